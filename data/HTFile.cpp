@@ -1,0 +1,240 @@
+#include "HTFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/SafeFile.h"
+
+const char kFormatMessage[] = "文件格式不正确！";
+
+DataFormatError::DataFormatError() : std::runtime_error(kFormatMessage) {}
+
+namespace {
+
+struct FieldReader {
+  plat::ArchiveReader& ar;
+  template <class T> void operator()(const char*, T& field) { ar.Read(&field, sizeof field); }
+};
+
+struct FieldWriter {
+  plat::ArchiveWriter& ar;
+  template <class T> void operator()(const char*, const T& field) { ar.Write(&field, sizeof field); }
+};
+
+void RepairDate(char (&field)[16]) {
+  if (!IsValidDateText(field)) plat::SetField(field, TodayDateText());
+}
+
+// A count of records of `size` bytes must fit in what is left of the file.
+void RequireRecords(plat::ArchiveReader& ar, long long count, long long size) {
+  if (count < 0 || static_cast<unsigned long long>(count * size) > ar.Remaining()) throw DataFormatError();
+}
+
+void ReadArea(FieldReader& r, TestAreaData& a, int version) {
+  a.VisitFields(r);
+  a.m_VersionCode = static_cast<std::int16_t>(version);
+  const float limit = version == 3 ? 30.0f : 10.0f;
+  if (a.m_Carbonation > limit) a.m_Carbonation = -1;
+  if (version == 0) a.m_CoreStrength = 0;
+}
+
+void ReadAreas(FieldReader& r, std::vector<TestAreaData>& areas, int count, int version) {
+  RequireRecords(r.ar, count, kAreaSize);
+  areas.resize(count);
+  for (auto& a : areas) ReadArea(r, a, version);
+}
+
+void ReadHeader(FieldReader& r, CommonInfo& h) {
+  h.VisitHeader(r);
+  RepairDate(h.m_ConsignDate);
+  RepairDate(h.m_CalcDate);
+  if (h.VersionText() == kVersionTexts[0]) {
+    h.m_CorrectionTestFlag = 0;
+    h.m_CorrectionAmount = 0;
+    h.m_Confidence = 0.95f;
+    h.m_Reserved1026 = 0;
+    h.m_OutliersOnly = 0;
+  }
+  if (!(h.m_BatchK >= 0.0001f)) h.m_BatchK = 1.645f;
+  if (h.VersionCode() < 2) {
+    h.m_BatchMinArea = 0;
+    return;
+  }
+  h.VisitExtension(r);
+  if (h.m_HasDataBlocks > 0) {
+    const std::int16_t n = r.ar.ReadI16();
+    RequireRecords(r.ar, n, 4);
+    h.m_DataBlocks.resize(n);
+    for (auto& block : h.m_DataBlocks) {
+      const std::uint32_t len = r.ar.ReadU32();
+      if (len > r.ar.Remaining()) throw DataFormatError();
+      block.resize(len);
+      r.ar.Read(block.data(), len);
+    }
+  }
+}
+
+void ReadComponent(FieldReader& r, CompData& c, int version) {
+  c.m_VersionCode = static_cast<std::int16_t>(version);
+  if (version == 3) c.VisitPrefix(r);
+  c.VisitBody(r);
+  RepairDate(c.m_CastDate);
+  RepairDate(c.m_TestDate);
+  if (c.m_Temperature < -50 || c.m_Temperature > 100) c.m_Temperature = 25;
+  if (c.m_Humidity < -100 || c.m_Humidity > 100) c.m_Humidity = 50;
+  if (c.m_HasOriginal < 0 || c.m_HasOriginal > 1) c.m_HasOriginal = 0;
+  ReadAreas(r, c.m_Areas, c.m_AreaCount, version);
+  if (c.m_HasOriginal == 1) {
+    ReadAreas(r, c.m_OrigAreas, c.m_OrigAreaCount, version);
+  } else {
+    c.SaveOriginal();
+    // the code is the name's first 9 bytes, cut by bytes, not by characters
+    const std::string name = plat::GetField(c.m_Name);
+    std::memset(c.m_Code, 0, sizeof c.m_Code);
+    std::memcpy(c.m_Code, name.data(), std::min<size_t>(name.size(), 9));
+  }
+}
+
+void WriteComponent(FieldWriter& w, CompData& c, int version) {
+  if (c.m_AreaCount < 0 || c.m_AreaCount > static_cast<int>(c.m_Areas.size()) ||
+      (c.m_HasOriginal && (c.m_OrigAreaCount < 0 || c.m_OrigAreaCount > static_cast<int>(c.m_OrigAreas.size()))))
+    throw std::logic_error("component test-area count does not match its records");
+  c.m_VersionCode = static_cast<std::int16_t>(version);
+  if (version == 3) c.VisitPrefix(w);
+  c.VisitBody(w);
+  for (int i = 0; i < c.m_AreaCount; ++i) c.m_Areas[i].VisitFields(w);
+  if (c.m_HasOriginal)
+    for (int i = 0; i < c.m_OrigAreaCount; ++i) c.m_OrigAreas[i].VisitFields(w);
+}
+
+}  // namespace
+
+CHTFile::CHTFile() { m_Components.clear(); }
+
+void CHTFile::Serialize(plat::ArchiveReader& ar) {
+  CommonInfo header;
+  std::vector<CompData> comps;
+  try {
+    FieldReader r{ar};
+    ReadHeader(r, header);
+    const int version = header.VersionCode();
+    const int minComp = (version == 3 ? kPrefixSize : 0) + kBodySize;
+    RequireRecords(ar, header.m_CompCount, minComp);
+    comps.resize(header.m_CompCount);
+    for (auto& c : comps) ReadComponent(r, c, version);
+  } catch (const plat::ArchiveError&) {
+    throw DataFormatError();
+  }
+  m_Header = std::move(header);
+  m_Components = std::move(comps);
+  CheckCarbonation();
+}
+
+void CHTFile::Serialize(plat::ArchiveWriter& ar) {
+  const int version = std::clamp(m_WriteVersion, 1, 3);
+  if (m_Header.VersionText() != kVersionTexts[version]) plat::SetField(m_Header.m_Version, kVersionTexts[version]);
+  if (m_Header.m_CompCount > static_cast<int>(m_Components.size()) ||
+      (version >= 2 && m_Header.m_HasDataBlocks > 0 && m_Header.m_DataBlocks.size() > 0x7FFF))
+    throw std::logic_error("header counts do not match the records");
+  FieldWriter w{ar};
+  m_Header.VisitHeader(w);
+  if (version >= 2) {
+    m_Header.VisitExtension(w);
+    if (m_Header.m_HasDataBlocks > 0) {
+      ar.WriteI16(static_cast<std::int16_t>(m_Header.m_DataBlocks.size()));
+      for (const auto& block : m_Header.m_DataBlocks) {
+        ar.WriteU32(static_cast<std::uint32_t>(block.size()));
+        ar.Write(block.data(), block.size());
+      }
+    }
+  }
+  for (int i = 0; i < m_Header.m_CompCount; ++i) WriteComponent(w, m_Components[i], version);
+}
+
+void CHTFile::Load(const std::string& path) {
+  plat::ArchiveReader ar(plat::ToNativePath(path));
+  Serialize(ar);
+}
+
+void CHTFile::Store(const std::string& path) {
+  plat::SaveFileSafely(plat::ToNativePath(path), [&](plat::ArchiveWriter& w) { Serialize(w); });
+}
+
+void CHTFile::Clear() {
+  RemoveComponents();
+  m_Header.m_CompCount = 0;
+  m_Header.m_AreaTotal = 0;
+  m_Header.m_ValidCompCount = 0;
+  m_Header.m_ValidAreaCount = 0;
+  m_ValidIndex.clear();
+}
+
+void CHTFile::RemoveComponents() {
+  m_Components.clear();
+  m_CurrentComp = 0;
+}
+
+void CHTFile::BuildValidList() {
+  m_ValidIndex.clear();
+  for (int i = 0; i < CompCount(); ++i)
+    if (m_Components[i].m_Valid) m_ValidIndex.push_back(static_cast<unsigned>(i));
+}
+
+std::int16_t CHTFile::CountCoreValues() const {
+  int n = 0;
+  for (int i = 0; i < CompCount(); ++i) n += m_Components[i].CountCoreValues();
+  return static_cast<std::int16_t>(n);
+}
+
+float CHTFile::GetMaxAreaStrength() const {
+  float best = 0;
+  for (int i = 0; i < CompCount(); ++i)
+    if (m_Components[i].m_Valid) best = std::max(best, m_Components[i].GetMaxAreaStrength());
+  return best;
+}
+
+float CHTFile::GetMinComponentStrength() const {
+  float least = 1000;
+  for (int i = 0; i < CompCount(); ++i)
+    if (m_Components[i].m_Valid) least = std::min(least, m_Components[i].m_Min);
+  return least;
+}
+
+int CHTFile::CountQualified() const {
+  int n = 0;
+  for (int i = 0; i < CompCount(); ++i) {
+    const CompData& c = m_Components[i];
+    if (c.m_Valid && c.m_Estimate > c.m_DesignGrade) ++n;
+  }
+  return n;
+}
+
+void CHTFile::OffsetReadings(int delta) {
+  for (int i = 0; i < CompCount(); ++i) m_Components[i].OffsetReadings(delta);
+}
+
+void CHTFile::SaveOriginalAll() {
+  for (int i = 0; i < CompCount(); ++i) m_Components[i].SaveOriginal();
+}
+
+void CHTFile::SetAllValid(int value) {
+  for (int i = 0; i < CompCount(); ++i) m_Components[i].m_Valid = value;
+}
+
+void CHTFile::SetAllPumped(int value) {
+  for (int i = 0; i < CompCount(); ++i) m_Components[i].m_Pumped = value;
+}
+
+std::int16_t CHTFile::CarbonationLimitCode() const {
+  const std::string name = plat::GetField(m_Header.m_CurveName);
+  if (name == plat::G("贵州规程")) return 2;
+  if (name == plat::G("浙江碎石")) return 1;
+  return 0;
+}
+
+std::int16_t CHTFile::CheckCarbonation() {
+  const std::int16_t code = CarbonationLimitCode();
+  int n = 0;
+  for (int i = 0; i < CompCount(); ++i) n += m_Components[i].CutCarbonation(code);
+  return static_cast<std::int16_t>(n);
+}

@@ -1,0 +1,66 @@
+// CHTFile: one rebound data file in memory, read in any version and written
+// in the version asked for.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HTRecords.h"
+#include "archive/Archive.h"
+
+// A file that is not a valid rebound data file. what() is the UTF-8 message
+// the user sees ("文件格式不正确！").
+class DataFormatError : public std::runtime_error {
+ public:
+  DataFormatError();
+  explicit DataFormatError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The message shown for every refused data or instrument file.
+extern const char kFormatMessage[];  // "文件格式不正确！"
+
+struct HtaImport;
+
+class CHTFile {
+ public:
+  CommonInfo m_Header;
+  std::vector<CompData> m_Components;
+  int m_CurrentComp = 0;
+  std::vector<unsigned> m_ValidIndex;
+  int m_WriteVersion = 3;
+
+  CHTFile();
+
+  // Loads the whole file. A file that ends early or holds impossible counts
+  // throws DataFormatError and leaves the object as it was.
+  void Serialize(plat::ArchiveReader& ar);
+  // Stores the object as a file of m_WriteVersion.
+  void Serialize(plat::ArchiveWriter& ar);
+
+  // Loads a file by path (DataFormatError, or plat::ArchiveError when it cannot be opened).
+  void Load(const std::string& path);
+  // Stores by path through a safe save; throws plat::ArchiveError on failure.
+  void Store(const std::string& path);
+
+  void Clear();
+  void RemoveComponents();
+  void BuildValidList();
+  std::int16_t CountCoreValues() const;
+  float GetMaxAreaStrength() const;
+  float GetMinComponentStrength() const;
+  int CountQualified() const;
+  void OffsetReadings(int delta);
+  void SaveOriginalAll();
+  void SetAllValid(int value);
+  void SetAllPumped(int value);
+  // Cuts the depths that are too deep for the header's curve; returns how many.
+  std::int16_t CheckCarbonation();
+  void FillFromHta(const HtaImport& import);
+
+  // Number of components the loops of the operations run over.
+  int CompCount() const {
+    return std::max(0, std::min<int>(m_Header.m_CompCount, static_cast<int>(m_Components.size())));
+  }
+  // Limit code of the header's curve for CutCarbonation (贵州规程 2, 浙江碎石 1, else 0).
+  std::int16_t CarbonationLimitCode() const;
+};

@@ -1,0 +1,243 @@
+#include "HTJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <json/json.h>
+#include <sstream>
+#include <type_traits>
+
+namespace {
+
+std::string Hex(const unsigned char* p, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    s += digits[p[i] >> 4];
+    s += digits[p[i] & 15];
+  }
+  return s;
+}
+
+std::string Quote(const std::string& utf8) {
+  std::string s = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': s += "\\\""; break;
+      case '\\': s += "\\\\"; break;
+      case '\n': s += "\\n"; break;
+      case '\r': s += "\\r"; break;
+      case '\t': s += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          s += buf;
+        } else {
+          s += static_cast<char>(c);
+        }
+    }
+  }
+  return s + "\"";
+}
+
+std::string Number(float f) {
+  if (std::isnan(f)) return "\"nan\"";
+  if (std::isinf(f)) return f > 0 ? "\"inf\"" : "\"-inf\"";
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::string(buf, r.ptr);
+}
+
+struct JsonWriter {
+  std::ostringstream& out;
+  std::string indent;
+  bool first = true;
+
+  void Key(const char* name) {
+    out << (first ? "" : ",") << "\n" << indent << "\"" << name << "\": ";
+    first = false;
+  }
+  template <class T> void operator()(const char* name, const T& f) {
+    Key(name);
+    if constexpr (std::is_same_v<T, float>) {
+      out << Number(f);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      out << static_cast<long long>(f);
+    } else if constexpr (std::is_array_v<T>) {
+      using E = std::remove_extent_t<T>;
+      if constexpr (std::is_same_v<E, char>) {
+        out << Quote(plat::GbkToUtf8(plat::GetField(f)));
+      } else if constexpr (std::is_same_v<E, unsigned char>) {
+        out << "\"" << Hex(f, sizeof f) << "\"";
+      } else {
+        out << "[";
+        for (size_t i = 0; i < std::extent_v<T>; ++i) out << (i ? ", " : "") << static_cast<long long>(f[i]);
+        out << "]";
+      }
+    }
+  }
+};
+
+template <class Visit> void Object(std::ostringstream& out, const std::string& indent, Visit visit) {
+  out << "{";
+  JsonWriter w{out, indent + "  "};
+  visit(w);
+  out << "\n" << indent << "}";
+}
+
+void WriteAreas(JsonWriter& w, const char* name, const std::vector<TestAreaData>& areas) {
+  w.Key(name);
+  w.out << "[";
+  for (size_t i = 0; i < areas.size(); ++i) {
+    w.out << (i ? ", " : "") << "\n" << w.indent << "  ";
+    Object(w.out, w.indent + "  ", [&](JsonWriter& aw) { const_cast<TestAreaData&>(areas[i]).VisitFields(aw); });
+  }
+  w.out << (areas.empty() ? "]" : "\n" + w.indent + "]");
+}
+
+// ---- reading ---------------------------------------------------------------
+
+unsigned char HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  throw std::runtime_error("bad hexadecimal text");
+}
+
+float FloatOf(const Json::Value& v) {
+  if (v.isString()) {
+    std::string s = v.asString();
+    if (s == "nan") return NAN;
+    if (s == "inf") return INFINITY;
+    if (s == "-inf") return -INFINITY;
+    throw std::runtime_error("bad number: " + s);
+  }
+  return v.asFloat();
+}
+
+struct JsonReader {
+  const Json::Value& obj;
+  template <class T> void operator()(const char* name, T& f) {
+    if (!obj.isMember(name)) return;
+    const Json::Value& v = obj[name];
+    if constexpr (std::is_same_v<T, float>) {
+      f = FloatOf(v);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      f = static_cast<T>(v.asInt64());
+    } else if constexpr (std::is_array_v<T>) {
+      using E = std::remove_extent_t<T>;
+      if constexpr (std::is_same_v<E, char>) {
+        plat::SetField(f, plat::Utf8ToGbk(v.asString()));
+      } else if constexpr (std::is_same_v<E, unsigned char>) {
+        std::string s = v.asString();
+        if (s.size() != 2 * sizeof f) throw std::runtime_error(std::string("wrong length of ") + name);
+        for (size_t i = 0; i < sizeof f; ++i) f[i] = HexDigit(s[2 * i]) << 4 | HexDigit(s[2 * i + 1]);
+      } else {
+        if (!v.isArray() || v.size() != std::extent_v<T>) throw std::runtime_error(std::string("wrong length of ") + name);
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) f[i] = static_cast<E>(v[i].asInt());
+      }
+    }
+  }
+};
+
+std::vector<TestAreaData> ReadAreas(const Json::Value& list) {
+  std::vector<TestAreaData> areas;
+  for (const auto& a : list) {
+    TestAreaData area;
+    JsonReader r{a};
+    area.VisitFields(r);
+    areas.push_back(area);
+  }
+  return areas;
+}
+
+}  // namespace
+
+std::string DumpJson(const CHTFile& file) {
+  std::ostringstream out;
+  CHTFile& f = const_cast<CHTFile&>(file);  // the visitors take fields by reference; nothing is changed
+  Object(out, "", [&](JsonWriter& w) {
+    w.Key("m_Header");
+    Object(out, w.indent, [&](JsonWriter& hw) {
+      f.m_Header.VisitHeader(hw);
+      f.m_Header.VisitExtension(hw);
+      hw.Key("m_DataBlocks");
+      out << "[";
+      for (size_t i = 0; i < f.m_Header.m_DataBlocks.size(); ++i) {
+        const std::string& b = f.m_Header.m_DataBlocks[i];
+        out << (i ? ", " : "") << "\"" << Hex(reinterpret_cast<const unsigned char*>(b.data()), b.size()) << "\"";
+      }
+      out << "]";
+    });
+    w.Key("m_Components");
+    out << "[";
+    for (size_t i = 0; i < f.m_Components.size(); ++i) {
+      out << (i ? ", " : "") << "\n" << w.indent << "  ";
+      CompData& c = f.m_Components[i];
+      Object(out, w.indent + "  ", [&](JsonWriter& cw) {
+        cw("m_VersionCode", c.m_VersionCode);
+        c.VisitPrefix(cw);
+        c.VisitBody(cw);
+        WriteAreas(cw, "m_Areas", c.m_Areas);
+        WriteAreas(cw, "m_OrigAreas", c.m_OrigAreas);
+      });
+    }
+    out << (f.m_Components.empty() ? "]" : "\n" + w.indent + "]");
+  });
+  out << "\n";
+  return out.str();
+}
+
+void BuildFromJson(CHTFile& file, const std::string& json) {
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  std::string errors;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject())
+    throw std::runtime_error("not a JSON description: " + errors);
+  CHTFile out;
+  try {
+    const Json::Value& h = root["m_Header"];
+    JsonReader hr{h};
+    out.m_Header.VisitHeader(hr);
+    out.m_Header.VisitExtension(hr);
+    for (const auto& b : h["m_DataBlocks"]) {
+      std::string hex = b.asString(), bytes;
+      if (hex.size() % 2) throw std::runtime_error("bad data block");
+      for (size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(HexDigit(hex[i]) << 4 | HexDigit(hex[i + 1]));
+      out.m_Header.m_DataBlocks.push_back(bytes);
+    }
+    if (!out.m_Header.m_DataBlocks.empty() && !h.isMember("m_HasDataBlocks")) out.m_Header.m_HasDataBlocks = 1;
+    int areaTotal = 0, validComps = 0, validAreas = 0;
+    for (const auto& cj : root["m_Components"]) {
+      CompData c;
+      JsonReader cr{cj};
+      cr("m_VersionCode", c.m_VersionCode);
+      c.VisitPrefix(cr);
+      c.VisitBody(cr);
+      if (cj.isMember("m_Areas")) c.m_Areas = ReadAreas(cj["m_Areas"]);
+      if (!cj.isMember("m_AreaCount")) c.m_AreaCount = static_cast<std::int16_t>(c.m_Areas.size());
+      if (cj.isMember("m_OrigAreas")) {
+        c.m_OrigAreas = ReadAreas(cj["m_OrigAreas"]);
+        if (!cj.isMember("m_OrigAreaCount")) c.m_OrigAreaCount = static_cast<std::int16_t>(c.m_OrigAreas.size());
+        if (!cj.isMember("m_HasOriginal")) c.m_HasOriginal = 1;
+      }
+      areaTotal += c.m_AreaCount;
+      if (c.m_Valid) {
+        ++validComps;
+        validAreas += c.m_AreaCount;
+      }
+      out.m_Components.push_back(std::move(c));
+    }
+    if (!h.isMember("m_CompCount")) out.m_Header.m_CompCount = static_cast<std::int16_t>(out.m_Components.size());
+    if (!h.isMember("m_AreaTotal")) out.m_Header.m_AreaTotal = static_cast<std::int16_t>(areaTotal);
+    if (!h.isMember("m_ValidCompCount")) out.m_Header.m_ValidCompCount = static_cast<std::int16_t>(validComps);
+    if (!h.isMember("m_ValidAreaCount")) out.m_Header.m_ValidAreaCount = static_cast<std::int16_t>(validAreas);
+  } catch (const Json::Exception& e) {
+    throw std::runtime_error(std::string("bad description: ") + e.what());
+  }
+  file = std::move(out);
+}

@@ -1,0 +1,271 @@
+#include "RebUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "notify/Messages.h"
+#include "text/CFormat.h"
+
+namespace {
+#include "GrubbsTable.inc"  // kGrubbsRows[][3]: n, 97.5 %, 99.5 %
+
+const char kYear[] = "\xC4\xEA";   // 年
+const char kMonth[] = "\xD4\xC2";  // 月
+const char kDay[] = "\xC8\xD5";    // 日
+
+struct LocalDate {
+  int year, month, day, hour, minute;
+};
+
+LocalDate Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+int DaysInMonth(int year, int month) {
+  switch (month) {
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return year % 4 == 0 ? 29 : 28;
+    default: return 31;
+  }
+}
+
+std::string FormatDate(const LocalDate& d, bool dashes, bool withTime) {
+  if (dashes)
+    return withTime ? plat::Format("%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour, d.minute)
+                    : plat::Format("%04d-%02d-%02d", d.year, d.month, d.day);
+  std::string s = plat::Format("%04d", d.year) + kYear + plat::Format("%02d", d.month) + kMonth +
+                  plat::Format("%02d", d.day) + kDay;
+  if (withTime) s += plat::Format(" %02d", d.hour) + "\xCA\xB1" + plat::Format("%02d", d.minute) + "\xB7\xD6";  // 时 分
+  return s;
+}
+}  // namespace
+
+const char kCurveNames[kCurveCount][10] = {
+    "\xC8\xAB\xB9\xFA\xB9\xE6\xB3\xCC",  // 全国规程
+    "\xBD\xAD\xCB\xD5\xB9\xE6\xB3\xCC",  // 江苏规程
+    "\xC9\xBD\xB6\xAB\xC6\xD5\xCD\xA8",  // 山东普通
+    "\xC9\xCF\xBA\xA3\xB9\xE6\xB3\xCC",  // 上海规程
+    "\xB1\xB1\xBE\xA9\xB9\xE6\xB3\xCC",  // 北京规程
+    "\xB8\xA3\xBD\xA8\xC2\xD1\xCA\xAF",  // 福建卵石
+    "\xB8\xA3\xBD\xA8\xCB\xE9\xCA\xAF",  // 福建碎石
+    "\xD5\xE3\xBD\xAD\xC2\xD1\xCA\xAF",  // 浙江卵石
+    "\xD5\xE3\xBD\xAD\xCB\xE9\xCA\xAF",  // 浙江碎石
+    "\xC1\xC9\xC4\xFE\xB9\xE6\xB3\xCC",  // 辽宁规程
+    "\xC8\xAB\xB9\xFA\xC6\xD5\xCD\xA8",  // 全国普通
+    "\xC8\xAB\xB9\xFA\xB1\xC3\xCB\xCD",  // 全国泵送
+    "\xB8\xDB\xBF\xDA\xB9\xE6\xB3\xCC",  // 港口规程
+    "\xB9\xF3\xD6\xDD\xB9\xE6\xB3\xCC",  // 贵州规程
+    "\xCC\xFA\xC2\xB7\xB9\xE6\xB3\xCC",  // 铁路规程
+    "\xB9\xF3\xD6\xDD\xB1\xC3\xCB\xCD",  // 贵州泵送
+    "\xD4\xC6\xC4\xCF\xB9\xE6\xB3\xCC",  // 云南规程
+    "\xB0\xB2\xBB\xD5\xC6\xD5\xCD\xA8",  // 安徽普通
+    "\xB0\xB2\xBB\xD5\xB8\xDF\xC7\xBF",  // 安徽高强
+    "\xB8\xA3\xBD\xA8\xB1\xC3\xCB\xCD",  // 福建泵送
+    "\xCB\xAE\xD4\xCB\xB9\xE6\xB3\xCC",  // 水运规程
+    "\xC9\xBD\xB6\xAB\xB1\xC3\xCB\xCD",  // 山东泵送
+    "\xC9\xBD\xB6\xAB\xB8\xDF\xC7\xBF",  // 山东高强
+    "\xC7\xE0\xB5\xBA\xC6\xD5\xCD\xA8",  // 青岛普通
+    "\xC7\xE0\xB5\xBA\xB1\xC3\xCB\xCD",  // 青岛泵送
+    "\xC7\xE0\xB5\xBA\xB8\xDF\xC7\xBF",  // 青岛高强
+};
+
+const char kCurveStandards[kCurveCount][30] = {
+    "JGJ/T 23-2001",  // JGJ/T 23-2001
+    "\xBD\xAD\xCB\xD5" "DGJ32/TJ 145-2012",  // 江苏DGJ32/TJ 145-2012
+    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
+    "\xC9\xCF\xBA\xA3" "DG/TJ08-2020-2007",  // 上海DG/TJ08-2020-2007
+    "\xB1\xB1\xBE\xA9" "DBJ/T01-78-2003",  // 北京DBJ/T01-78-2003
+    "\xB8\xA3\xBD\xA8" "DBJ13-71-2015",  // 福建DBJ13-71-2015
+    "\xB8\xA3\xBD\xA8" "DBJ13-71-2015",  // 福建DBJ13-71-2015
+    "\xD5\xE3\xBD\xAD" "DB33/T1049-2008",  // 浙江DB33/T1049-2008
+    "\xD5\xE3\xBD\xAD" "DB33/T1049-2008",  // 浙江DB33/T1049-2008
+    "\xC1\xC9\xC4\xFE" "DB21/T1559-2007",  // 辽宁DB21/T1559-2007
+    "JGJ/T 23-2011",  // JGJ/T 23-2011
+    "JGJ/T 23-2011",  // JGJ/T 23-2011
+    "\xB8\xDB\xBF\xDAJTJ/T272-99",  // 港口JTJ/T272-99
+    "\xB9\xF3\xD6\xDD" "DBJ22-017-95",  // 贵州DBJ22-017-95
+    "\xCC\xFA\xC2\xB7TB10426-2004",  // 铁路TB10426-2004
+    "\xB9\xF3\xD6\xDD" "DBJ 52/T 017-2014",  // 贵州DBJ 52/T 017-2014
+    "\xD4\xC6\xC4\xCF" "DBJ 53/T-52-2013",  // 云南DBJ 53/T-52-2013
+    "\xB0\xB2\xBB\xD5" "DB34/T5012-2015",  // 安徽DB34/T5012-2015
+    "\xB0\xB2\xBB\xD5" "DB34/T5012-2015",  // 安徽DB34/T5012-2015
+    "\xB8\xA3\xBD\xA8" "DBJ13-71-2015",  // 福建DBJ13-71-2015
+    "\xCB\xAE\xD4\xCBJTS239-2015",  // 水运JTS239-2015
+    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
+    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
+    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
+    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
+    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
+};
+
+float RoundDecimal(float value, int decimals) {
+  const bool negative = value < 0;
+  float x = negative ? -value : value;
+  int n = decimals;
+  if (decimals <= 0) {  // an integer is rounded as a tenth with one decimal
+    x = x * 0.1f;
+    n = 1;
+  }
+  std::string s = plat::Format("%.*f", n + 3, static_cast<double>(x));
+  const size_t dot = s.find('.');
+  if (dot == std::string::npos) return value;  // inf or nan
+  const size_t k = dot + n;  // index of the last kept digit
+  const char K = s[k], D = s[k + 1];
+  bool up;
+  if (D < '5') {
+    up = false;
+  } else if (D > '5') {
+    up = true;
+  } else {
+    up = false;
+    for (size_t i = k + 2; i < s.size(); ++i)
+      if (s[i] != '0') up = true;
+    if (!up) up = ((K - '0') % 2) == 1;
+  }
+  std::string kept = s.substr(0, k + 1);
+  if (up) {
+    if (K < '9') {
+      kept.back() = static_cast<char>(K + 1);
+    } else {
+      std::string carried = plat::Format("%.*f", n, static_cast<double>(x) + std::pow(10.0, -(n + 1)));
+      kept = carried.substr(0, kept.size());
+    }
+  }
+  float r = static_cast<float>(plat::ParseDouble(kept));
+  if (decimals <= 0) r *= 10.0f;
+  return negative ? -r : r;
+}
+
+float RoundHalfMm(float depth) { return RoundDecimal(2.0f * depth, 0) * 0.5f; }
+
+float MeanRebound(int readings[16]) {
+  SortInts(readings, 16);
+  int sum = 0;
+  for (int i = 3; i <= 12; ++i) sum += readings[i];
+  return static_cast<float>(sum) / 10.0f;
+}
+
+void MeanAndSd(int n, const float* values, float* mean, float* sd) {
+  *mean = 0;
+  *sd = 0;
+  if (n <= 0) return;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += values[i];
+  const float m = static_cast<float>(sum / n);
+  *mean = m;
+  const float mr = RoundDecimal(m, 2);
+  if (n == 1) return;
+  double squares = 0;
+  for (int i = 0; i < n; ++i) squares += static_cast<double>(values[i]) * values[i];
+  double q = squares - n * static_cast<double>(mr) * mr;
+  if (q >= 0.0001) {
+    *mean = mr;
+  } else {
+    q = squares - n * static_cast<double>(m) * m;
+  }
+  *sd = RoundDecimal(static_cast<float>(std::sqrt(std::fabs(q) / (n - 1))), 2);
+}
+
+void SortInts(int* values, int n) { std::sort(values, values + std::max(n, 0)); }
+void SortFloats(float* values, int n) { std::sort(values, values + std::max(n, 0)); }
+
+void GetMinMax(int n, const float* values, float* min, float* max) {
+  *min = 10000;
+  *max = -10000;
+  for (int i = 0; i < n; ++i) {
+    *min = std::min(*min, values[i]);
+    *max = std::max(*max, values[i]);
+  }
+}
+
+bool IsNearlyEqual(float a, float b) { return std::fabs(a - b) < 0.0001f; }
+
+float GrubbsCritical(int n, int level) {
+  n = std::clamp(n, 5, 100);
+  const auto& row = kGrubbsRows[n - 5];
+  return level == 0 ? row[1] : row[2];
+}
+
+int CurveIdOf(std::string_view gbkName) {
+  for (int i = 0; i < kCurveCount; ++i)
+    if (gbkName == kCurveNames[i]) return i;
+  return 0;
+}
+
+bool IsValidDateText(std::string_view t) {
+  if (t.size() < 14) return false;
+  if (t.substr(4, 2) != kYear || t.substr(8, 2) != kMonth || t.substr(12, 2) != kDay) return false;
+  const int year = plat::ParseInt(t.substr(0, 4));
+  const int month = plat::ParseInt(t.substr(6, 2));
+  const int day = plat::ParseInt(t.substr(10, 2));
+  // atoi would read past the two bytes into the mark; the marks are not digits, so it stops there
+  if (year < kFirstDateYear || year > kLastDateYear) return false;
+  if (month < 1 || month > 12) return false;
+  return day >= 1 && day <= DaysInMonth(year, month);
+}
+
+std::time_t DateTextToTime(std::string_view t) {
+  std::tm tm {};
+  tm.tm_year = plat::ParseInt(t.substr(0, 4)) - 1900;
+  tm.tm_mon = plat::ParseInt(t.substr(6, 2)) - 1;
+  tm.tm_mday = plat::ParseInt(t.substr(10, 2));
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+void FormatDateText(std::string& text, bool dashes, bool withTime) { text = FormatDate(Now(), dashes, withTime); }
+
+void FormatDateText(std::string& text, std::string_view src, bool dashes, bool withTime) {
+  LocalDate d {0, 0, 0, 0, 0};
+  size_t from = 0;
+  auto number = [&](const char* mark) {
+    size_t p = src.find(mark, from);
+    int v = 0;
+    if (p != std::string_view::npos) {
+      if (p > 0) v = plat::ParseInt(src.substr(from, p - from));
+      from = p + 2;
+    }
+    return v;
+  };
+  d.year = number(kYear);
+  d.month = number(kMonth);
+  d.day = number(kDay);
+  const LocalDate now = Now();
+  if (d.year < 1900 || d.year > 2500) d.year = now.year;
+  if (d.month < 1 || d.month > 12) d.month = now.month;
+  if (d.day < 1 || d.day > 31) d.day = now.day;
+  text = FormatDate(d, dashes, withTime);
+}
+
+std::string DateTextOfTime(std::time_t t) {
+  std::tm tm {};
+  localtime_r(&t, &tm);
+  return FormatDate({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0}, false, false);
+}
+
+std::string TodayDateText() { return FormatDate(Now(), false, false); }
+
+std::string GetCurveSearchPath() { return plat::ProgramPath("\\Tools\\*.cve"); }
+
+int GetFileLength(const std::string& path) {
+  int fd = ::open(plat::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    plat::ShowMessage("打开文件失败！");
+    return 0;
+  }
+  struct stat st {};
+  int len = ::fstat(fd, &st) == 0 ? static_cast<int>(std::min<off_t>(st.st_size, INT32_MAX)) : 0;
+  ::close(fd);
+  return len;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) { return plat::Utf8ToGbk(utf8); }
+std::string AnsiToUtf8(std::string_view gbk) { return plat::GbkToUtf8(gbk); }
+void AssignTextViaWide(std::string& target, std::string_view gbk) { target = plat::Utf8ToGbk(plat::GbkToUtf8(gbk)); }

@@ -1,0 +1,13 @@
+# Turns grubbs-critical.csv into a C table: {n, 97.5 %, 99.5 %} per row.
+file(STRINGS ${IN} lines)
+set(out "// Generated from grubbs-critical.csv; do not edit.\nconst float kGrubbsRows[][3] = {\n")
+foreach(line ${lines})
+  if(line MATCHES "^[0-9]")
+    string(REPLACE "," ".0f, " row "${line}")
+    string(REGEX REPLACE "\\.([0-9]+)\\.0f" ".\\1f" row "${row}")
+    string(APPEND out "    {${row}f},\n")
+  endif()
+endforeach()
+string(APPEND out "};\n")
+file(WRITE ${OUT}.tmp "${out}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT}.tmp ${OUT})

@@ -1,0 +1,113 @@
+#include "archive/Archive.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+const char kShortRead[] = "unexpected end of file";
+}
+
+ArchiveReader::ArchiveReader(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw ArchiveError("cannot open " + path);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw ArchiveError("not a regular file: " + path);
+  }
+  total_ = static_cast<std::uint64_t>(st.st_size);
+  buf_.resize(kBufferSize);
+  cur_ = end_ = buf_.data();
+}
+
+ArchiveReader::ArchiveReader(const void* data, std::size_t size) {
+  cur_ = static_cast<const unsigned char*>(data);
+  end_ = cur_ + size;
+  consumed_ = total_ = size;
+}
+
+ArchiveReader::~ArchiveReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ArchiveReader::Fill() {
+  if (fd_ < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ArchiveError("read error");
+    if (n == 0) return false;
+    cur_ = buf_.data();
+    end_ = cur_ + n;
+    consumed_ += static_cast<std::uint64_t>(n);
+    return true;
+  }
+}
+
+void ArchiveReader::ReadSlow(void* dst, std::size_t n) {
+  auto* out = static_cast<unsigned char*>(dst);
+  while (n > 0) {
+    if (cur_ == end_ && !Fill()) throw ArchiveError(kShortRead);
+    std::size_t take = std::min<std::size_t>(n, end_ - cur_);
+    std::memcpy(out, cur_, take);
+    cur_ += take;
+    out += take;
+    n -= take;
+  }
+}
+
+void ArchiveReader::Skip(std::size_t n) {
+  while (n > 0) {
+    if (cur_ == end_ && !Fill()) throw ArchiveError(kShortRead);
+    std::size_t take = std::min<std::size_t>(n, end_ - cur_);
+    cur_ += take;
+    n -= take;
+  }
+}
+
+ArchiveWriter::ArchiveWriter(int fd) : fd_(fd) { buf_.resize(kBufferSize); }
+ArchiveWriter::ArchiveWriter() { buf_.resize(kBufferSize); }
+ArchiveWriter::~ArchiveWriter() = default;
+
+void ArchiveWriter::Flush() {
+  if (fd_ < 0) {
+    mem_.append(reinterpret_cast<const char*>(buf_.data()), used_);
+  } else {
+    const unsigned char* p = buf_.data();
+    std::size_t left = used_;
+    while (left > 0) {
+      ssize_t n = ::write(fd_, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw ArchiveError("write error");
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  written_ += used_;
+  used_ = 0;
+}
+
+void ArchiveWriter::WriteSlow(const void* src, std::size_t n) {
+  auto* in = static_cast<const unsigned char*>(src);
+  while (n > 0) {
+    if (used_ == buf_.size()) Flush();
+    std::size_t take = std::min(n, buf_.size() - used_);
+    std::memcpy(buf_.data() + used_, in, take);
+    used_ += take;
+    in += take;
+    n -= take;
+  }
+}
+
+const std::string& ArchiveWriter::Bytes() {
+  Flush();
+  return mem_;
+}
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+// Saving that never loses the previous file: the data goes to a temporary
+// file in the target's folder, which replaces the target by rename only after
+// a complete, flushed write. On any failure the temporary file is removed.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "archive/Archive.h"
+
+namespace plat {
+
+class SafeFile {
+ public:
+  // Creates the temporary file; throws ArchiveError when it cannot.
+  explicit SafeFile(std::string target);
+  ~SafeFile();  // removes the temporary file unless committed
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  ArchiveWriter& Writer() { return *writer_; }
+  // Flushes, syncs and renames over the target; throws ArchiveError on failure
+  // (the temporary file is removed and the target stays as it was).
+  void Commit();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  std::unique_ptr<ArchiveWriter> writer_;
+  bool committed_ = false;
+};
+
+// Writes the file through `fill`; throws ArchiveError (or what fill throws).
+void SaveFileSafely(const std::string& target, const std::function<void(ArchiveWriter&)>& fill);
+void WriteFileSafely(const std::string& target, std::string_view bytes);
+
+}  // namespace plat

@@ -1,0 +1,137 @@
+#include "fs/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+size_t LastSeparator(std::string_view path);
+namespace {
+std::mutex g_folderMutex;
+std::string g_folderOverride;
+
+}  // namespace
+size_t LastSeparator(std::string_view path) {
+  size_t a = path.rfind('\\'), b = path.rfind('/');
+  if (a == std::string_view::npos) return b;
+  if (b == std::string_view::npos) return a;
+  return std::max(a, b);
+}
+namespace {
+
+bool MatchNoCase(std::string_view name, std::string_view pattern) {
+  auto star = pattern.find('*');
+  if (star == std::string_view::npos) return EqualsNoCase(name, pattern);
+  std::string_view head = pattern.substr(0, star), tail = pattern.substr(star + 1);
+  if (name.size() < head.size() + tail.size()) return false;
+  return EqualsNoCase(name.substr(0, head.size()), head) &&
+         EqualsNoCase(name.substr(name.size() - tail.size()), tail);
+}
+}  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string ProgramFolder() {
+  {
+    std::lock_guard<std::mutex> lock(g_folderMutex);
+    if (!g_folderOverride.empty()) return g_folderOverride;
+  }
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string exe(buf, static_cast<size_t>(n));
+  auto slash = exe.rfind('/');
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+void SetProgramFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(g_folderMutex);
+  g_folderOverride = folder;
+}
+
+std::string ToNativePath(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p.size() > 4 && EqualsNoCase(std::string_view(p).substr(p.size() - 4), ".exe")) p.resize(p.size() - 4);
+  return p;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view relative) {
+  std::string rel = ToNativePath(relative);
+  while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
+  std::string f(folder);
+  std::replace(f.begin(), f.end(), '\\', '/');
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  if (f.empty()) return rel;
+  if (f == "/") return "/" + rel;
+  return f + "/" + rel;
+}
+
+std::string ProgramPath(std::string_view relative) { return JoinPath(ProgramFolder(), relative); }
+
+std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!MatchNoCase(name, pattern)) continue;
+    std::string full = JoinPath(folder, name);
+    struct stat st {};
+    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(full);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string FindEntryNoCase(const std::string& folder, std::string_view name) {
+  std::string found;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return found;
+  while (dirent* e = ::readdir(d)) {
+    if (EqualsNoCase(e->d_name, name)) {
+      found = JoinPath(folder, e->d_name);
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace plat
+
+
+
+std::string GetFolderOfPath(std::string_view path) {
+  size_t s = plat::LastSeparator(path);
+  return s == std::string_view::npos ? std::string() : std::string(path.substr(0, s));
+}
+
+std::string GetPathWithoutExt(std::string_view path) {
+  size_t d = path.rfind('.');
+  return d == std::string_view::npos ? std::string(path) : std::string(path.substr(0, d));
+}
+
+std::string GetFileName(std::string_view path) {
+  size_t s = plat::LastSeparator(path);
+  return s == std::string_view::npos ? std::string(path) : std::string(path.substr(s + 1));
+}
+
+std::string GetFileExt(std::string_view path) {
+  std::string name = GetFileName(path);
+  size_t d = name.rfind('.');
+  return d == std::string::npos ? std::string() : name.substr(d + 1);
+}
+
+bool FileExists(const std::string& path) { return ::access(plat::ToNativePath(path).c_str(), R_OK) == 0; }

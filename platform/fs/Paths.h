@@ -1,0 +1,41 @@
+// Paths as the suite names them. The suite's own texts write Windows paths
+// ("\Tools\*.cve"); every helper here accepts both "\" and "/" and the paths
+// it builds for the file system use "/".
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Folder of the running executable (without a trailing separator).
+std::string ProgramFolder();
+// Tests point the program folder elsewhere; an empty text restores the real one.
+void SetProgramFolder(const std::string& folder);
+
+// Converts "\" into "/" and drops ".exe" from the end of the last component.
+std::string ToNativePath(std::string_view path);
+// folder + relative path (either separator, with or without a leading one).
+std::string JoinPath(std::string_view folder, std::string_view relative);
+// ProgramFolder() joined with a suite path such as "\Tools\Tolvane.exe".
+std::string ProgramPath(std::string_view relative);
+
+// Lists the files of `folder` whose names match `pattern` ("*.cve"): a single
+// "*" wildcard, compared without regard to ASCII case. Sorted by name.
+std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern);
+// The entry of `folder` whose name equals `name` without regard to ASCII case
+// ("Tools" and "tools"); empty when there is none.
+std::string FindEntryNoCase(const std::string& folder, std::string_view name);
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace plat
+
+// The path helpers the suite calls by these names; both separators count.
+std::string GetFolderOfPath(std::string_view path);    // before the last separator; "" when none
+std::string GetPathWithoutExt(std::string_view path);  // before the last dot; whole path when none
+std::string GetFileName(std::string_view path);        // after the last separator; whole path when none
+std::string GetFileExt(std::string_view path);         // after the last dot of GetFileName; "" when none
+bool FileExists(const std::string& path);              // true when the file can be opened for reading

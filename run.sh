@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the suite and starts it on the bundled sample project.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/build.sh"
+suite=${SUITE_BUILD_DIR:-$root/build}/suite
+exec "$suite/Tools/htdtool" dump "$suite/Samples/sample.HTD"

@@ -1,0 +1,46 @@
+// Raw rebound data files written byte by byte at the offsets of the layout,
+// independently of the reader under test.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HTFile.h"
+
+struct RawBytes {
+  std::string b;
+  explicit RawBytes(size_t n = 0) : b(n, '\0') {}
+  RawBytes& I16(size_t off, std::int16_t v);
+  RawBytes& I32(size_t off, std::int32_t v);
+  RawBytes& F32(size_t off, float v);
+  RawBytes& U8(size_t off, std::uint8_t v);
+  RawBytes& Text(size_t off, const std::string& gbk);  // writes the bytes, NUL after
+  RawBytes& Append(const RawBytes& o) {
+    b += o.b;
+    return *this;
+  }
+  std::int16_t GetI16(size_t off) const;
+  float GetF32(size_t off) const;
+};
+
+// A header of `versionText` with valid dates, the default settings and `comps` components.
+RawBytes RawHeader(const std::string& versionText, int comps, const std::string& curveGbk = "");
+// The 320-byte extension.
+RawBytes RawExtension(std::int16_t hasDataBlocks = 0, std::int16_t low = 100, std::int16_t high = 600);
+// A 279-byte prefix with the defaults (16 readings per area, 0xFF carbonation).
+RawBytes RawPrefix();
+// A 374-byte body.
+RawBytes RawBody(const std::string& nameGbk, int areas, int hasOriginal = 1, int origAreas = -1);
+// An 80-byte test area with readings base..base+15.
+RawBytes RawArea(int base, float carbonation = -1, float core = 0);
+// A whole file: header (+ extension for v2/3) and `comps` components of `areas` areas
+// with originals.
+std::string RawFile(int version, int comps, int areas, float carbonation = 1.5f);
+
+// Loads bytes into a file object.
+void LoadBytes(CHTFile& f, const std::string& bytes);
+// Stores a file object in a version and returns the bytes.
+std::string StoreBytes(CHTFile& f, int version);
+
+// A temporary folder removed at the end of the test program.
+std::string TempFolder();

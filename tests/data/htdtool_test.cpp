@@ -1,0 +1,79 @@
+// htdtool on the command line: exit codes, messages and files.
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "Fixtures.h"
+#include "archive/SafeFile.h"
+#include "text/TextFile.h"
+
+namespace {
+struct ToolRun {
+  int code;
+  std::string out;
+};
+
+ToolRun Htdtool(const std::string& args) {
+  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
+  ToolRun r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) { plat::WriteFileSafely(path, bytes); }
+}  // namespace
+
+TEST(Htdtool, StoresEveryVersion) {
+  const std::string dir = TempFolder();
+  WriteBytes(dir + "/v0.HTD", RawFile(0, 2, 3));
+  for (int v = 1; v <= 3; ++v) {
+    const std::string out = dir + "/out" + std::to_string(v) + ".HTD";
+    ToolRun r = Htdtool("store " + dir + "/v0.HTD " + out + " --version " + std::to_string(v));
+    ASSERT_EQ(r.code, 0) << r.out;
+    CHTFile f;
+    f.Load(out);
+    EXPECT_EQ(f.m_Header.VersionCode(), v);
+    // and back: storing the result in its own version keeps every byte
+    ToolRun again = Htdtool("store " + out + " " + out + ".again --version " + std::to_string(v));
+    ASSERT_EQ(again.code, 0);
+    EXPECT_EQ(plat::ReadFileBytes(out), plat::ReadFileBytes(out + ".again"));
+  }
+}
+
+TEST(Htdtool, BadInputFailsWithoutOutput) {
+  const std::string dir = TempFolder();
+  WriteBytes(dir + "/bad.HTD", RawFile(3, 2, 3).substr(0, 1800));
+  ToolRun r = Htdtool("store " + dir + "/bad.HTD " + dir + "/never.HTD --version 3");
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.out.find("文件格式不正确！"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD"));
+  EXPECT_NE(Htdtool("store " + dir + "/bad.HTD " + dir + "/x --version 4").code, 0);
+  EXPECT_NE(Htdtool("dump " + dir + "/missing.HTD").code, 0);
+  EXPECT_NE(Htdtool("frobnicate").code, 0);
+}
+
+TEST(Htdtool, DumpAndMakeDescribeTheSameFile) {
+  const std::string dir = TempFolder();
+  WriteBytes(dir + "/d.HTD", RawFile(3, 1, 2));
+  ToolRun dump = Htdtool("dump " + dir + "/d.HTD");
+  ASSERT_EQ(dump.code, 0);
+  EXPECT_NE(dump.out.find("\"m_ProjectName\": \"测试工程\""), std::string::npos);
+  EXPECT_NE(dump.out.find("\"m_CoefA\": 0.0389"), std::string::npos);
+  EXPECT_NE(dump.out.find("\"m_Readings\": [30, 31,"), std::string::npos);
+  WriteBytes(dir + "/d.json", dump.out);
+  ASSERT_EQ(Htdtool("make " + dir + "/d.json " + dir + "/remade.HTD").code, 0);
+  EXPECT_EQ(plat::ReadFileBytes(dir + "/remade.HTD"), plat::ReadFileBytes(dir + "/d.HTD"));
+}
+
+TEST(Htdtool, SampleProjectLoads) {
+  CHTFile f;
+  f.Load(std::string(SUITE_DIR) + "/Samples/sample.HTD");
+  EXPECT_GT(f.m_Header.m_CompCount, 0);
+  EXPECT_EQ(plat::GetFieldUtf8(f.m_Header.m_CurveName), "全国普通");
+}

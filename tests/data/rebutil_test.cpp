@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "RebUtil.h"
+#include "notify/Messages.h"
+
+using plat::G;
+
+TEST(RoundDecimal, DigitStringRule) {
+  struct Case {
+    float value;
+    int decimals;
+    float expected;
+  } cases[] = {
+      {2.45f, 1, 2.4f},   {2.35f, 1, 2.4f},   {2.451f, 1, 2.5f},  {0.125f, 2, 0.12f}, {1.96f, 1, 2.0f},
+      {9.96f, 1, 10.0f},  {22.5f, 0, 22.0f},  {23.5f, 0, 24.0f},  {-2.35f, 1, -2.4f}, {99.95f, 1, 100.0f},
+      {0.135f, 2, 0.14f}, {2.4501f, 1, 2.5f}, {37.5f, 0, 38.0f},  {36.5f, 0, 36.0f},  {36.51f, 0, 37.0f},
+      {0.0f, 2, 0.0f},    {12.349f, 2, 12.35f}, {999.96f, 1, 1000.0f}, {9.5f, 0, 10.0f}, {0.05f, 1, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
+    EXPECT_FLOAT_EQ(RoundDecimal(c.value, c.decimals), c.expected);
+  }
+}
+
+TEST(RoundDecimal, HalfMillimetres) {
+  struct Case {
+    float depth, expected;
+  } cases[] = {{0.25f, 0.0f}, {0.75f, 1.0f}, {1.3f, 1.5f}, {1.74f, 1.5f}, {1.76f, 2.0f}, {1.25f, 1.0f}, {1.75f, 2.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(RoundHalfMm(c.depth), c.expected) << c.depth;
+}
+
+TEST(Statistics, MeanReboundDropsThreeHighestAndLowest) {
+  int r[16];
+  for (int i = 0; i < 16; ++i) r[i] = 45 - i;
+  EXPECT_FLOAT_EQ(MeanRebound(r), 37.5f);
+  EXPECT_EQ(r[0], 30);  // sorted in place
+  int z[16] = {0, 0, 0, 0, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40};
+  EXPECT_FLOAT_EQ(MeanRebound(z), 36.0f);  // one zero stays among the middle ten
+}
+
+TEST(Statistics, MeanAndSd) {
+  float mean = -1, sd = -1;
+  MeanAndSd(0, nullptr, &mean, &sd);
+  EXPECT_EQ(mean, 0);
+  EXPECT_EQ(sd, 0);
+  const float one[] = {23.456f};
+  MeanAndSd(1, one, &mean, &sd);
+  EXPECT_FLOAT_EQ(mean, 23.456f);
+  EXPECT_EQ(sd, 0);
+  const float ten[] = {10, 10};
+  MeanAndSd(2, ten, &mean, &sd);
+  EXPECT_FLOAT_EQ(mean, 10);
+  EXPECT_EQ(sd, 0);
+  const float same[] = {25.3f, 25.3f, 25.3f};
+  MeanAndSd(3, same, &mean, &sd);
+  EXPECT_FLOAT_EQ(mean, 25.3f);
+  EXPECT_EQ(sd, 0);  // sums in double precision: no 0.01 left over
+  const float v[] = {20.1f, 22.3f, 25.0f, 19.8f};
+  MeanAndSd(4, v, &mean, &sd);
+  EXPECT_FLOAT_EQ(mean, 21.8f);  // 21.8 exactly after rounding to two decimals
+  EXPECT_FLOAT_EQ(sd, 2.41f);
+}
+
+TEST(Statistics, MinMaxAndGrubbs) {
+  float lo, hi;
+  GetMinMax(0, nullptr, &lo, &hi);
+  EXPECT_EQ(lo, 10000);
+  EXPECT_EQ(hi, -10000);
+  struct Case {
+    int n, level;
+    float value;
+  } cases[] = {{5, 0, 1.715f}, {5, 1, 1.764f}, {3, 0, 1.715f}, {10, 1, 2.482f},
+               {30, 0, 2.908f}, {50, 1, 3.483f}, {100, 0, 3.383f}, {150, 1, 3.754f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(GrubbsCritical(c.n, c.level), c.value) << c.n;
+}
+
+TEST(CurveNames, IdsAndStandards) {
+  EXPECT_EQ(CurveIdOf(G("全国规程")), 0);
+  EXPECT_EQ(CurveIdOf(G("青岛高强")), 25);
+  EXPECT_EQ(CurveIdOf(G("港口规程")), 12);
+  EXPECT_EQ(CurveIdOf(G("我的曲线")), 0);
+  EXPECT_EQ(plat::GbkToUtf8(kCurveStandards[15]), "贵州DBJ 52/T 017-2014");
+  EXPECT_EQ(plat::GbkToUtf8(kCurveNames[20]), "水运规程");
+}
+
+TEST(Dates, ValidDateTexts) {
+  EXPECT_TRUE(IsValidDateText(G("2012年02月29日")));
+  EXPECT_FALSE(IsValidDateText(G("2013年02月29日")));
+  EXPECT_FALSE(IsValidDateText(G("1999年12月31日")));
+  EXPECT_FALSE(IsValidDateText(G("2010年04月31日")));
+  EXPECT_TRUE(IsValidDateText(G("2099年12月31日")));
+  EXPECT_FALSE(IsValidDateText(G("2100年01月01日")));
+  EXPECT_FALSE(IsValidDateText(std::string("2010-01-01")));
+  EXPECT_TRUE(IsValidDateText(TodayDateText()));
+}
+
+TEST(Dates, FormatDateTextFromText) {
+  std::string out;
+  FormatDateText(out, G("2003年1月9日"), true, false);
+  EXPECT_EQ(out, "2003-01-09");
+  FormatDateText(out, G("2010年12月31日"), false, true);
+  EXPECT_EQ(out, G("2010年12月31日 00时00分"));
+  FormatDateText(out, G("2010年13月31日"), true, true);
+  EXPECT_EQ(out.substr(0, 5), "2010-");
+  EXPECT_NE(out.substr(5, 2), "13");  // the month comes from today
+  std::time_t t = DateTextToTime(G("2012年03月04日"));
+  EXPECT_EQ(DateTextOfTime(t), G("2012年03月04日"));
+}
+
+TEST(Files, LengthReportsUnreadableFiles) {
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scope(&sink);
+  EXPECT_EQ(GetFileLength("/no/such/file"), 0);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Texts()[0], "打开文件失败！");
+  std::string text;
+  AssignTextViaWide(text, std::string("ok\x81", 3));
+  EXPECT_EQ(text, "ok?");
+}

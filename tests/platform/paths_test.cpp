@@ -1,0 +1,55 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "archive/SafeFile.h"
+#include "fs/Paths.h"
+
+using namespace plat;
+
+TEST(Paths, HelpersAcceptBothSeparators) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* withoutExt;
+    const char* name;
+    const char* ext;
+  } cases[] = {
+      {"C:\\a.b\\c", "C:\\a.b", "C:\\a", "c", ""},
+      {"/tmp/x/data.HTD", "/tmp/x", "/tmp/x/data", "data.HTD", "HTD"},
+      {"abc", "", "abc", "abc", ""},
+      {"d:/mixed\\path/f.tar.gz", "d:/mixed\\path", "d:/mixed\\path/f.tar", "f.tar.gz", "gz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(GetFolderOfPath(c.path), c.folder);
+    EXPECT_EQ(GetPathWithoutExt(c.path), c.withoutExt);
+    EXPECT_EQ(GetFileName(c.path), c.name);
+    EXPECT_EQ(GetFileExt(c.path), c.ext);
+  }
+}
+
+TEST(Paths, SuitePathsMapIntoTheProgramFolder) {
+  EXPECT_EQ(JoinPath("/opt/suite", "\\Tools\\Tolvane.exe"), "/opt/suite/Tools/Tolvane");
+  EXPECT_EQ(JoinPath("/opt/suite/", "Sindle.exe"), "/opt/suite/Sindle");
+  EXPECT_EQ(JoinPath("/opt/suite", "\\rebound.ini"), "/opt/suite/rebound.ini");
+  EXPECT_FALSE(ProgramFolder().empty());
+  SetProgramFolder("/somewhere");
+  EXPECT_EQ(ProgramPath("\\Tools\\*.cve"), "/somewhere/Tools/*.cve");
+  SetProgramFolder("");
+}
+
+TEST(Paths, ListsFilesCaseInsensitively) {
+  namespace fs = std::filesystem;
+  fs::path d = fs::temp_directory_path() / ("paths_test_" + std::to_string(::getpid()));
+  fs::create_directories(d / "tools");
+  WriteFileSafely((d / "b.CVE").string(), "x");
+  WriteFileSafely((d / "a.cve").string(), "x");
+  WriteFileSafely((d / "c.txt").string(), "x");
+  auto files = ListFiles(d.string(), "*.cve");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(GetFileName(files[0]), "a.cve");
+  EXPECT_EQ(GetFileName(FindEntryNoCase(d.string(), "Tools")), "tools");
+  EXPECT_TRUE(FileExists(files[0]));
+  EXPECT_FALSE(FileExists((d / "none").string()));
+  fs::remove_all(d);
+}

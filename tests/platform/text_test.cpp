@@ -1,0 +1,54 @@
+#include <clocale>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "text/CFormat.h"
+#include "text/GbkText.h"
+#include "text/TextFile.h"
+
+using namespace plat;
+
+TEST(GbkText, ConvertsBothWays) {
+  const std::string gbk = "\xC8\xAB\xB9\xFA\xB9\xE6\xB3\xCC";  // 全国规程
+  EXPECT_EQ(Utf8ToGbk("全国规程"), gbk);
+  EXPECT_EQ(GbkToUtf8(gbk), "全国规程");
+  EXPECT_EQ(Utf8ToGbk("abc"), "abc");
+  // a character GBK cannot hold becomes '?'; a broken GBK byte the replacement character
+  EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b");
+  EXPECT_EQ(GbkToUtf8(std::string("a\xC8", 2)), "a\xEF\xBF\xBD");
+}
+
+TEST(GbkText, FieldsCutAtCharacterBoundaries) {
+  char field[6];
+  std::memset(field, 'x', sizeof field);
+  SetField(field, G("新构件"));  // 6 bytes of text do not fit with the NUL: two characters remain
+  EXPECT_EQ(std::string(field, 6), G("新构") + std::string(2, '\0'));
+  SetField(field, "ab" + G("新构件"));  // "ab" + one character
+  EXPECT_EQ(GetField(field), "ab" + G("新"));
+
+  const char noNul[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(GetField(noNul), "abc");
+  EXPECT_EQ(GbkCutLength(G("一二三"), 5), 4u);
+}
+
+TEST(CFormat, IgnoresTheProcessLocale) {
+  const char* candidates[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
+  std::string old = std::setlocale(LC_ALL, nullptr);
+  for (const char* c : candidates)
+    if (std::setlocale(LC_ALL, c)) break;
+  EXPECT_EQ(Format("%.2f|%5.1f|%-4d|", 3.14159, 2.5, 7), "3.14|  2.5|7   |");
+  EXPECT_DOUBLE_EQ(ParseDouble(" 12.75abc"), 12.75);
+  EXPECT_EQ(ParseInt("  -42x"), -42);
+  EXPECT_EQ(ParseInt("x"), 0);
+  std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST(TextFile, WritesCrLfAndSplitsAnyLineEnd) {
+  EXPECT_EQ(ToCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+  TextFileWriter w;
+  w.WriteLine("one");
+  w.Write("two\n");
+  EXPECT_EQ(w.Bytes(), "one\r\ntwo\r\n");
+  auto lines = SplitLines("a\r\nb\nc\rd");
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}

@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "Command.h"
+
+namespace {
+std::vector<Command>& Registry() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const auto& c : Commands()) std::fprintf(stderr, "  htdtool %s\n", c.usage);
+  return 2;
+}
+}  // namespace
+
+RegisterCommand::RegisterCommand(const Command& c) { Registry().push_back(c); }
+const std::vector<Command>& Commands() { return Registry(); }
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+std::string TakeOption(Args& args, const std::string& name) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == name) {
+      std::string v = args[i + 1];
+      args.erase(args.begin() + i, args.begin() + i + 2);
+      return v;
+    }
+  }
+  return {};
+}
+
+bool TakeFlag(Args& args, const std::string& name) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name) {
+      args.erase(args.begin() + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  Args args(argv + 2, argv + argc);
+  for (const auto& c : Commands()) {
+    if (std::strcmp(c.name, argv[1]) == 0) {
+      try {
+        return c.run(args);
+      } catch (const std::exception& e) {
+        return Fail(e.what());
+      }
+    }
+  }
+  return Usage();
+}
