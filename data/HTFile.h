@@ -19,7 +19,8 @@ class DataFormatError : public std::runtime_error {
 // The message shown for every refused data or instrument file.
 extern const char kFormatMessage[];  // "文件格式不正确！"
 
-struct HtaImport;
+struct HtaFileData;
+struct TextExportChoices;
 
 class CHTFile {
  public:
@@ -55,7 +56,13 @@ class CHTFile {
   void SetAllPumped(int value);
   // Cuts the depths that are too deep for the header's curve; returns how many.
   std::int16_t CheckCarbonation();
-  void FillFromHta(const HtaImport& import);
+  // Replaces the components and sets the header from the records of an .HTA import.
+  void FillFromHta(const HtaFileData& import);
+
+  // The text report with the sections and the separator of `choices`.
+  void ExportReport(plat::TextFileWriter& out, const TextExportChoices& choices) const;
+  // Mode 1 the NDH layout, 2 and 3 the two vendor text layouts; nothing without components.
+  void ExportText(plat::TextFileWriter& out, int mode) const;
 
   // Number of components the loops of the operations run over.
   int CompCount() const {

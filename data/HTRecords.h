@@ -15,6 +15,14 @@
 
 #include "RebUtil.h"
 
+namespace plat {
+class TextFileWriter;
+}
+// Records of an .HTA import (HtaData.h).
+struct HtaProjectData;
+struct HtaPartData;
+struct HtaAreaData;
+
 inline constexpr int kHeaderSize = 1116;
 inline constexpr int kExtensionSize = 320;
 inline constexpr int kPrefixSize = 279;
@@ -62,6 +70,10 @@ struct TestAreaData {
   // 1: one of the three lowest readings, 2: one of the three highest, 0: neither.
   int IsExtreme(std::int16_t position) const;
   void OffsetReadings(int delta);
+  void FillFromHtaArea(const HtaAreaData& area);
+  // Writes a piece of a text-export row (kind 0..4) for test area `index`;
+  // separator 0 comma, 1 blank, any other value tab.
+  void WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator, std::int16_t kind) const;
 };
 
 struct CommonInfoFields {
@@ -193,10 +205,6 @@ struct CommonInfoFields {
   }
 };
 
-struct HtaProject;
-struct HtaPart;
-struct HtaArea;
-
 struct CommonInfo : CommonInfoFields {
   CommonInfo();
   // A copy carries every field and the data blocks, but not the reserved blocks
@@ -210,7 +218,9 @@ struct CommonInfo : CommonInfoFields {
   void SetCurveByCode(std::int16_t code, std::int16_t pumped);
   // Sets m_StrengthLow and m_StrengthHigh by the curve id of m_CurveName.
   void SetStrengthRange();
-  void SetFromHtaProject(const HtaProject& project);
+  void SetFromHtaProject(const HtaProjectData& project);
+  // Writes part 1 (project), 2 (calculation settings) or 3 (batch) of the text report.
+  void ExportText(plat::TextFileWriter& out, std::int16_t part) const;
 
   // The header's version text, and its code.
   std::string VersionText() const { return plat::GetField(m_Version); }
@@ -347,7 +357,11 @@ struct CompData : CompDataFields {
   // Sets depths deeper than the limit of `limitCode` to -1; returns how many.
   std::int16_t CutCarbonation(std::int16_t limitCode);
   std::int16_t CountAreasAbove(float x) const;
-  void FillFromHtaPart(const HtaPart& part);
+  void FillFromHtaPart(const HtaPartData& part);
+  // Writes section 0 (validity, grade, dates), 1 (test settings) or 2 (results) of the text report.
+  void ExportSection(std::int16_t section, plat::TextFileWriter& out) const;
+  // Largest measured depth (0 or more) of the current test areas; 0 when none.
+  float GetMaxCarbonation() const;
 
   // Carbonation limit in mm of this component for a limit code.
   float CarbonationLimit(std::int16_t limitCode) const;

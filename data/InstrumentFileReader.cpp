@@ -1,0 +1,297 @@
+#include "InstrumentFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "NameAlphabet.h"
+#include "notify/Messages.h"
+#include "text/CFormat.h"
+
+namespace {
+
+constexpr unsigned char kMark0 = 0xD9;
+constexpr unsigned char kMark1 = 0x98;
+constexpr std::size_t kQvzHeaderSize = 256;
+constexpr std::size_t kOldRecordHead = 32;
+constexpr std::size_t kH476AreasAt = 330;
+constexpr int kH476MaxAreas = 40;
+constexpr std::size_t kH476CarbonationAt = 90;
+
+// Angle of an instrument angle code; 0 for a code outside the table.
+std::int16_t AngleOfCode(int code) {
+  static const std::int16_t angles[9] = {90, 60, 45, 30, 0, -30, -45, -60, -90};
+  return code >= 0 && code < 9 ? angles[code] : 0;
+}
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+int BigEndian16(std::string_view s, std::size_t at) {
+  const unsigned char* p = Bytes(s) + at;
+  return static_cast<std::int16_t>((p[0] << 8) | p[1]);
+}
+
+unsigned BigEndianU16(std::string_view s, std::size_t at) {
+  const unsigned char* p = Bytes(s) + at;
+  return (p[0] << 8) | p[1];
+}
+
+bool IsMarkAt(std::string_view s, std::size_t i) {
+  return i + 1 < s.size() && Bytes(s)[i] == kMark0 && Bytes(s)[i + 1] == kMark1;
+}
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// A value stored ten times larger; 0 or below counts as 0.
+float Tenths(int value) { return value <= 0 ? 0.0f : static_cast<float>(value / 10.0); }
+
+}  // namespace
+
+std::int16_t CInstrumentFileReader::KindOfPath(const std::string& path) {
+  const std::string ext = GetFileExt(path);
+  if (EqualsNoCase(ext, "qvz")) return kKindQvz;
+  if (EqualsNoCase(ext, "ht")) return kKindHt;
+  if (EqualsNoCase(ext, "hta")) return kKindHta;
+  return -1;
+}
+
+void CInstrumentFileReader::SetTarget(CHTFile* file) {
+  m_Target = file;
+  m_Header = file ? &file->m_Header : nullptr;
+}
+
+int CInstrumentFileReader::Import() {
+  if (!m_Target || !m_Header) throw std::logic_error("the instrument file reader has no target");
+  if (GetFileLength(m_Path) == 0) {
+    plat::ShowMessage(kFormatMessage);
+    return 0;
+  }
+  if (m_Kind == kKindHta) {
+    if (!ImportHta(m_Path)) return 0;
+    m_Header->SetCurveByCode(0, 0);
+    m_CurveCode = 0;
+    m_Header->SetStrengthRange();
+    return 1;
+  }
+  std::string buffer;
+  if (!ReadWholeFile(m_Path, buffer)) return 0;
+  return ImportBytes(buffer);
+}
+
+int CInstrumentFileReader::ImportBytes(std::string_view buffer) {
+  if (!m_Target || !m_Header) throw std::logic_error("the instrument file reader has no target");
+  std::vector<CompData> records;
+  const bool h476 = IsH476(buffer);
+  // the curve code of a .qvz header decides the carbonation limit of its records
+  const std::int16_t code = m_Kind == kKindQvz && buffer.size() > 1 ? Bytes(buffer)[1] >> 4 : 0;
+  m_CurveCode = code;
+  try {
+    if (m_Kind != kKindQvz && m_Kind != kKindHt) throw DataFormatError();
+    if (h476) {
+      records.push_back(ImportH476(buffer));
+    } else if (ReadOldRecords(buffer, records) == 0) {
+      plat::ShowMessage("该文件中没有有效数据！");
+      return 0;
+    }
+  } catch (const DataFormatError& e) {
+    plat::ShowMessage(e.what());
+    return 0;
+  }
+  // Everything is read: now the target changes, and nothing below can fail.
+  m_Header->SetCurveByCode(code, 0);
+  for (CompData& c : records) {
+    m_Target->m_Components.push_back(std::move(c));
+    ++m_Header->m_CompCount;
+    ++m_Header->m_ValidCompCount;
+  }
+  if (h476) {
+    const std::int16_t areas = m_Target->m_Components.back().m_AreaCount;
+    m_Header->m_AreaTotal = areas;
+    m_Header->m_ValidAreaCount = areas;
+    m_Header->SetCurveByCode(static_cast<std::int8_t>(buffer[46]), Bytes(buffer)[43]);
+  }
+  m_Header->SetStrengthRange();
+  return 1;
+}
+
+int CInstrumentFileReader::ReadWholeFile(const std::string& path, std::string& buffer) {
+  buffer.clear();
+  const int fd = ::open(plat::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    plat::ShowMessage("打开文件失败！");
+    return 0;
+  }
+  char piece[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      buffer.clear();
+      plat::ShowMessage("打开文件失败！");
+      return 0;
+    }
+    if (n == 0) break;
+    buffer.append(piece, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return 1;
+}
+
+bool CInstrumentFileReader::IsH476(std::string_view b) {
+  if (b.size() < 13) return false;
+  const unsigned char m11 = Bytes(b)[11], m12 = Bytes(b)[12];
+  return (m11 == 40 && m12 == 6) || (m11 == 28 && m12 == 7);
+}
+
+int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<CompData>& records) const {
+  std::size_t expected = 0, start = 0;
+  if (m_Kind == kKindQvz) {
+    if (buffer.size() < kQvzHeaderSize) throw DataFormatError();  // the file header is cut short
+    expected = BigEndianU16(buffer, 6);
+    start = kQvzHeaderSize;
+  } else {
+    for (std::size_t i = 0; i + 1 < buffer.size(); ++i) expected += IsMarkAt(buffer, i);
+  }
+  int appended = 0;
+  for (std::size_t i = start; static_cast<std::size_t>(appended) < expected && i + 1 < buffer.size(); ++i) {
+    if (!IsMarkAt(buffer, i)) continue;
+    CompData comp;
+    ReadOldRecord(comp, buffer, i);
+    records.push_back(std::move(comp));
+    ++appended;
+    ++i;  // go on after the mark
+  }
+  return appended;
+}
+
+void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, std::size_t mark) const {
+  const bool qvz = m_Kind == kKindQvz;
+  if (buffer.size() < mark + kOldRecordHead) throw DataFormatError();
+  const unsigned char* r = Bytes(buffer) + mark;
+  const int n = r[10];
+  const std::size_t carbonationAt = kOldRecordHead + 16u * n;
+  const std::size_t size = carbonationAt + 16u * ((n + 15) / 16);
+  if (buffer.size() - mark < size) throw DataFormatError();
+
+  c.m_Number = static_cast<std::int16_t>(BigEndian16(buffer, mark + 2));
+  const std::string name = DecodeAlphabetName(r + 4, 6, 0x80);
+  plat::SetField(c.m_Name, name);
+  plat::SetField(c.m_Code, name);
+  c.m_AreaCount = static_cast<std::int16_t>(n);
+  c.m_Face = r[12] == 0 ? 0 : r[12] == 1 ? 2 : 1;
+  if (qvz) {
+    c.m_Angle = AngleOfCode(r[13]);
+  } else {
+    switch (r[13]) {
+      case 0xA6: c.m_Angle = -90; break;
+      case 0xC4: c.m_Angle = -60; break;
+      case 0xD3: c.m_Angle = -45; break;
+      case 0xE2: c.m_Angle = -30; break;
+      default: c.m_Angle = r[13]; break;
+    }
+  }
+  c.m_Pumped = r[14] == 1 ? 1 : 0;
+  c.m_DesignGrade = 30;
+  c.m_Valid = 1;
+  c.m_Rough = 0;
+  c.m_Wet = 0;
+
+  const int day = r[18], month = r[19], year = r[21];
+  std::string date;
+  if (day <= 31 && month <= 12 && year <= 98)
+    date = plat::Format("20%02d", year) + plat::G("年") + plat::Format("%02d", month) + plat::G("月") +
+           plat::Format("%02d", day) + plat::G("日");
+  else
+    FormatDateText(date);
+  plat::SetField(c.m_CastDate, date);
+  plat::SetField(c.m_TestDate, date);
+  plat::SetField(c.m_OrigTestDate, date);
+
+  if (qvz) {
+    plat::SetField(c.m_HammerModel, "QMT-H473");
+  } else {
+    // the instrument's type code: two alphabet codes four bytes before the mark
+    std::string type = mark >= 4 ? DecodeAlphabetName(r - 4, 2) : std::string();
+    if (EqualsNoCase(type, "K4")) type = "QMT-H471";
+    else if (EqualsNoCase(type, "K6")) type = "QMT-H474";
+    plat::SetField(c.m_HammerModel, type);
+  }
+  plat::SetField(c.m_HammerNo, "");
+  plat::SetField(c.m_HammerCertNo, "");
+  plat::SetField(c.m_Tester, "");
+  plat::SetField(c.m_TesterCertNo, "");
+
+  const int limit = qvz && m_CurveCode == 3 ? 85 : 65;
+  c.m_Areas.assign(n, TestAreaData());
+  for (int j = 0; j < n; ++j) {
+    TestAreaData& a = c.m_Areas[j];
+    const unsigned char* readings = r + kOldRecordHead + 16 * j;
+    for (int k = 0; k < 16; ++k) a.m_Readings[k] = readings[k] >= 100 ? 0 : readings[k];
+    const int carbonation = r[carbonationAt + j];
+    a.m_Carbonation = carbonation < limit ? static_cast<float>(carbonation * 0.1) : -1.0f;
+    plat::SetField(a.m_Name, "No use");
+  }
+  c.SaveOriginal();
+}
+
+CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
+  if (buffer.size() < kH476AreasAt) throw DataFormatError();
+  const unsigned char* b = Bytes(buffer);
+  const int n = b[39];
+  if (n > kH476MaxAreas || buffer.size() < kH476AreasAt + 16u * n) throw DataFormatError();
+
+  CompData c;
+  c.m_InstrumentHead = b[17];
+  std::memcpy(c.m_InstrumentTag, b + 18, sizeof c.m_InstrumentTag);
+  plat::SetField(c.m_Name, DecodeAlphabetName(b + 26, 6));
+  const std::string date = plat::Format("%04d", static_cast<int>(BigEndianU16(buffer, 32))) + plat::G("年") +
+                           plat::Format("%02d", b[34]) + plat::G("月") + plat::Format("%02d", b[35]) + plat::G("日");
+  plat::SetField(c.m_CastDate, date);
+  plat::SetField(c.m_TestDate, date);
+  plat::SetField(c.m_OrigTestDate, date);
+  c.m_ReadingsPerArea = b[40];
+  c.m_Face = b[41] == 1 ? 2 : b[41] == 2 ? 1 : b[41];
+  c.m_Angle = AngleOfCode(b[42]);
+  c.m_Pumped = b[43];
+  c.m_InstrumentCurveCode = b[46];
+  std::memcpy(c.m_InstrumentBlock, b + 47, sizeof c.m_InstrumentBlock);
+  c.m_Temperature = static_cast<std::int16_t>(BigEndian16(buffer, 79));
+  c.m_Min = Tenths(BigEndian16(buffer, 82));
+  c.m_Mean = Tenths(BigEndian16(buffer, 84));
+  c.m_Sd = Tenths(BigEndian16(buffer, 86));
+  c.m_Estimate = Tenths(BigEndian16(buffer, 88));
+  std::memcpy(c.m_RawCarbonation, b + kH476CarbonationAt, sizeof c.m_RawCarbonation);
+
+  // depth of each group of three readings: the mean of those from 0 to 30 mm
+  float depths[kRawCarbonationGroups];
+  for (int g = 0; g < kRawCarbonationGroups; ++g) {
+    int sum = 0, count = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int v = BigEndian16(buffer, kH476CarbonationAt + 6 * g + 2 * k);
+      if (v >= 0 && v <= 3000) {
+        sum += v;
+        ++count;
+      }
+    }
+    depths[g] = count ? RoundHalfMm(static_cast<float>(sum * 0.01 / count)) : -1.0f;
+  }
+
+  c.m_Areas.clear();
+  for (int i = 0; i < n; ++i) {
+    TestAreaData a;
+    const unsigned char* readings = b + kH476AreasAt + 16 * i;
+    for (int k = 0; k < 16; ++k) a.m_Readings[k] = readings[k] > 100 ? 0 : readings[k];
+    if (a.m_Readings[0] == 0) continue;
+    a.m_Carbonation = depths[i];
+    c.m_Areas.push_back(a);
+  }
+  c.m_AreaCount = static_cast<std::int16_t>(c.m_Areas.size());
+  plat::SetField(c.m_HammerModel, "QMT-H476");
+  c.m_VersionCode = 3;
+  c.SaveOriginal();
+  return c;
+}

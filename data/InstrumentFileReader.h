@@ -1,0 +1,81 @@
+// CInstrumentFileReader: imports the files of the rebound hammers into a
+// rebound data file object.
+//
+//   kind 1 ".qvz": 256-byte file header, then component records marked D9 98;
+//   kind 2 ".HT":  component records marked D9 98, no file header;
+//   the H476 layout (one component at fixed offsets), recognised by bytes 11
+//   and 12 whatever the kind of 1 and 2;
+//   kind 3 ".HTA": a JSON text and 32-byte test-area blocks.
+//
+// Every read is bounded by the bytes present. A file that is truncated or
+// inconsistent is refused with "文件格式不正确！" and the target stays as it
+// was: the whole file is parsed before anything of the target changes.
+//
+// Use: set m_Path and m_Kind (KindOfPath), SetTarget, then Import().
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HTFile.h"
+#include "HtaData.h"
+
+namespace Json {
+class Value;
+}
+
+class CInstrumentFileReader {
+ public:
+  enum : std::int16_t { kKindQvz = 1, kKindHt = 2, kKindHta = 3 };
+
+  std::string m_Path;               // the file to import
+  CHTFile* m_Target = nullptr;      // receives the components (not owned)
+  CommonInfo* m_Header = nullptr;   // the target's header (not owned)
+  std::int16_t m_CurveCode = 0;     // instrument curve code of a ".qvz" file header
+  std::int16_t m_Kind = -1;
+
+  // Kind of a path by its extension, without regard to case: 1 ".qvz", 2 ".HT",
+  // 3 ".HTA"; -1 for any other extension.
+  static std::int16_t KindOfPath(const std::string& path);
+
+  // Sets the target and its header.
+  void SetTarget(CHTFile* file);
+
+  // Imports m_Path: 1 on success; 0 after a message on failure, the target unchanged.
+  int Import();
+  // Imports the bytes of a file of kind 1 or 2, as Import does after reading it.
+  int ImportBytes(std::string_view bytes);
+
+  // Reads a whole file in pieces of 4096 bytes; 0 after "打开文件失败！".
+  int ReadWholeFile(const std::string& path, std::string& buffer);
+
+  // Older layout: the component records found in the buffer (at most the number
+  // announced); throws DataFormatError for a record that runs past the end.
+  int ReadOldRecords(std::string_view buffer, std::vector<CompData>& records) const;
+  // Fills one component from the record whose mark is at `mark`.
+  void ReadOldRecord(CompData& comp, std::string_view buffer, std::size_t mark) const;
+  // H476 layout: the one component of the file; throws DataFormatError when the
+  // file is shorter than its test areas or announces more than 40.
+  CompData ImportH476(std::string_view buffer) const;
+  // True when bytes 11 and 12 mark the H476 layout.
+  static bool IsH476(std::string_view buffer);
+
+  // .HTA: reads the file and fills the target; 0 after a message on failure.
+  int ImportHta(const std::string& path);
+  // 1 when read; 0 after "打开文件失败" (file not opened) or "文件格式不正确！".
+  int ReadHtaFile(const std::string& path, HtaFileData& data);
+  // Parses the bytes of an .HTA file; throws DataFormatError for a file whose
+  // JSON does not parse or whose lengths and counts do not fit its bytes.
+  static void ReadHtaBytes(std::string_view bytes, HtaFileData& data);
+  static void ParseProjectJson(const Json::Value& root, HtaFileData& data);
+  static void ParsePartsJson(const Json::Value& root, HtaFileData& data);
+  static void ParsePartJson(const Json::Value& element, HtaPartData& part);
+  // Converts UTF-8 into GBK and stores it in a field of `width` bytes, cut at a
+  // character boundary so that the NUL fits.
+  static void CopyUtf8Field(char* destination, std::size_t width, std::string_view utf8);
+  template <std::size_t N> static void CopyUtf8Field(char (&destination)[N], std::string_view utf8) {
+    CopyUtf8Field(destination, N, utf8);
+  }
+};

@@ -1,0 +1,27 @@
+// The 41-character alphabet in which the rebound hammers write component,
+// project and type names: a character's code is its position in the table
+// (0-9 digits, 10-35 'A'-'Z', 36 '+', 37 '-', 38 '#', 39 '_', 40 a second 'Z').
+// Header only, so that every reader of instrument data shares this one table.
+#pragma once
+#include <cstddef>
+#include <string>
+
+inline constexpr char kNameAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-#_Z";
+inline constexpr int kNameAlphabetSize = static_cast<int>(sizeof kNameAlphabet) - 1;
+static_assert(kNameAlphabetSize == 41);
+
+// The character of a code; '\0' (no character) for a code past the table.
+inline char NameAlphabetChar(int code) {
+  return code >= 0 && code < kNameAlphabetSize ? kNameAlphabet[code] : '\0';
+}
+
+// Decodes up to `count` codes. Codes past the table give no character; when
+// `endCode` is 0..255, the first byte equal to it ends the name.
+inline std::string DecodeAlphabetName(const unsigned char* codes, std::size_t count, int endCode = -1) {
+  std::string name;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (codes[i] == endCode) break;
+    if (const char c = NameAlphabetChar(codes[i])) name += c;
+  }
+  return name;
+}

@@ -1,0 +1,28 @@
+// export: the text report and the text layouts of a rebound data file.
+#include "Command.h"
+#include "HTFile.h"
+#include "TextExportChoices.h"
+#include "text/TextFile.h"
+
+namespace {
+
+int Export(const Args& args) {
+  if (args.size() != 3) return Fail("usage: htdtool export report|ndh|text1|text2 IN OUT");
+  int mode = -1;
+  if (args[0] == "report") mode = 0;
+  else if (args[0] == "ndh") mode = 1;
+  else if (args[0] == "text1") mode = 2;
+  else if (args[0] == "text2") mode = 3;
+  else return Fail("the layout is report, ndh, text1 or text2");
+  CHTFile file;
+  file.Load(args[1]);
+  plat::TextFileWriter out;
+  if (mode == 0) file.ExportReport(out, TextExportChoices{});
+  else file.ExportText(out, mode);
+  out.Save(args[2]);
+  return 0;
+}
+
+RegisterCommand exportText({"export", "export report|ndh|text1|text2 IN OUT  write a text export of IN", Export});
+
+}  // namespace

@@ -1,0 +1,30 @@
+// import: instrument files (.qvz, .HT, .HTA) into a new rebound data file.
+#include "Command.h"
+#include "HTFile.h"
+#include "InstrumentFileReader.h"
+
+namespace {
+
+int Import(const Args& args) {
+  if (args.size() < 3) return Fail("usage: htdtool import qvz|ht|hta OUT FILE...");
+  std::int16_t kind = -1;
+  if (args[0] == "qvz") kind = CInstrumentFileReader::kKindQvz;
+  else if (args[0] == "ht") kind = CInstrumentFileReader::kKindHt;
+  else if (args[0] == "hta") kind = CInstrumentFileReader::kKindHta;
+  else return Fail("the kind is qvz, ht or hta");
+  CHTFile file;
+  for (size_t i = 2; i < args.size(); ++i) {
+    CInstrumentFileReader reader;
+    reader.m_Path = args[i];
+    reader.m_Kind = kind;
+    reader.SetTarget(&file);
+    if (!reader.Import()) return 1;  // the reader has shown its message on stderr
+  }
+  file.m_WriteVersion = 3;
+  file.Store(args[1]);
+  return 0;
+}
+
+RegisterCommand import({"import", "import qvz|ht|hta OUT FILE...  import instrument files into a new file OUT", Import});
+
+}  // namespace
