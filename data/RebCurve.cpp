@@ -1,0 +1,182 @@
+// The curve and its tables: storage in a curve file, table lookup, corrections.
+#include "RebCurve.h"
+
+#include <cstring>
+
+#include "archive/SafeFile.h"
+#include "text/CFormat.h"
+
+const char kRegionNames[kRegionCount][8] = {
+    "\xC8\xAB\xB9\xFA",  // 全国
+    "\xBD\xAD\xCB\xD5",  // 江苏
+    "\xC9\xBD\xB6\xAB",  // 山东
+    "\xC9\xCF\xBA\xA3",  // 上海
+    "\xC6\xE4\xCB\xFB",  // 其他
+};
+
+CurveFormatError::CurveFormatError(std::string detail) : DataFormatError(), detail_(std::move(detail)) {}
+
+// ---- CRebTable -------------------------------------------------------------
+
+void CRebTable::Serialize(plat::ArchiveReader& ar) {
+  if (ar.Remaining() < 16)
+    throw CurveFormatError(plat::Format("table cut short: 16 bytes needed, %llu left",
+                                        static_cast<unsigned long long>(ar.Remaining())));
+  const std::int32_t cols = ar.ReadI32();
+  const std::int32_t rows = ar.ReadI32();
+  const float first = ar.ReadF32();
+  const float last = ar.ReadF32();
+  if (cols < 0 || rows < 0) throw CurveFormatError(plat::Format("table of %d columns and %d rows", cols, rows));
+  if (cols == 0 && rows > 0) throw CurveFormatError(plat::Format("table of %d rows without columns", rows));
+  // 4 * cols * (rows + 1) bytes must be present; checked without overflow
+  const std::uint64_t left = ar.Remaining();
+  const std::uint64_t perRow = 4ull * static_cast<std::uint64_t>(cols);
+  if (cols > 0 && (perRow > left || static_cast<std::uint64_t>(rows) + 1 > left / perRow))
+    throw CurveFormatError(plat::Format("table of %d columns and %d rows needs more than the %llu bytes left",
+                                        cols, rows, static_cast<unsigned long long>(left)));
+  std::vector<float> keys(static_cast<std::size_t>(cols));
+  std::vector<float> data(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+  ar.Read(keys.data(), keys.size() * sizeof(float));
+  ar.Read(data.data(), data.size() * sizeof(float));
+  m_Cols = cols;
+  m_Rows = rows;
+  m_First = first;
+  m_Last = last;
+  m_Step = rows > 1 ? (last - first) / static_cast<float>(rows - 1) : 0.0f;
+  m_Keys = std::move(keys);
+  m_Data = std::move(data);
+}
+
+void CRebTable::Serialize(plat::ArchiveWriter& ar) const {
+  ar.WriteI32(m_Cols);
+  ar.WriteI32(m_Rows);
+  ar.WriteF32(m_First);
+  ar.WriteF32(m_Last);
+  ar.Write(m_Keys.data(), m_Keys.size() * sizeof(float));
+  ar.Write(m_Data.data(), m_Data.size() * sizeof(float));
+}
+
+void CRebTable::Clear() {
+  m_Cols = m_Rows = 0;
+  m_Step = m_First = m_Last = 0;
+  m_Keys.clear();
+  m_Data.clear();
+}
+
+void CRebTable::Build(const std::vector<float>& keys, int rows, float first, float step) {
+  m_Cols = static_cast<std::int32_t>(keys.size());
+  m_Rows = m_Cols > 0 ? std::max(rows, 0) : 0;
+  m_Keys = keys;
+  m_Data.assign(static_cast<std::size_t>(m_Cols) * m_Rows, 0.0f);
+  for (int r = 0; r < m_Rows; ++r) Row(r)[0] = first + static_cast<float>(r) * step;
+  m_First = first;
+  m_Last = m_Rows > 0 ? Row(m_Rows - 1)[0] : first;
+  m_Step = m_Rows > 1 ? step : 0.0f;
+}
+
+float CRebTable::Lookup(float x, float key) const {
+  if (x < m_First) x = m_First;
+  if (x > m_Last) x = m_Last;
+  // column 0 holds the rows' x and never matches a key
+  int col = 1;
+  for (int i = 1; i < m_Cols; ++i)
+    if (IsNearlyEqual(m_Keys[i], key)) {
+      col = i;
+      break;
+    }
+  if (m_Rows == 0 || m_Cols < 2) return 0;
+  int j = 0;
+  while (j < m_Rows && x >= Row(j)[0]) ++j;
+  if (j == m_Rows) return Row(m_Rows - 1)[col];
+  if (j == 0) return 0;
+  const float* lo = Row(j - 1);
+  const float* hi = Row(j);
+  const float v = lo[col] + (hi[col] - lo[col]) * (x - lo[0]) / (hi[0] - lo[0]);
+  return RoundDecimal(v, 1);
+}
+
+// ---- CRebCurve: the curve ----------------------------------------------------
+
+CRebCurve::CRebCurve() {
+  plat::SetField(m_Name, plat::G("全国规程"));
+  plat::SetField(m_Region, kRegionNames[0]);
+}
+
+void CRebCurve::Serialize(plat::ArchiveReader& ar) {
+  constexpr std::uint64_t kHeadSize = 110;
+  if (ar.Remaining() < kHeadSize)
+    throw CurveFormatError(plat::Format("curve cut short: %llu bytes, at least %llu needed",
+                                        static_cast<unsigned long long>(ar.Remaining()),
+                                        static_cast<unsigned long long>(kHeadSize)));
+  char name[20], region[20], text[50];
+  ar.Read(name, sizeof name);
+  ar.Read(region, sizeof region);
+  const std::int32_t regulation = ar.ReadI32();
+  const std::int32_t useFormula = ar.ReadI32();
+  const float a = ar.ReadF32(), b = ar.ReadF32(), c = ar.ReadF32();
+  ar.Read(text, sizeof text);
+  CRebTable tables[4];
+  static const char* const kTableNames[4] = {"strength", "angle", "face", "pumping"};
+  for (int i = 0; i < 4; ++i) {
+    try {
+      tables[i].Serialize(ar);
+    } catch (const CurveFormatError& e) {
+      throw CurveFormatError(std::string(kTableNames[i]) + " " + e.Detail());
+    }
+  }
+  std::memcpy(m_Name, name, sizeof name);
+  std::memcpy(m_Region, region, sizeof region);
+  m_Regulation = regulation;
+  m_UseFormula = useFormula;
+  m_A = a;
+  m_B = b;
+  m_C = c;
+  std::memcpy(m_Text, text, sizeof text);
+  m_Strength = std::move(tables[0]);
+  m_Angle = std::move(tables[1]);
+  m_Face = std::move(tables[2]);
+  m_Pumping = std::move(tables[3]);
+}
+
+void CRebCurve::Serialize(plat::ArchiveWriter& ar) const {
+  ar.Write(m_Name, sizeof m_Name);
+  ar.Write(m_Region, sizeof m_Region);
+  ar.WriteI32(m_Regulation);
+  ar.WriteI32(m_UseFormula);
+  ar.WriteF32(m_A);
+  ar.WriteF32(m_B);
+  ar.WriteF32(m_C);
+  ar.Write(m_Text, sizeof m_Text);
+  m_Strength.Serialize(ar);
+  m_Angle.Serialize(ar);
+  m_Face.Serialize(ar);
+  m_Pumping.Serialize(ar);
+}
+
+void CRebCurve::Load(const std::string& path) {
+  plat::ArchiveReader ar(plat::ToNativePath(path));
+  Serialize(ar);
+}
+
+void CRebCurve::Store(const std::string& path) const {
+  plat::SaveFileSafely(plat::ToNativePath(path), [&](plat::ArchiveWriter& w) { Serialize(w); });
+}
+
+int CRebCurve::CurveId() const { return CurveIdOf(m_Name); }
+
+int CRebCurve::RegionIndex() const {
+  const std::string region = plat::GetField(m_Region);
+  for (int i = 0; i < kRegionCount; ++i)
+    if (region == kRegionNames[i]) return i;
+  return 0;
+}
+
+float CRebCurve::AngleCorrection(float meanRebound, std::int16_t angle) const {
+  return m_Angle.Lookup(meanRebound, angle);
+}
+
+float CRebCurve::FaceCorrection(float rebound, std::int16_t face) const { return m_Face.Lookup(rebound, face); }
+
+float CRebCurve::PumpedCorrection(float strength, float carbonation) const {
+  return m_Pumping.Lookup(strength, carbonation);
+}

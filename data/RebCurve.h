@@ -1,0 +1,152 @@
+// CRebCurve: a strength curve (name, region, kind, formula parameters and four
+// tables), read from and written to a curve file (*.cve), and the calculator
+// that turns the readings of a rebound data file into strengths: test areas,
+// components, the correction by cores and the batch evaluation.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HTFile.h"
+#include "archive/Archive.h"
+
+// A curve file that cannot be a curve: too short, or counts that the bytes
+// present cannot hold. what() is the user's message ("文件格式不正确！");
+// Detail() says what was wrong, for logs and tools.
+class CurveFormatError : public DataFormatError {
+ public:
+  explicit CurveFormatError(std::string detail);
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  std::string detail_;
+};
+
+// A two-dimensional table: column 0 of each row is the row's x, columns 1 and
+// up hold the values for the keys of those columns.
+class CRebTable {
+ public:
+  std::int32_t m_Cols = 0;
+  std::int32_t m_Rows = 0;
+  float m_Step = 0;  // (last - first) / (rows - 1); 0 with fewer than two rows
+  float m_First = 0;
+  float m_Last = 0;
+  std::vector<float> m_Keys;  // m_Cols keys
+  std::vector<float> m_Data;  // m_Rows rows of m_Cols values, row after row
+
+  float* Row(int r) { return m_Data.data() + static_cast<std::size_t>(r) * m_Cols; }
+  const float* Row(int r) const { return m_Data.data() + static_cast<std::size_t>(r) * m_Cols; }
+
+  // Loads one table; on a refused table (CurveFormatError) nothing changes.
+  void Serialize(plat::ArchiveReader& ar);
+  void Serialize(plat::ArchiveWriter& ar) const;
+  // Frees the rows and keys; counts and range become 0.
+  void Clear();
+  // Sets the shape: the keys given, `rows` rows keyed first + i * step, cells 0.
+  void Build(const std::vector<float>& keys, int rows, float first, float step);
+  // The table value at x for the column of `key` (interpolated, rounded to 0.1).
+  float Lookup(float x, float key) const;
+
+  // Size of the stored table in bytes.
+  std::size_t StoredSize() const { return 16 + 4 * static_cast<std::size_t>(m_Cols) * (m_Rows + 1); }
+};
+
+// Region names of the calculation, by region index (GBK).
+inline constexpr int kRegionCount = 5;
+extern const char kRegionNames[kRegionCount][8];  // 全国 江苏 山东 上海 其他
+inline constexpr int kRegionOther = 4;
+
+class CRebCurve {
+ public:
+  // ---- the calculation's state (not stored)
+  CHTFile* m_File = nullptr;   // the data file worked on, not owned
+  CompData* m_Comp = nullptr;  // the current component
+  int m_CompIndex = 0;
+  std::vector<float> m_AreaDepths;  // per-area carbonation of the list being converted
+
+  // ---- the curve (stored, in file order)
+  char m_Name[20] = {};
+  char m_Region[20] = {};
+  std::int32_t m_Regulation = 0;  // 1 regulation curve, 0 dedicated curve
+  std::int32_t m_UseFormula = 0;  // nonzero: strength = A * R^B * 10^(C * d)
+  float m_A = 0, m_B = 0, m_C = 0;
+  char m_Text[50] = {};
+  CRebTable m_Strength;  // x rebound, key carbonation depth (mm)
+  CRebTable m_Angle;     // x mean rebound, key angle (degrees)
+  CRebTable m_Face;      // x rebound, key face code (0 side, 1 top, 2 bottom)
+  CRebTable m_Pumping;   // x strength (MPa), key carbonation depth (mm)
+
+  CRebCurve();  // "全国规程", region "全国", dedicated, empty tables
+
+  // ---- curve file
+  // Loads a curve; a refused file throws CurveFormatError and changes nothing.
+  void Serialize(plat::ArchiveReader& ar);
+  void Serialize(plat::ArchiveWriter& ar) const;
+  // Loads by path (CurveFormatError, or plat::ArchiveError when it cannot be opened).
+  void Load(const std::string& path);
+  // Stores by path through a safe save (plat::ArchiveError on failure).
+  void Store(const std::string& path) const;
+
+  int CurveId() const;
+  int RegionIndex() const;
+  std::string NameText() const { return plat::GetField(m_Name); }  // GBK
+
+  float AngleCorrection(float meanRebound, std::int16_t angle) const;
+  float FaceCorrection(float rebound, std::int16_t face) const;
+  float PumpedCorrection(float strength, float carbonation) const;
+
+  // ---- test areas
+  void SetFile(CHTFile* file) { m_File = file; }
+  // Makes component `index` current and converts its test areas (and the original ones).
+  void CalcComponent(int index);
+  // list 0: the current test areas, 1: the original ones.
+  void AreaCarbonation(int list);
+  float CarbonationMean(int n, float* depths, bool allMeasured, float spread) const;
+  void CalcArea(int index, int list);
+  float ConvertStrength(float rebound, float carbonation) const;
+
+  // ---- components and correction
+  void CalcAll();
+  // afterCorrection 0: statistics of the area strengths; 1: corrected statistics.
+  void ComponentStats(int afterCorrection);
+  float ComponentEstimate(int n, float mean, float sd, float minimum, float maximum) const;
+  float CorrectionAmount() const;
+  float CorrectionFactor() const;
+  float MeanAreaStrength() const;
+  void CoreStats(float* mean, float* sd) const;
+  void ApplyAreaCorrection(int area);
+  void ApplyCorrection(int comp);
+  void RangeCheck();
+  void QualifyComponents();
+
+  // ---- batch
+  void CalcBatch();
+  void CountCheck(int validAreas, int validComps) const;
+  void BatchStats(float* mean, float* sd, float* minMean);
+  // Drops outliers by Grubbs' test from values (sorted in place); returns the count left.
+  int GrubbsReduce(float* values, int n, float* mean, float* sd) const;
+  void BatchGrubbs();
+  void CheckBatchSd(float mean, float sd) const;
+  float BatchEstimate(float mean, float sd, float minMean) const;
+  void BatchQualify();
+
+ private:
+  bool FactorCorrection() const;  // this curve corrects by the header's factor
+  int AreaCount(const CompData& c, int list) const;
+  std::vector<TestAreaData>& Areas(int list);
+  std::vector<float> values_;  // scratch list of the statistics
+};
+
+// Carbonation coefficient of the harbour and waterway curves.
+float CarbonationCoef(float strength, float carbonation);
+// MeanRebound of a copy of the readings, rounded to one decimal.
+float RoundedMeanRebound(const std::int16_t readings[16]);
+// The harbour curve's margin by design grade and factor by number of test areas.
+float HarbourGradeMargin(std::int16_t grade);
+float HarbourCountFactor(std::int16_t count);
+
+// The messages of the batch evaluation (UTF-8).
+extern const char kBatchCountMessage[];
+extern const char kBatchNoComponentMessage[];
+extern const char kBatchSdMessage[];
+extern const char kBatchAnhuiMessage[];

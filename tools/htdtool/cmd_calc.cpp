@@ -1,0 +1,29 @@
+// calc: computes a data file with the curve that its header names.
+#include "Command.h"
+#include "RebCurveFiles.h"
+
+namespace {
+
+int Calc(const Args& in) {
+  Args args = in;
+  const std::string curves = TakeOption(args, "--curves");
+  const bool batch = TakeFlag(args, "--batch");
+  if (args.size() != 2 || curves.empty()) return Fail("usage: htdtool calc IN OUT --curves DIR [--batch]");
+  CHTFile file;
+  file.Load(args[0]);
+  CRebCurve curve;
+  if (!LoadCurveFor(curve, curves, file.m_Header))
+    return Fail("no curve file in " + curves + " for the curve \"" + plat::GetFieldUtf8(file.m_Header.m_CurveName) +
+                "\" of kind " + std::to_string(file.m_Header.m_CurveKind));
+  curve.SetFile(&file);
+  if (batch) curve.CalcBatch();
+  else curve.CalcAll();
+  file.m_WriteVersion = 3;
+  file.Store(args[1]);
+  return 0;
+}
+
+RegisterCommand calc({"calc", "calc IN OUT --curves DIR [--batch]  compute IN (or its batch) with the curve it names, write OUT in version 3",
+                      Calc});
+
+}  // namespace
