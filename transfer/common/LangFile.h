@@ -1,0 +1,49 @@
+// Language files: GBK INI texts beside the program with a section "String"
+// (dialog captions under "IDD<dialog>_Title", control texts under
+// "IDD<dialog>_<control id>") and a section "MSG" (messages under "MSG_<n>").
+// "#换行符#" in a value stands for a line break. Values are read into a
+// 1000-character buffer, so at most 999 characters are kept.
+//
+// The files are written from the program's built-in "bin" resources when
+// they are missing; an existing file is never replaced.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Size of the buffer every language value is read into, in characters.
+inline constexpr std::size_t kLangBufferChars = 1000;
+
+// The text (UTF-8) of key "MSG_<n>" in section "MSG" with every "#换行符#"
+// made "\n"; empty when the file or key is missing or the value is empty.
+std::string LoadLangMessage(int n, const std::string& langPath);
+
+// What ApplyLangToDialog needs of a dialog window.
+class LangDialogTarget {
+ public:
+  virtual ~LangDialogTarget() = default;
+  virtual void SetCaption(const std::string& utf8) = 0;
+  // Control ids of the child windows, in window order.
+  virtual std::vector<int> ChildIds() const = 0;
+  virtual void SetChildText(int id, const std::string& utf8) = 0;
+};
+
+// Sets the caption from "IDD<dialog>_Title" and each child's text from
+// "IDD<dialog>_<id>" ("#换行符#" made "\n"); missing or empty keys leave the
+// dialog's own texts in place.
+void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::string& langPath);
+// The variant for programs whose only translated dialog is number 102.
+inline void ApplyLangToDialog(const std::string& langPath, LangDialogTarget& dialog) {
+  ApplyLangToDialog(dialog, 102, langPath);
+}
+
+// Built-in files of the program ("bin" resources), registered by number at
+// start-up. Registering a number again replaces its bytes.
+void RegisterBinResource(int id, std::string bytes);
+// Writes resource `id` to `path` unchanged (replacing an old file, through a
+// safe save). True when the resource exists, also when the file could not be
+// written; false when the program has no such resource.
+bool ExtractBinResource(int id, const std::string& path);
+
+// Replaces every "#换行符#" by "\n" (UTF-8 text).
+std::string ExpandLineBreaks(std::string_view utf8);

@@ -1,0 +1,123 @@
+#include "TransferUtil.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "text/CFormat.h"
+#include "text/GbkText.h"
+
+namespace {
+
+const char kYear[] = "\xC4\xEA";   // 年
+const char kMonth[] = "\xD4\xC2";  // 月
+const char kDay[] = "\xC8\xD5";    // 日
+
+int DaysInMonth(int year, int month) {
+  switch (month) {
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return year % 4 == 0 ? 29 : 28;
+    default: return 31;
+  }
+}
+
+}  // namespace
+
+void AnsiToCString(const char* gbk, std::string& out) { out = AnsiToUtf8(gbk ? std::string_view(gbk) : ""); }
+
+void CStringToAnsi(char* buffer, std::string& text, std::size_t n) {
+  if (text.empty()) text = " ";
+  if (n == 0) return;
+  const std::string gbk = Utf8ToAnsi(text);
+  const std::size_t len = plat::GbkCutLength(gbk, n - 1);
+  std::memcpy(buffer, gbk.data(), len);
+  buffer[len] = '\0';
+}
+
+std::string GetFileTitleOfPath(std::string_view path) {
+  const std::string name = GetFileName(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+bool PathExists(const std::string& path) {
+  for (char letter = 'B'; letter <= 'Y'; ++letter) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    if (path == root) return true;
+  }
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(plat::ToNativePath(path).c_str(), &st) == 0;
+}
+
+void NormalizeDateText(std::string& text, int mode) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&now, &tm);
+  const int thisYear = tm.tm_year + 1900, thisMonth = tm.tm_mon + 1, today = tm.tm_mday;
+
+  int year = 0, month = 0, day = 0;
+  if (mode <= 0) {
+    year = thisYear;
+    month = thisMonth;
+    day = today;
+  } else {
+    std::size_t from = 0;
+    auto number = [&](const char* mark) {
+      const std::size_t p = text.find(mark, from);
+      int v = 0;
+      if (p != std::string::npos) {
+        if (p > from) v = plat::ParseInt(std::string_view(text).substr(from, std::min<std::size_t>(p - from, 9)));
+        from = p + 2;
+      }
+      return v;
+    };
+    year = number(kYear);
+    month = number(kMonth);
+    day = number(kDay);
+  }
+  if (mode == 1) {  // the day before
+    if (day > 1) {
+      --day;
+    } else {
+      if (month > 1) {
+        --month;
+      } else {
+        month = 12;
+        --year;
+      }
+      day = DaysInMonth(year, month);
+    }
+  } else if (mode == 2) {  // the same day a month earlier
+    if (month > 1) {
+      --month;
+    } else {
+      month = 12;
+      --year;
+    }
+    if (day >= 1 && day <= 31) day = std::min(day, DaysInMonth(year, month));
+  }
+  if (year < 1900 || year > 2500) year = thisYear;
+  if (month < 1 || month > 12) month = thisMonth;
+  if (day < 1 || day > 31) day = today;
+  text = plat::Format("%04d", year) + kYear + plat::Format("%02d", month) + kMonth + plat::Format("%02d", day) + kDay;
+}
+
+std::string MakeUniqueFilePath(const std::string& path) {
+  std::string result = path;
+  while (FileExists(result)) result = StripExtension(result) + "-1." + GetExtensionOfPath(result);
+  return result;
+}
+
+std::string MakeSafeFileName(const std::string& name) {
+  if (name.empty()) return {};
+  std::string s = name;
+  for (char& c : s)
+    if (c == '*' || c == '.' || c == '/' || c == '?' || c == '\\') c = '-';
+  char buffer[100];
+  CStringToAnsi(buffer, s, sizeof buffer);
+  std::string out;
+  AnsiToCString(buffer, out);
+  return out;
+}
