@@ -131,7 +131,9 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     return;
   }
   std::size_t k = FindKey(sec, key);
-  if (k != std::string::npos) {
+  if (k != std::string::npos) {  // the key keeps its own spelling
+    line.key = lines_[k].key;
+    line.text = line.key + "=" + std::string(value);
     line.endsWithLineBreak = lines_[k].endsWithLineBreak;
     lines_[k] = std::move(line);
     return;

@@ -77,7 +77,8 @@ void NormalizeDateText(std::string& text, int mode) {
     month = number(kMonth);
     day = number(kDay);
   }
-  if (mode == 1) {  // the day before
+  const bool monthRead = month >= 1 && month <= 12;  // nothing to step back from otherwise
+  if (mode == 1 && monthRead) {  // the day before
     if (day > 1) {
       --day;
     } else {
@@ -89,7 +90,7 @@ void NormalizeDateText(std::string& text, int mode) {
       }
       day = DaysInMonth(year, month);
     }
-  } else if (mode == 2) {  // the same day a month earlier
+  } else if (mode == 2 && monthRead) {  // the same day a month earlier
     if (month > 1) {
       --month;
     } else {

@@ -35,8 +35,9 @@ bool PathExists(const std::string& path);
 // Rewrites a GBK date text as "%04d年%02d月%02d日". Mode 0: today. Mode 1 or
 // higher: the date read from the text ("年", "月", "日" marks); mode 1 then
 // steps back one day, mode 2 one month (December of the year before for
-// January; a day the earlier month lacks becomes its last day). Parts out of
-// range (year 1900..2500, month 1..12, day 1..31) come from today.
+// January; a day the earlier month lacks becomes its last day); a text
+// without a month is not stepped. Parts out of range (year 1900..2500, month
+// 1..12, day 1..31) come from today.
 void NormalizeDateText(std::string& gbkText, int mode);
 
 // `path`, or the path with "-1" appended to its base as often as needed until

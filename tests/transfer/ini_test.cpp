@@ -1,0 +1,101 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "archive/SafeFile.h"
+#include "ini/IniFile.h"
+#include "text/GbkText.h"
+#include "text/TextFile.h"
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TempIni(const std::string& name, const std::string& bytes) {
+  const fs::path dir = fs::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / name).string();
+  if (!bytes.empty()) WriteFileSafely(path, bytes);
+  else fs::remove(path);
+  return path;
+}
+
+}  // namespace
+
+TEST(IniFile, ReadsWithTheProfileStringRules) {
+  const std::string text =
+      "; comment=not a key\r\n"
+      "key=outside any section\r\n"
+      "[String]\r\n"
+      "  Title  =  \t Data Transmission \t\r\n"
+      "Quoted=\"  kept blanks  \"\r\n"
+      "Single='x'\r\n"
+      "Half=\"open\r\n"
+      "Empty=\r\n"
+      "NoEquals\r\n"
+      "Twice=first\r\n"
+      "twice=second\r\n"
+      "Eq=a=b\n"  // LF alone ends a line too
+      "[ msg ]\r\n"
+      "MSG_1=" + G("仪器内无检测数据") + "\r\n"
+      "[STRING]\r\n"
+      "Later=a second section of the same name is never read\r\n";
+  const IniFile ini = IniFile::Parse(text);
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"String", "Title", "Data Transmission"},  // names and values trimmed
+      {"string", "TITLE", "Data Transmission"},  // case-insensitive
+      {"String", "Quoted", "  kept blanks  "},   // a quoted value loses its quotes only
+      {"String", "Single", "x"},
+      {"String", "Half", "\"open"},
+      {"String", "Empty", ""},
+      {"String", "NoEquals", std::nullopt},
+      {"String", "Twice", "first"},  // the first key of a name counts
+      {"String", "Eq", "a=b"},
+      {"MSG", "MSG_1", G("仪器内无检测数据")},
+      {"String", "Later", std::nullopt},
+      {"String", "key", std::nullopt},
+      {"String", "; comment", std::nullopt},
+      {"Missing", "Title", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.Find(c.section, c.key), c.value) << c.section << "/" << c.key;
+}
+
+TEST(IniFile, ProfileStringDefaultsAndBufferCut) {
+  const std::string path = TempIni("read.ini", "[MSG]\r\nLong=" + G("一二三") + "abc\r\nShort=ab\r\n");
+  // a buffer of n characters keeps n - 1; a double-byte character counts once and is never split
+  EXPECT_EQ(ReadProfileString(path, "MSG", "Long", "", 3), G("一二"));
+  EXPECT_EQ(ReadProfileString(path, "MSG", "Long", "", 5), G("一二三") + "a");
+  EXPECT_EQ(ReadProfileString(path, "MSG", "Short", "", 1000), "ab");
+  EXPECT_EQ(ReadProfileString(path, "MSG", "Short", "", 0), "");
+  // missing key, section or file: the default without its trailing blanks, cut the same way
+  EXPECT_EQ(ReadProfileString(path, "MSG", "None", "dflt  ", 1000), "dflt");
+  EXPECT_EQ(ReadProfileString(path, "None", "Short", "", 1000), "");
+  EXPECT_EQ(ReadProfileString(path + ".missing", "MSG", "Short", "abcdef", 4), "abc");
+}
+
+TEST(IniFile, WritesKeysInPlaceAndKeepsTheRest) {
+  const std::string path = TempIni("write.ini",
+                                   "; settings\r\n[activexinn]\r\nm_Port=80\r\nm_IP=host\r\n\r\n[Other]\r\nA=1\r\n");
+  EXPECT_TRUE(WriteProfileString(path, "ACTIVEXINN", "M_PORT", "8080"));      // replaced where it stands
+  EXPECT_TRUE(WriteProfileString(path, "activexinn", "m_FID", G("编号")));    // added after the section's last key
+  EXPECT_TRUE(WriteProfileString(path, "New", "K", "v"));                      // a new section at the end
+  EXPECT_TRUE(WriteProfileString(path, "Other", "A", std::nullopt));           // key removed
+  EXPECT_EQ(ReadFileBytes(path),
+            "; settings\r\n[activexinn]\r\nm_Port=8080\r\nm_IP=host\r\nm_FID=" + G("编号") +
+                "\r\n\r\n[Other]\r\n[New]\r\nK=v\r\n");
+  EXPECT_TRUE(WriteProfileString(path, "activexinn", std::nullopt, std::nullopt));  // whole section removed
+  EXPECT_EQ(ReadFileBytes(path), "; settings\r\n[Other]\r\n[New]\r\nK=v\r\n");
+  EXPECT_EQ(ReadProfileString(path, "new", "k", "", 100), "v");
+
+  // a file that did not exist is created; a folder that does not exist fails and creates nothing
+  const std::string fresh = TempIni("fresh.ini", "");
+  EXPECT_TRUE(WriteProfileString(fresh, "S", "K", "1"));
+  EXPECT_EQ(ReadFileBytes(fresh), "[S]\r\nK=1\r\n");
+  EXPECT_FALSE(WriteProfileString(fresh + ".d/none/x.ini", "S", "K", "1"));
+}
