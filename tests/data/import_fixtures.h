@@ -151,14 +151,14 @@ inline std::string HtaJson() {
   return R"({
   // a project as a data source writes it
   "mark": "HT", "version": "1.2", "projectName": "滨江大桥",
-  "consignDate": 1262347200000, "createDate": 1577880000000,
+  "consignDate": 1262347200000, "createDate": 1577822400000,
   "basicInfo": {"建设单位": "城建集团", "工程地址": "江滨路8号", "委托单位": "监理公司",
                 "施工单位": "一建公司", "委托编号": "WT-2020-07"},
   "location": {"locationPictureName": "loc.jpg", "latitude": 30.5, "longitude": 120.25, "accuracy": 5,
                "locationTime": 1577880000000},
   "specInfo": {"markName": "m", "isResultModify": true, "isResultModify2": false, "stengthModifyMode": 2},
   "partData": [
-    {"partId": " 12柱A", "partName": "一层柱", "areaCount": 3, "isPump": true,
+    {"partId": " 12柱A第三跨", "partName": "一层柱", "areaCount": 3, "isPump": true,
      "photoNames": [{"photoName": "p1.jpg"}], "designClass": 6,
      "testDate": 1577880000000, "pourDate": 1575288000000, "bianYi": 0.5,
      "testSurfaceState": {"testAngle": 1, "testSide": 0, "testEnvironment": 1, "testSurface": 1},
@@ -173,7 +173,7 @@ inline std::string HtaJson() {
 // The blocks of HtaJson: five test areas.
 inline std::string HtaBlocks() {
   return HtaBlock(Ramp(30), {150, 0, -5, 250, 0}, 325) + HtaBlock(Ramp(31), {0, 0, 0, 0, 0}, 0) +
-         HtaBlock(Readings {0xFF, 0xFE, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53}, {120, 130, 0, 0, 0}, -2) +
+         HtaBlock(Readings {0xFF, 0xFE, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53}, {120, 140, 0, 0, 0}, -2) +
          HtaBlock(Ramp(40), {300, 0, 0, 0, 0}, 0) + HtaBlock(Ramp(41), {0, 0, 0, 0, 75}, 0);
 }
 
