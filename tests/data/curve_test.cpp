@@ -1,0 +1,226 @@
+// Curve tables, curve files and the choice of the curve file for a project.
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "CalcFixtures.h"
+#include "Fixtures.h"
+#include "RebCurveFiles.h"
+#include "archive/SafeFile.h"
+#include "text/TextFile.h"
+
+namespace {
+
+// Keys -1 | 0 | 1 | 2, rows at 20.0, 20.2, 20.4.
+CRebTable SmallTable(float first = 20.0f) {
+  CRebTable t;
+  t.Build({-1, 0, 1, 2}, 3, 20.0f, 0.2f);
+  const float cells[3][3] = {{11.0f, 12.0f, 10.0f}, {11.5f, 12.5f, 10.3f}, {11.7f, 12.9f, 11.26f}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t.Row(r)[c + 1] = cells[r][c];
+  t.m_First = first;
+  return t;
+}
+
+std::string Bytes(const CRebCurve& c) {
+  plat::ArchiveWriter w;
+  c.Serialize(w);
+  return w.Bytes();
+}
+
+void LoadFromBytes(CRebCurve& c, const std::string& bytes) {
+  plat::ArchiveReader r(bytes.data(), bytes.size());
+  c.Serialize(r);
+}
+
+// A curve with all four tables filled, a formula and undefined bytes after the texts' NULs.
+CRebCurve FullCurve() {
+  CRebCurve c = LinearCurve("我的曲线", "其他");
+  c.m_Regulation = 0;
+  c.m_UseFormula = 1;
+  c.m_A = 0.025f;
+  c.m_B = 2.0108f;
+  c.m_C = -0.0358f;
+  std::memcpy(c.m_Text, "note\0garbage", 12);
+  c.m_Name[19] = 'x';  // a byte after the NUL
+  c.m_Angle = SmallTable();
+  c.m_Face = SmallTable();
+  c.m_Pumping.Build({-1}, 0, 0, 0);  // one column, no rows
+  return c;
+}
+
+}  // namespace
+
+TEST(CurveTable, LookupCases) {
+  const CRebTable t = SmallTable();
+  struct Case {
+    float x, key, expected;
+  } cases[] = {
+      {20.1f, 2.0f, 10.2f},    // halfway between 10.0 and 10.3, rounded to 0.1
+      {20.1f, 7.0f, 11.2f},    // no column for the key: column 1 (halfway 11.25 -> 11.2)
+      {20.1f, -1.0f, 11.2f},   // column 0's key never matches
+      {20.0f, 1.0f, 12.0f},    // a row's own x gives its value
+      {20.4f, 2.0f, 11.26f},   // the last row: its value as it stands
+      {25.0f, 2.0f, 11.26f},   // beyond last: clamped to the last row
+      {19.0f, 1.0f, 12.0f},    // below first: clamped to the first row
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(t.Lookup(c.x, c.key), c.expected) << c.x << " key " << c.key;
+
+  // first below the first row's x: the lookup finds no row below x
+  EXPECT_EQ(SmallTable(19.0f).Lookup(19.5f, 1), 0.0f);
+  CRebTable empty;
+  EXPECT_EQ(empty.Lookup(30, 0), 0.0f);
+  CRebTable keysOnly;  // rows without any value column
+  keysOnly.Build({-1}, 3, 20, 1);
+  EXPECT_EQ(keysOnly.Lookup(21, 0), 0.0f);
+}
+
+TEST(CurveFile, LayoutAndByteExactRoundTrip) {
+  const CRebCurve c = FullCurve();
+  const std::string bytes = Bytes(c);
+  // the head, then each table: cols, rows, first, last, keys, rows
+  ASSERT_EQ(bytes.size(), 110u + (16 + 4 * 14 * 3) + 2 * (16 + 4 * 4 * 4) + (16 + 4));
+  RawBytes raw;
+  raw.b = bytes;
+  EXPECT_EQ(bytes.substr(0, 8), plat::G("我的曲线"));
+  EXPECT_EQ(bytes[19], 'x');
+  EXPECT_EQ(bytes.substr(20, 4), plat::G("其他"));
+  EXPECT_EQ(raw.GetI16(40), 0);
+  EXPECT_EQ(raw.GetI16(44), 1);
+  EXPECT_FLOAT_EQ(raw.GetF32(48), 0.025f);
+  EXPECT_FLOAT_EQ(raw.GetF32(56), -0.0358f);
+  EXPECT_EQ(bytes.substr(60, 12), std::string("note\0garbage", 12));
+  EXPECT_EQ(raw.GetI16(110), 14);         // strength cols
+  EXPECT_EQ(raw.GetI16(114), 2);          // rows
+  EXPECT_FLOAT_EQ(raw.GetF32(118), 10);   // first
+  EXPECT_FLOAT_EQ(raw.GetF32(122), 100);  // last
+  EXPECT_FLOAT_EQ(raw.GetF32(126), -1);   // key of column 0
+  EXPECT_FLOAT_EQ(raw.GetF32(126 + 56), 10);        // row 0, x
+  EXPECT_FLOAT_EQ(raw.GetF32(126 + 56 + 56), 100);  // row 1, x
+
+  CRebCurve back;
+  LoadFromBytes(back, bytes);
+  EXPECT_EQ(Bytes(back), bytes);
+  EXPECT_NEAR(back.m_Angle.m_Step, 0.2f, 1e-5);  // computed on load
+  EXPECT_EQ(back.m_Pumping.m_Cols, 1);
+  EXPECT_EQ(back.m_Pumping.m_Step, 0.0f);
+  EXPECT_EQ(back.CurveId(), 0);  // a dedicated curve named outside the table
+  EXPECT_EQ(back.RegionIndex(), kRegionOther);
+
+  // through a file, stored safely
+  const std::string path = TempFolder() + "/round.cve";
+  back.Store(path);
+  EXPECT_EQ(plat::ReadFileBytes(path), bytes);
+  CRebCurve fromFile;
+  fromFile.Load(path);
+  EXPECT_EQ(Bytes(fromFile), bytes);
+}
+
+TEST(CurveFile, ImpossibleFilesAreRefusedAndChangeNothing) {
+  const std::string good = Bytes(FullCurve());
+  const size_t angleAt = 110 + 16 + 4 * 14 * 3;  // start of the angle table
+  auto withI32 = [&](size_t off, std::int32_t v) {
+    std::string b = good;
+    std::memcpy(&b[off], &v, 4);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"head cut short", good.substr(0, 109)},
+      {"table head cut short", good.substr(0, angleAt + 10)},
+      {"rows cut short", good.substr(0, good.size() - 1)},
+      {"negative columns", withI32(angleAt, -4)},
+      {"negative rows", withI32(angleAt + 4, -1)},
+      {"rows beyond the file", withI32(angleAt + 4, 0x7FFFFFFF)},
+      {"columns beyond the file", withI32(angleAt, 0x7FFFFFFF)},
+      {"rows without columns", withI32(110, 0)},
+  };
+  for (const auto& c : cases) {
+    CRebCurve target = LinearCurve("全国普通");
+    const std::string before = Bytes(target);
+    try {
+      LoadFromBytes(target, c.bytes);
+      ADD_FAILURE() << c.what << " was accepted";
+    } catch (const CurveFormatError& e) {
+      EXPECT_STREQ(e.what(), kFormatMessage) << c.what;
+      EXPECT_FALSE(e.Detail().empty());
+    }
+    EXPECT_EQ(Bytes(target), before) << c.what;
+  }
+}
+
+TEST(CurveFiles, ListByKindAndChooseTheFileAHeaderNames) {
+  const std::string dir = TempFolder() + "/curves";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& file, const std::string& nameUtf8, int regulation, float a) {
+    CRebCurve c = LinearCurve(nameUtf8);
+    c.m_Regulation = regulation;
+    c.m_A = a;  // tells the files apart
+    c.Store(dir + "/" + file);
+  };
+  write("b.cve", "全国规程", 1, 2);
+  write("a.cve", "全国规程", 1, 1);  // first in name order
+  write("c.CVE", "全国规程", 0, 3);
+  write("d.cve", "我的曲线", 0, 4);
+  write("e.cve", "奇怪标志", 2, 5);  // a flag of neither kind
+  plat::WriteFileSafely(dir + "/bad.cve", "not a curve");
+  write("f.txt", "全国规程", 1, 6);
+
+  const auto files = ListCurveFiles(dir);
+  ASSERT_EQ(files.size(), 5u);  // the unreadable file and the .txt are left out
+  EXPECT_EQ(CurveNamesOfKind(files, 0), (std::vector<std::string>{plat::G("全国规程"), plat::G("全国规程")}));
+  EXPECT_EQ(CurveNamesOfKind(files, 1), (std::vector<std::string>{plat::G("全国规程"), plat::G("我的曲线")}));
+
+  const struct {
+    const char* name;
+    int kind;
+    float a;  // 0: no file
+  } cases[] = {
+      {"全国规程", 0, 1}, {"全国规程", 1, 3}, {"我的曲线", 1, 4}, {"我的曲线", 0, 0},
+      {"奇怪标志", 0, 0}, {"奇怪标志", 1, 0}, {"全国普通", 0, 0}, {"全国规程", 2, 0},
+  };
+  for (const auto& c : cases) {
+    const CurveFileEntry* found = FindCurveFile(files, plat::G(c.name), c.kind);
+    CHTFile f = ProjectOf(c.name, {});
+    f.m_Header.m_CurveKind = static_cast<std::int16_t>(c.kind);
+    CRebCurve curve;
+    curve.m_A = -7;
+    const bool loaded = LoadCurveFor(curve, dir, f.m_Header);
+    EXPECT_EQ(loaded, c.a != 0) << c.name << " kind " << c.kind;
+    EXPECT_EQ(found != nullptr, c.a != 0) << c.name << " kind " << c.kind;
+    EXPECT_EQ(curve.m_A, c.a != 0 ? c.a : -7) << c.name << " kind " << c.kind;
+  }
+}
+
+TEST(CurveFiles, ShippedCurvesAreFormulaCurvesWithMatchingTables) {
+  const std::string tools = std::string(SUITE_DIR) + "/Tools";
+  const struct {
+    const char* name;
+    float a, b, c;
+  } curves[] = {{"全国规程", 0.025f, 2.0108f, -0.0358f}, {"全国普通", 0.034488f, 1.94f, -0.0173f}};
+  for (const auto& s : curves) {
+    CRebCurve c;
+    ASSERT_TRUE(LoadCurveFor(c, tools, plat::G(s.name), 0)) << s.name;
+    EXPECT_EQ(c.m_Regulation, 1);
+    EXPECT_NE(c.m_UseFormula, 0);
+    EXPECT_FLOAT_EQ(c.m_A, s.a);
+    EXPECT_FLOAT_EQ(c.m_B, s.b);
+    EXPECT_FLOAT_EQ(c.m_C, s.c);
+    // the strength table holds the formula's values
+    for (float r : {20.0f, 33.4f, 47.0f, 60.0f})
+      for (float d : {0.0f, 2.5f, 6.0f}) {
+        const double f = s.a * std::pow(static_cast<double>(r), s.b) * std::pow(10.0, s.c * d);
+        EXPECT_NEAR(c.m_Strength.Lookup(r, d), f, 0.1) << s.name << " R " << r << " d " << d;
+      }
+    // corrections: horizontal and side give none; upward lowers, the top face raises
+    EXPECT_EQ(c.AngleCorrection(30, 0), 0.0f);
+    EXPECT_FLOAT_EQ(c.AngleCorrection(30, 90), -5.0f);
+    EXPECT_FLOAT_EQ(c.AngleCorrection(25, 90), -5.5f);
+    EXPECT_EQ(c.FaceCorrection(30, 0), 0.0f);
+    EXPECT_FLOAT_EQ(c.FaceCorrection(30, 1), 1.5f);
+    EXPECT_FLOAT_EQ(c.FaceCorrection(20, 2), -3.0f);
+  }
+}
