@@ -1,0 +1,102 @@
+#include "serial/MemoryPipe.h"
+
+#include <deque>
+#include <mutex>
+
+#include "message/MessageThread.h"
+
+namespace plat {
+namespace {
+
+// What one end receives.
+struct Inbox {
+  std::deque<unsigned char> bytes;
+  bool open = true;
+  MessageThread* notifyThread = nullptr;
+  unsigned notifyMessage = kSerialReceiveMessage;
+  bool notifyPending = false;
+};
+
+struct PipeState {
+  std::mutex mutex;
+  Inbox inbox[2];
+};
+
+class PipeEnd : public SerialStream {
+ public:
+  PipeEnd(std::shared_ptr<PipeState> state, int side) : state_(std::move(state)), side_(side) {}
+  ~PipeEnd() override { Close(); }
+
+  bool Open(int, const std::string& settings) override {
+    SerialSettings s;
+    if (!ParseSerialSettings(settings, s)) return false;
+    std::lock_guard lock(state_->mutex);
+    Mine().open = true;
+    Mine().bytes.clear();
+    return true;
+  }
+  bool IsOpen() const override {
+    std::lock_guard lock(state_->mutex);
+    return state_->inbox[side_].open;
+  }
+  std::size_t Read(void* buffer, std::size_t max) override {
+    std::lock_guard lock(state_->mutex);
+    Inbox& in = Mine();
+    if (!in.open) return 0;
+    const std::size_t n = std::min(max, in.bytes.size());
+    auto* out = static_cast<unsigned char*>(buffer);
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = in.bytes.front();
+      in.bytes.pop_front();
+    }
+    in.notifyPending = false;
+    if (!in.bytes.empty()) Notify(in);
+    return n;
+  }
+  std::size_t Write(const void* data, std::size_t count) override {
+    std::lock_guard lock(state_->mutex);
+    Inbox& peer = state_->inbox[1 - side_];
+    if (!Mine().open || !peer.open) return 0;
+    const auto* p = static_cast<const unsigned char*>(data);
+    peer.bytes.insert(peer.bytes.end(), p, p + count);
+    if (count > 0) Notify(peer);
+    return count;
+  }
+  void Purge() override {
+    std::lock_guard lock(state_->mutex);
+    Mine().bytes.clear();
+    state_->inbox[1 - side_].bytes.clear();
+  }
+  void Close() override {
+    std::lock_guard lock(state_->mutex);
+    Mine().open = false;
+    Mine().bytes.clear();
+  }
+  void SetNotifyThread(MessageThread* thread, unsigned message) override {
+    std::lock_guard lock(state_->mutex);
+    Inbox& in = Mine();
+    in.notifyThread = thread;
+    in.notifyMessage = message;
+    in.notifyPending = false;
+    if (!in.bytes.empty()) Notify(in);
+  }
+
+ private:
+  Inbox& Mine() { return state_->inbox[side_]; }
+  static void Notify(Inbox& in) {
+    if (in.notifyPending || in.notifyThread == nullptr) return;
+    in.notifyPending = in.notifyThread->Post(in.notifyMessage);
+  }
+
+  std::shared_ptr<PipeState> state_;
+  int side_;
+};
+
+}  // namespace
+
+std::pair<std::unique_ptr<SerialStream>, std::unique_ptr<SerialStream>> MakeMemoryPipe() {
+  auto state = std::make_shared<PipeState>();
+  return {std::make_unique<PipeEnd>(state, 0), std::make_unique<PipeEnd>(state, 1)};
+}
+
+}  // namespace plat

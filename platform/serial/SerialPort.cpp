@@ -1,0 +1,266 @@
+#include "serial/SerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+#include "message/MessageThread.h"
+#include "serial/PortDiscovery.h"
+
+namespace plat {
+namespace {
+
+std::vector<std::string> SplitComma(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(',', start);
+    std::string p = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!p.empty() && std::isspace(static_cast<unsigned char>(p.front()))) p.erase(p.begin());
+    while (!p.empty() && std::isspace(static_cast<unsigned char>(p.back()))) p.pop_back();
+    parts.push_back(p);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+bool SpeedOf(int baud, speed_t& out) {
+  struct Rate {
+    int baud;
+    speed_t speed;
+  };
+  static const Rate rates[] = {{300, B300},       {600, B600},       {1200, B1200},
+                               {2400, B2400},     {4800, B4800},     {9600, B9600},
+                               {19200, B19200},   {38400, B38400},   {57600, B57600},
+                               {115200, B115200}, {230400, B230400}, {460800, B460800},
+                               {921600, B921600}};
+  for (const auto& r : rates)
+    if (r.baud == baud) {
+      out = r.speed;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+bool ParseSerialSettings(const std::string& text, SerialSettings& out) {
+  const auto parts = SplitComma(text);
+  if (parts.size() != 4) return false;
+  SerialSettings s;
+  if (!ParseInt(parts[0], s.baud) || s.baud <= 0) return false;
+  if (parts[1].size() != 1) return false;
+  s.parity = static_cast<char>(std::tolower(static_cast<unsigned char>(parts[1][0])));
+  if (std::string("neoms").find(s.parity) == std::string::npos) return false;
+  if (!ParseInt(parts[2], s.dataBits) || s.dataBits < 5 || s.dataBits > 8) return false;
+  if (parts[3] == "1") s.stopBits = 1;
+  else if (parts[3] == "1.5" || parts[3] == "2") s.stopBits = 2;
+  else return false;
+  out = s;
+  return true;
+}
+
+bool ApplySerialSettings(int fd, const std::string& settings) {
+  SerialSettings s;
+  speed_t speed;
+  if (!ParseSerialSettings(settings, s) || !SpeedOf(s.baud, speed)) return false;
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return false;
+  cfmakeraw(&t);
+  t.c_cflag |= CLOCAL | CREAD;
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  t.c_cflag |= s.dataBits == 5 ? CS5 : s.dataBits == 6 ? CS6 : s.dataBits == 7 ? CS7 : CS8;
+  switch (s.parity) {
+    case 'e': t.c_cflag |= PARENB; break;
+    case 'o': t.c_cflag |= PARENB | PARODD; break;
+    case 'm': t.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 's': t.c_cflag |= PARENB | CMSPAR; break;
+    default: break;
+  }
+  if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+  t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) return false;
+  return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::Open(int number, const std::string& settings) {
+  const std::string device = DeviceOfPort(number);
+  if (device.empty()) {
+    Close();
+    return false;
+  }
+  return OpenDevice(device, settings);
+}
+
+bool SerialPort::OpenDevice(const std::string& device, const std::string& settings) {
+  Close();
+  std::unique_lock life(life_);
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (!isatty(fd) || !ApplySerialSettings(fd, settings)) {
+    ::close(fd);
+    return false;
+  }
+  ioctl(fd, TIOCEXCL);  // keep other programs off the port while it is ours
+  if (pipe2(wakePipe_, O_CLOEXEC) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  device_ = device;
+  {
+    std::lock_guard lock(notifyMutex_);
+    listenerStop_ = false;
+    notifyPending_ = false;
+  }
+  listener_ = std::thread([this, fd, wake = wakePipe_[0]] { Listen(fd, wake); });
+  return true;
+}
+
+bool SerialPort::IsOpen() const {
+  std::shared_lock life(life_);
+  return fd_ >= 0;
+}
+
+std::string SerialPort::Device() const {
+  std::shared_lock life(life_);
+  return device_;
+}
+
+std::size_t SerialPort::Read(void* buffer, std::size_t max) {
+  std::shared_lock life(life_);
+  if (fd_ < 0 || max == 0) return 0;
+  ssize_t n;
+  {
+    std::lock_guard lock(readMutex_);
+    do {
+      n = ::read(fd_, buffer, max);
+    } while (n < 0 && errno == EINTR);
+  }
+  {
+    // Bytes that arrive from now on are told of again.
+    std::lock_guard lock(notifyMutex_);
+    notifyPending_ = false;
+  }
+  notifyCv_.notify_all();
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::size_t SerialPort::Write(const void* data, std::size_t count) {
+  std::shared_lock life(life_);
+  if (fd_ < 0) return 0;
+  std::lock_guard lock(writeMutex_);
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd_, p + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd pfd{fd_, POLLOUT, 0};
+      if (poll(&pfd, 1, 3000) > 0 && (pfd.revents & POLLOUT)) continue;
+    }
+    break;  // the line stays busy, or the device is gone
+  }
+  return done;
+}
+
+void SerialPort::Purge() {
+  std::shared_lock life(life_);
+  if (fd_ >= 0) tcflush(fd_, TCIOFLUSH);
+}
+
+void SerialPort::StopListener() {
+  if (!listener_.joinable()) return;
+  {
+    std::lock_guard lock(notifyMutex_);
+    listenerStop_ = true;
+  }
+  notifyCv_.notify_all();
+  const char b = 0;
+  [[maybe_unused]] ssize_t w = ::write(wakePipe_[1], &b, 1);
+  listener_.join();
+}
+
+void SerialPort::Close() {
+  std::unique_lock life(life_);
+  StopListener();
+  for (int& f : wakePipe_) {
+    if (f >= 0) ::close(f);
+    f = -1;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  device_.clear();
+}
+
+void SerialPort::SetNotifyThread(MessageThread* thread, unsigned message) {
+  {
+    std::lock_guard lock(notifyMutex_);
+    notifyThread_ = thread;
+    notifyMessage_ = message;
+    notifyPending_ = false;  // bytes already waiting are told of to the new target
+  }
+  notifyCv_.notify_all();
+}
+
+void SerialPort::Listen(int fd, int wakeFd) {
+  for (;;) {
+    {
+      std::unique_lock lock(notifyMutex_);
+      notifyCv_.wait(lock, [this] { return listenerStop_ || !notifyPending_; });
+      if (listenerStop_) return;
+    }
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int r = poll(fds, 2, -1);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;  // Close() wants us gone
+    if (fds[0].revents & POLLNVAL) return;
+    if (fds[0].revents & POLLIN) {
+      std::lock_guard lock(notifyMutex_);
+      if (listenerStop_) return;
+      notifyPending_ = true;
+      if (notifyThread_) notifyThread_->Post(notifyMessage_);
+      continue;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR)) {
+      // The other side of the line is gone (a pseudo-terminal without its
+      // master): look again later instead of spinning.
+      std::unique_lock lock(notifyMutex_);
+      notifyCv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return listenerStop_; });
+      if (listenerStop_) return;
+    }
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,62 @@
+// A serial port over POSIX termios. The port is opened by number (the device
+// comes from PortDiscovery.h) or by device path, in raw mode with the settings
+// of a settings text and without flow control. A listener thread waits for
+// arriving bytes and posts the notification message to the chosen thread.
+//
+// Read and Write may run on different threads at the same time; Close may be
+// called from any thread and waits until a running Read or Write returns.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+
+#include "serial/SerialStream.h"
+
+namespace plat {
+
+class SerialPort : public SerialStream {
+ public:
+  SerialPort();
+  ~SerialPort() override;
+
+  bool Open(int number, const std::string& settings) override;
+  // Opens a device by path (e.g. a pseudo-terminal) with the settings text.
+  bool OpenDevice(const std::string& device, const std::string& settings);
+  bool IsOpen() const override;
+  std::size_t Read(void* buffer, std::size_t max) override;
+  std::size_t Write(const void* data, std::size_t count) override;
+  void Purge() override;
+  void Close() override;
+  void SetNotifyThread(MessageThread* thread, unsigned message = kSerialReceiveMessage) override;
+
+  // The device path while open.
+  std::string Device() const;
+
+ private:
+  void Listen(int fd, int wakeFd);
+  void StopListener();
+
+  mutable std::shared_mutex life_;  // shared: Read/Write; exclusive: Open/Close
+  std::mutex writeMutex_;
+  std::mutex readMutex_;
+  int fd_ = -1;
+  std::string device_;
+
+  std::mutex notifyMutex_;
+  std::condition_variable notifyCv_;
+  MessageThread* notifyThread_ = nullptr;
+  unsigned notifyMessage_ = kSerialReceiveMessage;
+  bool notifyPending_ = false;
+  bool listenerStop_ = false;
+  int wakePipe_[2] = {-1, -1};
+  std::thread listener_;
+};
+
+// Applies a settings text to an open terminal in raw mode; false when the
+// text is malformed or the terminal refuses it.
+bool ApplySerialSettings(int fd, const std::string& settings);
+
+}  // namespace plat

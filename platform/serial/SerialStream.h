@@ -1,0 +1,50 @@
+// The byte stream a link talks to: a serial port named by number, or one end
+// of an in-memory pipe. Reads never block; when bytes arrive, the stream posts
+// one notification message to the thread chosen with SetNotifyThread() and
+// posts the next one only after a Read() (so a reader that reads until the
+// stream is empty on each notification never misses data and is never flooded).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+class MessageThread;
+
+// The thread message that tells of arrived bytes.
+inline constexpr unsigned kSerialReceiveMessage = 1642;
+
+// A settings text "baud,parity,data bits,stop bits", e.g. "115200,n,8,1".
+// Parity: n none, e even, o odd, m mark, s space (either case).
+struct SerialSettings {
+  int baud = 9600;
+  char parity = 'n';
+  int dataBits = 8;
+  int stopBits = 1;  // 1 or 2 (a text "1.5" gives 2)
+};
+// False for a text that is not of that form or names unsupported values.
+bool ParseSerialSettings(const std::string& text, SerialSettings& out);
+
+class SerialStream {
+ public:
+  virtual ~SerialStream() = default;
+
+  // Opens port `number` with the settings text; false when the port does not
+  // exist, cannot be opened or refuses the settings. An open stream is closed
+  // first.
+  virtual bool Open(int number, const std::string& settings) = 0;
+  virtual bool IsOpen() const = 0;
+  // Copies up to `max` waiting bytes; 0 when none wait or the stream is closed.
+  virtual std::size_t Read(void* buffer, std::size_t max) = 0;
+  // Writes all bytes (waiting while the line is busy, up to a few seconds);
+  // returns the number written.
+  virtual std::size_t Write(const void* data, std::size_t count) = 0;
+  // Drops the bytes waiting in both directions.
+  virtual void Purge() = 0;
+  virtual void Close() = 0;
+  // The thread told of arrived bytes (nullptr: nobody), with its message.
+  virtual void SetNotifyThread(MessageThread* thread, unsigned message = kSerialReceiveMessage) = 0;
+};
+
+}  // namespace plat
