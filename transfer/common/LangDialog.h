@@ -1,0 +1,24 @@
+// ApplyLangToDialog for the Qt dialogs built from dialog templates. Header
+// only, so that transfer_common itself stays free of Qt; programs that
+// include it link platform_ui.
+#pragma once
+#include <string>
+
+#include "LangFile.h"
+#include "ui/Dialog.h"
+
+class DialogLangTarget : public LangDialogTarget {
+ public:
+  explicit DialogLangTarget(plat::Dialog& dialog) : dialog_(dialog) {}
+  void SetCaption(const std::string& utf8) override { dialog_.setWindowTitle(QString::fromStdString(utf8)); }
+  std::vector<int> ChildIds() const override { return dialog_.ControlIds(); }
+  void SetChildText(int id, const std::string& utf8) override { dialog_.SetItemText(id, utf8); }
+
+ private:
+  plat::Dialog& dialog_;
+};
+
+inline void ApplyLangToDialog(plat::Dialog& dialog, int dialogNumber, const std::string& langPath) {
+  DialogLangTarget target(dialog);
+  ApplyLangToDialog(target, dialogNumber, langPath);
+}

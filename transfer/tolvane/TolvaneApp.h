@@ -1,0 +1,14 @@
+// Tolvane's start-up: the language files beside the program (written from
+// the built-in resources when missing) and the language chosen on the
+// command line ("CHINESE" or "ENGLISH" as its first word, exactly).
+#pragma once
+#include <string>
+
+struct TolvaneLanguage {
+  std::string langPath;       // the active language file
+  int flag = 0;               // 0 Chinese, 1 English
+  std::string rest = "ALL";   // the command line after its first blank
+};
+
+// `commandLine`: the arguments joined by blanks.
+TolvaneLanguage SetUpLanguage(const std::string& programFolder, const std::string& commandLine);

@@ -1,0 +1,420 @@
+#include "TolvaneDlg.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "G386Convert.h"
+#include "LangDialog.h"
+#include "LangFile.h"
+#include "NameAlphabet.h"
+#include "text/CFormat.h"
+#include "ui/Prompts.h"
+
+namespace {
+
+// Radio ids in template order: their index is the data kind.
+constexpr int kKindRadios[8] = {1001, 1002, 1005, 1003, 1006, 1004, 1007, 1008};
+
+plat::DialogTemplate MainTemplate() {
+  using plat::ControlKind;
+  namespace ctl = plat::ctl;
+  const char* labels[8] = {"回弹数据", "钢筋检测数据（G381、G382）", "W591测厚数据", "钢筋检测数据（G383）",
+                           "W592测厚数据", "钢筋检测数据（G385）", "锈蚀数据", "钢筋检测数据（G386）"};
+  plat::DialogTemplate t{kIddTolvane, "数据传输", 330, 250, {}};
+  t.controls.push_back({kIdcKindGroup, ControlKind::GroupBox, "数据类型", 7, 5, 316, 72, 0});
+  for (int k = 0; k < 8; ++k)
+    t.controls.push_back({kKindRadios[k], ControlKind::Radio, labels[k], k < 4 ? 15 : 170, 18 + 14 * (k % 4), 150, 12,
+                          k == 0 ? ctl::Group : 0u});
+  t.controls.push_back({kIdcListCaption, ControlKind::Label, "构件列表", 7, 82, 100, 10, 0});
+  t.controls.push_back({kIdcList, ControlKind::ListView, "", 7, 94, 316, 110, ctl::CheckBoxes});
+  t.controls.push_back({kIdcGetList, ControlKind::Button, "获取构件列表", 7, 208, 90, 14, 0});
+  t.controls.push_back({kIdcCheckAll, ControlKind::CheckBox, "全选", 105, 210, 60, 10, ctl::Disabled});
+  t.controls.push_back({kIdcTransfer, ControlKind::Button, "传输", 70, 228, 60, 16, ctl::Disabled});
+  t.controls.push_back({plat::kIdCancel, ControlKind::Button, "退出", 200, 228, 60, 16, 0});
+  return t;
+}
+
+// The controls whose places the layout records, in rects_ order.
+constexpr int kLaidOut[7] = {kIdcKindGroup, kIdcTransfer, plat::kIdCancel, kIdcGetList,
+                             kIdcListCaption, kIdcCheckAll, kIdcList};
+// The component panel.
+constexpr int kPanel[4] = {kIdcListCaption, kIdcList, kIdcGetList, kIdcCheckAll};
+
+}  // namespace
+
+CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent,
+                         CCnCommUartThread::Options linkOptions)
+    : plat::Dialog(MainTemplate(), parent),
+      m_LangPath(std::move(langPath)),
+      m_LanguageFlag(languageFlag),
+      linkOptions_(std::move(linkOptions)) {
+  for (int id : kKindRadios) On(id, plat::Notify::Clicked, [this, id] { OnKindSelect(id); });
+  On(kIdcGetList, plat::Notify::Clicked, [this] { OnGetComponentList(); });
+  On(kIdcTransfer, plat::Notify::Clicked, [this] { OnTransfer(); });
+  On(kIdcCheckAll, plat::Notify::Clicked, [this] { OnCheckAll(); });
+
+  using tolv::DataKind;
+  auto on = [this](unsigned msg, void (CTolvaneDlg::*handler)(plat::WindowMessage&)) {
+    messages_.On(msg, [this, handler](plat::WindowMessage& m) { (this->*handler)(m); });
+  };
+  on(tolv::kMsgSendFailed, &CTolvaneDlg::OnSendFailed);
+  on(tolv::kMsgShowMessage, &CTolvaneDlg::OnShowMessage);
+  on(tolv::kMsgComponentList, &CTolvaneDlg::OnComponentList);
+  on(tolv::kMsgComponentData, &CTolvaneDlg::OnComponentData);
+  on(tolv::kMsgTransferDone, &CTolvaneDlg::OnTransferDone);
+  on(tolv::kMsgProgress, &CTolvaneDlg::OnProgress);
+  on(tolv::kMsgSetTimer, &CTolvaneDlg::OnSetTimerMessage);
+  on(tolv::kMsgKillTimer, &CTolvaneDlg::OnKillTimerMessage);
+  on(tolv::kMsgMeasuringScreen, &CTolvaneDlg::OnMeasuringScreen);
+  on(tolv::kMsgDeleteProgress, &CTolvaneDlg::OnDeleteProgress);
+  // kMsgRawData belongs to the raw-stream capture, which this window does not run yet.
+
+  for (int id = 1; id <= 4; ++id) {
+    timers_[id] = new QTimer(this);
+    QObject::connect(timers_[id], &QTimer::timeout, this, [this, id] { OnTimer(id); });
+  }
+}
+
+CTolvaneDlg::~CTolvaneDlg() {
+  for (QTimer* t : timers_)
+    if (t) t->stop();
+  if (link_) link_->Shutdown();
+  link_.reset();
+}
+
+QTreeWidget* CTolvaneDlg::List() const { return ItemAs<QTreeWidget>(kIdcList); }
+int CTolvaneDlg::RowCount() const { return List() ? List()->topLevelItemCount() : 0; }
+
+void CTolvaneDlg::SetRowChecked(int row, bool on) {
+  if (QTreeWidgetItem* item = List()->topLevelItem(row)) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool CTolvaneDlg::TimerRunning(int id) const { return id >= 1 && id <= 4 && timers_[id]->isActive(); }
+
+void CTolvaneDlg::StartTimer(int id, int periodMs) {
+  if (id < 1 || id > 4) return;
+  timers_[id]->start(periodMs);
+}
+
+void CTolvaneDlg::StopTimer(int id) {
+  if (id >= 1 && id <= 4) timers_[id]->stop();
+}
+
+bool CTolvaneDlg::OnInitDialog() {
+  m_Kind = tolv::kKindG386;
+  plat::Dialog::OnInitDialog();
+  SetCheck(kIdcKindG386, 1);
+  ApplyLangToDialog(*this, kIddTolvane, m_LangPath);
+  QTreeWidget* list = List();
+  list->setColumnCount(2);
+  QTreeWidgetItem* header = new QTreeWidgetItem;
+  header->setText(0, QString::fromStdString(LoadLangMessage(4, m_LangPath)));
+  header->setText(1, QString::fromStdString(LoadLangMessage(5, m_LangPath)));
+  header->setTextAlignment(0, Qt::AlignCenter);
+  header->setTextAlignment(1, Qt::AlignCenter);
+  list->setHeaderItem(header);
+  list->setAllColumnsShowFocus(true);
+  QObject::connect(list, &QTreeWidget::itemChanged, this,
+                   [this](QTreeWidgetItem* item, int column) { OnListItemChanged(item, column); });
+  LayoutForKind(tolv::kKindG386);
+  EnableItem(kIdcTransfer, false);
+
+  link_ = linkOptions_.makePort || linkOptions_.enumeratePorts
+              ? std::make_unique<CCnCommUartThread>(&messages_, linkOptions_)
+              : std::make_unique<CCnCommUartThread>(&messages_);
+  link_->SetMode(tolv::kLinkModeTransfer);
+  link_->SetFramed(1);
+  link_->SetKind(tolv::kKindG386);
+  link_->SetLanguage(m_LanguageFlag);
+  link_->Start();
+  return true;
+}
+
+void CTolvaneDlg::LayoutForKind(int kind) {
+  QTreeWidget* list = List();
+  if (!layoutRecorded_) {
+    layoutRecorded_ = true;
+    dialogSize_ = size();
+    for (int i = 0; i < 7; ++i) rects_[i] = Item(kLaidOut[i])->geometry();
+    const int half = list->viewport()->width() / 2;
+    list->setColumnWidth(0, half);
+    list->setColumnWidth(1, half);
+  }
+  auto center = [this] {
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  };
+  if (kind == tolv::kKindG386) {
+    wide_ = true;
+    setFixedSize(dialogSize_);
+    for (int i = 0; i < 7; ++i) Item(kLaidOut[i])->setGeometry(rects_[i]);
+    SizeColumns();
+    for (int id : kPanel) ShowItem(id, true);
+    ShowItem(kIdcCheckAll, true);
+    EnableItem(kIdcCheckAll, false);
+    center();
+    return;
+  }
+  wide_ = false;
+  const QRect caption = rects_[4], transfer = rects_[1], exit = rects_[2];
+  const int panelHeight = transfer.top() - caption.top();
+  setFixedSize(dialogSize_.width(), dialogSize_.height() - panelHeight);
+  const int w = dialogSize_.width();
+  Item(kIdcTransfer)->move(w / 3 - transfer.width() / 2, caption.top());
+  Item(plat::kIdCancel)->move(2 * w / 3 - exit.width() / 2, caption.top());
+  for (int id : kPanel) ShowItem(id, false);
+  center();
+}
+
+void CTolvaneDlg::SizeColumns() {
+  QTreeWidget* list = List();
+  list->resizeColumnToContents(0);
+  list->resizeColumnToContents(1);
+  const int mean = (list->columnWidth(0) + list->columnWidth(1)) / 2;
+  list->setColumnWidth(0, mean);
+  list->setColumnWidth(1, mean);
+}
+
+int CTolvaneDlg::ReadKindFromRadios() {
+  for (int k = 0; k < 8; ++k)
+    if (GetCheck(kKindRadios[k])) return k;
+  return m_Kind;
+}
+
+void CTolvaneDlg::ClearList() { List()->clear(); }
+
+void CTolvaneDlg::OnKindSelect(int id) {
+  if (id == kIdcKindG386) {
+    ClearList();
+    EnableItem(kIdcTransfer, false);
+    LayoutForKind(tolv::kKindG386);
+    return;
+  }
+  StopTimer(kTimerKeepAlive);
+  // the raw kinds' capture and conversion are not part of this window yet
+  EnableItem(kIdcTransfer, false);
+  const int* at = std::find(std::begin(kKindRadios), std::end(kKindRadios), id);
+  LayoutForKind(static_cast<int>(at - std::begin(kKindRadios)));
+}
+
+void CTolvaneDlg::OnGetComponentList() {
+  link_->SetKind(tolv::kKindG386);
+  link_->ResetInfoReplyCount();
+  link_->SetMode(tolv::kLinkModeTransfer);
+  link_->SetFramed(1);
+  StopTimer(kTimerKeepAlive);
+  link_->RequestConnect();
+}
+
+void CTolvaneDlg::FillComponentList() {
+  const int count = static_cast<int>(m_ListData.size() / 16);
+  m_ListCount = static_cast<std::int16_t>(std::min(count, 32767));
+  ClearList();
+  if (count == 0) {
+    EnableItem(kIdcTransfer, false);
+    ShowLangMessage(1);
+    for (int k = 0; k < 8; ++k) SetCheck(kKindRadios[k], k == m_Kind ? 1 : 0);
+    return;
+  }
+  EnableItem(kIdcTransfer, true);
+  EnableItem(kIdcCheckAll, true);
+  SetCheck(kIdcCheckAll, 1);
+  QTreeWidget* list = List();
+  for (int k = 0; k < m_ListCount; ++k) {
+    const std::uint8_t* e = m_ListData.data() + 16 * k;
+    const std::string name = DecodeAlphabetName(e + 2, 8);
+    const std::string time = plat::Format("%d-%d-%d %d:%d:%d", e[10] + 2000, e[11], e[12], e[13], e[14], e[15]);
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QString::fromStdString(name));
+    item->setText(1, QString::fromStdString(time));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Checked);
+    list->insertTopLevelItem(0, item);
+  }
+  SizeColumns();
+}
+
+void CTolvaneDlg::OnCheckAll() {
+  const bool on = GetCheck(kIdcCheckAll) != 0;
+  for (int r = 0; r < RowCount(); ++r) SetRowChecked(r, on);
+}
+
+void CTolvaneDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
+  if (column != 0) return;
+  bool all = RowCount() > 0;
+  for (int r = 0; r < RowCount() && all; ++r) all = List()->topLevelItem(r)->checkState(0) == Qt::Checked;
+  if ((GetCheck(kIdcCheckAll) != 0) != all) SetCheck(kIdcCheckAll, all ? 1 : 0);
+}
+
+void CTolvaneDlg::OnTransfer() {
+  m_Kind = ReadKindFromRadios();
+  if (m_Kind != tolv::kKindG386) return;  // the raw kinds' capture is not part of this window yet
+  StopTimer(kTimerKeepAlive);
+  const int rows = RowCount();
+  std::vector<std::uint16_t> chosen;
+  for (int r = 0; r < rows; ++r)
+    if (List()->topLevelItem(r)->checkState(0) == Qt::Checked)
+      chosen.push_back(static_cast<std::uint16_t>(rows - 1 - r));
+  if (chosen.empty()) {
+    ShowLangMessage(6);
+    return;
+  }
+  std::optional<std::string> folder = plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
+  if (!folder) return;
+  m_OutputFolder = *folder;
+  std::sort(chosen.begin(), chosen.end());
+  m_Chosen = chosen;
+  link_->SetChosen(chosen);
+  link_->SetKind(tolv::kKindG386);
+  progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  if (static_cast<int>(chosen.size()) == rows) {
+    link_->RequestAll();
+  } else {
+    link_->SetCurrentPosition(0);
+    progress_->m_RangeEnd = static_cast<std::int32_t>(chosen.size());
+    link_->RequestComponent(chosen.front());
+  }
+  m_QrFile.m_Units.clear();
+  m_ProgressOpen = 1;
+  progress_->DoModal();
+  m_ProgressOpen = 0;
+}
+
+void CTolvaneDlg::CloseProgress() {
+  if (progress_ && m_ProgressOpen) progress_->EndDialog(plat::kIdOk);
+  m_ProgressOpen = 0;
+}
+
+void CTolvaneDlg::CloseDelete() {
+  if (delete_) delete_->OnOK();
+}
+
+void CTolvaneDlg::OnProgress(plat::WindowMessage& m) {
+  if (!progress_) return;
+  if (m.wParam != 0) progress_->SetRange(static_cast<std::int32_t>(m.wParam));
+  const auto pos = static_cast<std::int32_t>(m.lParam);
+  progress_->SetPos(pos);
+  if (pos == progress_->m_RangeEnd) CloseProgress();
+}
+
+void CTolvaneDlg::OnComponentList(plat::WindowMessage& m) {
+  m_ListData = std::move(m.data);
+  m_ListData.resize(std::min<std::size_t>(m_ListData.size(), static_cast<std::size_t>(std::max<std::intptr_t>(m.lParam, 0))));
+  FillComponentList();
+  if (!TimerRunning(kTimerKeepAlive)) StartTimer(kTimerKeepAlive, 500);
+}
+
+void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
+  const std::size_t length = std::min<std::size_t>(m.data.size(), static_cast<std::size_t>(std::max<std::intptr_t>(m.lParam, 0)));
+  ParseComponentData(m_QrFile, m.data.data(), length);
+}
+
+void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
+  CloseProgress();
+  // nothing is reported as done, nor offered for deletion, unless the file was written
+  if (!SaveComponentFile(m_QrFile, m_OutputFolder, m_LangPath)) return;
+  if (m.lParam == 0) {
+    ShowLangMessage(22);
+    return;
+  }
+  if (ShowLangMessage(7, {}, plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) return;
+  RunDelete();
+}
+
+void CTolvaneDlg::RunDelete() {
+  m_DeleteCounter = 0;
+  link_->ResetDeleteAcknowledged();
+  delete_ = std::make_unique<CDeleteProgressDlg>(m_LangPath, this);
+  link_->RequestDeleteAll();
+  if (link_->IsOldFirmware()) {
+    delete_->m_RangeEnd = 105;
+    StartTimer(kTimerDelete, 1000);
+  }
+  delete_->DoModal();
+}
+
+void CTolvaneDlg::OnDeleteTick() {
+  if (m_DeleteCounter > 99) {
+    StopTimer(kTimerDelete);
+    return;
+  }
+  m_DeleteCounter += 3;
+  if (m_DeleteCounter < 100) {
+    if (delete_) delete_->SetPos(m_DeleteCounter);
+    return;
+  }
+  StopTimer(kTimerDelete);
+  if (delete_) delete_->SetPos(100);
+  if (link_->DeleteAcknowledged()) {
+    CloseDelete();
+    ShowLangMessage(28);
+    EnableItem(kIdcTransfer, false);
+    ClearList();
+  } else {
+    ShowLangMessage(27, "#7");
+    CloseDelete();
+  }
+}
+
+void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
+  if (!delete_) return;
+  delete_->SetPos(static_cast<int>(m.lParam));
+  if (m.lParam == delete_->m_RangeEnd) {
+    CloseDelete();
+    ShowLangMessage(28);
+    EnableItem(kIdcTransfer, false);
+    ClearList();
+  }
+}
+
+void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
+  ShowLangMessage(27, plat::Format("#%d", static_cast<int>(m.wParam)));
+  CloseProgress();
+  if (link_->IsPortOpen()) link_->ClosePort();
+}
+
+void CTolvaneDlg::OnShowMessage(plat::WindowMessage& m) { ShowLangMessage(static_cast<int>(m.wParam)); }
+
+void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) { ShowLangMessage(26); }
+
+void CTolvaneDlg::OnSetTimerMessage(plat::WindowMessage& m) {
+  StartTimer(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+  if (m.wParam == kTimerEndStream) link_->SetEndTimerFlag(2);
+}
+
+void CTolvaneDlg::OnKillTimerMessage(plat::WindowMessage& m) {
+  StopTimer(static_cast<int>(m.wParam));
+  if (m.wParam == kTimerEndStream) link_->SetEndTimerFlag(0);
+}
+
+void CTolvaneDlg::OnTimer(int id) {
+  switch (id) {
+    case kTimerKeepAlive: link_->RequestConnect(); break;
+    case kTimerExit:
+      StopTimer(kTimerExit);
+      EndDialog(plat::kIdCancel);
+      break;
+    case kTimerDelete: OnDeleteTick(); break;
+    default:  // the end of a rebound stream belongs to the raw-stream capture
+      StopTimer(id);
+      break;
+  }
+}
+
+void CTolvaneDlg::OnCancel() {
+  if (!link_ || !link_->IsPortOpen()) {
+    EndDialog(plat::kIdCancel);
+    return;
+  }
+  if (m_Kind == tolv::kKindG386) {
+    StopTimer(kTimerKeepAlive);
+    link_->RequestEnd();
+    StartTimer(kTimerExit, 1000);
+  }
+}
+
+plat::Answer CTolvaneDlg::ShowLangMessage(int n, const std::string& suffix, plat::Buttons buttons, plat::Icon icon) {
+  m_LastText = LoadLangMessage(n, m_LangPath) + suffix;
+  return plat::MessageBox(m_LastText, buttons, icon);
+}

@@ -1,0 +1,128 @@
+// Tolvane's main window (dialog 102): the data-kind choice, the component
+// list of the G386 rebar detector, Transfer and Exit. The link thread reports
+// to it by posted window messages; the G386 components it receives become one
+// rebar data file in the folder chosen at Transfer.
+//
+// The other seven kinds get their narrow layout; their raw-stream capture
+// and conversion are not part of this window yet, so Transfer stays disabled
+// for them.
+#pragma once
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CnCommUartThread.h"
+#include "QrFile.h"
+#include "TransferDialogs.h"
+#include "message/qt/QtMessageWindow.h"
+#include "ui/Dialog.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Control ids of dialog 102.
+inline constexpr int kIddTolvane = 102;
+inline constexpr int kIdcKindFirst = 1001;  // radios 1001-1008, in template order
+inline constexpr int kIdcKindG386 = 1008;
+inline constexpr int kIdcKindGroup = 1009;
+inline constexpr int kIdcTransfer = 1012;
+inline constexpr int kIdcListCaption = 1013;
+inline constexpr int kIdcGetList = 1015;
+inline constexpr int kIdcCheckAll = 1023;
+inline constexpr int kIdcList = 1087;
+
+// Window timers.
+inline constexpr int kTimerKeepAlive = 1;   // 500 ms
+inline constexpr int kTimerEndStream = 2;
+inline constexpr int kTimerExit = 3;        // 1000 ms
+inline constexpr int kTimerDelete = 4;      // 1000 ms
+
+class CTolvaneDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent = nullptr,
+              CCnCommUartThread::Options linkOptions = {});
+  ~CTolvaneDlg() override;
+
+  // Handlers (public so that tests can reach the window's state).
+  void OnKindSelect(int id);
+  void OnGetComponentList();
+  void OnTransfer();
+  void OnCheckAll();
+  void OnCancel() override;
+  void OnOK() override {}  // Enter does not end the window
+
+  CCnCommUartThread* Link() const { return link_.get(); }
+  const CQrFile& RebarFile() const { return m_QrFile; }
+  const std::string& LastMessage() const { return m_LastText; }
+  bool TimerRunning(int id) const;
+  bool ProgressOpen() const { return m_ProgressOpen != 0; }
+  CTransProgressDlg* ProgressDialog() const { return progress_.get(); }
+  CDeleteProgressDlg* DeleteDialog() const { return delete_.get(); }
+  QTreeWidget* List() const;
+  // Row r (from the top) checked or not.
+  void SetRowChecked(int row, bool on);
+  int RowCount() const;
+  int Kind() const { return m_Kind; }
+  bool WideLayout() const { return wide_; }
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  void LayoutForKind(int kind);
+  void FillComponentList();
+  void SizeColumns();
+  void OnListItemChanged(QTreeWidgetItem* item, int column);
+  void ClearList();
+  int ReadKindFromRadios();
+
+  void StartTimer(int id, int periodMs);
+  void StopTimer(int id);
+  void OnTimer(int id);
+  void OnDeleteTick();
+
+  // Shows MSG_<n> (+ suffix) and keeps the text as the last message.
+  plat::Answer ShowLangMessage(int n, const std::string& suffix = {},
+                               plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None);
+
+  // Link messages.
+  void OnSendFailed(plat::WindowMessage& m);
+  void OnShowMessage(plat::WindowMessage& m);
+  void OnComponentList(plat::WindowMessage& m);
+  void OnComponentData(plat::WindowMessage& m);
+  void OnTransferDone(plat::WindowMessage& m);
+  void OnProgress(plat::WindowMessage& m);
+  void OnSetTimerMessage(plat::WindowMessage& m);
+  void OnKillTimerMessage(plat::WindowMessage& m);
+  void OnMeasuringScreen(plat::WindowMessage& m);
+  void OnDeleteProgress(plat::WindowMessage& m);
+  void RunDelete();
+  void CloseProgress();
+  void CloseDelete();
+
+  std::string m_LangPath;
+  int m_LanguageFlag = 0;
+  std::int32_t m_DeleteCounter = 0;
+  std::int32_t m_ProgressOpen = 0;
+  std::unique_ptr<CTransProgressDlg> progress_;
+  std::unique_ptr<CDeleteProgressDlg> delete_;
+  int m_Kind = 7;
+  bool layoutRecorded_ = false;
+  bool wide_ = true;
+  QSize dialogSize_;
+  std::array<QRect, 8> rects_{};  // 1009, 1012, 2, 1015, 1013, 1023, 1087 and the radios' bottom
+  CCnCommUartThread::Options linkOptions_;
+  plat::QtMessageWindow messages_;
+  std::unique_ptr<CCnCommUartThread> link_;
+  std::vector<std::uint16_t> m_Chosen;
+  std::vector<std::uint8_t> m_ListData;   // the list data last handed over
+  CQrFile m_QrFile;
+  std::string m_OutputFolder;
+  std::int16_t m_ListCount = 0;
+  std::string m_LastText;
+  std::array<QTimer*, 5> timers_{};
+};

@@ -1,0 +1,77 @@
+// Tolvane's small modal dialogs: the transfer progress (dialog 143), the
+// delete progress (dialog 144) and the choice of thickness projects
+// (dialog 136).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/Dialog.h"
+
+inline constexpr int kIddTransProgress = 143;
+inline constexpr int kIddDeleteProgress = 144;
+inline constexpr int kIddEngineer = 136;
+inline constexpr int kIdcProgressBar = 1022;
+
+// The transfer progress: its bar runs from 0 to the range end (32-bit; the
+// raw kinds use ends above 65535). The main window moves it and ends it.
+class CTransProgressDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  CTransProgressDlg(std::string langPath, QWidget* parent = nullptr);
+  std::int32_t m_RangeEnd = 1000;
+  void SetRange(std::int32_t end);
+  void SetPos(std::int32_t pos);
+  int Pos() const;
+  int RangeMax() const;
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  std::string lang_;
+};
+
+// The delete progress of the G386: range end 100, 105 for old firmware.
+class CDeleteProgressDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  CDeleteProgressDlg(std::string langPath, QWidget* parent = nullptr);
+  std::int16_t m_RangeEnd = 100;
+  void SetPos(int pos);
+  int Pos() const;
+  int RangeMax() const;
+  void OnOK() override { EndDialog(plat::kIdOk); }
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  std::string lang_;
+};
+
+// One thickness project as the converter collects it.
+struct CEngineer {
+  std::string m_Name;
+  std::int32_t m_Value = 0;
+};
+
+// The choice of projects: every entry selected at first; OK needs one.
+class CEngineerDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  CEngineerDlg(std::string langPath, QWidget* parent = nullptr);
+  std::vector<std::string> m_Names;       // filled by the caller
+  std::int32_t m_Count = 0;               // at most m_Names.size()
+  std::vector<std::uint32_t> m_Chosen;    // the result, on OK
+
+  void OnSelectAll();
+  void OnClearAll();
+  void OnOK() override;
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  std::string lang_;
+};

@@ -1,0 +1,30 @@
+// Tolvane: fetches the data of the rebar detectors and other instruments over
+// a serial port and stores them as data files.
+#include <QApplication>
+
+#include "TolvaneApp.h"
+#include "TolvaneDlg.h"
+#include "TolvaneResources.h"
+#include "fs/Paths.h"
+#include "notify/Messages.h"
+#include "ui/Prompts.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tolvane");
+  RegisterTolvaneResources();
+  plat::SetMessageCaption("Tolvane");
+  plat::UiMessageSink sink;
+  plat::SetMessageSink(&sink);
+
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+  const TolvaneLanguage lang = SetUpLanguage(plat::ProgramFolder(), commandLine);
+
+  {
+    CTolvaneDlg dlg(lang.langPath, lang.flag);
+    dlg.DoModal();
+  }
+  plat::SetMessageSink(nullptr);
+  return 0;
+}
