@@ -1,0 +1,39 @@
+#include "ui/Launch.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+#include <mutex>
+
+
+namespace plat {
+namespace {
+std::mutex g_mutex;
+UrlOpener g_opener;
+}  // namespace
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  QStringList list;
+  for (const auto& a : args) list << QString::fromStdString(a);
+  const QString prog = QString::fromStdString(program);
+  return QProcess::startDetached(prog, list);
+}
+
+bool OpenHelpPage(const std::string& path) {
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+  UrlOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    opener = g_opener;
+  }
+  if (opener) return opener(url.toString().toStdString());
+  return QDesktopServices::openUrl(url);
+}
+
+void SetUrlOpener(UrlOpener opener) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_opener = std::move(opener);
+}
+
+}  // namespace plat

@@ -1,0 +1,115 @@
+#include "ui/Profile.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+
+#include "fs/Paths.h"
+
+namespace plat {
+namespace {
+QString Qs(const std::string& s) { return QString::fromStdString(s); }
+QString KeyOf(const std::string& section, const std::string& key) { return Qs(section) + "/" + Qs(key); }
+Profile* g_profile = nullptr;
+}  // namespace
+
+std::string Profile::Folder() {
+  QByteArray env = qgetenv("SUITE_PROFILE_DIR");
+  if (!env.isEmpty()) return env.toStdString();
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.config";
+  return (base + "/ReboundSuite").toStdString();
+}
+
+Profile::Profile(const std::string& program) {
+  const std::string folder = Folder();
+  QDir().mkpath(Qs(folder));
+  settings_ = std::make_unique<QSettings>(Qs(JoinPath(folder, program + ".ini")), QSettings::IniFormat);
+}
+
+Profile::~Profile() { settings_->sync(); }
+
+std::string Profile::GetString(const std::string& section, const std::string& key,
+                               const std::string& fallback) const {
+  QVariant v = settings_->value(KeyOf(section, key));
+  if (!v.isValid()) return fallback;
+  return v.toString().toStdString();
+}
+
+bool Profile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  settings_->setValue(KeyOf(section, key), Qs(value));
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
+
+int Profile::GetInt(const std::string& section, const std::string& key, int fallback) const {
+  QVariant v = settings_->value(KeyOf(section, key));
+  bool ok = false;
+  int n = v.toString().trimmed().toInt(&ok);
+  return ok ? n : fallback;
+}
+
+bool Profile::WriteInt(const std::string& section, const std::string& key, int value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool Profile::Contains(const std::string& section, const std::string& key) const {
+  return settings_->contains(KeyOf(section, key));
+}
+
+void Profile::Remove(const std::string& section, const std::string& key) {
+  settings_->remove(KeyOf(section, key));
+  settings_->sync();
+}
+
+void Profile::Flush() { settings_->sync(); }
+
+std::string Profile::FilePath() const { return settings_->fileName().toStdString(); }
+
+Profile* CurrentProfile() { return g_profile; }
+void SetCurrentProfile(Profile* profile) { g_profile = profile; }
+
+namespace {
+const char kMruSection[] = "Recent File List";
+}
+
+RecentFileList::RecentFileList(Profile& profile, int size) : profile_(profile), size_(size) {}
+
+void RecentFileList::Add(const std::string& path) {
+  if (path.empty()) return;
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (*it == path) {
+      entries_.erase(it);
+      break;
+    }
+  entries_.insert(entries_.begin(), path);
+  if (static_cast<int>(entries_.size()) > size_) entries_.resize(size_);
+  Save();
+}
+
+void RecentFileList::Remove(int index) {
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  entries_.erase(entries_.begin() + index);
+  Save();
+}
+
+void RecentFileList::Load() {
+  entries_.clear();
+  for (int i = 1; i <= size_; ++i) {
+    std::string p = profile_.GetString(kMruSection, "File" + std::to_string(i));
+    if (!p.empty()) entries_.push_back(p);
+  }
+}
+
+void RecentFileList::Save() {
+  for (int i = 1; i <= size_; ++i) {
+    const std::string key = "File" + std::to_string(i);
+    if (i <= static_cast<int>(entries_.size()))
+      profile_.WriteString(kMruSection, key, entries_[i - 1]);
+    else if (profile_.Contains(kMruSection, key))
+      profile_.Remove(kMruSection, key);
+  }
+}
+
+}  // namespace plat

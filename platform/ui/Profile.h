@@ -1,0 +1,63 @@
+// The application profile: named values in sections, kept per program in an
+// INI file. The file lies in $SUITE_PROFILE_DIR when that is set (tests point
+// it at a temporary folder), otherwise in the user's configuration folder
+// (~/.config/ReboundSuite/<program>.ini).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSettings;
+
+namespace plat {
+
+class Profile {
+ public:
+  // The profile of one program ("Rebound"); values are UTF-8 texts.
+  explicit Profile(const std::string& program);
+  ~Profile();
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& fallback = {}) const;
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  int GetInt(const std::string& section, const std::string& key, int fallback) const;
+  bool WriteInt(const std::string& section, const std::string& key, int value);
+  bool Contains(const std::string& section, const std::string& key) const;
+  void Remove(const std::string& section, const std::string& key);
+  // Writes pending changes to the file.
+  void Flush();
+
+  std::string FilePath() const;
+  // The folder of the profile files as described above.
+  static std::string Folder();
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};
+
+// The profile of the running program (set by the application at start-up).
+Profile* CurrentProfile();
+void SetCurrentProfile(Profile* profile);
+
+// The recent-file list kept in the profile section "Recent File List" under
+// the keys "File1".."FileN", most recent first.
+class RecentFileList {
+ public:
+  RecentFileList(Profile& profile, int size = 16);
+
+  void Add(const std::string& path);  // moves an existing entry to the front
+  void Remove(int index);
+  const std::vector<std::string>& Entries() const { return entries_; }
+  int Size() const { return size_; }
+  void Load();
+  void Save();
+
+ private:
+  Profile& profile_;
+  int size_;
+  std::vector<std::string> entries_;
+};
+
+}  // namespace plat

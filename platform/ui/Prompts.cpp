@@ -1,0 +1,326 @@
+#include "ui/Prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <atomic>
+
+#include "fs/Paths.h"
+#include "ui/Dialog.h"
+
+namespace plat {
+namespace {
+QtPrompts g_qtPrompts;
+std::atomic<UserPrompts*> g_prompts{nullptr};
+std::mutex g_captionMutex;
+std::string g_caption;
+
+QString Qs(const std::string& s) { return QString::fromStdString(s); }
+
+QWidget* ActiveParent() { return QApplication::activeWindow(); }
+
+// Splits an MFC-style filter into (name, patterns) pairs.
+std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : filter) {
+    if (c == '|') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    if (!parts[i].empty()) out.push_back({parts[i], parts[i + 1]});
+  return out;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+}  // namespace
+
+std::string ToQtFilter(const std::string& filter) {
+  std::string out;
+  for (const auto& [name, patterns] : SplitFilter(filter)) {
+    // Names of the suite's files come from a case-insensitive file system:
+    // offer each pattern in both cases.
+    std::vector<std::string> pats;
+    std::string cur;
+    auto push = [&](const std::string& p) {
+      if (p.empty()) return;
+      for (const std::string& v : {p, LowerAscii(p), UpperAscii(p)}) {
+        bool seen = false;
+        for (auto& q : pats) seen = seen || q == v;
+        if (!seen) pats.push_back(v);
+      }
+    };
+    for (char c : patterns) {
+      if (c == ';' || c == ' ') {
+        push(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    push(cur);
+    std::string joined;
+    for (auto& p : pats) joined += (joined.empty() ? "" : " ") + p;
+    // Qt reads the patterns from the last parentheses of the name.
+    std::string shown = name;
+    if (auto open = shown.rfind('('); open != std::string::npos && shown.back() == ')') shown.erase(open);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    if (!out.empty()) out += ";;";
+    out += shown + " (" + joined + ")";
+  }
+  return out;
+}
+
+std::string ApplyDefaultExtension(const std::string& path, const std::string& ext) {
+  if (ext.empty() || path.empty()) return path;
+  if (!GetFileExt(path).empty()) return path;
+  std::string e = ext[0] == '.' ? ext.substr(1) : ext;
+  return path + "." + e;
+}
+
+void SetMessageCaption(const std::string& caption) {
+  std::lock_guard<std::mutex> lock(g_captionMutex);
+  g_caption = caption;
+}
+
+std::string MessageCaption() {
+  std::lock_guard<std::mutex> lock(g_captionMutex);
+  return g_caption;
+}
+
+UserPrompts& Prompts() {
+  UserPrompts* p = g_prompts.load();
+  return p ? *p : g_qtPrompts;
+}
+
+void SetPrompts(UserPrompts* prompts) { g_prompts.store(prompts); }
+
+ScopedPrompts::ScopedPrompts(UserPrompts* prompts) : previous_(g_prompts.exchange(prompts)) {}
+ScopedPrompts::~ScopedPrompts() { g_prompts.store(previous_); }
+
+Answer MessageBox(const std::string& text, Buttons buttons, Icon icon) {
+  return Prompts().Message(MessageRequest{text, {}, buttons, icon});
+}
+
+// ---- real windows ----
+
+Answer QtPrompts::Message(const MessageRequest& request) {
+  QMessageBox box(ActiveParent());
+  box.setWindowTitle(Qs(request.caption.empty() ? MessageCaption() : request.caption));
+  box.setText(Qs(request.text));
+  switch (request.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+  }
+  struct B {
+    QMessageBox::StandardButton qt;
+    Answer a;
+    const char* text;
+  };
+  std::vector<B> buttons;
+  switch (request.buttons) {
+    case Buttons::Ok: buttons = {{QMessageBox::Ok, Answer::Ok, "确定"}}; break;
+    case Buttons::OkCancel:
+      buttons = {{QMessageBox::Ok, Answer::Ok, "确定"}, {QMessageBox::Cancel, Answer::Cancel, "取消"}};
+      break;
+    case Buttons::YesNo: buttons = {{QMessageBox::Yes, Answer::Yes, "是(&Y)"}, {QMessageBox::No, Answer::No, "否(&N)"}}; break;
+    case Buttons::YesNoCancel:
+      buttons = {{QMessageBox::Yes, Answer::Yes, "是(&Y)"},
+                 {QMessageBox::No, Answer::No, "否(&N)"},
+                 {QMessageBox::Cancel, Answer::Cancel, "取消"}};
+      break;
+    case Buttons::RetryCancel:
+      buttons = {{QMessageBox::Retry, Answer::Retry, "重试(&R)"}, {QMessageBox::Cancel, Answer::Cancel, "取消"}};
+      break;
+  }
+  QMessageBox::StandardButtons set;
+  for (auto& b : buttons) set |= b.qt;
+  box.setStandardButtons(set);
+  for (auto& b : buttons) box.button(b.qt)->setText(QString::fromUtf8(b.text));
+  box.setDefaultButton(buttons.front().qt);
+  const int r = box.exec();
+  for (auto& b : buttons)
+    if (r == b.qt) return b.a;
+  // Closed by Escape or the close box.
+  for (auto& b : buttons)
+    if (b.a == Answer::Cancel || b.a == Answer::No) return b.a;
+  return buttons.front().a;
+}
+
+std::optional<std::vector<std::string>> QtPrompts::ChooseFiles(const FileDialogRequest& r) {
+  QFileDialog dlg(ActiveParent(), Qs(r.title.empty() ? (r.save ? "另存为" : "打开") : r.title), Qs(r.initialFolder));
+  dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(r.save ? QFileDialog::AnyFile
+                         : (r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+  dlg.setNameFilters(Qs(ToQtFilter(r.filter)).split(";;", Qt::SkipEmptyParts));
+  if (!r.defaultExt.empty()) dlg.setDefaultSuffix(Qs(r.defaultExt));
+  if (!r.initialName.empty()) dlg.selectFile(Qs(r.initialName));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<std::string> out;
+  for (const QString& f : dlg.selectedFiles()) out.push_back(ApplyDefaultExtension(f.toStdString(), r.defaultExt));
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> QtPrompts::ChooseFolder(const FolderRequest& r) {
+  QString dir = QFileDialog::getExistingDirectory(ActiveParent(), Qs(r.title), Qs(r.initialFolder),
+                                                  QFileDialog::ShowDirsOnly);
+  if (dir.isEmpty()) return std::nullopt;
+  return dir.toStdString();
+}
+
+int QtPrompts::RunModal(Dialog& dialog) { return dialog.ExecWindow(); }
+
+// ---- scripted answers ----
+
+void ScriptedPrompts::QueueAnswer(Answer a) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  answers_.push_back(a);
+}
+void ScriptedPrompts::QueueFiles(std::vector<std::string> paths) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  files_.push_back(std::move(paths));
+}
+void ScriptedPrompts::QueueFileCancel() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  files_.push_back(std::nullopt);
+}
+void ScriptedPrompts::QueueFolder(std::string folder) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  folders_.push_back(std::move(folder));
+}
+void ScriptedPrompts::QueueFolderCancel() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  folders_.push_back(std::nullopt);
+}
+void ScriptedPrompts::QueueDialog(int dialogId, DialogStep step) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  dialogs_.push_back({dialogId, std::move(step)});
+}
+
+std::vector<ScriptedPrompts::Event> ScriptedPrompts::Events() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return events_;
+}
+
+std::vector<std::string> ScriptedPrompts::MessageTexts() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& e : events_)
+    if (e.kind == Kind::Message) out.push_back(e.text);
+  return out;
+}
+
+std::vector<FileDialogRequest> ScriptedPrompts::FileRequests() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<FileDialogRequest> out;
+  for (const auto& e : events_)
+    if (e.kind == Kind::Files) out.push_back(e.files);
+  return out;
+}
+
+std::vector<std::string> ScriptedPrompts::Unexpected() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return unexpected_;
+}
+
+bool ScriptedPrompts::AllAnswersUsed() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return answers_.empty() && files_.empty() && folders_.empty() && dialogs_.empty();
+}
+
+void ScriptedPrompts::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  events_.clear();
+  unexpected_.clear();
+  answers_.clear();
+  files_.clear();
+  folders_.clear();
+  dialogs_.clear();
+}
+
+Answer ScriptedPrompts::Message(const MessageRequest& request) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Event e{Kind::Message, request.text, request, {}, 0};
+  events_.push_back(e);
+  if (!answers_.empty()) {
+    Answer a = answers_.front();
+    answers_.pop_front();
+    return a;
+  }
+  return DefaultAnswer(request.buttons);
+}
+
+std::optional<std::vector<std::string>> ScriptedPrompts::ChooseFiles(const FileDialogRequest& request) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  events_.push_back(Event{Kind::Files, request.title, {}, request, 0});
+  if (files_.empty()) return std::nullopt;
+  auto answer = files_.front();
+  files_.pop_front();
+  if (!answer) return std::nullopt;
+  for (auto& p : *answer) p = ApplyDefaultExtension(p, request.defaultExt);
+  return answer;
+}
+
+std::optional<std::string> ScriptedPrompts::ChooseFolder(const FolderRequest& request) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  events_.push_back(Event{Kind::Folder, request.title, {}, {}, 0});
+  if (folders_.empty()) return std::nullopt;
+  auto answer = folders_.front();
+  folders_.pop_front();
+  return answer;
+}
+
+int ScriptedPrompts::RunModal(Dialog& dialog) {
+  DialogStep step;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    events_.push_back(Event{Kind::Dialog, dialog.windowTitle().toStdString(), {}, {}, dialog.DialogId()});
+    if (dialogs_.empty() || dialogs_.front().first != dialog.DialogId()) {
+      unexpected_.push_back(std::to_string(dialog.DialogId()));
+      return kIdCancel;
+    }
+    step = std::move(dialogs_.front().second);
+    dialogs_.pop_front();
+  }
+  dialog.show();
+  step(dialog);
+  if (!dialog.IsEnded()) dialog.EndDialog(kIdCancel);
+  dialog.hide();
+  return dialog.Result();
+}
+
+// ---- sink for code without windows ----
+
+Answer UiMessageSink::Show(const MessageRequest& request) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return StderrMessageSink().Show(request);
+  if (QThread::currentThread() == app->thread()) return Prompts().Message(request);
+  Answer answer = DefaultAnswer(request.buttons);
+  QMetaObject::invokeMethod(
+      app, [&] { answer = Prompts().Message(request); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+}  // namespace plat
