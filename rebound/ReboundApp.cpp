@@ -1,0 +1,109 @@
+#include "ReboundApp.h"
+
+#include <cstdio>
+
+#include "MainFrame.h"
+#include "ReboundDoc.h"
+#include "Resource.h"
+#include "fs/Paths.h"
+#include "ini/IniFile.h"
+#include "ui/Dialog.h"
+
+namespace {
+
+constexpr char kLaunchSection[] = "activexinn";
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+class CAboutDlg : public plat::Dialog {
+ public:
+  CAboutDlg() : plat::Dialog(AboutTemplate()) {}
+};
+
+}  // namespace
+
+void ReadLaunchIni(const std::string& path, LaunchInfo& info) {
+  auto read = [&](const char* key) { return plat::ReadProfileString(path, kLaunchSection, key, "", 260); };
+  info.m_Filename = read("m_Filename");
+  info.m_FID = read("m_FID");
+  info.m_Username = read("m_Username");
+  info.m_UploadUrl = read("m_UploadUrl");
+  info.m_Port = read("m_Port");
+  info.m_IP = read("m_IP");
+  info.m_Authority = read("m_Authority");
+}
+
+CReboundApp::CReboundApp() : plat::Application("Rebound", kReboundTitle) {
+  OnCommand(cmd::AppAbout, [this] { OnAppAbout(); });
+}
+
+CReboundApp::~CReboundApp() = default;
+
+CReboundDoc* CReboundApp::GetDoc() const { return dynamic_cast<CReboundDoc*>(GetDocument()); }
+
+bool CReboundApp::InitInstance() {
+  // The profile (section "Rebound" and the framework's sections) and a
+  // recent-file list of 16 entries.
+  LoadStdProfileSettings(16);
+
+  // The document template: document, frame and the frame's pane.
+  plat::DocTemplateInfo info;
+  info.windowTitle = std::string(kReboundTitle) + " 1.0";
+  info.baseName = "Rebound";
+  info.filterName = "Rebound 文件 (*.htd)";
+  info.filterExt = ".htd";
+  auto doc = std::make_unique<CReboundDoc>();
+  auto frame = std::make_unique<CMainFrame>(*this);
+  frame->CreateClient(doc.get());
+  SetDocTemplate(info, std::move(doc), std::move(frame));
+
+  // The command line: the first argument that is not a switch names the file.
+  std::string fileArg;
+  for (const std::string& a : m_Args)
+    if (!a.empty() && a[0] != '-') {
+      fileArg = a;
+      break;
+    }
+  if (auto pos = fileArg.find("##"); pos != std::string::npos) {
+    const std::string launchFile = fileArg.substr(pos + 2);
+    fileArg = fileArg.substr(0, pos);
+    ReadLaunchIni(launchFile, m_Launch);
+    std::remove(plat::ToNativePath(launchFile).c_str());
+  }
+  m_strCmdLineFile = fileArg;
+
+  const bool ok = fileArg.empty() ? OnFileNew() : OpenDocumentFile(fileArg);
+  if (!ok) return false;
+
+  auto* f = static_cast<CMainFrame*>(GetFrame());
+  f->DragAcceptFiles(true);
+  if (m_bShowMainWindow) f->showMaximized();
+  return true;
+}
+
+bool CReboundApp::IsExternalLaunch(bool dataFileTest) const {
+  if (dataFileTest) return !m_Launch.m_FID.empty() && !m_strCmdLineFile.empty();
+  return !m_Launch.m_Username.empty() && !m_Launch.m_FID.empty() && !m_strCmdLineFile.empty() &&
+         !m_Launch.m_Port.empty() && !m_Launch.m_IP.empty();
+}
+
+std::string CReboundApp::WriteRightCode() {
+  std::string code = GetProfile().GetString("Rebound", "WriteRightCode", "W");
+  if (code.size() != 1 || !((code[0] >= 'A' && code[0] <= 'Z') || (code[0] >= 'a' && code[0] <= 'z'))) code = "W";
+  return code;
+}
+
+void CReboundApp::CheckSendBackRight() {
+  if (!IsExternalLaunch(false)) return;
+  if (LowerAscii(m_Launch.m_Authority) == LowerAscii(WriteRightCode())) return;
+  plat::MessageBox("您没有修改数据的权限，不能回传", plat::Buttons::Ok, plat::Icon::Warning);
+}
+
+void CReboundApp::OnAppAbout() {
+  CAboutDlg dlg;
+  dlg.DoModal();
+}

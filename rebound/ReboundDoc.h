@@ -1,0 +1,104 @@
+// CReboundDoc: Rebound's one document, an open project (one rebound data
+// file) with its strength curve, the defaults record and the print settings.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DefaultSetInfo.h"
+#include "HTFile.h"
+#include "PrintSetInfo.h"
+#include "RebCurve.h"
+#include "ui/Document.h"
+
+class CReboundApp;
+
+// Import kinds of OpenFiles.
+enum : int { kOpenDataFile = 0, kOpenQvz = 1, kOpenHt = 2, kOpenHta = 3 };
+
+class CReboundDoc : public plat::Document {
+ public:
+  CReboundDoc();
+
+  int m_bUpdateViews = 1;
+  std::int16_t m_nHasData = 0;
+  CHTFile m_File;
+  DefaultSetInfo m_Defaults;
+  PrintSetInfo m_PrintSet;
+  std::string m_strDefaultsPath;
+  std::string m_strPrintSetPath;
+  std::vector<std::string> m_DedicatedCurves;   // GBK names
+  std::vector<std::string> m_RegulationCurves;  // GBK names
+  CRebCurve m_Curve;
+  std::string m_strCurveName;  // GBK
+  int m_nCurveKind = -1;
+  int m_bShowOutliers = 0;
+  std::int16_t m_bEditAllowed = 1;
+
+  // ---- framework steps
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const std::string& path) override;
+  void OnCloseDocument() override;
+  void DeleteContents() override;
+  void LoadFile(const std::string& path) override;
+  void StoreFile(const std::string& path) override;
+
+  // ---- the document's operations
+  void OpenFiles(const std::vector<std::string>& paths, int kind);
+  void SetCurve(int kind, const std::string& nameGbk);
+  void LoadCurve();
+  void ReloadCurveLists();
+  void StoreDefaultComponent();
+  void FillFromDefaults(CompData& comp) const;
+  // The import kind of a path by its extension, as File > Open and dropped
+  // files take it: "htd"/"HTD" 0, "qvz" 1, "ht"/"HT" 2, anything else 3.
+  static int KindOfExtension(const std::string& path);
+  // Where Save and the report launcher store: the outside launcher's file
+  // while this is still the document loaded from it, else the document's path.
+  std::string StoreTarget();
+
+  // ---- permission and calculation
+  void RequestEditPermission();
+  void OnPermission();
+  void Calculate();
+  void OnCalcSingle();
+  void OnCalcBatch();
+
+  // ---- command handlers
+  void OnFileOpen();
+  void OnFileSave();
+  // Returns whether the file was stored.
+  bool OnFileSaveAs();
+  void OnImportData();
+  void OnMerge();
+  void OnProjectInfo();
+  void OnCalcParam();
+  void OnAddComp();
+  void OnAddArea();
+  void OnDeleteArea();
+  void OnShowOutliers();
+  void OnMakeReport();
+  void OnTransData();
+  void OnImportH476();
+  void OnFirmwareUpgrade();
+  void OnBuildCurve();
+  void OnDataConvert();
+  void OnHelpFinder();
+
+  // The folder searched for curve files.
+  static std::string CurveFolder();
+  // The current component, or nullptr when the file has none.
+  CompData* CurrentComponent();
+
+ private:
+  void ImportStartFiles(const std::string& path, bool isList);
+  void RemoveDefaultComponent();
+  void SetDefaultDir(const std::string& path);
+  std::string DefaultDir() const;
+  void RegisterCommands();
+  CReboundApp* App() const;
+};
+
+// Starts a tool of the program folder ("\Tools\Tolvane.exe") with arguments;
+// a missing program shows nothing.
+bool StartSuiteProgram(const std::string& suitePath, const std::vector<std::string>& args = {});

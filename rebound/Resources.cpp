@@ -1,0 +1,250 @@
+// Rebound's resources as tables: menu 128, toolbar 128, accelerator table 128,
+// context menus 146 and 152, the prompts, and the dialog templates.
+#include "Resource.h"
+
+using plat::Accelerator;
+using plat::CommandTables;
+using plat::ControlKind;
+using plat::DialogTemplate;
+using plat::MenuEntry;
+using plat::kStaticId;
+namespace ctl = plat::ctl;
+
+namespace {
+
+MenuEntry Item(const char* text, int id) { return MenuEntry{text, id, {}}; }
+MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return MenuEntry{text, 0, std::move(entries)}; }
+MenuEntry Sep() { return MenuEntry::Separator(); }
+
+CommandTables MakeTables() {
+  CommandTables t;
+  t.menu = {
+      Popup("文件(&F)", {Item("新建(&N)\tCtrl+N", cmd::FileNew), Item("打开(&O)...\tCtrl+O", cmd::FileOpen),
+                         Item("导入数据...", cmd::ImportData), Item("发送数据...", cmd::SendData),
+                         Item("保存(&S)\tCtrl+S", cmd::FileSave), Item("另存为(&A)...", cmd::FileSaveAs),
+                         Item("合并(&U)...", cmd::Merge), Item("另存所选构件...", cmd::SaveSelected), Sep(),
+                         Item("导出文本文件...", cmd::ExportText), Item("导出NDH文件...", cmd::ExportNdh),
+                         Item("导出数据库...", cmd::ExportDatabase), Sep(),
+                         Item("打印(&P)...\tCtrl+P", cmd::FilePrint), Item("打印预览(&V)...", cmd::FilePrintPreview),
+                         Item("打印设置(&R)...", cmd::PrintSettings), Sep(), Item("最近文件", cmd::FileMruFirst), Sep(),
+                         Item("退出(&X)", cmd::AppExit)}),
+      Popup("编辑(&E)", {Item("工程信息(&S)...", cmd::ProjectInfo), Item("回弹与碳化输入(&C)...", cmd::ReboundInput),
+                         Item("修改构件名称...", cmd::RenameComp), Sep(), Item("增加构件(&A)", cmd::AddComp),
+                         Item("删除构件(&D)", cmd::DeleteComp), Item("无效构件(&H)", cmd::ToggleValid), Sep(),
+                         Item("增加测区(&P)", cmd::AddArea), Item("删除测区(&S)", cmd::DeleteArea), Sep(),
+                         Item("权限设置...", cmd::Permission), Item("回弹值修正", cmd::CorrectReadings),
+                         Item("恢复数据", cmd::RestoreData), Item("复制数据", cmd::CopyData)}),
+      Popup("查看(&V)", {Item("原始数据", cmd::OrigData), Item("剔除数据", cmd::ShowOutliers), Sep(),
+                         Item("工具栏(&T)", cmd::ViewToolbar), Item("状态栏(&S)", cmd::ViewStatusBar)}),
+      Popup("工具(&T)", {Item("导入H476数据...", cmd::ImportH476), Item("传输数据(&T)...", cmd::TransData),
+                         Item("数据转换(&I)...", cmd::DataConvert), Item("导入文本文件...", cmd::ImportText), Sep(),
+                         Item("生成报告文档(&R)...", cmd::MakeReport),
+                         Popup("生成Excel表", {Item("格式一", cmd::Excel1), Item("格式二", cmd::Excel2),
+                                               Item("格式三（铁路）", cmd::Excel3), Item("格式四", cmd::Excel4),
+                                               Item("格式五", cmd::Excel5)}),
+                         Sep(), Item("建立测强曲线...", cmd::BuildCurve), Item("接收数据...", cmd::ReceiveData),
+                         Item("固件更新...", cmd::FirmwareUpgrade)}),
+      Popup("计算(&C)", {Item("设置计算参数(&C)...", cmd::CalcParam), Sep(), Item("计算单个构件(&S)", cmd::CalcSingle),
+                         Item("计算批构件(&B)", cmd::CalcBatch)}),
+      Popup("帮助(&H)", {Item("目录和索引(&C)...", cmd::HelpFinder), Sep(), Item("关于 Rebound(&A)...", cmd::AppAbout)}),
+  };
+  t.toolbar = {{cmd::FileNew, ""},        {cmd::FileOpen, ""},       {cmd::FileSave, ""},
+               {cmd::ExportText, "文"},   {0, ""},                   {cmd::PrintSettings, "设"},
+               {cmd::FilePrintPreview, "览"}, {cmd::FilePrint, "印"}, {0, ""},
+               {cmd::ReboundInput, "输"}, {cmd::AddComp, "构+"},     {cmd::DeleteComp, "构-"},
+               {cmd::AddArea, "区+"},     {cmd::DeleteArea, "区-"},  {cmd::Permission, "权"},
+               {0, ""},                   {cmd::ProjectInfo, "工"},  {cmd::CalcParam, "参"},
+               {cmd::OrigData, "原"},     {cmd::ShowOutliers, "剔"}, {0, ""},
+               {cmd::CalcSingle, "单"},   {cmd::CalcBatch, "批"}};
+  t.accelerators = {{"Ctrl+N", cmd::FileNew},       {"Ctrl+O", cmd::FileOpen},     {"Ctrl+S", cmd::FileSave},
+                    {"Ctrl+P", cmd::FilePrint},     {"F6", cmd::NextPane},         {"Shift+F6", cmd::PrevPane},
+                    {"Ctrl+Z", cmd::EditUndo},      {"Alt+Backspace", cmd::EditUndo}, {"Ctrl+X", cmd::EditCut},
+                    {"Shift+Del", cmd::EditCut},    {"Ctrl+C", cmd::EditCopy},     {"Ctrl+Ins", cmd::EditCopy},
+                    {"Ctrl+V", cmd::EditPaste},     {"Shift+Ins", cmd::EditPaste}};
+  t.texts = {
+      {cmd::FileNew, "建立新文档", "新建"},
+      {cmd::FileOpen, "打开一个现有文档", "打开"},
+      {cmd::ImportData, "将H473、H474的数据文件导入", "导入H473、H474数据"},
+      {cmd::SendData, "将H473、H474原始数据发送到串口", "发送H473、H474数据"},
+      {cmd::FileSave, "保存活动文档", "保存"},
+      {cmd::FileSaveAs, "将活动文档以一个新文件名保存", "另存为"},
+      {cmd::Merge, "把多个文件中的数据合并到一个文件中", "合并"},
+      {cmd::SaveSelected, "将所选构件另存为一个文件", "另存所选构件"},
+      {cmd::ExportText, "将当前文件另存为文本文件", "导出文本文件"},
+      {cmd::ExportNdh, "将当前文件另存为NDH文件", "导出NDH文件"},
+      {cmd::FilePrint, "打印活动文档", "打印"},
+      {cmd::FilePrintPreview, "显示整页", "打印预览"},
+      {cmd::PrintSettings, "打印设置", "打印设置"},
+      {cmd::FileMruFirst, "打开该文档", ""},
+      {cmd::AppExit, "退出应用程序；提示保存文档", "退出"},
+      {cmd::FilePrintSetup, "改变打印机及打印选项", "打印设置"},
+      {cmd::ProjectInfo, "设置工程信息", "设置工程信息"},
+      {cmd::ReboundInput, "弹出对话框输入回弹与碳化深度值", "回弹与碳化输入"},
+      {cmd::RenameComp, "修改构件名称", "修改构件名称"},
+      {cmd::AddComp, "在当前的文件中增加一个构件", "增加构件"},
+      {cmd::DeleteComp, "在当前的文件中删除选中的构件", "删除构件"},
+      {cmd::ToggleValid, "改变当前构件的有效性", "改变构件有效性"},
+      {cmd::AddArea, "在当前的构件尾部追加一个测区", "增加测区"},
+      {cmd::DeleteArea, "删除当前构件的最后一个测区", "删除测区"},
+      {cmd::Permission, "输入或修改密码", "权限设置"},
+      {cmd::CorrectReadings, "对所有测点的回弹值进行修正", "回弹值修正"},
+      {cmd::RestoreData, "将所选构件的数据恢复成原始数据", "恢复数据"},
+      {cmd::CopyData, "将修改后的测区数据复制到原始数据", "复制数据"},
+      {cmd::OrigData, "查看原始回弹数据", "原始数据"},
+      {cmd::ShowOutliers, "以不同颜色显示三个最大及三个最小值", "剔除数据"},
+      {cmd::ViewToolbar, "显示或隐藏工具栏", "显隐工具栏"},
+      {cmd::ViewStatusBar, "显示或隐藏状态栏", "显隐状态栏"},
+      {cmd::ImportH476, "将H476中的检测数据导入", "导入H476数据"},
+      {cmd::TransData, "从仪器内部输入回弹数据", "传输数据"},
+      {cmd::DataConvert, "将HTD或qvz文件转换成沃棠格式", "数据转换"},
+      {cmd::ImportText, "将固定格式的文本文件转换成HTD文件", "导入文本文件"},
+      {cmd::MakeReport, "生成报告文档", "生成报告文档"},
+      {cmd::Excel1, "将所有有效构件数据生成Excel表", "生成Excel表"},
+      {cmd::Excel2, "将所有有效构件数据生成Excel表", "生成Excel表"},
+      {cmd::Excel3, "将所有有效构件数据生成Excel表", "生成Excel表"},
+      {cmd::Excel4, "将所有有效构件数据生成Excel表", "生成Excel表"},
+      {cmd::Excel5, "将所有有效构件数据生成Excel表", "生成Excel表"},
+      {cmd::BuildCurve, "建立回弹法测强专用曲线", "建立专用曲线"},
+      {cmd::ReceiveData, "接收数据", "接收数据"},
+      {cmd::FirmwareUpgrade, "对H476仪器内部软件更新", "固件更新"},
+      {cmd::CalcParam, "设置计算参数", "设置计算参数"},
+      {cmd::CalcSingle, "计算单个构件的强度", "计算单个构件"},
+      {cmd::CalcBatch, "计算批构件的强度", "计算批构件强度"},
+      {cmd::AppAbout, "显示程序信息、版本号和版权信息", "显示程序信息、版本号和版权信息"},
+  };
+  t.contextMenus = {
+      {menu::GridContext, Popup("回弹值", {Item("回弹与碳化输入", cmd::ReboundInput), Item("增加测区", cmd::AddArea),
+                                           Item("删除测区", cmd::DeleteArea)})},
+      {menu::ListContext, Popup("构件", {Item("有效性修改", cmd::ToggleValid), Item("另存所选构件", cmd::SaveSelected),
+                                         Item("增加构件", cmd::AddComp), Item("删除构件", cmd::DeleteComp),
+                                         Item("修改构件名称...", cmd::RenameComp)})},
+  };
+  return t;
+}
+
+}  // namespace
+
+const CommandTables& ReboundCommandTables() {
+  static const CommandTables tables = MakeTables();
+  return tables;
+}
+
+const DialogTemplate& AboutTemplate() {
+  static const DialogTemplate t{dlg::About, "关于 Rebound", 200, 62,
+                                {
+                                    {kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
+                                    {kStaticId, ControlKind::Label, "Rebound，1.0 版", 40, 14, 114, 8, 0},
+                                    {kStaticId, ControlKind::Label, "回弹法检测混凝土抗压强度数据处理", 40, 26, 114, 8, 0},
+                                    {kStaticId, ControlKind::Label, "版权所有 (C) 2026", 40, 38, 114, 8, 0},
+                                    {1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group},
+                                }};
+  return t;
+}
+
+const DialogTemplate& MergeTemplate() {
+  static const DialogTemplate t{dlg::Merge, "合并文件", 171, 134,
+                                {
+                                    {kStaticId, ControlKind::Label, "待合并文件:", 7, 7, 80, 8, 0},
+                                    {1000, ControlKind::ListBox, "", 7, 18, 157, 88,
+                                     ctl::Sort | ctl::MultiSelect | ctl::AlwaysScroll | ctl::Group},
+                                    {1033, ControlKind::Button, "选择文件", 7, 113, 50, 14, ctl::Group},
+                                    {1032, ControlKind::Button, "合并", 61, 113, 50, 14, 0},
+                                    {1, ControlKind::Button, "退出", 114, 113, 50, 14, 0},
+                                }};
+  return t;
+}
+
+const DialogTemplate& PasswordTemplate() {
+  static const DialogTemplate t{dlg::Password, "权限设置", 172, 94,
+                                {
+                                    {1116, ControlKind::Radio, "输入", 14, 8, 40, 10, ctl::Group},
+                                    {1117, ControlKind::Radio, "修改", 62, 8, 40, 10, 0},
+                                    {kStaticId, ControlKind::Label, "旧密码", 7, 30, 30, 8, ctl::Group},
+                                    {1072, ControlKind::Edit, "", 40, 28, 76, 12, ctl::Password},
+                                    {kStaticId, ControlKind::Label, "新密码", 7, 50, 30, 8, 0},
+                                    {1073, ControlKind::Edit, "", 40, 48, 76, 12, ctl::Password | ctl::Disabled},
+                                    {1118, ControlKind::Edit, "", 40, 66, 76, 12, ctl::Password | ctl::Disabled},
+                                    {1, ControlKind::Button, "确定", 122, 8, 44, 14, ctl::Default | ctl::Group},
+                                    {2, ControlKind::Button, "取消", 122, 26, 44, 14, 0},
+                                }};
+  return t;
+}
+
+const DialogTemplate& CalcParamTemplate() {
+  static const DialogTemplate t{
+      dlg::CalcParam, "设置计算参数", 236, 178,
+      {
+          {kStaticId, ControlKind::GroupBox, "选择测强曲线类型", 7, 7, 126, 72, 0},
+          {1057, ControlKind::Radio, "规程曲线", 13, 20, 48, 10, ctl::Group},
+          {1049, ControlKind::DropList, "", 63, 18, 64, 120, 0},
+          {1046, ControlKind::Radio, "专用曲线", 13, 38, 48, 10, 0},
+          {1071, ControlKind::DropList, "", 63, 36, 64, 120, 0},
+          {1197, ControlKind::Label, "", 13, 56, 114, 18, ctl::Group},
+          {kStaticId, ControlKind::GroupBox, "测强曲线系数", 145, 7, 84, 71, 0},
+          {kStaticId, ControlKind::Label, "A", 153, 22, 10, 8, 0},
+          {1051, ControlKind::Edit, "", 166, 20, 56, 12, 0},
+          {kStaticId, ControlKind::Label, "B", 153, 40, 10, 8, 0},
+          {1052, ControlKind::Edit, "", 166, 38, 56, 12, 0},
+          {kStaticId, ControlKind::Label, "C", 153, 58, 10, 8, 0},
+          {1053, ControlKind::Edit, "", 166, 56, 56, 12, 0},
+          {kStaticId, ControlKind::GroupBox, "强度修正", 7, 87, 126, 65, 0},
+          {1098, ControlKind::Radio, "无", 13, 99, 24, 10, ctl::Group},
+          {1055, ControlKind::Radio, "芯样", 39, 99, 32, 10, 0},
+          {1056, ControlKind::Radio, "同条件试块", 73, 99, 56, 10, 0},
+          {1120, ControlKind::Radio, "强度修正系数", 13, 117, 62, 10, ctl::Group | ctl::Disabled},
+          {1054, ControlKind::Edit, "", 77, 115, 50, 12, ctl::Disabled},
+          {1121, ControlKind::Radio, "强度修正量", 13, 135, 62, 10, ctl::Disabled},
+          {1072, ControlKind::Edit, "", 77, 133, 50, 12, ctl::Disabled},
+          {kStaticId, ControlKind::Label, "置信度", 145, 90, 30, 8, ctl::Group},
+          {1103, ControlKind::DropList, "", 177, 88, 52, 80, ctl::Disabled},
+          {1102, ControlKind::CheckBox, "仅剔除统计离群值", 145, 108, 86, 10, ctl::Disabled},
+          {1, ControlKind::Button, "确定", 125, 158, 50, 14, ctl::Default | ctl::Group},
+          {2, ControlKind::Button, "取消", 179, 158, 50, 14, 0},
+      }};
+  return t;
+}
+
+const DialogTemplate& ProjectInfoTemplate() {
+  auto label = [](const char* text, int x, int y, int w = 40) {
+    return plat::ControlSpec{kStaticId, ControlKind::Label, text, x, y + 2, w, 8, 0};
+  };
+  auto edit = [](int id, int x, int y, int w, unsigned style = 0) {
+    return plat::ControlSpec{id, ControlKind::Edit, "", x, y, w, 12, style};
+  };
+  static const DialogTemplate t{
+      dlg::ProjectInfo, "设置工程信息", 426, 226,
+      {
+          label("工程名称", 7, 7),     edit(1034, 49, 7, 158),
+          label("工程地址", 7, 23),    edit(1035, 49, 23, 158),
+          label("设计单位", 7, 39),    edit(1017, 49, 39, 158),
+          label("施工单位", 7, 55),    edit(1037, 49, 55, 158),
+          label("建设单位", 7, 71),    edit(1038, 49, 71, 158),
+          label("监理单位", 7, 87),    edit(1039, 49, 87, 158),
+          label("委托单位", 7, 103),   edit(1040, 49, 103, 158),
+          label("委托日期", 7, 119),
+          {1046, ControlKind::DatePicker, "", 49, 119, 90, 12, 0},
+          label("报告编号", 217, 7),   edit(1043, 259, 7, 160),
+          label("委托编号", 217, 23),  edit(1072, 259, 23, 160),
+          label("检验编号", 217, 39),  edit(1021, 259, 39, 160),
+          label("构件名称", 217, 55),  edit(1127, 259, 55, 160),
+          label("结构类型", 217, 71),
+          {1068, ControlKind::DropList, "", 259, 71, 80, 90, 0},
+          edit(1073, 259, 87, 160, ctl::Disabled),
+          {kStaticId, ControlKind::Label, "受控编号", 217, 105, 40, 8, ctl::Hidden},
+          edit(1074, 259, 103, 160, ctl::Hidden),
+          label("计算日期", 217, 119),
+          {1047, ControlKind::DatePicker, "", 259, 119, 90, 12, 0},
+          {kStaticId, ControlKind::GroupBox, "检测单位信息", 4, 137, 418, 62, 0},
+          label("检测单位", 7, 149),   edit(1041, 49, 149, 158),
+          label("资质证号", 217, 149), edit(1042, 259, 149, 160),
+          label("单位地址", 7, 165),   edit(1122, 49, 165, 158),
+          label("单位邮编", 217, 165), edit(1123, 259, 165, 60),
+          label("传真", 325, 165, 30), edit(1126, 357, 165, 62),
+          label("联系人员", 7, 181),   edit(1124, 49, 181, 158),
+          label("联系电话", 217, 181), edit(1125, 259, 181, 160),
+          {1099, ControlKind::Button, "缺省值", 259, 205, 50, 14, ctl::Group},
+          {1, ControlKind::Button, "确定", 314, 205, 50, 14, ctl::Default},
+          {2, ControlKind::Button, "取消", 369, 205, 50, 14, 0},
+      }};
+  return t;
+}

@@ -1,0 +1,15 @@
+// Rebound: keeps, evaluates and reports rebound test data.
+#include <QApplication>
+
+#include "ReboundApp.h"
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Rebound"));
+  CReboundApp app;
+  for (int i = 1; i < argc; ++i) app.m_Args.push_back(argv[i]);
+  if (!app.InitInstance()) return 1;
+  const int code = QApplication::exec();
+  app.CloseAll();
+  return code;
+}
