@@ -1,0 +1,130 @@
+#include "g386/PtySimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+namespace sim {
+
+PtySimulator::PtySimulator(G386Device& device, int baud) : device_(device), baud_(baud) {}
+
+PtySimulator::~PtySimulator() { Stop(); }
+
+bool PtySimulator::Start() {
+  if (master_ >= 0) return true;
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (master_ < 0) return false;
+  char name[128];
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+    Stop();
+    return false;
+  }
+  path_ = name;
+  slaveKeep_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slaveKeep_ < 0) {
+    Stop();
+    return false;
+  }
+  // Raw from the start: no echo, no line editing, no CR/LF translation.
+  termios t{};
+  if (tcgetattr(slaveKeep_, &t) == 0) {
+    cfmakeraw(&t);
+    tcsetattr(slaveKeep_, TCSANOW, &t);
+  }
+  if (pipe2(wake_, O_CLOEXEC) != 0) {
+    Stop();
+    return false;
+  }
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void PtySimulator::Stop() {
+  stop_ = true;
+  if (wake_[1] >= 0) {
+    const char b = 0;
+    [[maybe_unused]] ssize_t w = write(wake_[1], &b, 1);
+  }
+  if (thread_.joinable()) thread_.join();
+  for (int* fd : {&master_, &slaveKeep_, &wake_[0], &wake_[1]}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+std::string PtySimulator::PortEntry(int number) const {
+  return std::to_string(number) + "=" + path_ + ",10C4:EA60";
+}
+
+bool PtySimulator::Pause(int ms) {
+  if (ms <= 0) return !stop_;
+  pollfd p{wake_[0], POLLIN, 0};
+  poll(&p, 1, ms);
+  return !stop_;
+}
+
+bool PtySimulator::WriteAll(const std::uint8_t* data, std::size_t count) {
+  // At a line rate, the bytes go out in small pieces at that pace.
+  const std::size_t piece = baud_ > 0 ? 64 : count;
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t done = 0;
+  while (done < count && !stop_) {
+    const std::size_t n = std::min(piece, count - done);
+    std::size_t sent = 0;
+    while (sent < n && !stop_) {
+      const ssize_t w = write(master_, data + done + sent, n - sent);
+      if (w > 0) {
+        sent += static_cast<std::size_t>(w);
+      } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
+        pollfd p{master_, POLLOUT, 0};
+        if (poll(&p, 1, 1000) <= 0) return false;  // nobody reads the line
+      } else {
+        return false;
+      }
+    }
+    done += n;
+    written_ += n;
+    if (baud_ > 0) {
+      const auto due = start + std::chrono::microseconds(static_cast<long long>(done) * 10'000'000 / baud_);
+      const auto now = std::chrono::steady_clock::now();
+      if (due > now)
+        Pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
+    }
+  }
+  return done == count;
+}
+
+void PtySimulator::Run() {
+  std::uint8_t buf[2048];
+  while (!stop_) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents || stop_) return;
+    if (!(fds[0].revents & POLLIN)) {
+      Pause(20);
+      continue;
+    }
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) {
+      Pause(20);
+      continue;
+    }
+    // The request took its time on the line too.
+    if (baud_ > 0) Pause(static_cast<int>(n * 10 * 1000 / baud_));
+    for (const SimOutput& o : device_.Feed(buf, static_cast<std::size_t>(n))) {
+      if (!Pause(o.delayMs)) return;
+      WriteAll(o.bytes.data(), o.bytes.size());
+    }
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,49 @@
+// Puts a simulated instrument on a pseudo-terminal: the program under test
+// opens the terminal's device path (found through SUITE_SERIAL_PORTS like a
+// real USB bridge) and talks to it as to the instrument.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "g386/G386Device.h"
+
+namespace sim {
+
+class PtySimulator {
+ public:
+  // `baud` > 0 makes the line as slow as a real one at that rate (10 bits a
+  // byte, both directions); 0 delivers at once.
+  explicit PtySimulator(G386Device& device, int baud = 0);
+  ~PtySimulator();
+
+  // Opens the pseudo-terminal and starts answering; false on failure.
+  bool Start();
+  void Stop();
+
+  // The device path to open, e.g. /dev/pts/3.
+  const std::string& DevicePath() const { return path_; }
+  // The SUITE_SERIAL_PORTS entry that makes the path port `number` of the
+  // USB-to-UART bridge: "<number>=<path>,10C4:EA60".
+  std::string PortEntry(int number) const;
+  // Bytes written to the line so far.
+  std::uint64_t BytesWritten() const { return written_; }
+
+ private:
+  void Run();
+  bool WriteAll(const std::uint8_t* data, std::size_t count);
+  bool Pause(int ms);
+
+  G386Device& device_;
+  int baud_;
+  int master_ = -1;
+  int slaveKeep_ = -1;  // held open so the line never hangs up between users
+  int wake_[2] = {-1, -1};
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> written_{0};
+  std::thread thread_;
+};
+
+}  // namespace sim

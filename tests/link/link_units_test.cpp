@@ -1,0 +1,188 @@
+// The link over an in-memory pipe: raw streams, and the send and resend
+// rules of single requests, without a simulator.
+#include <gtest/gtest.h>
+
+#include "CnCommUartThread.h"
+#include "notify/Messages.h"
+#include "serial/MemoryPipe.h"
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// A link whose port is one end of a memory pipe; the test holds the other.
+struct PipeRig {
+  explicit PipeRig(bool start) {
+    auto [a, b] = plat::MakeMemoryPipe();
+    instrument = std::move(b);
+    auto linkEnd = std::make_shared<std::unique_ptr<plat::SerialStream>>(std::move(a));
+    CCnCommUartThread::Options options;
+    options.makePort = [linkEnd] { return std::move(*linkEnd); };
+    options.enumeratePorts = [] {
+      plat::PortEnumeration e;
+      e.ok = true;
+      e.ports.push_back({5, "memory", plat::kBridgeVendorId, plat::kBridgeProductId});
+      return e;
+    };
+    link = std::make_unique<CCnCommUartThread>(&window, options);
+    if (start) link->Start();
+  }
+
+  Bytes Written() {
+    Bytes all;
+    std::uint8_t buf[256];
+    for (std::size_t n; (n = instrument->Read(buf, sizeof buf)) > 0;) all.insert(all.end(), buf, buf + n);
+    return all;
+  }
+
+  plat::MessageQueueWindow window;
+  std::unique_ptr<plat::SerialStream> instrument;
+  std::unique_ptr<CCnCommUartThread> link;
+};
+
+TEST(LinkRaw, ForwardsChunksOfAtMost100Bytes) {
+  PipeRig rig(true);
+  rig.link->SetKind(tolv::kKindRebound);
+  ASSERT_TRUE(rig.link->OpenPort());
+  Bytes stream(250);
+  for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i * 7);
+  rig.instrument->Write(stream.data(), stream.size());
+
+  std::vector<plat::WindowMessage> chunks;
+  plat::WindowMessage timer;
+  ASSERT_TRUE(rig.window.WaitFor(tolv::kMsgSetTimer, timer, 5s, &chunks));
+  EXPECT_EQ(timer.wParam, 2u);
+  EXPECT_EQ(timer.lParam, 15000);
+  ASSERT_EQ(chunks.size(), 3u);
+  Bytes joined;
+  for (const auto& c : chunks) {
+    EXPECT_EQ(c.message, tolv::kMsgRawData);
+    EXPECT_EQ(c.lParam, static_cast<std::intptr_t>(c.data.size()));
+    joined.insert(joined.end(), c.data.begin(), c.data.end());
+  }
+  EXPECT_EQ(chunks[0].data.size(), 100u);
+  EXPECT_EQ(chunks[1].data.size(), 100u);
+  EXPECT_EQ(chunks[2].data.size(), 50u);
+  EXPECT_EQ(joined, stream);
+
+  // Later chunks do not start the timer again.
+  rig.instrument->Write("abc", 3);
+  plat::WindowMessage m;
+  ASSERT_TRUE(rig.window.Wait(m, 5s));
+  EXPECT_EQ(m.message, tolv::kMsgRawData);
+  EXPECT_EQ(m.data, (Bytes{'a', 'b', 'c'}));
+  EXPECT_FALSE(rig.window.Wait(m, 200ms));
+}
+
+TEST(LinkRaw, OtherKindsStopARunningEndTimer) {
+  PipeRig rig(true);
+  rig.link->SetKind(tolv::kKindG383);
+  ASSERT_TRUE(rig.link->OpenPort());
+  rig.link->SetEndTimerFlag(2);
+  rig.instrument->Write("xy", 2);
+  plat::WindowMessage m;
+  std::vector<plat::WindowMessage> chunks;
+  ASSERT_TRUE(rig.window.WaitFor(tolv::kMsgKillTimer, m, 5s, &chunks));
+  EXPECT_EQ(m.wParam, 2u);
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].data, (Bytes{'x', 'y'}));
+}
+
+TEST(LinkSend, QueueRefusesFramesLongerThanASlot) {
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scoped(&sink);
+  PipeRig rig(false);
+  const Bytes payload(1026, 0);
+  // Payload 1025 makes a frame of exactly 1032 bytes.
+  EXPECT_TRUE(rig.link->SendFrame(1025, 2, payload.data()));
+  EXPECT_EQ(rig.link->SendRingForTest().Count(), 1);
+  EXPECT_FALSE(rig.link->SendFrame(1026, 2, payload.data()));
+  EXPECT_EQ(rig.link->SendRingForTest().Count(), 1);
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{CCnCommUartThread::kFrameTooLong});
+}
+
+g386::SendSlot Slot(std::uint8_t command, int retry) {
+  const Bytes f = g386::BuildRequestFrame(command, nullptr, 0);
+  g386::SendSlot s;
+  s.length = static_cast<int>(f.size());
+  s.retry = retry;
+  std::copy(f.begin(), f.end(), s.data);
+  return s;
+}
+
+TEST(LinkSend, OnlyResendableRequestsWaitForTheirReply) {
+  PipeRig rig(false);
+  ASSERT_TRUE(rig.link->OpenPort());
+  // Connect, delete and end are written once and forgotten.
+  for (std::uint8_t cmd : {1, 7, 8}) {
+    rig.link->SendQueuedFrame(Slot(cmd, -1));
+    EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+    EXPECT_EQ(rig.Written()[4], cmd);
+  }
+  // A list request waits in the resend ring until any reply arrives.
+  rig.link->SendQueuedFrame(Slot(4, 0));
+  EXPECT_EQ(rig.link->ResendRingForTest().Count(), 1);
+  EXPECT_EQ(rig.Written()[4], 4);
+  const Bytes reply = g386::BuildReplyFrame(g386::kReplyStatus, Bytes{9}.data(), 1);
+  rig.link->DispatchReply(reply.data(), static_cast<int>(reply.size()));
+  EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+  // The sixth turn reports instead of writing.
+  rig.link->SendQueuedFrame(Slot(4, 5));
+  EXPECT_TRUE(rig.Written().empty());
+  plat::WindowMessage m;
+  ASSERT_TRUE(rig.window.Wait(m, 1s));
+  EXPECT_EQ(m.message, tolv::kMsgSendFailed);
+  EXPECT_EQ(m.wParam, 4u);
+}
+
+TEST(LinkReceive, RepliesOutsideAFetchChangeNothing) {
+  PipeRig rig(false);
+  auto dispatch = [&](std::uint8_t code, const Bytes& payload) {
+    const Bytes f = g386::BuildReplyFrame(code, payload.data(), payload.size());
+    rig.link->DispatchReply(f.data(), static_cast<int>(f.size()));
+  };
+  // A block nobody asked for, short payloads, unknown codes, a marker byte
+  // other than 0, and a size no block number can reach.
+  dispatch(g386::kReplyBlock, Bytes(1024, 1));
+  dispatch(g386::kReplyDeviceInfo, Bytes(37, 1));
+  dispatch(g386::kReplyListHeader, Bytes{0, 1});
+  dispatch(9, {});
+  Bytes marked = g386::BuildReplyFrame(g386::kReplyMeasuring, nullptr, 0);
+  marked[4] = 1;
+  marked[marked.size() - 2] = static_cast<std::uint8_t>(marked[marked.size() - 2] + 1);
+  rig.link->DispatchReply(marked.data(), static_cast<int>(marked.size()));
+  EXPECT_EQ(rig.link->SendRingForTest().Count(), 0);
+  EXPECT_TRUE(rig.window.TakeAll().empty());
+
+  dispatch(g386::kReplyAllSize, Bytes{0x7F, 0xFF, 0xFF, 0xFF});
+  plat::WindowMessage m;
+  ASSERT_TRUE(rig.window.Wait(m, 1s));
+  EXPECT_EQ(m.message, tolv::kMsgSendFailed);
+  EXPECT_EQ(m.wParam, 5u);
+  EXPECT_EQ(rig.link->SendRingForTest().Count(), 0);
+}
+
+TEST(LinkReceive, ShortLastBlockAndOverlongBlocks) {
+  PipeRig rig(false);
+  auto dispatch = [&](std::uint8_t code, const Bytes& payload) {
+    const Bytes f = g386::BuildReplyFrame(code, payload.data(), payload.size());
+    rig.link->DispatchReply(f.data(), static_cast<int>(f.size()));
+  };
+  // The list announces 3 entries (48 bytes) but a block brings 1024: only
+  // the announced bytes are kept.
+  dispatch(g386::kReplyListHeader, Bytes{0, 3, 0, 0, 0, 48});
+  Bytes block(1024, 0xEE);
+  for (int i = 0; i < 48; ++i) block[i] = static_cast<std::uint8_t>(i);
+  dispatch(g386::kReplyBlock, block);
+  plat::WindowMessage m;
+  ASSERT_TRUE(rig.window.Wait(m, 1s));
+  EXPECT_EQ(m.message, tolv::kMsgComponentList);
+  EXPECT_EQ(m.lParam, 48);
+  EXPECT_EQ(m.data, Bytes(block.begin(), block.begin() + 48));
+  // A further block after the list is complete is dropped.
+  dispatch(g386::kReplyBlock, block);
+  EXPECT_FALSE(rig.window.Wait(m, 50ms));
+}
+
+}  // namespace
