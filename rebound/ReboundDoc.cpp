@@ -62,7 +62,7 @@ CReboundApp* CReboundDoc::App() const { return dynamic_cast<CReboundApp*>(plat::
 void CReboundDoc::RegisterCommands() {
   OnCommand(cmd::FileOpen, [this] { OnFileOpen(); });
   OnCommand(cmd::FileSave, [this] { OnFileSave(); });
-  OnUpdate(cmd::FileSave, [this](plat::CommandUi& ui) { ui.Enable(IsModified()); });
+  OnCommandUpdate(cmd::FileSave, [this](plat::CommandUi& ui) { ui.Enable(IsModified()); });
   OnCommand(cmd::FileSaveAs, [this] { OnFileSaveAs(); });
   OnCommand(cmd::ImportData, [this] { OnImportData(); });
   OnCommand(cmd::Merge, [this] { OnMerge(); });
@@ -72,7 +72,7 @@ void CReboundDoc::RegisterCommands() {
   OnCommand(cmd::DeleteArea, [this] { OnDeleteArea(); });
   OnCommand(cmd::Permission, [this] { OnPermission(); });
   OnCommand(cmd::ShowOutliers, [this] { OnShowOutliers(); });
-  OnUpdate(cmd::ShowOutliers, [this](plat::CommandUi& ui) { ui.SetCheck(m_bShowOutliers != 0); });
+  OnCommandUpdate(cmd::ShowOutliers, [this](plat::CommandUi& ui) { ui.SetCheck(m_bShowOutliers != 0); });
   OnCommand(cmd::ImportH476, [this] { OnImportH476(); });
   OnCommand(cmd::TransData, [this] { OnTransData(); });
   OnCommand(cmd::DataConvert, [this] { OnDataConvert(); });
@@ -82,7 +82,7 @@ void CReboundDoc::RegisterCommands() {
   OnCommand(cmd::CalcParam, [this] { OnCalcParam(); });
   OnCommand(cmd::CalcSingle, [this] { OnCalcSingle(); });
   OnCommand(cmd::CalcBatch, [this] { OnCalcBatch(); });
-  OnUpdate(cmd::CalcBatch, [this](plat::CommandUi& ui) {
+  OnCommandUpdate(cmd::CalcBatch, [this](plat::CommandUi& ui) {
     ui.Enable(m_File.m_Header.m_BatchMode != 0);
     ui.SetCheck(m_File.m_Header.m_BatchMode != 0);
   });

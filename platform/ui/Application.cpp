@@ -32,7 +32,7 @@ void Application::LoadStdProfileSettings(int size) {
   recent_->Load();
   const int last = stdcmd::FileMruFirst + size - 1;
   OnCommandRange(stdcmd::FileMruFirst, last, [this](int id) { OnOpenRecentFile(id - stdcmd::FileMruFirst); });
-  OnUpdateRange(stdcmd::FileMruFirst, last, [this](CommandUi& ui) {
+  OnCommandUpdateRange(stdcmd::FileMruFirst, last, [this](CommandUi& ui) {
     ui.Enable(recent_ && ui.id - stdcmd::FileMruFirst < static_cast<int>(recent_->Entries().size()));
   });
 }

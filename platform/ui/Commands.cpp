@@ -8,9 +8,9 @@ void CommandTarget::OnCommandRange(int first, int last, RangeHandler h) {
   ranges_.push_back({first, last, std::move(h)});
 }
 
-void CommandTarget::OnUpdate(int id, UpdateHandler h) { updates_[id] = std::move(h); }
+void CommandTarget::OnCommandUpdate(int id, UpdateHandler h) { updates_[id] = std::move(h); }
 
-void CommandTarget::OnUpdateRange(int first, int last, UpdateHandler h) {
+void CommandTarget::OnCommandUpdateRange(int first, int last, UpdateHandler h) {
   updateRanges_.push_back({first, last, std::move(h)});
 }
 

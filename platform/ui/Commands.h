@@ -60,8 +60,8 @@ class CommandTarget {
 
   void OnCommand(int id, Handler h);
   void OnCommandRange(int first, int last, RangeHandler h);
-  void OnUpdate(int id, UpdateHandler h);
-  void OnUpdateRange(int first, int last, UpdateHandler h);
+  void OnCommandUpdate(int id, UpdateHandler h);
+  void OnCommandUpdateRange(int first, int last, UpdateHandler h);
 
   bool HasCommandHandler(int id) const;
   bool HasUpdateHandler(int id) const;

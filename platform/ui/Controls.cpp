@@ -250,6 +250,18 @@ void ControlHost::BuildControls() {
   surface_->resize(DuToPxX(template_.cx), DuToPxY(template_.cy));
 }
 
+void ControlHost::DestroyControls() {
+  if (!built_) return;
+  built_ = false;
+  const auto children = surface_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* w : children) delete w;
+  for (QButtonGroup* g : groups_) delete g;
+  groups_.clear();
+  items_.clear();
+  styles_.clear();
+  gbkLimits_.clear();
+}
+
 void ControlHost::On(int id, Notify what, Handler handler) { handlers_.insert({{id, what}, std::move(handler)}); }
 
 void ControlHost::Fire(int id, Notify what) {

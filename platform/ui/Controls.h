@@ -78,6 +78,9 @@ class ControlHost {
   // Creates the controls (once).
   void BuildControls();
   bool Built() const { return built_; }
+  // Removes the controls (a dialog run again starts from its template, as a
+  // new window would); the notification handlers stay.
+  void DestroyControls();
 
   // Handlers of control notifications.
   void On(int id, Notify what, Handler handler);

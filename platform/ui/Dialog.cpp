@@ -10,10 +10,9 @@ Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent) : QDialog(parent), C
 void Dialog::Prepare() {
   ended_ = false;
   result_ = kIdCancel;
-  if (!Built()) {
-    BuildControls();
-    setFixedSize(size());
-  }
+  DestroyControls();
+  BuildControls();
+  setFixedSize(size());
   OnInitDialog();
 }
 

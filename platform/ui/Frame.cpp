@@ -149,7 +149,7 @@ void FrameWindow::BuildCommandUi(const CommandTables& tables, const std::vector<
     }
     // The toolbar and status bar commands of the framework.
     OnCommand(stdcmd::ViewToolbar, [bar] { bar->setVisible(!bar->isVisible()); });
-    OnUpdate(stdcmd::ViewToolbar, [bar](CommandUi& ui) { ui.SetCheck(!bar->isHidden()); });
+    OnCommandUpdate(stdcmd::ViewToolbar, [bar](CommandUi& ui) { ui.SetCheck(!bar->isHidden()); });
   }
   std::map<int, QList<QKeySequence>> keys;
   for (const Accelerator& acc : tables_.accelerators) keys[acc.id].append(QKeySequence(Qs(acc.keys)));
@@ -167,7 +167,7 @@ void FrameWindow::BuildCommandUi(const CommandTables& tables, const std::vector<
     sb->addPermanentWidget(l);
   }
   OnCommand(stdcmd::ViewStatusBar, [sb] { sb->setVisible(!sb->isVisible()); });
-  OnUpdate(stdcmd::ViewStatusBar, [sb](CommandUi& ui) { ui.SetCheck(!sb->isHidden()); });
+  OnCommandUpdate(stdcmd::ViewStatusBar, [sb](CommandUi& ui) { ui.SetCheck(!sb->isHidden()); });
   UpdateCommandUi();
 }
 

@@ -37,9 +37,10 @@ std::string Profile::GetString(const std::string& section, const std::string& ke
   return v.toString().toStdString();
 }
 
-bool Profile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+bool Profile::WriteString(const std::string& section, const std::string& key, const std::string& value,
+                          bool flush) {
   settings_->setValue(KeyOf(section, key), Qs(value));
-  settings_->sync();
+  if (flush) settings_->sync();
   return settings_->status() == QSettings::NoError;
 }
 
@@ -58,9 +59,9 @@ bool Profile::Contains(const std::string& section, const std::string& key) const
   return settings_->contains(KeyOf(section, key));
 }
 
-void Profile::Remove(const std::string& section, const std::string& key) {
+void Profile::Remove(const std::string& section, const std::string& key, bool flush) {
   settings_->remove(KeyOf(section, key));
-  settings_->sync();
+  if (flush) settings_->sync();
 }
 
 void Profile::Flush() { settings_->sync(); }
@@ -106,10 +107,11 @@ void RecentFileList::Save() {
   for (int i = 1; i <= size_; ++i) {
     const std::string key = "File" + std::to_string(i);
     if (i <= static_cast<int>(entries_.size()))
-      profile_.WriteString(kMruSection, key, entries_[i - 1]);
+      profile_.WriteString(kMruSection, key, entries_[i - 1], false);
     else if (profile_.Contains(kMruSection, key))
-      profile_.Remove(kMruSection, key);
+      profile_.Remove(kMruSection, key, false);
   }
+  profile_.Flush();
 }
 
 }  // namespace plat

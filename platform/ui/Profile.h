@@ -21,11 +21,13 @@ class Profile {
 
   std::string GetString(const std::string& section, const std::string& key,
                         const std::string& fallback = {}) const;
-  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Writes the value; with flush the file is written at once.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                   bool flush = true);
   int GetInt(const std::string& section, const std::string& key, int fallback) const;
   bool WriteInt(const std::string& section, const std::string& key, int value);
   bool Contains(const std::string& section, const std::string& key) const;
-  void Remove(const std::string& section, const std::string& key);
+  void Remove(const std::string& section, const std::string& key, bool flush = true);
   // Writes pending changes to the file.
   void Flush();
 

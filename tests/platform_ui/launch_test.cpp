@@ -1,0 +1,48 @@
+// Programs start detached with an argument list (a path with blanks stays one
+// argument, shell characters stay text); a missing program only gives false.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <fstream>
+
+#include "ui/Launch.h"
+
+namespace {
+
+std::vector<std::string> WaitForArgs(const std::string& recordFile) {
+  for (int i = 0; i < 500 && !QFile::exists(QString::fromStdString(recordFile)); ++i) QThread::msleep(20);
+  std::vector<std::string> lines;
+  std::ifstream in(recordFile);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Launch, ArgumentsReachTheProgramAsGiven) {
+  QTemporaryDir dir;
+  const std::string program = dir.path().toStdString() + "/工具 目录/Carrow";
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/工具 目录"));
+  ASSERT_TRUE(QFile::copy(ARG_RECORDER, QString::fromStdString(program)));
+  const std::vector<std::string> args = {"/数据/a b.htd", "x;rm -rf y", "$HOME"};
+  ASSERT_TRUE(plat::StartProgram(program, args));
+  EXPECT_EQ(WaitForArgs(program + ".args"), args);
+}
+
+TEST(Launch, MissingProgramGivesFalse) {
+  QTemporaryDir dir;
+  EXPECT_FALSE(plat::StartProgram(dir.path().toStdString() + "/Tools/Tolvane"));
+}
+
+TEST(Launch, HelpPageGoesToTheViewer) {
+  std::string opened;
+  plat::SetUrlOpener([&](const std::string& url) {
+    opened = url;
+    return true;
+  });
+  EXPECT_TRUE(plat::OpenHelpPage("/suite/Help/H472.html"));
+  plat::SetUrlOpener(nullptr);
+  EXPECT_EQ(opened, "file:///suite/Help/H472.html");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The prompt service: scripted answers and records, the filters and default
+// extension of file dialogs, and messages from other threads reaching the
+// user-interface thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "ui/Prompts.h"
+
+namespace {
+
+TEST(Prompts, ScriptAnswersInOrderAndRecordsEveryRequest) {
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  script.QueueAnswer(plat::Answer::No);
+  script.QueueFiles({"/data/a", "/data/b.htd"});
+  script.QueueFolder("/data/out");
+
+  EXPECT_EQ(plat::MessageBox("是否要修改数据？", plat::Buttons::YesNo), plat::Answer::No);
+  EXPECT_EQ(plat::MessageBox("第二个", plat::Buttons::YesNoCancel), plat::Answer::Yes);  // queue empty: first choice
+  plat::FileDialogRequest r;
+  r.defaultExt = "HTD";
+  r.filter = "数据文件 (*.HTD)|*.HTD||";
+  auto files = plat::Prompts().ChooseFiles(r);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(*files, (std::vector<std::string>{"/data/a.HTD", "/data/b.htd"}));
+  EXPECT_FALSE(plat::Prompts().ChooseFiles(r));  // nothing queued: cancelled
+  EXPECT_EQ(plat::Prompts().ChooseFolder({"选择目标文件夹", ""}).value_or(""), "/data/out");
+  EXPECT_FALSE(plat::Prompts().ChooseFolder({}));
+
+  EXPECT_EQ(script.MessageTexts(), (std::vector<std::string>{"是否要修改数据？", "第二个"}));
+  ASSERT_EQ(script.FileRequests().size(), 2u);
+  EXPECT_EQ(script.FileRequests()[0].filter, r.filter);
+  EXPECT_EQ(script.Events().size(), 6u);
+  EXPECT_TRUE(script.AllAnswersUsed());
+}
+
+TEST(Prompts, FiltersBecomeQtFiltersInBothCases) {
+  EXPECT_EQ(plat::ToQtFilter("回弹数据文件 (*.HTD)|*.HTD|数据文件(*.qvz)|*.qvz||"),
+            "回弹数据文件 (*.HTD *.htd);;数据文件 (*.qvz *.QVZ)");
+  EXPECT_EQ(plat::ToQtFilter("Rebound 文件 (*.htd)|*.htd;*.hts|"), "Rebound 文件 (*.htd *.HTD *.hts *.HTS)");
+  EXPECT_EQ(plat::ApplyDefaultExtension("/a/b", "HTD"), "/a/b.HTD");
+  EXPECT_EQ(plat::ApplyDefaultExtension("/a.x/b.htd", ".HTD"), "/a.x/b.htd");
+  EXPECT_EQ(plat::ApplyDefaultExtension("/a.x/b", ".HTD"), "/a.x/b.HTD");
+}
+
+TEST(Prompts, MessagesFromOtherThreadsAreShownOnTheUserInterfaceThread) {
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  plat::UiMessageSink sink;
+  plat::ScopedMessageSink useSink(&sink);
+
+  // The scripted service records on which thread it was asked.
+  struct ThreadCheck : plat::ScriptedPrompts {
+    std::atomic<bool> onUiThread{false};
+    plat::Answer Message(const plat::MessageRequest& r) override {
+      onUiThread = QThread::currentThread() == qApp->thread();
+      return plat::ScriptedPrompts::Message(r);
+    }
+  } checked;
+  plat::ScopedPrompts useChecked(&checked);
+  checked.QueueAnswer(plat::Answer::Cancel);
+
+  std::atomic<bool> done{false};
+  plat::Answer answer = plat::Answer::Ok;
+  std::thread worker([&] {
+    answer = plat::ShowMessage("与设备通信失败！", plat::Buttons::OkCancel);
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_EQ(answer, plat::Answer::Cancel);
+  EXPECT_TRUE(checked.onUiThread);
+  EXPECT_EQ(checked.MessageTexts(), std::vector<std::string>{"与设备通信失败！"});
+  EXPECT_TRUE(script.MessageTexts().empty());
+}
+
+}  // namespace
