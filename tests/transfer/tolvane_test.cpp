@@ -1,0 +1,347 @@
+// Tolvane's window driven against the simulated G386 on a pseudo-terminal:
+// message boxes, folder choices and the modal dialogs answered from a script.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+#include "G386Convert.h"
+#include "TolvaneApp.h"
+#include "TolvaneDlg.h"
+#include "TolvaneResources.h"
+#include "archive/SafeFile.h"
+#undef signals  // the simulator's lines have a member of that name
+#include "g386/G386Device.h"
+#include "g386/PtySimulator.h"
+#include "text/GbkText.h"
+#include "text/TextFile.h"
+#include "ui/Prompts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "tolvane_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// A modal dialog step that lets the window's messages run until the window closes the dialog.
+plat::ScriptedPrompts::DialogStep UntilClosed() {
+  return [](plat::Dialog& d) { EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); })) << d.DialogId(); };
+}
+
+sim::G386Component Component(const std::string& name, int typeCode, int day) {
+  sim::G386Component c;
+  c.name = name;
+  c.typeCode = static_cast<std::uint8_t>(typeCode);
+  c.year = 2024;
+  c.month = 3;
+  c.day = day;
+  c.hour = 9;
+  c.minute = 5;
+  c.second = 7;
+  sim::G386Line x;
+  x.limit = 3000;
+  if (typeCode == 2 || typeCode == 4) {
+    for (int i = 1; i <= 40; ++i) x.signals.push_back({static_cast<std::uint16_t>(10 * i), i % 10 == 0, 4000u + 50u * i, 3000u});
+  } else if (typeCode == 0) {
+    x.covers = {31, 32, 33};
+  } else {
+    x.points = {{100, 28}, {250, 29}};
+  }
+  sim::G386Line y = x;
+  y.direction = 1;
+  y.number = 2;
+  c.lines = {x, y};
+  return c;
+}
+
+std::vector<sim::SimComponent> Store(const std::vector<sim::G386Component>& cs) {
+  std::vector<sim::SimComponent> out;
+  for (std::size_t i = 0; i < cs.size(); ++i) out.push_back(sim::MakeSimComponent(cs[i], static_cast<std::uint16_t>(i)));
+  return out;
+}
+
+class TolvaneWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    dir_ = fs::temp_directory_path() / ("tolvane_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    RegisterTolvaneResources();
+    lang_ = SetUpLanguage(dir_.string(), "").langPath;
+    plat::SetMessageSink(&sink_);
+    plat::SetPrompts(&prompts_);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    plat::SetPrompts(nullptr);
+    plat::SetMessageSink(nullptr);
+    ::unsetenv(plat::kSerialPortsVariable);
+    fs::remove_all(dir_);
+  }
+  // Starts the simulator with these components and opens the window.
+  void Open(std::vector<sim::G386Component> components, bool oldFirmware = false) {
+    device_ = std::make_unique<sim::G386Device>(Store(components), oldFirmware);
+    device_->SetDeleteSteps(4, 20);
+    pty_ = std::make_unique<sim::PtySimulator>(*device_);
+    ASSERT_TRUE(pty_->Start());
+    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+    OpenWindow();
+  }
+  void OpenWindow() {
+    dlg_ = std::make_unique<CTolvaneDlg>(lang_, 0);
+    dlg_->Create();
+  }
+  void GetList(int rows) {
+    dlg_->Click(kIdcGetList);
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == rows; })) << dlg_->RowCount();
+  }
+  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
+  bool Shown(const std::string& text) const {
+    const auto m = Messages();
+    return std::find(m.begin(), m.end(), text) != m.end();
+  }
+  std::string RowText(int row, int column) const {
+    return dlg_->List()->topLevelItem(row)->text(column).toStdString();
+  }
+
+  fs::path dir_;
+  std::string lang_;
+  plat::ScriptedPrompts prompts_;
+  plat::UiMessageSink sink_;
+  std::unique_ptr<sim::G386Device> device_;
+  std::unique_ptr<sim::PtySimulator> pty_;
+  std::unique_ptr<CTolvaneDlg> dlg_;
+};
+
+}  // namespace
+
+TEST_F(TolvaneWindow, FetchesAllComponentsIntoOneRebarFileAndDeletesThem) {
+  const std::vector<sim::G386Component> cs = {Component("KZ-00001", 2, 11), Component("KZ-00002", 3, 12), Component("KZ-00003", 0, 13)};
+  Open(cs);
+  EXPECT_EQ(dlg_->windowTitle().toStdString(), "数据传输");
+  EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+  GetList(3);
+  // the top row is the last entry
+  EXPECT_EQ(RowText(0, 0), "KZ-00003");
+  EXPECT_EQ(RowText(0, 1), "2024-3-13 9:5:7");
+  EXPECT_EQ(RowText(2, 0), "KZ-00001");
+  EXPECT_TRUE(dlg_->IsItemEnabled(kIdcTransfer));
+  EXPECT_EQ(dlg_->GetCheck(kIdcCheckAll), 1);
+  EXPECT_TRUE(dlg_->TimerRunning(kTimerKeepAlive));
+
+  // unchecking one row clears "check all"; checking it again sets it
+  dlg_->SetRowChecked(1, false);
+  EXPECT_EQ(dlg_->GetCheck(kIdcCheckAll), 0);
+  dlg_->SetRowChecked(1, true);
+  EXPECT_EQ(dlg_->GetCheck(kIdcCheckAll), 1);
+
+  const std::vector<std::uint8_t> all = device_->AllData();  // before the delete
+  prompts_.QueueFolder((dir_ / "out").string());
+  prompts_.QueueDialog(kIddTransProgress, UntilClosed());
+  prompts_.QueueAnswer(plat::Answer::Yes);  // delete them all
+  prompts_.QueueDialog(kIddDeleteProgress, UntilClosed());
+  device_->ClearLog();
+  dlg_->Click(kIdcTransfer);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("数据删除完毕"); })) << ::testing::PrintToString(Messages());
+  EXPECT_FALSE(dlg_->TimerRunning(kTimerKeepAlive));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕，是否删除仪器内所有构件数据?", "数据删除完毕"}));
+  EXPECT_EQ(dlg_->RowCount(), 0);
+  EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+
+  // one file named after the first component, holding all three
+  const fs::path file = dir_ / "out" / "KZ-00001.QRW";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(device_->ComponentCount(), 0u);
+  CQrFile expected;
+  ParseComponentData(expected, all.data(), all.size());
+  plat::SetField(expected.m_Header.m_Version, kQrVersion5);
+  plat::SetField(expected.m_Header.m_Model, "QMT-G386");
+  plat::ArchiveWriter w;
+  expected.Serialize(w);
+  const std::string bytes = plat::ReadFileBytes(file.string());
+  EXPECT_EQ(bytes, w.Bytes());
+  CQrFile back;
+  back.Load(file.string());
+  ASSERT_EQ(back.m_Units.size(), 3u);
+  EXPECT_EQ(plat::GetField(back.m_Units[2].m_Name), "KZ-00003");
+  EXPECT_EQ(back.m_Units[0].m_Lines.size(), 2u);
+  EXPECT_EQ(back.m_Units[0].m_Lines[0].m_Tests.size(), 4u);  // every tenth sample is a located bar
+  const std::vector<std::uint8_t> commands = device_->Commands();
+  EXPECT_EQ(commands.front(), 5);
+  EXPECT_EQ(commands.back(), 7);
+}
+
+TEST_F(TolvaneWindow, FetchesChosenComponentsAndEndsTheTransfer) {
+  Open({Component("A0000001", 3, 1), Component("A0000002", 3, 2), Component("A0000003", 0, 3)});
+  GetList(3);
+  dlg_->SetRowChecked(1, false);  // rows 0 and 2: entries 2 and 0
+  prompts_.QueueFolder((dir_ / "out").string());
+  prompts_.QueueDialog(kIddTransProgress, UntilClosed());
+  device_->ClearLog();
+  dlg_->Click(kIdcTransfer);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("数据传输完毕"); }));
+  ASSERT_TRUE(WaitUntil([&] { return !dlg_->Link()->IsPortOpen(); }));  // request 8 answered
+  std::vector<std::uint8_t> announced;
+  for (const sim::SimRequest& r : device_->Requests())
+    if (r.command == 6) announced.push_back(r.payload.at(1));
+  EXPECT_EQ(announced, (std::vector<std::uint8_t>{0, 2}));
+  EXPECT_EQ(device_->Commands().back(), 8);
+  CQrFile back;
+  back.Load((dir_ / "out" / "A0000001.QRW").string());
+  ASSERT_EQ(back.m_Units.size(), 2u);
+  EXPECT_EQ(plat::GetField(back.m_Units[1].m_Name), "A0000003");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕"}));
+}
+
+TEST_F(TolvaneWindow, RefusalsAndFailures) {
+  // an instrument without components
+  Open({});
+  dlg_->Click(kIdcGetList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("仪器内无检测数据"); }));
+  EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+  EXPECT_TRUE(dlg_->TimerRunning(kTimerKeepAlive));
+
+  // no row checked; a folder choice cancelled; a folder that cannot be written
+  device_->SetComponents(Store({Component("B0000001", 3, 1)}));
+  GetList(1);
+  dlg_->SetRowChecked(0, false);
+  dlg_->Click(kIdcTransfer);
+  EXPECT_EQ(Messages().back(), "请选择待传输的构件!");
+  dlg_->SetRowChecked(0, true);
+  prompts_.QueueFolderCancel();
+  dlg_->Click(kIdcTransfer);
+  EXPECT_FALSE(dlg_->ProgressOpen());
+  prompts_.QueueFolder((dir_ / "missing" / "folder").string());
+  prompts_.QueueDialog(kIddTransProgress, UntilClosed());
+  dlg_->Click(kIdcTransfer);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("打开保存文件失败！"); }));
+  // nothing is reported as transferred and no delete is offered
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(Shown("数据传输完毕，是否删除仪器内所有构件数据?"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+  // the instrument in its measuring screen
+  sim::G386Faults measuring;
+  measuring.measuringScreen = true;
+  device_->SetFaults(measuring);
+  dlg_->Click(kIdcGetList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("请将仪器退出测量界面！"); }));
+
+  // a request that is never answered: five sends, then MSG_27 with its number
+  sim::G386Faults silent;
+  silent.silentCommands = {4};
+  device_->SetFaults(silent);
+  device_->ClearLog();
+  dlg_->Click(kIdcGetList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("与设备通信失败！#4"); }, 20000));
+  int sends = 0;
+  for (std::uint8_t c : device_->Commands()) sends += c == 4;
+  EXPECT_EQ(sends, 5);
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+}
+
+TEST_F(TolvaneWindow, NoInstrumentPortAndExit) {
+  ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
+  plat::SetSysfsRoot((dir_ / "nosys").string());
+  OpenWindow();
+  dlg_->Click(kIdcGetList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("未连接仪器设备！"); }));
+  dlg_->Click(plat::kIdCancel);  // port closed: the window ends at once
+  EXPECT_TRUE(dlg_->IsEnded());
+  plat::SetSysfsRoot("");
+
+  // with the port open, Exit sends request 8 and ends one second later
+  Open({Component("C0000001", 3, 1)});
+  GetList(1);
+  device_->ClearLog();
+  dlg_->Click(plat::kIdCancel);
+  EXPECT_FALSE(dlg_->IsEnded());
+  EXPECT_TRUE(dlg_->TimerRunning(kTimerExit));
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->IsEnded(); }, 5000));
+  EXPECT_EQ(device_->Commands(), (std::vector<std::uint8_t>{8}));
+}
+
+TEST_F(TolvaneWindow, KindsAndLayouts) {
+  OpenWindow();
+  EXPECT_TRUE(dlg_->WideLayout());
+  const int wideHeight = dlg_->height();
+  dlg_->Click(1003);  // G383: narrow, the component panel hidden
+  EXPECT_FALSE(dlg_->WideLayout());
+  EXPECT_LT(dlg_->height(), wideHeight);
+  EXPECT_FALSE(dlg_->IsItemVisible(kIdcList));
+  EXPECT_FALSE(dlg_->IsItemVisible(kIdcGetList));
+  dlg_->Click(kIdcKindG386);
+  EXPECT_TRUE(dlg_->WideLayout());
+  EXPECT_EQ(dlg_->height(), wideHeight);
+  EXPECT_TRUE(dlg_->IsItemVisible(kIdcList));
+  EXPECT_FALSE(dlg_->IsItemEnabled(kIdcCheckAll));
+}
+
+TEST(TolvaneStart, LanguageFromTheCommandLine) {
+  App();
+  RegisterTolvaneResources();
+  const fs::path dir = fs::temp_directory_path() / ("tolvane_start_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string ch = (dir / kTolvaneChineseFile).string(), en = (dir / kTolvaneEnglishFile).string();
+  struct Case {
+    const char* line;
+    const std::string* path;
+    int flag;
+    const char* rest;
+  } cases[] = {
+      {"ENGLISH", &en, 1, "ALL"}, {"ENGLISH more words", &en, 1, "more words"}, {"english", &ch, 0, "ALL"},
+      {"CHINESE", &ch, 0, "ALL"}, {"", &ch, 0, "ALL"},                           {"OTHER x", &ch, 0, "x"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(ch);
+    fs::remove(en);
+    const TolvaneLanguage lang = SetUpLanguage(dir.string(), c.line);
+    EXPECT_EQ(lang.langPath, *c.path) << c.line;
+    EXPECT_EQ(lang.flag, c.flag) << c.line;
+    EXPECT_EQ(lang.rest, c.rest) << c.line;
+    EXPECT_TRUE(fs::exists(ch) && fs::exists(en));  // both recreated at every start
+  }
+  // an existing file is never overwritten
+  plat::WriteFileSafely(en, "[String]\r\nIDD102_Title=Mine\r\n");
+  const TolvaneLanguage lang = SetUpLanguage(dir.string(), "ENGLISH");
+  EXPECT_EQ(plat::ReadFileBytes(en), "[String]\r\nIDD102_Title=Mine\r\n");
+
+  plat::ScriptedPrompts prompts;
+  plat::ScopedPrompts scoped(&prompts);
+  plat::WriteFileSafely(en, plat::ReadFileBytes(ch));  // back to a full file, then English texts
+  fs::remove(en);
+  SetUpLanguage(dir.string(), "ENGLISH");
+  CTolvaneDlg dlg(lang.langPath, 1);
+  dlg.Create();
+  EXPECT_EQ(dlg.windowTitle().toStdString(), "Data Transmission");
+  EXPECT_EQ(dlg.GetItemText(kIdcKindGroup), "Data type");
+  EXPECT_EQ(dlg.GetItemText(kIdcKindG386), "QMT-G386");
+  EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), "Object Number");
+  fs::remove_all(dir);
+}
