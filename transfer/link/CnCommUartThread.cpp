@@ -358,7 +358,10 @@ bool CCnCommUartThread::BeginFetchLocked(std::uint32_t total, int mode) {
   nextBlock_ = 0;
   received_ = 0;
   dataMode_ = mode;
-  buffer_.assign(total, 0);
+  // The buffer grows as the blocks arrive: an announced size alone never
+  // claims memory.
+  buffer_.clear();
+  buffer_.reserve(std::min<std::uint32_t>(total, 1u << 20));
   return true;
 }
 
@@ -377,7 +380,8 @@ void CCnCommUartThread::OnBlockLocked(const std::uint8_t* data, int count) {
   const std::uint32_t offset = nextBlock_ * kBlockBytes;
   const std::uint32_t room = total_ - offset;
   const std::uint32_t take = std::min<std::uint32_t>(static_cast<std::uint32_t>(count), room);
-  std::copy(data, data + take, buffer_.begin() + offset);
+  buffer_.resize(offset);  // blocks come in order; a short one leaves no gap
+  buffer_.insert(buffer_.end(), data, data + take);
   received_ = offset + take;
   ++nextBlock_;
   const bool allIn = nextBlock_ >= blocks_;
