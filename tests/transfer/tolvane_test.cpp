@@ -345,3 +345,55 @@ TEST(TolvaneStart, LanguageFromTheCommandLine) {
   EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), "Object Number");
   fs::remove_all(dir);
 }
+
+TEST(TransferDialogs, ProgressRangesAndProjectChoice) {
+  App();
+  RegisterTolvaneResources();
+  const fs::path dir = fs::temp_directory_path() / ("tolvane_dialogs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string lang = SetUpLanguage(dir.string(), "ENGLISH").langPath;
+  plat::ScriptedPrompts prompts;
+  plat::ScopedPrompts scoped(&prompts);
+
+  // the transfer progress takes range ends above 16 bits; the delete progress of old firmware 105
+  CTransProgressDlg progress(lang);
+  progress.m_RangeEnd = 65538;
+  prompts.QueueDialog(kIddTransProgress, [](plat::Dialog& d) {
+    auto& p = static_cast<CTransProgressDlg&>(d);
+    EXPECT_EQ(p.windowTitle().toStdString(), "Data Transmission");
+    EXPECT_EQ(p.GetItemText(1021), "Data transmitting,please keep the instrument set up");
+    EXPECT_EQ(p.RangeMax(), 65538);
+    p.SetPos(70000);
+    EXPECT_EQ(p.Pos(), 65538);
+    p.EndDialog(plat::kIdOk);
+  });
+  EXPECT_EQ(progress.DoModal(), plat::kIdOk);
+  CDeleteProgressDlg del(lang);
+  del.m_RangeEnd = 105;
+  prompts.QueueDialog(kIddDeleteProgress, [](plat::Dialog& d) {
+    auto& p = static_cast<CDeleteProgressDlg&>(d);
+    EXPECT_EQ(p.RangeMax(), 105);
+    p.SetPos(100);
+    EXPECT_EQ(p.Pos(), 100);
+    p.OnOK();
+  });
+  EXPECT_EQ(del.DoModal(), plat::kIdOk);
+
+  // projects: all selected at first; Clear then OK keeps the dialog open
+  CEngineerDlg projects(lang);
+  projects.m_Names = {"P1", "P2", "P3"};
+  projects.m_Count = 3;
+  prompts.QueueDialog(kIddEngineer, [](plat::Dialog& d) {
+    auto& e = static_cast<CEngineerDlg&>(d);
+    EXPECT_EQ(e.ListSelection(1019), (std::vector<int>{0, 1, 2}));
+    e.Click(1018);
+    e.Click(plat::kIdOk);
+    EXPECT_FALSE(e.IsEnded());
+    e.ListSetSel(1019, 1, true);
+    e.Click(plat::kIdOk);
+  });
+  EXPECT_EQ(projects.DoModal(), plat::kIdOk);
+  EXPECT_EQ(projects.m_Chosen, (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{"Please choose a project for transmiting!"}));
+  fs::remove_all(dir);
+}
