@@ -22,3 +22,8 @@ inline void ApplyLangToDialog(plat::Dialog& dialog, int dialogNumber, const std:
   DialogLangTarget target(dialog);
   ApplyLangToDialog(target, dialogNumber, langPath);
 }
+
+// The variant for programs whose only translated dialog is number 102.
+inline void ApplyLangToDialog(const std::string& langPath, plat::Dialog& dialog) {
+  ApplyLangToDialog(dialog, 102, langPath);
+}
