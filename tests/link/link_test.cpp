@@ -101,6 +101,7 @@ TEST(Link, FetchesChosenComponentsAndEnds) {
   // The instrument's answer to 8 closes the port.
   for (int i = 0; i < 500 && rig.link->IsPortOpen(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(rig.link->IsPortOpen());
+  for (const auto& m : rig.window.TakeAll()) EXPECT_NE(m.message, kMsgTransferDone);
 }
 
 TEST(Link, BlockCountFollowsTheAnnouncedSize) {

@@ -141,27 +141,32 @@ bool CCnCommUartThread::EnumBridgePorts() {
   }
   std::vector<int> ports = plat::PortsWithUsbId(all, plat::kBridgeVendorId, plat::kBridgeProductId);
   if (ports.size() > kMaxBridgePorts) ports.resize(kMaxBridgePorts);
+  std::lock_guard lock(listMutex_);
   bridgePorts_ = std::move(ports);
   return true;
 }
 
 std::vector<int> CCnCommUartThread::BridgePorts() const {
-  std::lock_guard lock(portMutex_);
+  std::lock_guard lock(listMutex_);
   return bridgePorts_;
 }
 
 bool CCnCommUartThread::OpenPort() {
   std::lock_guard lock(portMutex_);
   if (portOpen_ && port_->IsOpen()) return true;
-  bridgePorts_.clear();
+  {
+    std::lock_guard list(listMutex_);
+    bridgePorts_.clear();
+  }
   EnumBridgePorts();
-  if (bridgePorts_.empty()) {
+  const std::vector<int> ports = BridgePorts();
+  if (ports.empty()) {
     PostToWindow(tolv::kMsgShowMessage, tolv::kMsgNoDevice, 0);
     return false;
   }
   const std::string settings = SettingsOfKind(kind_);
   int opened = 0;
-  for (int n : bridgePorts_) {
+  for (int n : ports) {
     const bool ok = port_->Open(n, settings);
     port_->SetNotifyThread(this, tolv::kThreadComReceive);
     if (ok) {
@@ -170,7 +175,7 @@ bool CCnCommUartThread::OpenPort() {
     }
   }
   if (opened == 0) {  // the last port gets a second chance
-    const int last = bridgePorts_.back();
+    const int last = ports.back();
     if (port_->Open(last, settings)) opened = last;
     port_->SetNotifyThread(this, tolv::kThreadComReceive);
   }

@@ -235,6 +235,7 @@ class CCnCommUartThread : public plat::MessageThread {
   // Port, guarded by portMutex_ for open and close.
   mutable std::mutex portMutex_;
   std::unique_ptr<plat::SerialStream> port_;
+  mutable std::mutex listMutex_;  // the bridge port list
   std::vector<int> bridgePorts_;
   std::string portName_;
   std::atomic<bool> portOpen_{false};
