@@ -1,0 +1,148 @@
+// Start-up: the command line with its launch file, the outside-launch tests
+// and the write-back check after a store.
+#include <QFile>
+
+#include "ReboundFixture.h"
+#include "import_fixtures.h"
+#include "text/GbkText.h"
+
+namespace {
+
+using plat::G;
+
+class AppTest : public ReboundTest {
+ protected:
+  // A launch file with the given values of the seven keys (missing ones left out).
+  std::string MakeLaunchFile(const std::string& name, const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::string text = "[activexinn]\r\n";
+    for (const auto& [k, v] : keys) text += k + "=" + G(v) + "\r\n";
+    const std::string path = Path(name);
+    WriteBytes(path, text);
+    return path;
+  }
+  std::vector<std::pair<std::string, std::string>> AllKeys(const std::string& port, const std::string& authority) {
+    return {{"m_Filename", "a.htd"}, {"m_FID", "F-1"}, {"m_Username", "用户"}, {"m_UploadUrl", "http://x"},
+            {"m_Port", port},        {"m_IP", "10.0.0.1"}, {"m_Authority", authority}};
+  }
+};
+
+TEST_F(AppTest, CommandLineFileAndLaunchFile) {
+  const std::string data = Path("项目 一/a.htd");
+  MakeDataFile(data, 2, 3);
+  const std::string launch = MakeLaunchFile("l.ini", AllKeys("8080", "W"));
+  CReboundDoc& doc = Start({"-x", data + "##" + launch});
+  EXPECT_EQ(App().m_strCmdLineFile, data);
+  EXPECT_EQ(doc.GetPathName(), data);
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
+  EXPECT_EQ(App().m_Launch.m_Username, G("用户"));
+  EXPECT_EQ(App().m_Launch.m_Authority, "W");
+  EXPECT_EQ(App().m_Launch.m_UploadUrl, "http://x");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(launch)));
+  EXPECT_TRUE(App().IsExternalLaunch(true));
+  EXPECT_TRUE(App().IsExternalLaunch(false));
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Rebound 1.0 - a.htd");
+}
+
+TEST_F(AppTest, OutsideLaunchTests) {
+  enum Launch { kFile, kMissingFile, kNone };
+  struct Case {
+    const char* name;
+    Launch launch;
+    std::vector<std::pair<std::string, std::string>> keys;
+    bool dataTest, fullTest;
+  } cases[] = {
+      {"all keys", kFile, AllKeys("8080", "W"), true, true},
+      {"no port", kFile, AllKeys("", "W"), true, false},
+      {"no FID", kFile, {{"m_Username", "u"}, {"m_Port", "1"}, {"m_IP", "i"}}, false, false},
+      {"launch file missing", kMissingFile, {}, false, false},
+      {"no launch file", kNone, {}, false, false},
+  };
+  const std::string data = Path("a.htd");
+  MakeDataFile(data, 1, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string arg = data;
+    if (c.launch == kFile) arg += "##" + MakeLaunchFile("l.ini", c.keys);
+    if (c.launch == kMissingFile) arg += "##" + Path("missing.ini");
+    Start({arg});
+    EXPECT_EQ(App().IsExternalLaunch(true), c.dataTest);
+    EXPECT_EQ(App().IsExternalLaunch(false), c.fullTest);
+    EXPECT_TRUE(script_.MessageTexts().empty());
+    Stop();
+  }
+}
+
+TEST_F(AppTest, WriteBackWarningAfterAStoreWithoutTheRight) {
+  struct Case {
+    const char* name;
+    std::string port, authority;
+    bool warned;
+  } cases[] = {
+      {"right in the other case", "8080", "w", false},
+      {"no right", "8080", "X", true},
+      {"not a full outside launch", "", "X", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = Path("a.htd");
+    MakeDataFile(data, 1, 2);
+    const std::string before = ReadBytes(data);
+    CReboundDoc& doc = Start({data + "##" + MakeLaunchFile("l.ini", AllKeys(c.port, c.authority))});
+    script_.Clear();
+    doc.SetModifiedFlag(true);
+    Run(cmd::FileSave);
+    EXPECT_EQ(script_.MessageTexts(),
+              c.warned ? std::vector<std::string>{"您没有修改数据的权限，不能回传"} : std::vector<std::string>{});
+    EXPECT_TRUE(script_.FileRequests().empty());  // stored to the launcher's file, no name asked
+    EXPECT_FALSE(doc.IsModified());              // written whatever the right
+    EXPECT_NE(ReadBytes(data), before);           // computed values were written back
+    Stop();
+  }
+}
+
+TEST_F(AppTest, LaunchersFileIsTheTargetOnlyWhileItIsTheOpenDocument) {
+  // An instrument file as the launcher's file: stored as a.htd beside it.
+  const std::string data = Path("a.HT");
+  const std::string htd = Path("a.htd");
+  const std::string instrument = fixture::HtFile({fixture::OldRecord{}});
+  WriteBytes(data, instrument);
+  Start({data + "##" + MakeLaunchFile("l.ini", AllKeys("8080", "W"))});
+  EXPECT_EQ(Doc().GetPathName(), htd);
+  Run(cmd::FileSave);
+  EXPECT_TRUE(script_.FileRequests().empty());
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(htd)));
+  EXPECT_EQ(App().m_strCmdLineFile, htd);
+  EXPECT_EQ(ReadBytes(data), instrument);
+
+  // After Save As to another file, Save goes to that file.
+  const std::string other = Path("other.htd");
+  script_.QueueFiles({other});
+  Run(cmd::FileSaveAs);
+  std::remove(other.c_str());
+  Doc().SetModifiedFlag(true);
+  Run(cmd::FileSave);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
+}
+
+TEST_F(AppTest, StartFileThatCannotBeOpenedEndsTheProgram) {
+  const std::string bad = Path("bad.htd");
+  WriteBytes(bad, "not a data file");
+  app_ = std::make_unique<CReboundApp>();
+  app_->m_bShowMainWindow = false;
+  app_->m_Args = {bad};
+  EXPECT_FALSE(app_->InitInstance());
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+}
+
+TEST_F(AppTest, AboutBox) {
+  Start();
+  bool shown = false;
+  script_.QueueDialog(dlg::About, [&](plat::Dialog& d) {
+    shown = d.windowTitle().toStdString() == "关于 Rebound";
+    d.Click(plat::kIdOk);
+  });
+  EXPECT_TRUE(Run(cmd::AppAbout));
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace

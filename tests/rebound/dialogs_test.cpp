@@ -1,0 +1,301 @@
+// The calculation-parameters, merge and project-information dialogs, driven
+// by control id.
+#include <QDate>
+#include <QFile>
+
+#include "CalcParamDlg.h"
+#include "Fixtures.h"
+#include "RebUtil.h"
+#include "ReboundFixture.h"
+#include "text/GbkText.h"
+
+namespace {
+
+using plat::G;
+using plat::GetFieldUtf8;
+
+class CalcParamTest : public ReboundTest {
+ protected:
+  void SetUp() override {
+    ReboundTest::SetUp();
+    MakeCurve("山东普通", 1, 2.0f);
+    MakeCurve("福建卵石", 1, 3.0f);
+    MakeCurve("全国泵送", 1, 4.0f);
+    MakeCurve("专用一", 0, 5.0f);
+  }
+  // Sets the header's curve and correction, then runs the dialog with a step.
+  void RunDialog(const std::string& curve, int kind, int method, float confidence,
+                 std::function<void(plat::Dialog&)> step) {
+    CommonInfo& h = Doc().m_File.m_Header;
+    plat::SetFieldUtf8(h.m_CurveName, curve);
+    h.m_CurveKind = static_cast<std::int16_t>(kind);
+    h.m_CorrectionMethod = static_cast<std::int16_t>(method);
+    h.m_Confidence = confidence;
+    script_.QueueDialog(dlg::CalcParam, std::move(step));
+    Run(cmd::CalcParam);
+  }
+};
+
+TEST_F(CalcParamTest, ControlsFollowCurveAndMethod) {
+  Start();
+  struct Case {
+    const char* curve;
+    int method;
+    bool factorRadio, factorEdit, amountRadio, amountEdit, confidence;
+  } cases[] = {
+      {"山东普通", 1, false, false, true, true, true},    // amount only, outliers by confidence
+      {"全国规程", 0, false, false, false, false, false},  // no correction
+      {"全国规程", 2, true, true, true, false, false},     // factor or amount, factor chosen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.curve) + " " + std::to_string(c.method));
+    RunDialog(c.curve, 0, c.method, 0.95f, [&](plat::Dialog& d) {
+      EXPECT_EQ(d.IsItemEnabled(1120), c.factorRadio);
+      EXPECT_EQ(d.IsItemEnabled(1054), c.factorEdit);
+      EXPECT_EQ(d.IsItemEnabled(1121), c.amountRadio);
+      EXPECT_EQ(d.IsItemEnabled(1072), c.amountEdit);
+      EXPECT_EQ(d.IsItemEnabled(1103), c.confidence);
+      EXPECT_EQ(d.IsItemEnabled(1102), c.confidence);
+      if (c.method && !c.factorRadio) EXPECT_EQ(d.GetCheck(1121), 1);
+      EXPECT_EQ(d.GetItemText(1049), c.curve);
+      EXPECT_FALSE(d.IsItemEnabled(1071));
+      EXPECT_FALSE(d.IsItemEnabled(1051));
+      d.Click(plat::kIdCancel);
+    });
+  }
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(CalcParamTest, ConfidencePreselection) {
+  Start();
+  for (auto [confidence, index] : {std::pair{0.85f, 2}, {0.99f, 0}, {0.5f, 0}, {0.90f, 1}, {0.75f, 3}}) {
+    RunDialog("山东普通", 0, 0, confidence, [&, index = index](plat::Dialog& d) {
+      EXPECT_EQ(d.ComboGetSel(1103), index);
+      d.Click(plat::kIdCancel);
+    });
+  }
+}
+
+TEST_F(CalcParamTest, OkAppliesCurvePumpedFlagsAndDefaults) {
+  CReboundDoc& doc = Start();
+  Run(cmd::AddComp);
+  CommonInfo& h = doc.m_File.m_Header;
+  struct Case {
+    const char* curve;
+    int pumpedBefore, pumpedAfter;
+    float a;
+  } cases[] = {{"福建卵石", 1, 0, 3.0f}, {"全国泵送", 0, 1, 4.0f}, {"全国规程", 0, 0, -1}, {"全国规程", 1, 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curve);
+    for (auto& comp : doc.m_File.m_Components) comp.m_Pumped = c.pumpedBefore;
+    RunDialog("山东普通", 0, 1, 0.95f, [&](plat::Dialog& d) {
+      const int n = d.ComboCount(1049);
+      for (int i = 0; i < n; ++i)
+        if (d.ComboText(1049, i) == c.curve) d.ChooseItem(1049, i);
+      d.Click(1056);  // 同条件试块
+      d.ChooseItem(1103, 2);
+      d.Click(plat::kIdOk);
+    });
+    EXPECT_EQ(GetFieldUtf8(h.m_CurveName), c.curve);
+    for (const auto& comp : doc.m_File.m_Components) EXPECT_EQ(comp.m_Pumped, c.pumpedAfter);
+    if (c.a > 0) EXPECT_FLOAT_EQ(h.m_CoefA, c.a);
+    EXPECT_EQ(doc.m_Curve.NameText(), G(c.curve));
+    EXPECT_EQ(h.m_CorrectionMethod, 2);
+    EXPECT_TRUE(doc.IsModified());
+  }
+  // The choice is what a new project starts from (confidence only where the curve offers it).
+  Run(cmd::FileNew);
+  EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "全国规程");
+  EXPECT_EQ(h.m_CorrectionMethod, 2);
+  EXPECT_EQ(GetFieldUtf8(h.m_Region), "全国");
+  EXPECT_EQ(GetFieldUtf8(doc.m_Defaults.m_CurveName), "全国规程");
+}
+
+TEST_F(CalcParamTest, DedicatedCurvesAndTheNumberCheck) {
+  CReboundDoc& doc = Start();
+  RunDialog("全国规程", 0, 1, 0.95f, [&](plat::Dialog& d) {
+    d.Click(1046);  // 专用曲线
+    EXPECT_FALSE(d.IsItemEnabled(1049));
+    EXPECT_TRUE(d.IsItemEnabled(1071));
+    EXPECT_EQ(d.GetItemText(1071), "专用一");
+    EXPECT_EQ(d.GetItemText(1051), "5");
+    d.Click(1120);
+    d.TypeText(1054, "1,2");
+    d.Click(plat::kIdOk);
+    EXPECT_FALSE(d.IsEnded());
+    d.TypeText(1054, "1.25");
+    d.Click(plat::kIdOk);
+  });
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"请输入一个数字。"});
+  const CommonInfo& h = doc.m_File.m_Header;
+  EXPECT_EQ(h.m_CurveKind, 1);
+  EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "专用一");
+  EXPECT_FLOAT_EQ(h.m_CorrectionFactor, 1.25f);
+  EXPECT_EQ(h.m_UseAmount, 0);
+  EXPECT_EQ(doc.m_Curve.m_Regulation, 0);
+}
+
+TEST_F(CalcParamTest, MissingCurves) {
+  Start();
+  RunDialog("北京规程", 0, 0, 0.95f, [](plat::Dialog& d) {
+    EXPECT_EQ(d.ComboGetSel(1049), 0);
+    d.Click(plat::kIdCancel);
+  });
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"没找到相应的测强曲线"});
+  Stop();
+  for (const std::string& f : plat::ListFiles(folder_ + "/Tools", "*.cve")) std::remove(f.c_str());
+  script_.Clear();
+  Start();
+  Run(cmd::CalcParam);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"没找到任何测强曲线，请重新安装软件！"});
+  EXPECT_TRUE(script_.Unexpected().empty());
+}
+
+class MergeTest : public ReboundTest {
+ protected:
+  void Choose(plat::Dialog& d, std::vector<std::string> files) {
+    script_.QueueFiles(std::move(files));
+    d.Click(1033);
+  }
+};
+
+TEST_F(MergeTest, MergesInListOrderWithTheFirstHeader) {
+  MakeDataFile(Path("b.HTD"), 3, 10, "B工程");
+  MakeDataFile(Path("a.HTD"), 2, 10, "A工程");
+  Start();
+  script_.QueueDialog(dlg::Merge, [&](plat::Dialog& d) {
+    d.Click(1032);
+    Choose(d, {Path("b.HTD")});
+    d.Click(1032);
+    Choose(d, {Path("a.HTD"), Path("b.HTD")});
+    EXPECT_EQ(d.ListCount(1000), 2);
+    EXPECT_EQ(d.ListText(1000, 0), Path("a.HTD"));
+    script_.QueueFiles({Path("out")});
+    d.Click(1032);
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_EQ(d.ListCount(1000), 2);
+    d.Click(1);  // 退出
+  });
+  Run(cmd::Merge);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"请先选择要合并的文件", "请先选择要合并的文件"}));
+  CHTFile out;
+  out.Load(Path("out.HTD"));
+  EXPECT_EQ(out.m_Header.VersionText(), "H47607V1.0");
+  EXPECT_EQ(GetFieldUtf8(out.m_Header.m_ProjectName), "A工程");
+  EXPECT_EQ(out.m_Header.m_CompCount, 5);
+  EXPECT_EQ(out.m_Header.m_AreaTotal, 50);
+  EXPECT_EQ(out.m_Header.m_ValidCompCount, 5);
+  std::vector<std::string> names;
+  for (const auto& c : out.m_Components) names.push_back(GetFieldUtf8(c.m_Name));
+  EXPECT_EQ(names, (std::vector<std::string>{"A工程1", "A工程2", "B工程1", "B工程2", "B工程3"}));
+  EXPECT_FALSE(Doc().IsModified());  // the open document is not involved
+}
+
+TEST_F(MergeTest, RefusesAnInputAsOutputAndCountsBeyondTheFile) {
+  MakeDataFile(Path("a.HTD"), 2, 3, "A");
+  MakeDataFile(Path("b.HTD"), 2, 3, "B");
+  for (const char* big : {"c.HTD", "d.HTD"}) {
+    CHTFile f;
+    LoadBytes(f, RawFile(3, 1, 1));
+    f.m_Header.m_AreaTotal = 20000;
+    f.Store(Path(big));
+  }
+  const std::string a = ReadBytes(Path("a.HTD"));
+  Start();
+  script_.QueueDialog(dlg::Merge, [&](plat::Dialog& d) {
+    Choose(d, {Path("a.HTD"), Path("b.HTD")});
+    script_.QueueFiles({Path("a.HTD")});
+    d.Click(1032);
+    d.Click(plat::kIdCancel);
+  });
+  Run(cmd::Merge);
+  script_.QueueDialog(dlg::Merge, [&](plat::Dialog& d) {
+    Choose(d, {Path("c.HTD"), Path("d.HTD")});
+    script_.QueueFiles({Path("cd.HTD")});
+    d.Click(1032);
+    d.Click(plat::kIdCancel);
+  });
+  Run(cmd::Merge);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"合并结果不能保存到待合并的文件中！",
+                                                              "合并后的构件或测区数量超出文件的范围！"}));
+  EXPECT_EQ(ReadBytes(Path("a.HTD")), a);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("cd.HTD"))));
+}
+
+class ProjectInfoTest : public ReboundTest {};
+
+TEST_F(ProjectInfoTest, TextsGoToHeaderAndDefaultsAsTyped) {
+  CReboundDoc& doc = Start();
+  script_.QueueDialog(dlg::ProjectInfo, [](plat::Dialog& d) {
+    EXPECT_FALSE(d.IsItemEnabled(1073));
+    EXPECT_FALSE(d.IsItemVisible(1074));
+    d.TypeText(1034, "100%合格 %s%d");
+    d.TypeText(1123, "123456789012");
+    d.TypeText(1042, "证-1");
+    d.TypeText(1043, "R-7");
+    d.ChooseItem(1068, 5);  // 其他
+    EXPECT_TRUE(d.IsItemEnabled(1073));
+    d.TypeText(1073, "钢结构");
+    d.ChooseItem(1068, 2);
+    EXPECT_FALSE(d.IsItemEnabled(1073));
+    d.TypeText(1124, "李工");
+    d.SetDate(1046, QDate(2020, 2, 3));
+    d.Click(plat::kIdOk);
+  });
+  Run(cmd::ProjectInfo);
+  const CommonInfo& h = doc.m_File.m_Header;
+  EXPECT_EQ(GetFieldUtf8(h.m_ProjectName), "100%合格 %s%d");
+  EXPECT_EQ(GetFieldUtf8(h.m_PostCode), "123456789");
+  EXPECT_EQ(h.m_StructureType, 2);
+  EXPECT_EQ(GetFieldUtf8(h.m_StructureText), "钢结构");
+  EXPECT_EQ(GetFieldUtf8(h.m_ConsignDate), "2020年02月03日");
+  EXPECT_EQ(GetFieldUtf8(h.m_ContactPerson), "李工");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(GetFieldUtf8(doc.m_Defaults.m_PostCode), "123456789");
+  EXPECT_EQ(GetFieldUtf8(doc.m_Defaults.m_ContactPerson), "李工");
+
+  script_.QueueAnswer(plat::Answer::No);
+  Run(cmd::FileNew);
+  EXPECT_EQ(GetFieldUtf8(h.m_ProjectName), "100%合格 %s%d");
+  EXPECT_EQ(GetFieldUtf8(h.m_TestUnitCertNo), "证-1");
+  EXPECT_EQ(GetFieldUtf8(h.m_ReportNo), "R-7");
+  EXPECT_EQ(GetFieldUtf8(h.m_ConsignDate), "2020年02月03日");
+  EXPECT_EQ(h.m_StructureType, 2);
+  EXPECT_EQ(GetFieldUtf8(h.m_StructureText), "钢结构");
+  EXPECT_EQ(plat::GetField(h.m_CalcDate), TodayDateText());
+}
+
+TEST_F(ProjectInfoTest, DefaultsButtonReadsTheStoredFileOnly) {
+  CReboundDoc& doc = Start();
+  plat::SetFieldUtf8(doc.m_Defaults.m_ProjectName, "内存中的默认值");
+  std::string shown;
+  auto pressDefaults = [&](plat::Dialog& d) {
+    d.TypeText(1034, "已输入");
+    d.Click(1099);
+    shown = d.GetItemText(1034);
+    d.Click(plat::kIdCancel);
+  };
+  script_.QueueDialog(dlg::ProjectInfo, pressDefaults);
+  Run(cmd::ProjectInfo);
+  EXPECT_EQ(shown, "已输入");  // no rebound.ini yet
+
+  DefaultSetInfo stored;
+  plat::SetFieldUtf8(stored.m_ProjectName, "文件中的默认值");
+  plat::SetFieldUtf8(stored.m_ContactPhone, "010-1");
+  stored.m_StructureType = 5;
+  StoreDefaults(folder_ + "/rebound.ini", stored);
+  bool structureEditEnabled = false;
+  script_.QueueDialog(dlg::ProjectInfo, [&](plat::Dialog& d) {
+    d.Click(1099);
+    shown = d.GetItemText(1034) + "|" + d.GetItemText(1125);
+    structureEditEnabled = d.IsItemEnabled(1073);
+    d.Click(plat::kIdCancel);
+  });
+  Run(cmd::ProjectInfo);
+  EXPECT_EQ(shown, "文件中的默认值|010-1");
+  EXPECT_TRUE(structureEditEnabled);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The document: a new project from the defaults, opening, computing and
+// storing data files, the imports of instrument files, dropped files, and the
+// failures that must leave files and document sound.
+#include <QDir>
+#include <QFile>
+#include <ctime>
+
+#include "Fixtures.h"
+#include "RebCurveFiles.h"
+#include "RebUtil.h"
+#include "ReboundFixture.h"
+#include "Password.h"
+#include "import_fixtures.h"
+#include "text/GbkText.h"
+
+namespace {
+
+using plat::Answer;
+using plat::G;
+using plat::GetFieldUtf8;
+
+std::string Name(const CompData& c) { return GetFieldUtf8(c.m_Name); }
+
+// An .HT file with one component named by the instrument alphabet ("A", "B", ...).
+std::string HtFileNamed(char letter) {
+  fixture::OldRecord r;
+  r.name = {static_cast<std::uint8_t>(10 + (letter - 'A'))};
+  return fixture::HtFile({r});
+}
+
+class DocumentTest : public ReboundTest {};
+
+TEST_F(DocumentTest, FirstStartWithoutDefaultsFile) {
+  CReboundDoc& doc = Start();
+  const CommonInfo& h = doc.m_File.m_Header;
+  ASSERT_EQ(doc.m_File.m_Components.size(), 1u);
+  const CompData& c = doc.m_File.m_Components[0];
+  EXPECT_EQ(Name(c), "新构件");
+  EXPECT_EQ(c.m_DesignGrade, 30);
+  EXPECT_EQ(GetFieldUtf8(c.m_CastDate), "2013年01月01日");
+  EXPECT_EQ(GetFieldUtf8(c.m_TestDate), "2013年11月01日");
+  EXPECT_EQ(c.m_Pumped, 1);
+  EXPECT_EQ(c.m_Valid, 1);
+  EXPECT_EQ(h.m_CompCount, 1);
+  EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "全国规程");
+  EXPECT_EQ(h.m_CurveKind, 0);
+  EXPECT_EQ(GetFieldUtf8(h.m_Region), "全国");
+  EXPECT_FLOAT_EQ(h.m_Confidence, 0.95f);
+  EXPECT_FLOAT_EQ(h.m_CorrectionFactor, 1.0f);
+  EXPECT_EQ(h.m_BatchGrade, 30);
+  EXPECT_EQ(h.m_BatchMode, 0);
+  EXPECT_EQ(plat::GetField(h.m_CalcDate), TodayDateText());
+  // The loaded curve is the installed "全国规程", whose coefficients the header takes.
+  EXPECT_EQ(doc.m_Curve.NameText(), G("全国规程"));
+  EXPECT_FLOAT_EQ(h.m_CoefA, doc.m_Curve.m_A);
+  EXPECT_EQ(doc.m_nHasData, 0);
+  EXPECT_EQ(doc.GetTitle(), "无标题");
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(script_.Events().empty());
+}
+
+TEST_F(DocumentTest, OpenComputesAndSaveWritesWhatTheCalculatorGives) {
+  const std::string path = Path("工程 甲/sample.HTD");
+  QFile::copy(SUITE_DIR "/Samples/sample.HTD", QString::fromStdString(path));
+  CReboundDoc& doc = Start();
+  script_.QueueFiles({path});
+  Run(cmd::FileOpen);
+  EXPECT_EQ(doc.GetPathName(), path);
+  EXPECT_EQ(doc.m_nHasData, 1);
+  EXPECT_TRUE(doc.IsModified());  // recomputed
+  EXPECT_EQ(ProfileValue("DefaultDir"), GetFolderOfPath(path));
+  EXPECT_EQ(doc.m_Curve.NameText(), G("全国普通"));
+
+  // The same computation done by the data library alone.
+  CHTFile expected;
+  expected.Load(path);
+  CRebCurve curve;
+  ASSERT_TRUE(LoadCurveFor(curve, folder_ + "/Tools", expected.m_Header));
+  curve.SetFile(&expected);
+  curve.CalcAll();
+  expected.Store(Path("expected.HTD"));
+
+  ASSERT_TRUE(Run(cmd::FileSave));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(ReadBytes(path), ReadBytes(Path("expected.HTD")));
+  EXPECT_EQ(ReadBytes(folder_ + "/rebound.ini").size(), 1672u);
+  EXPECT_FALSE(State(cmd::FileSave).enabled);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
+TEST_F(DocumentTest, SaveKeepsTheCurrentComponentAsTheNextDefault) {
+  const std::string path = Path("a.htd");
+  MakeDataFile(path, 3, 2);
+  CReboundDoc& doc = Start({path});
+  doc.m_File.m_CurrentComp = 1;
+  CompData& c = doc.m_File.m_Components[1];
+  plat::SetFieldUtf8(c.m_Name, "二层梁%d");
+  c.m_DesignGrade = 45;
+  plat::SetFieldUtf8(c.m_Tester, "张三");
+  c.m_Angle = -90;
+  c.m_Pumped = 0;
+  const std::string testDate = GetFieldUtf8(c.m_TestDate);
+  Run(cmd::FileSave);
+  Stop();
+
+  CReboundDoc& next = Start();  // the defaults come back from rebound.ini
+  const CompData& n = next.m_File.m_Components[0];
+  EXPECT_EQ(Name(n), "二层梁%d");
+  EXPECT_EQ(n.m_DesignGrade, 45);
+  EXPECT_EQ(GetFieldUtf8(n.m_Tester), "张三");
+  EXPECT_EQ(GetFieldUtf8(n.m_TestDate), testDate);
+  EXPECT_EQ(n.m_Angle, -90);
+  EXPECT_EQ(n.m_Pumped, 0);
+}
+
+TEST_F(DocumentTest, DamagedFileLeavesANewDocumentThatCannotOverwriteIt) {
+  const std::string bad = Path("bad.HTD");
+  const std::string damaged = RawFile(3, 2, 4).substr(0, 1500);
+  WriteBytes(bad, damaged);
+  CReboundDoc& doc = Start();
+  script_.QueueFiles({bad});
+  Run(cmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(doc.GetPathName(), "");
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+  EXPECT_EQ(doc.m_nHasData, 0);
+  // Save asks for a name; cancelling it writes nothing.
+  doc.SetModifiedFlag(true);
+  Run(cmd::FileSave);
+  ASSERT_EQ(script_.FileRequests().size(), 2u);
+  EXPECT_TRUE(script_.FileRequests()[1].save);
+  EXPECT_EQ(ReadBytes(bad), damaged);
+}
+
+TEST_F(DocumentTest, FailedStoreIsReportedAndKeepsTheModifiedFlag) {
+  const std::string path = Path("gone/a.htd");
+  MakeDataFile(path, 1, 2);
+  CReboundDoc& doc = Start({path});
+  // The folder is replaced by a plain file: nothing can be written there.
+  QDir().rename(QString::fromStdString(Path("gone")), QString::fromStdString(Path("kept")));
+  WriteBytes(Path("gone"), "");
+  Run(cmd::FileSave);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"保存文件失败！"});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(State(cmd::FileSave).enabled);
+}
+
+TEST_F(DocumentTest, CurveWithoutInstalledFileOfItsKindKeepsThePreviousCurve) {
+  CHTFile f;
+  LoadBytes(f, RawFile(3, 1, 2));
+  f.m_Header.m_CurveKind = 1;  // a dedicated "全国规程": not installed
+  f.Store(Path("d.htd"));
+  CReboundDoc& doc = Start({Path("d.htd")});
+  EXPECT_EQ(doc.m_nCurveKind, 1);
+  EXPECT_EQ(doc.m_Curve.NameText(), G("全国规程"));
+  EXPECT_EQ(doc.m_Curve.m_Regulation, 1);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
+TEST_F(DocumentTest, DroppedInstrumentFilesBecomeOneNewDocument) {
+  for (char c : {'a', 'b', 'c'}) WriteBytes(Path(std::string(1, c) + ".HT"), HtFileNamed(static_cast<char>(c - 32)));
+  CReboundDoc& doc = Start();
+  Frame().DropFiles({Path("a.HT"), Path("b.HT"), Path("c.HT")});
+  const auto& comps = doc.m_File.m_Components;
+  ASSERT_EQ(doc.m_File.m_Header.m_CompCount, 3);
+  ASSERT_EQ(comps.size(), 3u);
+  EXPECT_EQ(Name(comps[0]), "A");
+  EXPECT_EQ(Name(comps[1]), "B");
+  EXPECT_EQ(Name(comps[2]), "C");
+  const auto& blocks = doc.m_File.m_Header.m_DataBlocks;
+  EXPECT_EQ(blocks, (std::vector<std::string>{std::string("a.HT", 5), std::string("b.HT", 5), std::string("c.HT", 5)}));
+  EXPECT_EQ(doc.m_File.m_Header.m_HasDataBlocks, 1);
+  EXPECT_EQ(doc.GetPathName(), Path("c.htd"));
+  EXPECT_EQ(doc.m_nHasData, 1);
+
+  // Mixed kinds open nothing; two data files are refused; a modified document asks first.
+  MakeDataFile(Path("x.htd"), 1, 1);
+  MakeDataFile(Path("y.HTD"), 1, 1);
+  script_.Clear();
+  Frame().DropFiles({Path("x.htd"), Path("a.HT")});
+  Frame().DropFiles({Path("x.htd"), Path("y.HTD")});
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"仅可选择一种类型数据打开!", "是否保存对 " +
+                                                                   Path("c.htd") + " 的更改？"}));
+  // Yes finds no file c.htd yet and asks for a name; the cancelled name dialog abandons the drop.
+  EXPECT_EQ(doc.GetPathName(), Path("c.htd"));
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 3);
+}
+
+TEST_F(DocumentTest, DropOnAModifiedDocumentCanBeCancelled) {
+  MakeDataFile(Path("x.htd"), 2, 1);
+  CReboundDoc& doc = Start();
+  doc.SetModifiedFlag(true);
+  script_.QueueAnswer(Answer::Cancel);
+  Frame().DropFiles({Path("x.htd")});
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+  script_.QueueAnswer(Answer::No);
+  Frame().DropFiles({Path("x.htd"), Path("x.htd")});
+  EXPECT_EQ(script_.MessageTexts().back(), "仅可选择一个文件！");
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+}
+
+TEST_F(DocumentTest, OpenWithTwoDataFilesChangesNothing) {
+  MakeDataFile(Path("a.HTD"), 2, 1);
+  MakeDataFile(Path("b.HTD"), 2, 1);
+  CReboundDoc& doc = Start();
+  script_.QueueFiles({Path("a.HTD"), Path("b.HTD")});
+  Run(cmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"仅可选择一个文件！"});
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+  EXPECT_EQ(doc.GetPathName(), "");
+  const auto req = script_.FileRequests().at(0);
+  EXPECT_TRUE(req.multiSelect);
+  EXPECT_EQ(req.filter, "回弹数据文件 (*.HTD)|*.HTD|数据文件(*.qvz)|*.qvz|数据文件(*.HT)|*.HT|岚舟数据(*.HTA)|*.HTA||");
+}
+
+TEST_F(DocumentTest, SaveOfANeverStoredDocumentIsSaveAs) {
+  CReboundDoc& doc = Start();
+  Run(cmd::AddComp);
+  script_.QueueFiles({Path("new")});
+  Run(cmd::FileSave);
+  ASSERT_EQ(script_.FileRequests().size(), 1u);
+  EXPECT_EQ(script_.FileRequests()[0].filter, "数据文件 (*.HTD)|*.HTD||");
+  EXPECT_EQ(doc.GetPathName(), Path("new.HTD"));
+  CHTFile stored;
+  stored.Load(Path("new.HTD"));
+  EXPECT_EQ(stored.m_Header.m_CompCount, 2);
+  EXPECT_EQ(stored.m_Header.VersionText(), "H47607V1.0");
+  EXPECT_EQ(doc.m_nHasData, 1);
+}
+
+TEST_F(DocumentTest, StartFilesOfInstrumentsAndTheirLists) {
+  WriteBytes(Path("a.ht"), HtFileNamed('A'));
+  WriteBytes(Path("b.ht"), HtFileNamed('B'));
+  struct Case {
+    std::string arg;
+    std::vector<std::string> names;
+    std::string path;
+  } cases[] = {
+      {Path("a.ht"), {"A"}, Path("a.htd")},
+      {Path("l.HTS"), {"A", "B"}, Path("l.htd")},
+  };
+  WriteBytes(Path("l.HTS"), Path("a.ht") + "\r\n\r\n" + Path("b.ht") + "\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    CReboundDoc& doc = Start({c.arg});
+    std::vector<std::string> names;
+    for (const auto& comp : doc.m_File.m_Components) names.push_back(Name(comp));
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(doc.m_File.m_Header.m_DataBlocks.size(), c.names.size());
+    EXPECT_EQ(doc.GetPathName(), c.path);
+    Run(cmd::FileSave);
+    EXPECT_TRUE(script_.FileRequests().empty());
+    CHTFile stored;
+    stored.Load(c.path);
+    EXPECT_EQ(stored.m_Header.m_CompCount, static_cast<int>(c.names.size()));
+    EXPECT_EQ(ReadBytes(Path("a.ht")), HtFileNamed('A'));
+    Stop();
+    std::remove(c.path.c_str());
+  }
+}
+
+TEST_F(DocumentTest, OpenWithAStoredPasswordAsksAndNoKeepsStoredResults) {
+  const std::string path = Path("a.htd");
+  MakeDataFile(path, 2, 3);
+  SetProfileValue("PassWord", HashPassword("x"));
+  script_.QueueAnswer(Answer::No);
+  CReboundDoc& doc = Start({path});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"是否要修改数据？"});
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.m_File.m_Components[0].m_Mean, 0.0f);  // as stored: not computed
+}
+
+TEST_F(DocumentTest, ImportOfQvzFilesReplacesTheDefaultComponentOrAppends) {
+  fixture::OldRecord r1, r2;
+  r1.name = {10};
+  r2.name = {11};
+  WriteBytes(Path("in/h.qvz"), fixture::QvzFile({r1, r2}, 0, 2));
+  CReboundDoc& doc = Start();
+  script_.QueueFiles({Path("in/h.qvz")});
+  Run(cmd::ImportData);
+  std::vector<std::string> names;
+  for (const auto& c : doc.m_File.m_Components) names.push_back(Name(c));
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(doc.GetPathName(), Path("in/h.htd"));
+  EXPECT_EQ(doc.m_nHasData, 0);  // unchanged by this import
+  EXPECT_TRUE(doc.m_File.m_Header.m_DataBlocks.empty());
+
+  MakeDataFile(Path("a.htd"), 2, 2, "已有");
+  script_.QueueAnswer(Answer::No);  // the save question before the open
+  script_.QueueFiles({Path("a.htd")});
+  Run(cmd::FileOpen);
+  script_.QueueFiles({Path("in/h.qvz")});
+  Run(cmd::ImportData);
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 4);
+  EXPECT_EQ(Name(doc.m_File.m_Components[2]), "A");
+  EXPECT_EQ(GetFieldUtf8(doc.m_File.m_Header.m_ProjectName), "已有");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The two settings records: their defaults at the offsets of the files, reads
+// of short files, and whole writes.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "DefaultSetInfo.h"
+#include "PrintSetInfo.h"
+#include "ReboundFixture.h"
+#include "text/GbkText.h"
+
+namespace {
+
+struct Expect {
+  std::size_t offset;
+  char type;  // 's' GBK text (given in UTF-8), 'h' int16, 'i' int32, 'f' float
+  std::string text;
+  double number;
+};
+
+template <class Record>
+void CheckFields(const Record& r, const std::vector<Expect>& fields) {
+  const char* b = reinterpret_cast<const char*>(&r);
+  for (const Expect& e : fields) {
+    switch (e.type) {
+      case 's': EXPECT_EQ(std::string(b + e.offset), plat::G(e.text)) << e.offset; break;
+      case 'h': {
+        std::int16_t v;
+        std::memcpy(&v, b + e.offset, 2);
+        EXPECT_EQ(v, e.number) << e.offset;
+        break;
+      }
+      case 'i': {
+        std::int32_t v;
+        std::memcpy(&v, b + e.offset, 4);
+        EXPECT_EQ(v, e.number) << e.offset;
+        break;
+      }
+      case 'f': {
+        float v;
+        std::memcpy(&v, b + e.offset, 4);
+        EXPECT_FLOAT_EQ(v, static_cast<float>(e.number)) << e.offset;
+        break;
+      }
+    }
+  }
+}
+
+TEST(DefaultSetInfo, FreshRecordHoldsTheDefaultsAtTheirOffsets) {
+  DefaultSetInfo d;
+  CheckFields(d, {{0, 's', "", 0},           {820, 's', "2013年01月01日", 0}, {836, 's', "2013年01月01日", 0},
+                  {878, 'h', "", 0},         {882, 's', "全国", 0},           {902, 's', "全国规程", 0},
+                  {960, 'f', "", 1.0},       {964, 'h', "", 30},              {966, 'h', "", 0},
+                  {968, 's', "新构件", 0},   {1018, 'h', "", 30},             {1020, 's', "2013年01月01日", 0},
+                  {1036, 's', "2013年11月01日", 0}, {1156, 'h', "", 1},       {1162, 'h', "", 1},
+                  {1164, 'f', "", 0.95},     {1570, 'h', "", 0},              {1574, 'h', "", 0},
+                  {1576, 'h', "", 1},        {1586, 'h', "", 1},              {1588, 'f', "", 1.645},
+                  {1592, 'h', "", 1},        {1622, 'h', "", 1},              {1624, 'h', "", 0}});
+}
+
+TEST(DefaultSetInfo, ShortFileFillsOnlyWhatItHoldsAndMissingFileClearsTheMark) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/rebound.ini";
+  std::string bytes(800, '\0');
+  for (int i = 0; i < 8; ++i) std::memcpy(&bytes[100 * i], plat::G("项目" + std::to_string(i)).c_str(), 6);
+  WriteBytes(path, bytes);
+  DefaultSetInfo d;
+  ASSERT_TRUE(LoadDefaults(path, d));
+  EXPECT_EQ(plat::GetFieldUtf8(d.m_ProjectName), "项目0");
+  EXPECT_EQ(plat::GetFieldUtf8(d.m_TestUnit), "项目7");
+  EXPECT_EQ(plat::GetFieldUtf8(d.m_ConsignDate), "2013年01月01日");
+  EXPECT_EQ(plat::GetFieldUtf8(d.m_CompName), "新构件");
+
+  d.m_Reserved876 = 5;
+  EXPECT_FALSE(LoadDefaults(dir.path().toStdString() + "/none.ini", d));
+  EXPECT_EQ(d.m_Reserved876, 0);
+
+  ASSERT_TRUE(StoreDefaults(path, d));
+  const std::string stored = ReadBytes(path);
+  ASSERT_EQ(stored.size(), 1672u);
+  EXPECT_EQ(0, std::memcmp(stored.data(), &d, sizeof d));
+  EXPECT_FALSE(StoreDefaults(dir.path().toStdString() + "/no/such/folder/rebound.ini", d));
+}
+
+TEST(PrintSetInfo, FreshRecordHoldsTheDefaultsAndShortFilesFillTheirPart) {
+  PrintSetInfo p;
+  CheckFields(p, {{0x000, 'i', "", 5},   {0x010, 'i', "", 8},    {0x014, 'i', "", 3},    {0x018, 'i', "", 15},
+                  {0x028, 'i', "", 210}, {0x02C, 'i', "", 297},  {0x030, 's', "宋体", 0}, {0x050, 'i', "", 1},
+                  {0x058, 'i', "", 0},   {0x0C0, 'i', "", 1},    {0x0CC, 'i', "", 1},    {0x0DC, 'i', "", 8},
+                  {0x0E0, 's', "工程名称：             检测单位：", 0},
+                  {0x150, 's', "检测:          审核:          计算:          日期:", 0},
+                  {0x230, 's', "工程名称", 0},       {0x230 + 16 * 20, 's', "检验编号", 0},
+                  {0x384, 's', "构件名称", 0},       {0x384 + 17 * 20, 's', "率定值", 0},
+                  {0x508, 'i', "", 18},  {0x508 + 28, 's', "宋体", 0}, {0x580, 'i', "", 18},
+                  {0x5BC, 'i', "", 1},   {0x5C0, 'i', "", 1}});
+
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/printset.ini";
+  std::string bytes(100, '\0');
+  for (int i = 0; i < 4; ++i) bytes[4 * i] = static_cast<char>(20 + i);
+  WriteBytes(path, bytes);
+  PrintSetInfo q;
+  ASSERT_TRUE(LoadPrintSet(path, q));
+  EXPECT_EQ(q.m_MarginTop, 20);
+  EXPECT_EQ(q.m_MarginRight, 23);
+  EXPECT_EQ(q.m_RowHeight, 0);  // inside the 100 bytes
+  EXPECT_EQ(q.m_PrintPageNo, 1);  // beyond them
+  EXPECT_EQ(plat::GetFieldUtf8(q.m_ComponentItems[0]), "构件名称");
+
+  ASSERT_TRUE(StorePrintSet(path, PrintSetInfo{}));
+  const std::string stored = ReadBytes(path);
+  ASSERT_EQ(stored.size(), 1476u);
+  EXPECT_EQ(0, std::memcmp(stored.data(), &p, sizeof p));
+}
+
+}  // namespace
