@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/build.sh"
 suite=${SUITE_BUILD_DIR:-$root/build}/suite
-exec "$suite/Tools/htdtool" dump "$suite/Samples/sample.HTD"
+exec "$suite/Rebound" "$suite/Samples/sample.HTD"

@@ -6,6 +6,9 @@
 #include <QUrl>
 #include <mutex>
 
+#include "fs/Paths.h"
+#include "ui/Prompts.h"
+
 
 namespace plat {
 namespace {
@@ -21,6 +24,11 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 }
 
 bool OpenHelpPage(const std::string& path) {
+  if (!FileExists(path)) {
+    // What the help viewer says of a help file that is not there.
+    MessageBox("找不到帮助文件：" + path, Buttons::Ok, Icon::Warning);
+    return false;
+  }
   const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
   UrlOpener opener;
   {
@@ -28,7 +36,9 @@ bool OpenHelpPage(const std::string& path) {
     opener = g_opener;
   }
   if (opener) return opener(url.toString().toStdString());
-  return QDesktopServices::openUrl(url);
+  if (QDesktopServices::openUrl(url)) return true;
+  MessageBox("无法打开帮助文件：" + path, Buttons::Ok, Icon::Warning);
+  return false;
 }
 
 void SetUrlOpener(UrlOpener opener) {

@@ -11,8 +11,8 @@ namespace plat {
 // Returns false when the program could not be started.
 bool StartProgram(const std::string& program, const std::vector<std::string>& args = {});
 
-// Opens a local help page with the desktop's viewer. Returns false when it
-// could not be handed over.
+// Opens a local help page with the desktop's viewer. A page that is missing,
+// or that no viewer takes, is reported by a message box; returns false then.
 bool OpenHelpPage(const std::string& path);
 
 // Tests replace the desktop's viewer (nullptr restores it).

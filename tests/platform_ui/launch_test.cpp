@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ui/Launch.h"
+#include "ui/Prompts.h"
 
 namespace {
 
@@ -34,15 +35,23 @@ TEST(Launch, MissingProgramGivesFalse) {
   EXPECT_FALSE(plat::StartProgram(dir.path().toStdString() + "/Tools/Tolvane"));
 }
 
-TEST(Launch, HelpPageGoesToTheViewer) {
-  std::string opened;
+TEST(Launch, HelpPageGoesToTheViewerAndAMissingPageIsReported) {
+  QTemporaryDir dir;
+  const std::string page = dir.path().toStdString() + "/Help/H472.html";
+  QDir().mkpath(dir.path() + "/Help");
+  std::ofstream(page) << "<html></html>";
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  std::vector<std::string> opened;
   plat::SetUrlOpener([&](const std::string& url) {
-    opened = url;
+    opened.push_back(url);
     return true;
   });
-  EXPECT_TRUE(plat::OpenHelpPage("/suite/Help/H472.html"));
+  EXPECT_TRUE(plat::OpenHelpPage(page));
+  EXPECT_FALSE(plat::OpenHelpPage(page + ".missing"));
   plat::SetUrlOpener(nullptr);
-  EXPECT_EQ(opened, "file:///suite/Help/H472.html");
+  EXPECT_EQ(opened, std::vector<std::string>{"file://" + page});
+  EXPECT_EQ(script.MessageTexts(), std::vector<std::string>{"找不到帮助文件：" + page + ".missing"});
 }
 
 }  // namespace

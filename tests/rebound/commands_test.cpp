@@ -109,6 +109,7 @@ TEST_F(CommandsTest, ReportProgramGetsTheStoredFileAsOneArgument) {
 }
 
 TEST_F(CommandsTest, HelpOpensTheHelpPageOfTheProgramFolder) {
+  WriteBytes(Path("Help/H472.html"), "<html></html>");
   Start();
   std::string opened;
   plat::SetUrlOpener([&](const std::string& url) {
