@@ -224,6 +224,7 @@ void ControlHost::BuildControls() {
         break;
       }
     }
+    created_.push_back(w);
     if (c.kind != ControlKind::Radio && (c.style & ctl::Group)) group = nullptr;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       QObject::connect(b, &QAbstractButton::clicked, b, [this, id] {
@@ -253,8 +254,8 @@ void ControlHost::BuildControls() {
 void ControlHost::DestroyControls() {
   if (!built_) return;
   built_ = false;
-  const auto children = surface_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QWidget* w : children) delete w;
+  for (QWidget* w : created_) delete w;
+  created_.clear();
   for (QButtonGroup* g : groups_) delete g;
   groups_.clear();
   items_.clear();

@@ -165,6 +165,7 @@ class ControlHost {
   std::map<int, int> gbkLimits_;
   std::multimap<std::pair<int, Notify>, Handler> handlers_;
   std::vector<QButtonGroup*> groups_;
+  std::vector<QWidget*> created_;  // every control the template made, labels included
 };
 
 }  // namespace plat
