@@ -114,11 +114,11 @@ void CInstrumentFileReader::ParseProjectJson(const Json::Value& root, HtaFileDat
   p.m_Longitude = location["longitude"].asDouble();
   p.m_Accuracy = location["accuracy"].asDouble();
   p.m_LocationTime = location["locationTime"].asInt64();
-  const Json::Value& spec = root["specInfo"];
-  CopyUtf8Field(p.m_MarkName, spec["markName"].asString());
-  p.m_ResultModified = spec["isResultModify"].asBool();
-  p.m_ResultModified2 = spec["isResultModify2"].asBool();
-  p.m_StrengthModifyMode = spec["stengthModifyMode"].asInt();
+  const Json::Value& specInfo = root["specInfo"];
+  CopyUtf8Field(p.m_MarkName, specInfo["markName"].asString());
+  p.m_ResultModified = specInfo["isResultModify"].asBool();
+  p.m_ResultModified2 = specInfo["isResultModify2"].asBool();
+  p.m_StrengthModifyMode = specInfo["stengthModifyMode"].asInt();
 }
 
 void CInstrumentFileReader::ParsePartsJson(const Json::Value& root, HtaFileData& data) {
