@@ -300,6 +300,15 @@ TEST_F(TolvaneWindow, KindsAndLayouts) {
   EXPECT_EQ(dlg_->height(), wideHeight);
   EXPECT_TRUE(dlg_->IsItemVisible(kIdcList));
   EXPECT_FALSE(dlg_->IsItemEnabled(kIdcCheckAll));
+
+  // the About box (dialog 100)
+  std::string caption;
+  prompts_.QueueDialog(100, [&](plat::Dialog& d) {
+    caption = d.windowTitle().toStdString();
+    d.EndDialog(plat::kIdOk);
+  });
+  dlg_->ShowAbout();
+  EXPECT_EQ(caption, "关于 Tolvane");
 }
 
 TEST(TolvaneStart, LanguageFromTheCommandLine) {

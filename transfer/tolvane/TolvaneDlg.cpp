@@ -1,6 +1,7 @@
 #include "TolvaneDlg.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QScreen>
 #include <QTreeWidget>
 #include <algorithm>
@@ -41,6 +42,24 @@ constexpr int kLaidOut[7] = {kIdcKindGroup, kIdcTransfer, plat::kIdCancel, kIdcG
                              kIdcListCaption, kIdcCheckAll, kIdcList};
 // The component panel.
 constexpr int kPanel[4] = {kIdcListCaption, kIdcList, kIdcGetList, kIdcCheckAll};
+
+// The About box (dialog 100).
+class CAboutDlg : public plat::Dialog {
+ public:
+  explicit CAboutDlg(QWidget* parent) : plat::Dialog(AboutTemplate(), parent) {}
+
+ private:
+  static plat::DialogTemplate AboutTemplate() {
+    using plat::ControlKind;
+    return {100, "关于 Tolvane", 170, 50,
+            {{plat::kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
+             {plat::kStaticId, ControlKind::Label, "Tolvane，1.0 版", 40, 14, 80, 8, 0},
+             {plat::kIdOk, ControlKind::Button, "确定", 127, 7, 36, 14, plat::ctl::Default}}};
+  }
+};
+
+// The About entry of the window's menu (string 101).
+constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 
 }  // namespace
 
@@ -121,6 +140,15 @@ bool CTolvaneDlg::OnInitDialog() {
   LayoutForKind(tolv::kKindG386);
   EnableItem(kIdcTransfer, false);
 
+  // There is no system menu to extend here: the About entry is on the
+  // window's own context menu.
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu menu(this);
+    QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
+    if (menu.exec(mapToGlobal(pos)) == about) ShowAbout();
+  });
+
   link_ = linkOptions_.makePort || linkOptions_.enumeratePorts
               ? std::make_unique<CCnCommUartThread>(&messages_, linkOptions_)
               : std::make_unique<CCnCommUartThread>(&messages_);
@@ -183,6 +211,11 @@ int CTolvaneDlg::ReadKindFromRadios() {
 }
 
 void CTolvaneDlg::ClearList() { List()->clear(); }
+
+void CTolvaneDlg::ShowAbout() {
+  CAboutDlg about(this);
+  about.DoModal();
+}
 
 void CTolvaneDlg::OnKindSelect(int id) {
   if (id == kIdcKindG386) {

@@ -52,6 +52,7 @@ class CTolvaneDlg : public plat::Dialog {
   void OnGetComponentList();
   void OnTransfer();
   void OnCheckAll();
+  void ShowAbout();
   void OnCancel() override;
   void OnOK() override {}  // Enter does not end the window
 
