@@ -196,6 +196,25 @@ TEST_F(TolvaneWindow, FetchesAllComponentsIntoOneRebarFileAndDeletesThem) {
   EXPECT_EQ(commands.back(), 7);
 }
 
+TEST_F(TolvaneWindow, OldFirmwareDeleteEndsOnItsOwnProgress) {
+  Open({Component("B0000001", 1, 1), Component("B0000002", 1, 2)}, /*oldFirmware=*/true);
+  dlg_->SetDeleteTick(5);
+  GetList(2);
+  prompts_.QueueFolder((dir_ / "out").string());
+  prompts_.QueueDialog(kIddTransProgress, UntilClosed());
+  prompts_.QueueAnswer(plat::Answer::Yes);
+  int rangeEnd = 0;
+  prompts_.QueueDialog(kIddDeleteProgress, [&](plat::Dialog& d) {
+    rangeEnd = static_cast<CDeleteProgressDlg&>(d).RangeMax();
+    UntilClosed()(d);
+  });
+  dlg_->Click(kIdcTransfer);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("数据删除完毕"); })) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(rangeEnd, 105);
+  EXPECT_EQ(device_->ComponentCount(), 0u);
+  EXPECT_EQ(dlg_->RowCount(), 0);
+}
+
 TEST_F(TolvaneWindow, FetchesChosenComponentsAndEndsTheTransfer) {
   Open({Component("A0000001", 3, 1), Component("A0000002", 3, 2), Component("A0000003", 0, 3)});
   GetList(3);

@@ -362,7 +362,7 @@ void CTolvaneDlg::RunDelete() {
   link_->RequestDeleteAll();
   if (link_->IsOldFirmware()) {
     delete_->m_RangeEnd = 105;
-    StartTimer(kTimerDelete, 1000);
+    StartTimer(kTimerDelete, deleteTickMs_);
   }
   delete_->DoModal();
 }

@@ -69,11 +69,14 @@ class CTolvaneDlg : public plat::Dialog {
   int RowCount() const;
   int Kind() const { return m_Kind; }
   bool WideLayout() const { return wide_; }
+  // The tick of the old-firmware delete progress (1000 ms; tests shorten it).
+  void SetDeleteTick(int ms) { deleteTickMs_ = ms; }
 
  protected:
   bool OnInitDialog() override;
 
  private:
+  int deleteTickMs_ = 1000;
   void LayoutForKind(int kind);
   void FillComponentList();
   void SizeColumns();
