@@ -12,9 +12,16 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path TempDir() {
-  fs::path d = fs::temp_directory_path() / ("archive_test_" + std::to_string(::getpid()));
-  fs::create_directories(d);
-  return d;
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("archive_test_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("archive_test_" + std::to_string(::getpid())), ec);
+    });
+    return d;
+  }();
+  return dir;
 }
 }  // namespace
 
