@@ -13,9 +13,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path IniFolder() {
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("ini_test_" + std::to_string(::getpid())), ec);
+    });
+    return d;
+  }();
+  return dir;
+}
+
 std::string TempIni(const std::string& name, const std::string& bytes) {
-  const fs::path dir = fs::temp_directory_path() / ("ini_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = IniFolder();
   const std::string path = (dir / name).string();
   if (!bytes.empty()) WriteFileSafely(path, bytes);
   else fs::remove(path);
