@@ -1,0 +1,473 @@
+#include "grid/GridCtrl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStyledItemDelegate>
+#include <set>
+
+#include "grid/GridModel.h"
+
+namespace plat {
+namespace {
+
+// In-place editors: a frameless line edit that takes the cell's text once,
+// when it opens, so that a refill of the grid never replaces what is typed.
+// Finished edits are stored by the grid itself, not by the delegate.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* e = new QLineEdit(parent);
+    e->setFrame(false);
+    return e;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (editor->property("gridFilled").toBool()) return;
+    editor->setProperty("gridFilled", true);
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+  }
+  void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+};
+
+bool IsArrow(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+bool IsGridNavigationKey(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+  }
+}
+
+GridCtrl::GridCtrl(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+  qRegisterMetaType<plat::GridNotification>();
+  setModel(model_);
+  setItemDelegate(new GridDelegate(this));
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setTabKeyNavigation(true);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
+  setDragDropMode(QAbstractItemView::NoDragDrop);
+  horizontalHeader()->setHighlightSections(true);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    emit notify({GridEvent::Click, 0, section + model_->FixedCols(), {}});
+  });
+  connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    emit notify({GridEvent::Click, section + model_->FixedRows(), 0, {}});
+  });
+}
+
+GridCtrl::~GridCtrl() = default;
+
+// ---------------------------------------------------------------- size
+
+bool GridCtrl::SetRowCount(int rows) {
+  if (editor_ && editCell_.row >= rows) CancelEditing();
+  return model_->SetSize(rows, model_->Cols());
+}
+
+bool GridCtrl::SetColumnCount(int cols) {
+  if (editor_ && editCell_.col >= cols) CancelEditing();
+  return model_->SetSize(model_->Rows(), cols);
+}
+
+bool GridCtrl::SetFixedRowCount(int rows) {
+  if (rows == model_->FixedRows()) return true;
+  CancelEditing();
+  const bool ok = model_->SetFixed(rows, model_->FixedCols());
+  horizontalHeader()->setVisible(model_->FixedRows() > 0);
+  return ok;
+}
+
+bool GridCtrl::SetFixedColumnCount(int cols) {
+  if (cols == model_->FixedCols()) return true;
+  CancelEditing();
+  const bool ok = model_->SetFixed(model_->FixedRows(), cols);
+  verticalHeader()->setVisible(model_->FixedCols() > 0);
+  return ok;
+}
+
+int GridCtrl::GetRowCount() const { return model_->Rows(); }
+int GridCtrl::GetColumnCount() const { return model_->Cols(); }
+int GridCtrl::GetFixedRowCount() const { return model_->FixedRows(); }
+int GridCtrl::GetFixedColumnCount() const { return model_->FixedCols(); }
+
+// ---------------------------------------------------------------- cells
+
+void GridCtrl::SetItemText(int row, int col, const std::string& text) {
+  model_->SetText(row, col, QString::fromStdString(text));
+}
+
+std::string GridCtrl::GetItemText(int row, int col) const {
+  const GridCell* c = model_->Cell(row, col);
+  return c ? c->text.toStdString() : std::string();
+}
+
+void GridCtrl::SetItemFormat(int row, int col, unsigned format) { model_->SetFormat(row, col, format); }
+
+unsigned GridCtrl::GetItemFormat(int row, int col) const {
+  const GridCell* c = model_->Cell(row, col);
+  return c ? c->format : 0;
+}
+
+void GridCtrl::SetItemState(int row, int col, unsigned state) {
+  if (editor_ && editCell_ == CellId{row, col} && (state & gridstate::ReadOnly)) CancelEditing();
+  model_->SetState(row, col, state);
+}
+
+unsigned GridCtrl::GetItemState(int row, int col) const {
+  const GridCell* c = model_->Cell(row, col);
+  return c ? c->state : 0;
+}
+
+void GridCtrl::SetItemBkColour(int row, int col, const QColor& colour) { model_->SetBk(row, col, colour); }
+
+QColor GridCtrl::GetItemBkColour(int row, int col) const {
+  const GridCell* c = model_->Cell(row, col);
+  return c ? c->bk : QColor();
+}
+
+void GridCtrl::SetItemFgColour(int row, int col, const QColor& colour) { model_->SetFg(row, col, colour); }
+
+bool GridCtrl::IsCellFixed(int row, int col) const { return row < model_->FixedRows() || col < model_->FixedCols(); }
+
+bool GridCtrl::IsCellEditable(int row, int col) const { return model_->CellEditable(row, col); }
+
+// ---------------------------------------------------------------- the whole grid
+
+void GridCtrl::SetEditable(bool on) {
+  if (!on) CancelEditing();
+  model_->SetEditable(on);
+  setDragDropMode(model_->DragDrop() ? (on ? QAbstractItemView::DragDrop : QAbstractItemView::DragOnly)
+                                     : QAbstractItemView::NoDragDrop);
+}
+
+bool GridCtrl::IsEditable() const { return model_->Editable(); }
+
+void GridCtrl::EnableDragAndDrop(bool on) {
+  model_->SetDragDrop(on);
+  setDragEnabled(on);
+  setAcceptDrops(on);
+  setDropIndicatorShown(on);
+  setDefaultDropAction(Qt::CopyAction);
+  SetEditable(model_->Editable());
+}
+
+void GridCtrl::EnableTitleTips(bool on) { model_->SetTitleTips(on); }
+
+void GridCtrl::AutoSize() {
+  resizeColumnsToContents();
+  resizeRowsToContents();
+  if (model_->FixedRows() > 0) horizontalHeader()->resizeSections(QHeaderView::Interactive);
+}
+
+void GridCtrl::AutoSizeColumns() { resizeColumnsToContents(); }
+
+void GridCtrl::SetColumnWidth(int col, int width) {
+  if (col < model_->FixedCols()) verticalHeader()->setFixedWidth(width);
+  else setColumnWidth(col - model_->FixedCols(), width);
+}
+
+int GridCtrl::GetColumnWidth(int col) const {
+  if (col < model_->FixedCols()) return verticalHeader()->isVisible() ? verticalHeader()->width() : verticalHeader()->sizeHint().width();
+  return columnWidth(col - model_->FixedCols());
+}
+
+void GridCtrl::SetRowHeight(int row, int height) {
+  if (row < model_->FixedRows()) horizontalHeader()->setFixedHeight(height);
+  else setRowHeight(row - model_->FixedRows(), height);
+}
+
+int GridCtrl::GetRowHeight(int row) const {
+  if (row < model_->FixedRows()) return horizontalHeader()->isVisible() ? horizontalHeader()->height() : horizontalHeader()->sizeHint().height();
+  return rowHeight(row - model_->FixedRows());
+}
+
+// ---------------------------------------------------------------- focus and selection
+
+CellId GridCtrl::GetFocusCell() const {
+  const QModelIndex i = currentIndex();
+  if (!i.isValid()) return {};
+  return {model_->RowOf(i), model_->ColOf(i)};
+}
+
+void GridCtrl::SetFocusCell(int row, int col) {
+  const QModelIndex i = model_->IndexOf(row, col);
+  if (i.isValid()) SetCurrent(i);
+}
+
+void GridCtrl::SetCurrent(const QModelIndex& index) {
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
+}
+
+bool GridCtrl::IsCellSelected(int row, int col) const {
+  const QModelIndex i = model_->IndexOf(row, col);
+  return i.isValid() && selectionModel()->isSelected(i);
+}
+
+std::vector<int> GridCtrl::GetSelectedRows() const {
+  std::set<int> rows;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    for (int row = r.top(); row <= r.bottom(); ++row) rows.insert(row + model_->FixedRows());
+  return {rows.begin(), rows.end()};
+}
+
+void GridCtrl::SetSelectedRange(int row1, int col1, int row2, int col2) {
+  const QModelIndex a = model_->IndexOf(row1, col1), b = model_->IndexOf(row2, col2);
+  if (!a.isValid() || !b.isValid()) return;
+  selectionModel()->setCurrentIndex(a, QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+}
+
+// ---------------------------------------------------------------- editing
+
+void GridCtrl::EditCell(int row, int col, int key, const QString& typed) {
+  if (editor_) {
+    if (editCell_ == CellId{row, col}) return;
+    EndEditing(0);
+  }
+  if (!IsCellEditable(row, col)) return;
+  const QModelIndex i = model_->IndexOf(row, col);
+  if (currentIndex() != i) selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  scrollTo(i);
+  startKey_ = key;
+  if (!edit(i, QAbstractItemView::AllEditTriggers, nullptr)) return;
+  auto* ed = qobject_cast<QLineEdit*>(indexWidget(i));
+  if (!ed) return;
+  editor_ = ed;
+  editCell_ = {row, col};
+  // After the delegate's filter, so that this one sees the keys first.
+  ed->installEventFilter(this);
+  if (key == 0) {
+    ed->deselect();
+    ed->end(false);
+  } else if (key == Qt::Key_Backspace) {
+    ed->end(false);
+    ed->backspace();
+  } else if (IsGridNavigationKey(key) || key == Qt::Key_Space) {
+    ed->selectAll();
+  } else {
+    ed->setText(typed);
+    ed->end(false);
+  }
+  ed->setFocus();
+}
+
+CellId GridCtrl::GetEditingCell() const { return editor_ ? editCell_ : CellId{}; }
+
+bool GridCtrl::IsCellEditing(int row, int col) const {
+  const CellId c{row, col};
+  return (editor_ && editCell_ == c) || (endingCell_.IsValid() && endingCell_ == c);
+}
+
+void GridCtrl::EndEditing(int key) { FinishEdit(key, true); }
+
+void GridCtrl::CancelEditing() { FinishEdit(0, false); }
+
+void GridCtrl::FinishEdit(int key, bool store) {
+  QLineEdit* ed = editor_;
+  if (!ed) return;
+  const CellId cell = editCell_;
+  const QString text = ed->text();
+  editor_ = nullptr;
+  editCell_ = {};
+  ed->removeEventFilter(this);
+  closing_ = true;
+  QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
+  closing_ = false;
+  if (!store) return;
+  QPointer<GridCtrl> self(this);
+  EmitEndEdit(cell.row, cell.col, text);
+  if (!self || key == 0) return;
+  if (MoveByKey(key)) {
+    const CellId f = GetFocusCell();
+    EditCell(f.row, f.col, key);
+  }
+}
+
+void GridCtrl::EmitEndEdit(int row, int col, const QString& text) {
+  model_->SetText(row, col, text);
+  endingCell_ = {row, col};
+  QPointer<GridCtrl> self(this);
+  emit notify({GridEvent::EndEdit, row, col, text.toStdString()});
+  if (self) endingCell_ = {};
+}
+
+void GridCtrl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (!closing_ && editor && editor == editor_) {
+    FinishEdit(0, hint != QAbstractItemDelegate::RevertModelCache);
+    return;
+  }
+  QTableView::closeEditor(editor, hint);
+}
+
+void GridCtrl::commitData(QWidget*) {}
+
+bool GridCtrl::eventFilter(QObject* watched, QEvent* e) {
+  if (editor_ && watched == editor_ && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const int key = k->key();
+    if (key == Qt::Key_Escape) {
+      CancelEditing();
+      return true;
+    }
+    // Arrow keys move the caret in an edit that the mouse started.
+    if (IsGridNavigationKey(key) && !(IsArrow(key) && startKey_ == 0)) {
+      EndEditing(key);
+      return true;
+    }
+  }
+  return QTableView::eventFilter(watched, e);
+}
+
+bool GridCtrl::MoveByKey(int key, Qt::KeyboardModifiers mods) {
+  CursorAction a;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: MoveDownVisible(); return true;
+    case Qt::Key_Tab: a = MoveNext; break;
+    case Qt::Key_Backtab: a = MovePrevious; break;
+    case Qt::Key_Up: a = MoveUp; break;
+    case Qt::Key_Down: a = MoveDown; break;
+    case Qt::Key_Left: a = MoveLeft; break;
+    case Qt::Key_Right: a = MoveRight; break;
+    case Qt::Key_PageUp: a = MovePageUp; break;
+    case Qt::Key_PageDown: a = MovePageDown; break;
+    case Qt::Key_Home: a = MoveHome; break;
+    case Qt::Key_End: a = MoveEnd; break;
+    default: return false;
+  }
+  const QModelIndex i = moveCursor(a, mods);
+  if (i.isValid()) SetCurrent(i);
+  return true;
+}
+
+void GridCtrl::MoveDownVisible() {
+  const QModelIndex cur = currentIndex();
+  if (!cur.isValid()) return;
+  for (int r = cur.row() + 1; r < model_->rowCount(); ++r)
+    if (!isRowHidden(r) && rowHeight(r) > 0) {
+      SetCurrent(model_->index(r, cur.column()));
+      return;
+    }
+}
+
+void GridCtrl::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    MoveDownVisible();
+    e->accept();
+    return;
+  }
+  const QModelIndex cur = currentIndex();
+  if (cur.isValid() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const int r = model_->RowOf(cur), c = model_->ColOf(cur);
+    if (IsCellEditable(r, c)) {
+      if (key == Qt::Key_Backspace || key == Qt::Key_Space) {
+        EditCell(r, c, key);
+        return;
+      }
+      const QString t = e->text();
+      if (!t.isEmpty() && t.at(0).isPrint()) {
+        EditCell(r, c, key, t);
+        return;
+      }
+    }
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void GridCtrl::mousePressEvent(QMouseEvent* e) {
+  pressIndex_ = indexAt(e->position().toPoint());
+  pressOnFocus_ = e->button() == Qt::LeftButton && pressIndex_.isValid() && pressIndex_ == currentIndex() &&
+                  e->modifiers() == Qt::NoModifier;
+  QTableView::mousePressEvent(e);
+}
+
+void GridCtrl::mouseReleaseEvent(QMouseEvent* e) {
+  QTableView::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton) return;
+  const QModelIndex i = indexAt(e->position().toPoint());
+  if (!i.isValid()) return;
+  const int r = model_->RowOf(i), c = model_->ColOf(i);
+  QPointer<GridCtrl> self(this);
+  // A click on the focus cell starts editing it.
+  if (pressOnFocus_ && i == pressIndex_) EditCell(r, c, 0);
+  pressOnFocus_ = false;
+  if (self) emit notify({GridEvent::Click, r, c, {}});
+}
+
+void GridCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTableView::mouseDoubleClickEvent(e);
+  const QModelIndex i = indexAt(e->position().toPoint());
+  if (e->button() == Qt::LeftButton && i.isValid()) EditCell(model_->RowOf(i), model_->ColOf(i), 0);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+void GridCtrl::Copy() {
+  const QModelIndexList sel = selectionModel()->selectedIndexes();
+  if (sel.isEmpty()) return;
+  std::unique_ptr<QMimeData> m(model_->mimeData(sel));
+  if (m) QApplication::clipboard()->setText(m->text());
+}
+
+void GridCtrl::Cut() {
+  Copy();
+  QPointer<GridCtrl> self(this);
+  std::vector<CellId> cells;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes()) cells.push_back({model_->RowOf(i), model_->ColOf(i)});
+  for (const CellId& c : cells) {
+    if (!self) return;
+    if (IsCellEditable(c.row, c.col)) EmitEndEdit(c.row, c.col, QString());
+  }
+}
+
+void GridCtrl::Paste() {
+  const CellId f = GetFocusCell();
+  if (f.IsValid()) PasteText(f.row, f.col, QApplication::clipboard()->text());
+}
+
+void GridCtrl::PasteText(int row, int col, const QString& text) {
+  if (editor_) EndEditing(0);
+  QString t = text;
+  t.remove('\r');
+  if (t.endsWith('\n')) t.chop(1);
+  const QStringList lines = t.split('\n');
+  QPointer<GridCtrl> self(this);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QStringList cells = lines[i].split('\t');
+    for (int j = 0; j < cells.size(); ++j) {
+      if (!self) return;
+      if (IsCellEditable(row + i, col + j)) EmitEndEdit(row + i, col + j, cells[j]);
+    }
+  }
+}
+
+}  // namespace plat

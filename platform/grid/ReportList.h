@@ -1,0 +1,136 @@
+// A report-style list: columns with titles and widths, rows of texts with a
+// check box and an item value each, several selected rows, sort arrows on the
+// header and the header's clicks, and the clicks, double-clicks, key releases
+// and context-menu requests of the rows. A whole list is replaced in one step
+// (SetRows), which keeps the selection of the rows that remain, so that large
+// lists refill quickly.
+#pragma once
+#include <QHeaderView>
+#include <QTableView>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class SortArrow { None, Up, Down };
+
+struct ListRow {
+  std::vector<QString> texts;
+  bool checked = false;
+  std::intptr_t data = 0;
+};
+
+// Extended styles of the list.
+namespace liststyle {
+inline constexpr unsigned GridLines = 1u << 0;
+inline constexpr unsigned CheckBoxes = 1u << 1;
+inline constexpr unsigned FullRowSelect = 1u << 2;
+inline constexpr unsigned HeaderDragDrop = 1u << 3;
+inline constexpr unsigned OneClickActivate = 1u << 4;
+inline constexpr unsigned ShowSelAlways = 1u << 5;
+inline constexpr unsigned SingleSel = 1u << 6;
+}  // namespace liststyle
+
+class ReportModel;
+
+// The header of a ReportList: each column may show an arrow; clicks report
+// the keyboard modifiers that were down.
+class SortArrowHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit SortArrowHeader(QWidget* parent = nullptr);
+  void SetArrow(int col, SortArrow arrow);
+  SortArrow Arrow(int col) const;
+  void ClearArrows();
+  Qt::KeyboardModifiers ClickModifiers() const { return clickMods_; }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  std::map<int, SortArrow> arrows_;
+  Qt::KeyboardModifiers clickMods_;
+};
+
+class ReportList : public QTableView {
+  Q_OBJECT
+ public:
+  explicit ReportList(QWidget* parent = nullptr);
+  ~ReportList() override;
+
+  void SetExtendedStyle(unsigned styles);
+  unsigned GetExtendedStyle() const { return style_; }
+
+  // ---- columns
+  int InsertColumn(int col, const std::string& title, int width, Qt::Alignment align = Qt::AlignLeft);
+  void DeleteAllColumns();
+  int GetColumnCount() const;
+  std::string GetColumnTitle(int col) const;
+  void SetColumnWidth(int col, int width);
+  int GetColumnWidth(int col) const;
+  // Sizes the column to its contents and its title, then sets `width`.
+  void FitColumnWidth(int col, int width);
+
+  // ---- rows (UTF-8 texts)
+  void DeleteAllItems();
+  int GetItemCount() const;
+  int InsertItem(int row, const std::string& text);
+  void SetItemText(int row, int col, const std::string& text);
+  std::string GetItemText(int row, int col) const;
+  void SetItemData(int row, std::intptr_t data);
+  std::intptr_t GetItemData(int row) const;
+  void SetCheck(int row, bool checked);
+  bool GetCheck(int row) const;
+  // Replaces every row; rows that remain keep their selection.
+  void SetRows(std::vector<ListRow> rows);
+  const ListRow& Row(int row) const;
+  // Stable sort of the rows; selection and focus follow them.
+  void SortRows(const std::function<bool(const ListRow&, const ListRow&)>& less);
+
+  // ---- selection
+  std::vector<int> GetSelectedRows() const;  // ascending
+  int GetSelectedCount() const;
+  int GetFirstSelected() const;  // -1 when none
+  void SelectRow(int row, bool on = true);
+  void ClearRowSelection();
+  void SetFocusRow(int row);
+  int GetFocusRow() const;
+  // Scrolls so that `row` is the top row.
+  void ScrollRowToTop(int row);
+
+  // ---- header
+  SortArrowHeader* Header() const { return header_; }
+  void SetSortArrow(int col, SortArrow arrow) { header_->SetArrow(col, arrow); }
+  SortArrow GetSortArrow(int col) const { return header_->Arrow(col); }
+  void ClearSortArrows() { header_->ClearArrows(); }
+
+  // ---- hit testing
+  // The row at a point of the viewport (-1 when none) and whether the point
+  // lies on the row's check box.
+  int HitTest(const QPoint& viewportPos, bool* onCheckBox = nullptr) const;
+  QRect CheckBoxRect(int row) const;  // viewport coordinates
+
+ signals:
+  void rowClicked(int row, bool onCheckBox);  // row -1: not on a row
+  void rowDoubleClicked(int row);
+  void headerClicked(int col, int button, bool ctrl);
+  void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+  void contextMenuRequested(const QPoint& globalPos);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  ReportModel* model_;
+  SortArrowHeader* header_;
+  unsigned style_ = 0;
+};
+
+}  // namespace plat

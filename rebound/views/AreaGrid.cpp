@@ -1,0 +1,47 @@
+#include "AreaGrid.h"
+
+#include <QContextMenuEvent>
+#include <QVBoxLayout>
+
+#include "text/CFormat.h"
+#include "ui/Prompts.h"
+
+namespace views {
+namespace {
+constexpr const char* kTitles[] = {"碳化\n(mm)", "平均\n回弹", "角度\n修正", "面\n修正",
+                                   "换算\n强度", "泵送\n修正", "修正后\n强度", "芯样\n强度"};
+}
+
+void SetAreaHeader(plat::GridCtrl& grid, int cols) {
+  using namespace plat::gridfmt;
+  for (int c = 0; c < cols; ++c) {
+    grid.SetItemText(0, c, c <= 16 ? plat::Format("%2d", c) : std::string(kTitles[c - 17]));
+    grid.SetItemFormat(0, c, Center | VCenter | WordBreak | EndEllipsis);
+  }
+}
+
+void SetAreaRowFormat(plat::GridCtrl& grid, int row, int cols) {
+  using namespace plat::gridfmt;
+  grid.SetItemFormat(row, 0, Right | VCenter | SingleLine | EndEllipsis);
+  for (int c = 1; c < cols; ++c) grid.SetItemFormat(row, c, Center | VCenter | SingleLine | EndEllipsis);
+}
+
+bool SizeAreaGrid(plat::GridCtrl& grid, int rows, int cols) {
+  if (grid.SetFixedRowCount(1) && grid.SetFixedColumnCount(1) && grid.SetColumnCount(cols) && grid.SetRowCount(rows))
+    return true;
+  plat::MessageBox("内存不足。", plat::Buttons::Ok, plat::Icon::Error);
+  return false;
+}
+
+GridPane::GridPane() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void GridPane::SetGrid(plat::GridCtrl* grid) { layout()->addWidget(grid); }
+
+void GridPane::contextMenuEvent(QContextMenuEvent* e) {
+  if (onContextMenu) onContextMenu(e->globalPos());
+}
+
+}  // namespace views

@@ -1,0 +1,163 @@
+#include "ReboundView.h"
+
+#include "HTFile.h"
+#include "ReboundDoc.h"
+#include "ReboundInputDlg.h"
+#include "RebUtil.h"
+#include "Resource.h"
+#include "ViewResource.h"
+#include "ViewText.h"
+#include "text/CFormat.h"
+#include "text/GbkText.h"
+#include "ui/Frame.h"
+#include "ui/Prompts.h"
+
+namespace {
+constexpr int kCols = 25;
+const QColor kWhite(255, 255, 255);
+const QColor kLowest(255, 0, 0);
+const QColor kHighest(255, 255, 0);
+}  // namespace
+
+CReboundView::CReboundView() : pane_(new views::GridPane) {
+  pane_->onContextMenu = [this](const QPoint& pos) {
+    if (auto* frame = dynamic_cast<plat::FrameWindow*>(pane_->window())) frame->TrackContextMenu(menu::GridContext, pos);
+  };
+  OnCommand(cmd::ReboundInput, [this] { OnReboundInput(); });
+  // The grid's own commands come first.
+  OnCommand(cmd::EditCopy, [this] { if (grid_) grid_->Copy(); });
+  OnCommand(cmd::EditCut, [this] { if (grid_) grid_->Cut(); });
+  OnCommand(cmd::EditPaste, [this] { if (grid_) grid_->Paste(); });
+}
+
+CReboundView::~CReboundView() { delete pane_; }
+
+QWidget* CReboundView::Widget() { return pane_; }
+
+CReboundDoc* CReboundView::Doc() const { return dynamic_cast<CReboundDoc*>(GetDocument()); }
+
+void CReboundView::OnUpdate(plat::View*, long, void*) {
+  m_pDoc = Doc();
+  if (!m_pDoc) return;
+  m_pFile = &m_pDoc->m_File;
+  m_pHeader = &m_pFile->m_Header;
+  m_pComp = m_pDoc->CurrentComponent();
+  m_bShowOutliers = m_pDoc->m_bShowOutliers;
+  if (!grid_) {
+    grid_ = new plat::GridCtrl;
+    grid_->setObjectName(QStringLiteral("grid%1").arg(kReboundGridId));
+    grid_->EnableDragAndDrop(true);
+    QObject::connect(grid_, &plat::GridCtrl::notify, grid_,
+                     [this](const plat::GridNotification& n) { OnGridNotify(n); });
+    pane_->SetGrid(grid_);
+  }
+  grid_->SetEditable(m_pDoc->m_bEditAllowed == 1);
+  Fill();
+}
+
+void CReboundView::Fill() {
+  plat::GridCtrl& g = *grid_;
+  const int areas = m_pComp ? std::min<int>(m_pComp->m_AreaCount, static_cast<int>(m_pComp->m_Areas.size())) : 0;
+  if (!views::SizeAreaGrid(g, areas + 1, kCols)) return;
+  views::SetAreaHeader(g, kCols);
+  const float limit = views::CarbonationLimit(*m_pHeader);
+  const float low = views::HeaderLow(*m_pHeader), high = views::HeaderHigh(*m_pHeader);
+  for (int r = 1; r <= areas; ++r) {
+    TestAreaData& a = m_pComp->m_Areas[r - 1];
+    if (m_bShowOutliers) a.MarkExtremes();
+    views::SetAreaRowFormat(g, r, kCols);
+    g.SetItemText(r, 0, plat::Format("%d区", r));
+    for (int n = 1; n <= 16; ++n) {
+      g.SetItemText(r, n, views::ReadingText(a.m_Readings[n - 1]));
+      QColor bk = kWhite;
+      if (m_bShowOutliers) {
+        const int mark = a.IsExtreme(static_cast<std::int16_t>(n - 1));
+        if (mark == 1) bk = kLowest;
+        else if (mark == 2) bk = kHighest;
+      }
+      g.SetItemBkColour(r, n, bk);
+    }
+    g.SetItemText(r, 17, views::CarbonationText(a.m_Carbonation, limit));
+    g.SetItemText(r, 18, plat::Format("%.1f", static_cast<double>(a.m_MeanRebound)));
+    g.SetItemText(r, 19, plat::Format("%.1f", static_cast<double>(a.m_AngleCorrection)));
+    g.SetItemText(r, 20, plat::Format("%.1f", static_cast<double>(a.m_FaceCorrection)));
+    g.SetItemText(r, 21, views::MarkStrength(a.m_ConvertedStrength, low, high));
+    g.SetItemText(r, 22, plat::Format("%.1f", static_cast<double>(a.m_PumpedCorrection)));
+    g.SetItemText(r, 23, views::MarkStrength(a.m_FinalStrength, low, high));
+    g.SetItemText(r, 24, plat::Format("%.1f", static_cast<double>(a.m_CoreStrength)));
+    for (int c = 1; c < kCols; ++c) g.SetItemState(r, c, c >= 18 && c <= 23 ? plat::gridstate::ReadOnly : 0u);
+  }
+  g.AutoSize();
+}
+
+void CReboundView::OnGridNotify(const plat::GridNotification& n) {
+  CReboundDoc* d = Doc();
+  if (!d || !grid_) return;
+  if (d->m_bEditAllowed != 1 && n.code == plat::GridEvent::Click) {
+    if (plat::MessageBox("是否要修改数据？", plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes)
+      d->OnPermission();
+  }
+  if (d->m_bEditAllowed != 1) return;
+  if (n.row <= 0) return;
+  // Only a finished edit stores the cell; a click leaves the data alone.
+  if (n.code == plat::GridEvent::EndEdit && grid_->IsCellEditing(n.row, n.col)) StoreCell(n.row, n.col, n.text);
+  d->UpdateAllViews(nullptr);
+}
+
+void CReboundView::StoreCell(int row, int col, const std::string& text) {
+  CReboundDoc* d = Doc();
+  CompData* c = d ? d->CurrentComponent() : nullptr;
+  if (!c || row < 1 || row > static_cast<int>(c->m_Areas.size())) return;
+  TestAreaData& a = c->m_Areas[row - 1];
+  if (col >= 1 && col <= 16) {
+    const std::string t = plat::Utf8ToGbk(text);
+    a.m_Readings[col - 1] = static_cast<std::int16_t>(plat::ParseInt(t.substr(0, 2)));
+  } else if (col == 17) {
+    const float depth = text == "--" ? -1.0f : static_cast<float>(plat::ParseDouble(text));
+    a.m_Carbonation = depth;
+    // One depth for every area whose row holds a selected cell, to the half millimetre.
+    const float rounded = RoundDecimal(depth * 2, 0) / 2;
+    for (int r : grid_->GetSelectedRows())
+      if (r >= 1 && r <= static_cast<int>(c->m_Areas.size())) c->m_Areas[r - 1].m_Carbonation = rounded;
+  } else if (col == 24) {
+    a.m_CoreStrength = static_cast<float>(plat::ParseDouble(text));
+  } else {
+    return;
+  }
+  d->Calculate();
+  d->SetModifiedFlag(true);
+}
+
+void CReboundView::OnReboundInput() {
+  CReboundDoc* d = Doc();
+  if (!d) return;
+  if (d->m_bEditAllowed != 1) {
+    if (plat::MessageBox("是否要修改数据？", plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes)
+      d->OnPermission();
+    if (d->m_bEditAllowed != 1) return;
+  }
+  const plat::CellId focus = grid_ ? grid_->GetFocusCell() : plat::CellId{};
+  int area = focus.row >= 1 ? focus.row - 1 : 0;
+  // One dialog for the run: its boxes and middle value carry over.
+  CReboundInputDlg dlg;
+  for (;;) {
+    CompData* c = d->CurrentComponent();
+    if (!c || area < 0 || area >= static_cast<int>(c->m_Areas.size())) break;
+    dlg.m_strTitle = plat::Format("第%d个测区的回弹值", area + 1);
+    std::copy(std::begin(c->m_Areas[area].m_Readings), std::end(c->m_Areas[area].m_Readings), dlg.m_Readings);
+    dlg.m_fCarbonation = c->m_Areas[area].m_Carbonation;
+    if (dlg.DoModal() != plat::kIdOk) break;
+    c = d->CurrentComponent();
+    if (!c || area >= static_cast<int>(c->m_Areas.size())) break;
+    TestAreaData& a = c->m_Areas[area];
+    std::copy(std::begin(dlg.m_Readings), std::end(dlg.m_Readings), a.m_Readings);
+    a.m_Carbonation = dlg.m_fCarbonation;
+    d->UpdateAllViews(nullptr);
+    d->SetModifiedFlag(true);
+    if (area >= c->m_AreaCount - 1) {
+      if (!dlg.m_bAutoAdd) break;
+      c->AddTestArea();
+    }
+    ++area;
+  }
+}

@@ -1,0 +1,49 @@
+#include "ViewText.h"
+
+#include "ReboundDoc.h"
+#include "text/CFormat.h"
+
+namespace views {
+
+std::string ReadingText(std::int16_t reading) {
+  return reading >= 1 && reading <= 99 ? plat::Format("%d", reading) : std::string("--");
+}
+
+float CarbonationLimit(const CommonInfo& header) {
+  const std::string version = header.VersionText();
+  if (version != "HT2003V1.0" && version != "H47305V2.0" && version != "H47308V2.0") return 30.0f;
+  switch (header.CurveId()) {
+    case 8: return 8.0f;
+    case 13: return 10.0f;
+    default: return 6.0f;
+  }
+}
+
+std::string CarbonationText(float depth, float limit) {
+  if (depth > limit || !(depth > -0.0001f)) return "--";
+  return plat::Format("%.1f", static_cast<double>(depth));
+}
+
+std::string MarkStrength(float value, float low, float high, const char* format) {
+  if (value > high) return plat::Format(">%.1f", static_cast<double>(high));
+  if (value < low) return plat::Format("<%.1f", static_cast<double>(low));
+  return plat::Format(format, static_cast<double>(value));
+}
+
+float HeaderLow(const CommonInfo& header) { return static_cast<float>(header.m_StrengthLow / 10); }
+float HeaderHigh(const CommonInfo& header) { return static_cast<float>(header.m_StrengthHigh / 10); }
+
+void CurveRange(const CommonInfo& header, float& low, float& high) {
+  CommonInfo curve;
+  plat::CopyField(curve.m_CurveName, header.m_CurveName);
+  curve.SetStrengthRange();
+  low = curve.m_StrengthLow / 10.0f;
+  high = curve.m_StrengthHigh / 10.0f;
+}
+
+bool CheckEditPermission(CReboundDoc& doc) {
+  doc.RequestEditPermission();
+  return doc.m_bEditAllowed == 1;
+}
+
+}  // namespace views

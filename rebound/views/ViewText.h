@@ -1,0 +1,39 @@
+// Texts the panes show for readings, depths and strengths, and the edit
+// permission check they share.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "HTRecords.h"
+
+class CReboundDoc;
+
+namespace views {
+
+// A reading "%d" when it is 1 to 99, else "--".
+std::string ReadingText(std::int16_t reading);
+// The deepest carbonation a grid shows: 30.0 mm for a version-3 file; for the
+// older versions 8.0 under curve 8, 10.0 under curve 13, else 6.0.
+float CarbonationLimit(const CommonInfo& header);
+// "%.1f", or "--" when above the limit or not above -0.0001.
+std::string CarbonationText(float depth, float limit);
+// A strength against a range: the upper bound by ">%.1f" above it, the lower
+// bound by "<%.1f" below it, else the value by `format`.
+std::string MarkStrength(float value, float low, float high, const char* format = "%.1f");
+// The header's range in MPa: tenths divided by 10, the fraction dropped.
+float HeaderLow(const CommonInfo& header);
+float HeaderHigh(const CommonInfo& header);
+// The range of the curve named in the header, with its tenth.
+void CurveRange(const CommonInfo& header, float& low, float& high);
+
+// Editing is allowed, or the user was asked and gave the password.
+bool CheckEditPermission(CReboundDoc& doc);
+
+// UTF-8 text of a GBK field.
+template <std::size_t N> std::string FieldText(const char (&field)[N]);
+
+}  // namespace views
+
+#include "text/GbkText.h"
+
+template <std::size_t N> std::string views::FieldText(const char (&field)[N]) { return plat::GetFieldUtf8(field); }
