@@ -1,73 +1,121 @@
 #include "MainFrame.h"
 
-#include <QPlainTextEdit>
+#include <algorithm>
 
+#include "CompListView.h"
+#include "FormBatch.h"
+#include "FormSingle.h"
+#include "OrgDataView.h"
 #include "ReboundDoc.h"
+#include "ReboundView.h"
 #include "Resource.h"
-#include "RebUtil.h"
-#include "text/CFormat.h"
-#include "text/GbkText.h"
 #include "ui/Prompts.h"
-
-using plat::GetFieldUtf8;
-
-CSummaryView::CSummaryView() : edit_(new QPlainTextEdit) {
-  edit_->setReadOnly(true);
-  edit_->setFrameShape(QFrame::NoFrame);
-}
-
-CSummaryView::~CSummaryView() {
-  if (!edit_->parent()) delete edit_;
-}
-
-QWidget* CSummaryView::Widget() { return edit_; }
-
-std::string CSummaryView::Text() const { return edit_->toPlainText().toStdString(); }
-
-void CSummaryView::OnUpdate(plat::View*, long, void*) {
-  auto* doc = dynamic_cast<CReboundDoc*>(GetDocument());
-  if (!doc) return;
-  const CommonInfo& h = doc->m_File.m_Header;
-  std::string t;
-  t += "工程名称：" + GetFieldUtf8(h.m_ProjectName) + "\n";
-  t += "检测单位：" + GetFieldUtf8(h.m_TestUnit) + "\n";
-  t += "测强曲线：" + GetFieldUtf8(h.m_CurveName) + "（" + GetFieldUtf8(h.m_Region) + "）\n";
-  t += plat::Format("构件数：%d  有效构件数：%d  测区总数：%d\n", h.m_CompCount, h.m_ValidCompCount, h.m_AreaTotal);
-  if (h.m_BatchMode)
-    t += plat::Format("按批处理：平均值 %.1f  标准差 %.2f  推定值 %.1f\n", h.m_BatchMean, h.m_BatchSd,
-                      h.m_BatchEstimate);
-  t += "\n序号\t构件名称\t测区数\t平均值\t标准差\t推定值\n";
-  for (int i = 0; i < doc->m_File.CompCount(); ++i) {
-    const CompData& c = doc->m_File.m_Components[i];
-    t += plat::Format("%d%s\t", i + 1, c.m_Qualified ? "" : "*") + GetFieldUtf8(c.m_Name) +
-         plat::Format("\t%d\t%.1f\t%.2f\t%.1f%s\n", c.m_AreaCount, c.m_Mean, c.m_Sd, c.m_Estimate,
-                      c.m_Valid ? "" : "\t无效");
-  }
-  edit_->setPlainText(QString::fromStdString(t));
-}
 
 CMainFrame::CMainFrame(plat::Application& app) : plat::FrameWindow(app) {
   BuildCommandUi(ReboundCommandTables(), {"大写", "数字", "滚动"});
   resize(1000, 700);
+  OnCommand(cmd::FilePrint, [this] { OnFilePrint(); });
+  OnCommand(cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
+  OnCommand(cmd::PrintSettings, [this] { OnPrintSetup(); });
+  for (int id : {cmd::FilePrint, cmd::FilePrintPreview, cmd::PrintSettings})
+    OnCommandUpdate(id, [this, id](plat::CommandUi& ui) { ui.Enable(GridViewHandles(id)); });
+  OnCommand(cmd::OrigData, [this] { OnViewOrgData(); });
+  OnCommandUpdate(cmd::OrigData, [this](plat::CommandUi& ui) {
+    ui.SetCheck(m_pSplitOrig && !m_pSplitOrig->IsPaneHidden(0));
+  });
+  OnCommand(cmd::NextPane, [this] { ActivateNextPane(1); });
+  OnCommand(cmd::PrevPane, [this] { ActivateNextPane(-1); });
 }
 
 CMainFrame::~CMainFrame() {
-  if (summary_) {
-    if (doc_) doc_->RemoveView(summary_);
-    delete summary_;
-  }
+  SetActiveView(nullptr);
+  // The outer splitter takes the nested ones with it; each stores its sizes.
+  delete m_pSplitForm;
 }
 
-void CMainFrame::CreateClient(CReboundDoc* doc) {
-  doc_ = doc;
-  summary_ = new CSummaryView;
-  setCentralWidget(summary_->Widget());
-  doc->AddView(summary_);
-  SetActiveView(summary_);
+bool CMainFrame::OnCreateClient(CReboundDoc* doc) {
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  m_pSplitForm = new CSwitchSplitterWnd(0);
+  if (!m_pSplitForm->CreatePanes(this, ViewClassOf<CFormSingle>(), nullptr, &context, false, kPaneFirstId))
+    return false;
+  m_pSplitList = m_pSplitForm->CreateNested(1, ViewClassOf<CCompListView>(), nullptr, &context, true);
+  if (!m_pSplitList) return false;
+  m_pSplitGrid = m_pSplitList->CreateNested(1, ViewClassOf<CReboundView>(), nullptr, &context, false);
+  if (!m_pSplitGrid) return false;
+  m_pSplitOrig = m_pSplitGrid->CreateNested(1, ViewClassOf<COrgDataView>(), ViewClassOf<CFormBatch>(), &context, false);
+  if (!m_pSplitOrig) return false;
+  m_pSplitForm->LoadPaneSizes();
+  m_pDoc = doc;
+  // The form is the active pane at start-up.
+  if (plat::View* form = m_pSplitForm->GetPaneView(0)) SetActiveView(form);
+  return true;
+}
+
+// ---------------------------------------------------------------- panes
+
+CFormSingle* CMainFrame::FormSingle() const {
+  return m_pSplitForm ? dynamic_cast<CFormSingle*>(m_pSplitForm->GetPaneView(0)) : nullptr;
+}
+CCompListView* CMainFrame::CompList() const {
+  return m_pSplitList ? dynamic_cast<CCompListView*>(m_pSplitList->GetPaneView(0)) : nullptr;
+}
+CReboundView* CMainFrame::GridView() const {
+  return m_pSplitGrid ? dynamic_cast<CReboundView*>(m_pSplitGrid->GetPaneView(0)) : nullptr;
+}
+COrgDataView* CMainFrame::OrgDataView() const {
+  return m_pSplitOrig ? dynamic_cast<COrgDataView*>(m_pSplitOrig->GetPaneView(0)) : nullptr;
+}
+CFormBatch* CMainFrame::FormBatch() const {
+  return m_pSplitOrig ? dynamic_cast<CFormBatch*>(m_pSplitOrig->GetPaneView(1)) : nullptr;
+}
+
+void CMainFrame::ActivateNextPane(int step) {
+  if (!m_pSplitForm) return;
+  std::vector<plat::View*> shown;
+  for (plat::View* v : m_pSplitForm->AllViews())
+    if (v->Widget() && v->Widget()->isVisibleTo(this)) shown.push_back(v);
+  if (shown.empty()) return;
+  auto it = std::find(shown.begin(), shown.end(), GetActiveView());
+  const int n = static_cast<int>(shown.size());
+  const int at = it == shown.end() ? 0 : static_cast<int>(((it - shown.begin()) + step + n) % n);
+  SetActiveView(shown[at]);
+  shown[at]->Widget()->setFocus();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CMainFrame::GridViewHandles(int id) const {
+  if (!m_pDoc) return false;
+  for (plat::View* v : m_pDoc->Views())
+    if (dynamic_cast<CReboundView*>(v) && v->HasCommandHandler(id)) return true;
+  return false;
+}
+
+void CMainFrame::ForwardToGridView(int id) {
+  if (!m_pDoc) return;
+  // Whichever pane is active, the grid view prints.
+  for (plat::View* v : std::vector<plat::View*>(m_pDoc->Views()))
+    if (dynamic_cast<CReboundView*>(v)) v->RunCommand(id);
+}
+
+void CMainFrame::OnFilePrint() { ForwardToGridView(cmd::FilePrint); }
+void CMainFrame::OnFilePrintPreview() { ForwardToGridView(cmd::FilePrintPreview); }
+void CMainFrame::OnPrintSetup() { ForwardToGridView(cmd::PrintSettings); }
+
+void CMainFrame::OnViewOrgData() {
+  if (m_pSplitOrig) m_pSplitOrig->TogglePane(0);
+}
+
+// ---------------------------------------------------------------- close and drops
+
+bool CMainFrame::OnClose() {
+  if (m_pDoc) m_pDoc->UpdateAllViews(nullptr);
+  return plat::FrameWindow::OnClose();
 }
 
 void CMainFrame::DropFiles(const std::vector<std::string>& paths) {
-  if (!doc_ || paths.empty()) return;
+  if (!m_pDoc || paths.empty()) return;
   const int kind = CReboundDoc::KindOfExtension(paths.front());
   for (const auto& p : paths)
     if (CReboundDoc::KindOfExtension(p) != kind) {
@@ -75,12 +123,7 @@ void CMainFrame::DropFiles(const std::vector<std::string>& paths) {
       return;
     }
   // A modified document is not replaced without the save question.
-  if (!doc_->SaveModified()) return;
-  doc_->m_bUpdateViews = 1;
-  doc_->OpenFiles(paths, kind);
-}
-
-bool CMainFrame::OnClose() {
-  if (doc_) doc_->UpdateAllViews(nullptr);
-  return plat::FrameWindow::OnClose();
+  if (!m_pDoc->SaveModified()) return;
+  m_pDoc->m_bUpdateViews = 1;
+  m_pDoc->OpenFiles(paths, kind);
 }

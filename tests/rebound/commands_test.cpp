@@ -2,6 +2,7 @@
 // the document, and the starting of the other programs and of the help page.
 #include <QFile>
 
+#include "CompListView.h"
 #include "ReboundFixture.h"
 #include "ui/Launch.h"
 
@@ -58,7 +59,7 @@ TEST_F(CommandsTest, ComponentsAndTestAreas) {
   EXPECT_EQ(doc.m_File.m_CurrentComp, 1);
   EXPECT_EQ(plat::GetFieldUtf8(doc.m_File.m_Components[1].m_Name), "新构件");
   EXPECT_EQ(doc.m_File.m_Components[1].m_Valid, 1);
-  EXPECT_NE(Frame().Summary()->Text().find("新构件"), std::string::npos);
+  EXPECT_EQ(Frame().CompList()->GetListCtrl().GetItemText(1, 1), "新构件");
 }
 
 TEST_F(CommandsTest, ToolsStartFromTheProgramFolderWithoutArguments) {

@@ -78,6 +78,9 @@ TEST_F(DocumentTest, OpenComputesAndSaveWritesWhatTheCalculatorGives) {
   ASSERT_TRUE(LoadCurveFor(curve, folder_ + "/Tools", expected.m_Header));
   curve.SetFile(&expected);
   curve.CalcAll();
+  // The form pane shows the current component and sets its pumped flag by
+  // the curve: 0 under 全国普通.
+  expected.m_Components[0].m_Pumped = 0;
   expected.Store(Path("expected.HTD"));
 
   ASSERT_TRUE(Run(cmd::FileSave));
