@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/Document.h"
+
 class QStackedWidget;
 
 namespace plat {
-class Document;
 class Profile;
-class View;
-}  // namespace plat
+}
 
 // What new views are created for: the document they show.
 struct CCreateContext {

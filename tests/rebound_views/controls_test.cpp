@@ -1,0 +1,223 @@
+// The grid and the report list: in-place editing and its notifications, the
+// keys that move on, refills that keep an edit and a selection, sorting and
+// check boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "grid/GridCtrl.h"
+#include "grid/ReportList.h"
+
+namespace {
+
+using plat::GridCtrl;
+using plat::GridEvent;
+using plat::GridNotification;
+
+// A 4 x 5 grid with a fixed row and column; cell (r, c) reads "rc"; column 3 is read-only.
+struct GridFixture {
+  GridCtrl grid;
+  std::vector<GridNotification> seen;
+
+  GridFixture() {
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.SetColumnCount(5);
+    grid.SetRowCount(4);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 5; ++c) grid.SetItemText(r, c, std::to_string(r) + std::to_string(c));
+    for (int r = 1; r < 4; ++r) grid.SetItemState(r, 3, plat::gridstate::ReadOnly);
+    QObject::connect(&grid, &GridCtrl::notify, &grid, [this](const GridNotification& n) { seen.push_back(n); });
+    grid.resize(500, 300);
+    grid.show();
+    QApplication::processEvents();
+  }
+  std::vector<GridNotification> Edits() const {
+    std::vector<GridNotification> e;
+    for (const auto& n : seen)
+      if (n.code == GridEvent::EndEdit) e.push_back(n);
+    return e;
+  }
+};
+
+TEST(GridCtrl, TypedValueIsReportedAndEnterGoesOnEditingTheNextRow) {
+  GridFixture f;
+  GridCtrl& g = f.grid;
+  g.SetFocusCell(1, 2);
+  QTest::keyClick(&g, '7');  // typing starts an edit that replaces the text
+  ASSERT_TRUE(g.IsEditing());
+  EXPECT_EQ(g.GetEditingCell(), (plat::CellId{1, 2}));
+  QTest::keyClicks(g.Editor(), "5");
+  QTest::keyClick(g.Editor(), Qt::Key_Return);
+
+  const auto edits = f.Edits();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0].row, 1);
+  EXPECT_EQ(edits[0].col, 2);
+  EXPECT_EQ(edits[0].text, "75");
+  EXPECT_EQ(g.GetItemText(1, 2), "75");
+  // The same column of the next row is being edited, its text selected.
+  ASSERT_TRUE(g.IsEditing());
+  EXPECT_EQ(g.GetEditingCell(), (plat::CellId{2, 2}));
+  EXPECT_EQ(g.Editor()->selectedText().toStdString(), "22");
+
+  // Escape leaves the cell as it was and reports nothing.
+  QTest::keyClicks(g.Editor(), "9");
+  QTest::keyClick(g.Editor(), Qt::Key_Escape);
+  EXPECT_FALSE(g.IsEditing());
+  EXPECT_EQ(g.GetItemText(2, 2), "22");
+  EXPECT_EQ(f.Edits().size(), 1u);
+
+  // Tab from the last editable column before a read-only one moves on without editing it.
+  g.EditCell(2, 2, Qt::Key_Tab);
+  QTest::keyClick(g.Editor(), Qt::Key_Tab);
+  EXPECT_EQ(g.GetFocusCell(), (plat::CellId{2, 3}));
+  EXPECT_FALSE(g.IsEditing());
+  EXPECT_EQ(f.Edits().size(), 2u);
+}
+
+TEST(GridCtrl, HowAnEditStartsDecidesTheTextAndTheCaret) {
+  struct Case {
+    int key;
+    const char* typed;
+    const char* text;
+    const char* selected;
+  } cases[] = {
+      {0, "", "11", ""},                     // mouse: caret at the end
+      {Qt::Key_Backspace, "", "1", ""},      // last character deleted
+      {Qt::Key_A, "x", "x", ""},             // replaced by the typed character
+      {Qt::Key_Down, "", "11", "11"},        // navigation keys select the text
+      {Qt::Key_Space, "", "11", "11"},
+  };
+  for (const Case& c : cases) {
+    GridFixture f;
+    f.grid.EditCell(1, 1, c.key, QString::fromUtf8(c.typed));
+    ASSERT_TRUE(f.grid.IsEditing()) << c.key;
+    EXPECT_EQ(f.grid.Editor()->text().toStdString(), c.text) << c.key;
+    EXPECT_EQ(f.grid.Editor()->selectedText().toStdString(), c.selected) << c.key;
+    if (!*c.selected) EXPECT_EQ(f.grid.Editor()->cursorPosition(), f.grid.Editor()->text().size()) << c.key;
+  }
+
+  // Arrow keys move the caret in an edit the mouse started, and end one a key started.
+  GridFixture f;
+  f.grid.EditCell(1, 1, 0);
+  QTest::keyClick(f.grid.Editor(), Qt::Key_Left);
+  EXPECT_TRUE(f.grid.IsEditing());
+  EXPECT_EQ(f.grid.Editor()->cursorPosition(), 1);
+  f.grid.CancelEditing();
+  f.grid.EditCell(1, 1, Qt::Key_A, "4");
+  QTest::keyClick(f.grid.Editor(), Qt::Key_Right);
+  EXPECT_EQ(f.grid.GetItemText(1, 1), "4");
+  EXPECT_EQ(f.grid.GetFocusCell(), (plat::CellId{1, 2}));
+  EXPECT_EQ(f.grid.GetEditingCell(), (plat::CellId{1, 2}));
+
+  // Read-only cells and a grid that is not editable start no edit.
+  f.grid.CancelEditing();
+  f.grid.EditCell(1, 3, 0);
+  EXPECT_FALSE(f.grid.IsEditing());
+  f.grid.SetEditable(false);
+  f.grid.SetFocusCell(2, 1);
+  QTest::keyClick(&f.grid, '5');
+  EXPECT_FALSE(f.grid.IsEditing());
+  EXPECT_EQ(f.grid.GetItemText(2, 1), "21");
+}
+
+TEST(GridCtrl, RefillKeepsTheEditAndTheSelection) {
+  GridFixture f;
+  GridCtrl& g = f.grid;
+  g.SetSelectedRange(1, 1, 2, 2);
+  g.EditCell(1, 4, Qt::Key_A, "8");
+  // What a pane does on every update: sizes, texts, states, colours.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(g.SetRowCount(4) && g.SetColumnCount(5) && g.SetFixedRowCount(1) && g.SetFixedColumnCount(1));
+    for (int r = 1; r < 4; ++r)
+      for (int c = 1; c < 5; ++c) {
+        g.SetItemText(r, c, "v" + std::to_string(pass));
+        g.SetItemBkColour(r, c, Qt::white);
+      }
+    g.AutoSize();
+  }
+  ASSERT_TRUE(g.IsEditing());
+  EXPECT_EQ(g.Editor()->text().toStdString(), "8");
+  EXPECT_TRUE(g.IsCellSelected(2, 2));
+  EXPECT_EQ(g.GetSelectedRows(), (std::vector<int>{1, 2}));
+  QTest::keyClick(g.Editor(), Qt::Key_Return);
+  ASSERT_EQ(f.Edits().size(), 1u);
+  EXPECT_EQ(f.Edits()[0].text, "8");
+
+  // A row that goes away ends its edit without a report.
+  g.CancelEditing();
+  g.EditCell(3, 1, 0);
+  g.SetRowCount(3);
+  EXPECT_FALSE(g.IsEditing());
+  EXPECT_EQ(f.Edits().size(), 1u);
+}
+
+TEST(GridCtrl, EnterMovesDownToTheNextShownRow) {
+  GridFixture f;
+  GridCtrl& g = f.grid;
+  g.setRowHidden(1, true);  // grid row 2
+  g.SetFocusCell(1, 1);
+  QTest::keyClick(&g, Qt::Key_Return);
+  EXPECT_EQ(g.GetFocusCell(), (plat::CellId{3, 1}));
+  QTest::keyClick(&g, Qt::Key_Return);
+  EXPECT_EQ(g.GetFocusCell(), (plat::CellId{3, 1}));
+  EXPECT_FALSE(g.IsEditing());
+}
+
+TEST(GridCtrl, PasteEndsAnEditInEachEditableCell) {
+  GridFixture f;
+  f.grid.PasteText(1, 2, "a\tb\nc\td\n");
+  const auto edits = f.Edits();
+  ASSERT_EQ(edits.size(), 2u);  // column 3 is read-only
+  EXPECT_EQ(edits[0].text, "a");
+  EXPECT_EQ(edits[1].row, 2);
+  EXPECT_EQ(edits[1].text, "c");
+  EXPECT_EQ(f.grid.GetItemText(1, 3), "13");
+}
+
+plat::ListRow Row(const char* text, std::intptr_t data) { return {{QString::fromUtf8(text), QString()}, false, data}; }
+
+TEST(ReportList, RefillKeepsSelectionAndSortCarriesRowsWithTheirValues) {
+  plat::ReportList list;
+  list.InsertColumn(0, "A", 60);
+  list.InsertColumn(1, "B", 60);
+  list.SetRows({Row("c", 0), Row("a", 1), Row("b", 2), Row("a", 3)});
+  list.SelectRow(0);
+  list.SelectRow(2);
+  list.SetRows({Row("c", 0), Row("a", 1), Row("b", 2)});
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{0, 2}));
+
+  list.SetRows({Row("c", 0), Row("a", 1), Row("b", 2), Row("a", 3)});
+  list.SortRows([](const plat::ListRow& x, const plat::ListRow& y) { return x.texts[0] < y.texts[0]; });
+  std::vector<std::intptr_t> order;
+  for (int r = 0; r < list.GetItemCount(); ++r) order.push_back(list.GetItemData(r));
+  EXPECT_EQ(order, (std::vector<std::intptr_t>{1, 3, 2, 0}));  // equal texts keep their order
+  // The selected rows ("c" and "b") moved with their rows.
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{2, 3}));
+}
+
+TEST(ReportList, ClickOnTheCheckBoxTicksItAndSaysSo) {
+  plat::ReportList list;
+  list.InsertColumn(0, "序号", 80);
+  list.SetExtendedStyle(plat::liststyle::CheckBoxes | plat::liststyle::FullRowSelect);
+  list.SetRows({Row("1", 0), Row("2", 1)});
+  list.resize(200, 120);
+  list.show();
+  QApplication::processEvents();
+  std::vector<std::pair<int, bool>> clicks;
+  QObject::connect(&list, &plat::ReportList::rowClicked, &list,
+                   [&](int row, bool onBox) { clicks.emplace_back(row, onBox); });
+  const QRect box = list.CheckBoxRect(1);
+  ASSERT_TRUE(box.isValid());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(box.right() + 30, box.center().y()));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 110));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}, {-1, false}}));
+  EXPECT_TRUE(list.GetCheck(1));
+  EXPECT_FALSE(list.GetCheck(0));
+}
+
+}  // namespace

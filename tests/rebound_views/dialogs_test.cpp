@@ -1,0 +1,142 @@
+// The dialogs the panes open, driven by control id, and the natural order of
+// the component list.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <set>
+
+#include "DefaultSetInfo.h"
+#include "ExportTextDlg.h"
+#include "ReboundInputDlg.h"
+#include "SortListView.h"
+#include "ViewResource.h"
+#include "text/GbkText.h"
+#include "ui/Prompts.h"
+
+namespace {
+
+using plat::G;
+
+TEST(CompareNatural, DigitRunsByValueAndChineseBeforeAscii) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int result;
+  } cases[] = {
+      {"构件2", "构件10", -1}, {"构件10", "构件9", 1}, {"a07", "a7", -1}, {"a7", "a07", 1},
+      {"构件", "a", -1},        {"a", "构件", 1},       {"ab", "abc", -1}, {"same", "same", -1},
+      {"x123456789012345678901", "x99", 1},  // long runs compare without overflow
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CMultiColumnSortListView::CompareNatural(G(c.a), G(c.b)), c.result) << c.a << " " << c.b;
+}
+
+class InputDlgTest : public ::testing::Test {
+ protected:
+  plat::ScriptedPrompts script_;
+  plat::ScopedPrompts use_{&script_};
+  CReboundInputDlg dlg_;
+
+  QLineEdit* Edit(plat::Dialog& d, int id) { return d.ItemAs<QLineEdit>(id); }
+};
+
+TEST_F(InputDlgTest, TwoDigitsMoveOnToTheNextReading) {
+  for (int i = 0; i < 16; ++i) dlg_.m_Readings[i] = static_cast<std::int16_t>(20 + i);
+  script_.QueueDialog(dlg::ReboundInput, [this](plat::Dialog& d) {
+    EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[0]));
+    EXPECT_EQ(Edit(d, kReadingIds[0])->selectedText().toStdString(), "20");
+    Edit(d, kReadingIds[0])->insert("7");  // one digit stays
+    EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[0]));
+    Edit(d, kReadingIds[0])->insert("5");
+    EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[1]));
+    EXPECT_EQ(Edit(d, kReadingIds[1])->selectedText().toStdString(), "21");
+    // After the last reading the caret goes back to the first (the depth box is not ticked).
+    Edit(d, kReadingIds[15])->setText("44");
+    EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[0]));
+    d.Click(plat::kIdOk);
+  });
+  ASSERT_EQ(dlg_.DoModal(), plat::kIdOk);
+  EXPECT_EQ(dlg_.m_Readings[0], 75);
+  EXPECT_EQ(dlg_.m_Readings[15], 44);
+}
+
+TEST_F(InputDlgTest, RandomReadingsLieAroundTheMiddleValue) {
+  dlg_.m_Clock = [] { return std::time_t{1700000000}; };
+  script_.QueueDialog(dlg::ReboundInput, [](plat::Dialog& d) {
+    for (const char* bad : {"9", "81"}) {
+      d.TypeText(idc_input::Middle, bad);
+      d.Click(idc_input::Random);
+    }
+    EXPECT_EQ(d.GetItemText(kReadingIds[0]), "0");  // nothing drawn
+    d.TypeText(idc_input::Middle, "40");
+    d.Click(idc_input::Random);
+    d.Click(plat::kIdOk);
+  });
+  ASSERT_EQ(dlg_.DoModal(), plat::kIdOk);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>(2, "中间值必须在10至80之间")));
+  std::set<int> values;
+  for (std::int16_t r : dlg_.m_Readings) {
+    EXPECT_GE(r, 37);
+    EXPECT_LE(r, 43);
+    values.insert(r);
+  }
+  EXPECT_GT(values.size(), 1u);
+  // The same second gives the same readings; another second others.
+  std::int16_t again[16], later[16];
+  CReboundInputDlg::RandomReadings(40, 1700000000, again);
+  CReboundInputDlg::RandomReadings(40, 1700000001, later);
+  EXPECT_TRUE(std::equal(again, again + 16, dlg_.m_Readings));
+  EXPECT_FALSE(std::equal(later, later + 16, dlg_.m_Readings));
+}
+
+TEST_F(InputDlgTest, CarbonationDepthOnOk) {
+  struct Case {
+    float shown;
+    const char* typed;  // nullptr: left as shown
+    float stored;
+  } cases[] = {{2.5f, nullptr, 2.5f}, {-1, "8.5", -1}, {-1, "0", -1}, {2.5f, "", -1}, {-1, "3.25", 3.25f}};
+  for (const Case& c : cases) {
+    dlg_.m_fCarbonation = c.shown;
+    script_.QueueDialog(dlg::ReboundInput, [&c](plat::Dialog& d) {
+      EXPECT_EQ(d.IsItemEnabled(idc_input::Carbonation), false);
+      if (c.shown >= 0) EXPECT_EQ(d.GetItemText(idc_input::Carbonation), "2.50");
+      if (c.typed) {
+        d.Click(idc_input::UseCarbonation);
+        d.TypeText(idc_input::Carbonation, c.typed);
+        d.Click(idc_input::UseCarbonation);
+      }
+      d.Click(plat::kIdOk);
+    });
+    ASSERT_EQ(dlg_.DoModal(), plat::kIdOk);
+    EXPECT_FLOAT_EQ(dlg_.m_fCarbonation, c.stored) << (c.typed ? c.typed : "shown");
+  }
+}
+
+TEST(ExportTextDlg, ShowsAndStoresTheChoicesOfTheDefaultsRecord) {
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  DefaultSetInfo defaults;
+  const std::string before(reinterpret_cast<const char*>(&defaults), sizeof defaults);
+  CExportTextDlg dlg(&defaults);
+  script.QueueDialog(dlg::ExportText, [](plat::Dialog& d) {
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(d.GetCheck(kExportChoiceIds[i]), i >= 3 ? 1 : 0) << i;
+    EXPECT_EQ(d.ComboText(kExportSeparatorId, d.ComboGetSel(kExportSeparatorId)), "空格");
+    d.Click(kExportChoiceIds[0]);
+    d.Click(plat::kIdCancel);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::kIdCancel);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&defaults), sizeof defaults), before);
+
+  script.QueueDialog(dlg::ExportText, [](plat::Dialog& d) {
+    d.Click(kExportChoiceIds[0]);
+    d.Click(kExportChoiceIds[7]);
+    d.ChooseItem(kExportSeparatorId, 2);
+    d.Click(plat::kIdOk);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_EQ(defaults.m_ExportChoices.m_ProjectInfo, 1);
+  EXPECT_EQ(defaults.m_ExportChoices.m_AreaResults, 0);
+  EXPECT_EQ(defaults.m_ExportChoices.m_Separator, 2);
+}
+
+}  // namespace

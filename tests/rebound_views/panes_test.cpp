@@ -1,0 +1,494 @@
+// Rebound's window with its five panes, driven as a user would: edits in the
+// grid and the forms reaching the saved file, the component list's sorting,
+// validity and commands, refills that keep what the user is doing, and the
+// splitter's sizes across a restart.
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include "CompListView.h"
+#include "Fixtures.h"
+#include "FormBatch.h"
+#include "FormSingle.h"
+#include "MainFrame.h"
+#include "OrgDataView.h"
+#include "RebCurve.h"
+#include "RebCurveFiles.h"
+#include "RebUtil.h"
+#include "ReboundFixture.h"
+#include "ReboundView.h"
+#include "ViewResource.h"
+#include "text/GbkText.h"
+#include "ui/Profile.h"
+
+namespace {
+
+using plat::G;
+using plat::GetFieldUtf8;
+
+class PanesTest : public ReboundTest {
+ protected:
+  // A version-3 project of `comps` components with `areas` test areas each
+  // (originals included), its counts right, its components named 构件1, 构件2 ...
+  CHTFile Project(int comps, int areas) {
+    CHTFile f;
+    LoadBytes(f, RawFile(3, comps, areas));
+    for (int i = 0; i < comps; ++i) plat::SetFieldUtf8(f.m_Components[i].m_Name, "构件" + std::to_string(i + 1));
+    Recount(f);
+    return f;
+  }
+  static void Recount(CHTFile& f) {
+    CommonInfo& h = f.m_Header;
+    h.m_CompCount = static_cast<std::int16_t>(f.m_Components.size());
+    h.m_AreaTotal = h.m_ValidCompCount = h.m_ValidAreaCount = 0;
+    for (const CompData& c : f.m_Components) {
+      h.m_AreaTotal = static_cast<std::int16_t>(h.m_AreaTotal + c.m_AreaCount);
+      if (c.m_Valid == 1) {
+        ++h.m_ValidCompCount;
+        h.m_ValidAreaCount = static_cast<std::int16_t>(h.m_ValidAreaCount + c.m_AreaCount);
+      }
+    }
+  }
+  // Stores a project, starts Rebound on it and shows the window.
+  CReboundDoc& Open(CHTFile& f, const std::string& name = "p.htd") {
+    path_ = Path(name);
+    f.m_WriteVersion = 3;
+    f.Store(path_);
+    CReboundDoc& doc = Start({path_});
+    ShowFrame();
+    return doc;
+  }
+  void ShowFrame() {
+    Frame().resize(1400, 900);
+    Frame().show();
+    QApplication::processEvents();
+  }
+  plat::GridCtrl& Grid() { return *Frame().GridView()->Grid(); }
+  plat::GridCtrl& OrgGrid() { return *Frame().OrgDataView()->Grid(); }
+  plat::ReportList& List() { return Frame().CompList()->GetListCtrl(); }
+  // Types into the grid as a user: the first character starts the edit.
+  void TypeIntoGrid(int row, int col, const std::string& text, int endKey = Qt::Key_Return) {
+    plat::GridCtrl& g = Grid();
+    g.SetFocusCell(row, col);
+    QTest::keyClick(&g, text[0]);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClicks(g.Editor(), QString::fromStdString(text.substr(1)));
+    QTest::keyClick(g.Editor(), static_cast<Qt::Key>(endKey));
+    g.CancelEditing();
+  }
+  void ClickHeader(int col, Qt::KeyboardModifiers mods = {}) {
+    QHeaderView* h = List().horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, QPoint(h->sectionViewportPosition(col) + 4, h->height() / 2));
+  }
+  void ClickRow(int row, Qt::KeyboardModifiers mods = {}) {
+    const QRect r = List().visualRect(List().model()->index(row, 1));
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, mods, r.center());
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const CompData& c : Doc().m_File.m_Components) names.push_back(GetFieldUtf8(c.m_Name));
+    return names;
+  }
+
+  std::string path_;
+};
+
+TEST_F(PanesTest, GridAndFormEditsReachTheSavedFile) {
+  CHTFile f = Project(2, 3);
+  CReboundDoc& doc = Open(f);
+  TypeIntoGrid(1, 5, "123");  // a reading keeps its first two characters
+  EXPECT_EQ(Grid().GetItemText(1, 5), "12");
+  // One depth for the three selected rows, to the half millimetre.
+  Grid().SetSelectedRange(1, 17, 3, 17);
+  QTest::keyClick(&Grid(), '2');
+  QTest::keyClicks(Grid().Editor(), ".3");
+  QTest::keyClick(Grid().Editor(), Qt::Key_Return);
+  Grid().CancelEditing();
+  TypeIntoGrid(2, 24, "31.5", Qt::Key_Tab);
+
+  CFormSingle& form = *Frame().FormSingle();
+  form.TypeText(idc_single::Name, "柱%A");
+  form.TypeText(idc_single::Temperature, "120");
+  form.LeaveItem(idc_single::Temperature);
+  form.TypeText(idc_single::Humidity, "-150");
+  form.LeaveItem(idc_single::Humidity);
+  form.TypeText(idc_single::Grade, "95");
+  EXPECT_EQ(List().GetItemText(0, 1), "柱%A");
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_TRUE(Run(cmd::FileSave));
+
+  CHTFile saved;
+  saved.Load(path_);
+  const CompData& c = saved.m_Components[0];
+  EXPECT_EQ(c.m_Areas[0].m_Readings[4], 12);
+  for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(c.m_Areas[a].m_Carbonation, 2.5f) << a;
+  EXPECT_FLOAT_EQ(c.m_Areas[1].m_CoreStrength, 31.5f);
+  EXPECT_EQ(GetFieldUtf8(c.m_Name), "柱%A");
+  EXPECT_EQ(c.m_Temperature, 25);
+  EXPECT_EQ(c.m_Humidity, 50);
+  EXPECT_EQ(c.m_DesignGrade, 80);
+  // Every edit recomputed the project: the saved results are the calculator's.
+  CHTFile expected = saved;
+  CRebCurve curve;
+  ASSERT_TRUE(LoadCurveFor(curve, folder_ + "/Tools", expected.m_Header));
+  curve.SetFile(&expected);
+  curve.CalcAll();
+  EXPECT_FLOAT_EQ(c.m_Areas[0].m_MeanRebound, expected.m_Components[0].m_Areas[0].m_MeanRebound);
+  EXPECT_FLOAT_EQ(c.m_Estimate, expected.m_Components[0].m_Estimate);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
+TEST_F(PanesTest, SortingAndValidityDriveTheListAndTheHeaderCounts) {
+  CHTFile f = Project(3, 2);
+  plat::SetFieldUtf8(f.m_Components[0].m_Name, "构件2");
+  plat::SetFieldUtf8(f.m_Components[1].m_Name, "构件10");
+  plat::SetFieldUtf8(f.m_Components[2].m_Name, "构件9");
+  f.m_Components[1].AddTestArea();
+  Recount(f);
+  CReboundDoc& doc = Open(f);
+  const CommonInfo& h = doc.m_File.m_Header;
+  EXPECT_EQ(h.m_AreaTotal, 7);
+
+  ClickHeader(1);  // first click: descending
+  EXPECT_EQ(Names(), (std::vector<std::string>{"构件10", "构件9", "构件2"}));
+  EXPECT_EQ(List().GetSortArrow(1), plat::SortArrow::Down);
+  ClickHeader(1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"构件2", "构件9", "构件10"}));
+  EXPECT_EQ(List().GetSortArrow(1), plat::SortArrow::Up);
+  EXPECT_EQ(List().GetItemText(2, 1), "构件10");
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>(2, "是否确实要将所有构件重新排序?")));
+
+  // The check box of 构件10 (3 areas) makes it invalid; the counts follow at once.
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().CheckBoxRect(2).center());
+  EXPECT_EQ(doc.m_File.m_Components[2].m_Valid, 0);
+  EXPECT_EQ(List().GetItemText(2, 3), "无效");
+  EXPECT_EQ(h.m_ValidCompCount, 2);
+  EXPECT_EQ(h.m_ValidAreaCount, 4);
+
+  script_.Clear();
+  ClickHeader(0);
+  EXPECT_EQ(h.m_ValidCompCount, 3);
+  EXPECT_EQ(h.m_ValidAreaCount, 7);
+  ClickHeader(0);
+  EXPECT_EQ(h.m_ValidCompCount, 0);
+  EXPECT_EQ(h.m_ValidAreaCount, 0);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"确实要将所有构件设为有效?", "确实要将所有构件设为无效?"}));
+  EXPECT_EQ(Frame().FormBatch()->GetItemText(idc_batch::Counts), "0-3");
+  EXPECT_FALSE(List().GetCheck(0));
+
+  // An uncomputed component shows its number with a star.
+  Run(cmd::AddComp);
+  EXPECT_EQ(List().GetItemText(3, 0), "4*");
+}
+
+TEST_F(PanesTest, CtrlClicksSortBySeveralColumns) {
+  CHTFile f = Project(4, 1);
+  const std::pair<const char*, int> comps[] = {{"b", 30}, {"a", 20}, {"b", 20}, {"a", 30}};
+  for (int i = 0; i < 4; ++i) {
+    plat::SetFieldUtf8(f.m_Components[i].m_Name, comps[i].first);
+    f.m_Components[i].m_DesignGrade = static_cast<std::int16_t>(comps[i].second);
+  }
+  CReboundDoc& doc = Open(f);
+  auto order = [&] {
+    std::string s;
+    for (const CompData& c : doc.m_File.m_Components) s += GetFieldUtf8(c.m_Name) + std::to_string(c.m_DesignGrade) + " ";
+    return s;
+  };
+  ClickHeader(1, Qt::ControlModifier);
+  ClickHeader(2, Qt::ControlModifier);
+  EXPECT_EQ(order(), "b30 b20 a30 a20 ");  // by name, ties by grade
+  ClickHeader(1, Qt::ControlModifier);
+  EXPECT_EQ(order(), "a30 b30 a20 b20 ");  // grade first, name now ascending
+  EXPECT_EQ(List().GetSortArrow(1), plat::SortArrow::Up);
+  EXPECT_EQ(List().GetSortArrow(2), plat::SortArrow::Down);
+}
+
+TEST_F(PanesTest, RefillsKeepTheSelectionAndTheCellBeingEdited) {
+  CHTFile f = Project(4, 3);
+  CReboundDoc& doc = Open(f);
+  ClickRow(0);
+  ClickRow(2, Qt::ControlModifier);
+  EXPECT_EQ(doc.m_File.m_CurrentComp, 0);
+  Grid().SetSelectedRange(1, 1, 2, 3);
+  Grid().EditCell(3, 5, Qt::Key_A, "4");
+
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(List().GetSelectedRows(), (std::vector<int>{0, 2}));
+  ASSERT_TRUE(Grid().IsEditing());
+  EXPECT_EQ(Grid().GetEditingCell(), (plat::CellId{3, 5}));
+  EXPECT_EQ(Grid().Editor()->text().toStdString(), "4");
+  EXPECT_TRUE(Grid().IsCellSelected(2, 3));
+  Grid().CancelEditing();
+
+  // When the current component moves elsewhere, its row alone is selected.
+  doc.m_File.m_CurrentComp = 3;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(List().GetSelectedRows(), (std::vector<int>{3}));
+}
+
+TEST_F(PanesTest, PaneSizesAndTheHiddenOriginalReadingsSurviveARestart) {
+  Start();
+  ShowFrame();
+  for (CSwitchSplitterWnd* s : {Frame().m_pSplitForm, Frame().m_pSplitList, Frame().m_pSplitGrid, Frame().m_pSplitOrig})
+    EXPECT_EQ(s->sizes()[0], 150) << s->m_nInstance;
+  EXPECT_TRUE(State(cmd::OrigData).checked);
+  CSwitchSplitterWnd& grid = *Frame().m_pSplitGrid;
+  grid.setSizes({230, grid.sizes()[0] + grid.sizes()[1] - 230});
+  // Hiding the active original readings makes the batch form active.
+  Frame().SetActiveView(Frame().OrgDataView());
+  Run(cmd::OrigData);
+  EXPECT_EQ(Frame().GetActiveView(), Frame().FormBatch());
+  EXPECT_FALSE(State(cmd::OrigData).checked);
+  Stop();
+
+  Start();
+  ShowFrame();
+  EXPECT_EQ(Frame().m_pSplitGrid->sizes()[0], 230);
+  EXPECT_TRUE(Frame().m_pSplitOrig->IsPaneHidden(0));
+  EXPECT_FALSE(State(cmd::OrigData).checked);
+  Run(cmd::OrigData);
+  QApplication::processEvents();
+  EXPECT_FALSE(Frame().m_pSplitOrig->IsPaneHidden(0));
+  EXPECT_EQ(Frame().m_pSplitOrig->sizes()[0], 150);
+  Stop();
+  plat::Profile profile("Rebound");
+  EXPECT_EQ(profile.GetString("SplitterWnd", "Panes_3").substr(0, 9), "-1 150 -1");
+}
+
+TEST_F(PanesTest, PrintingGoesToTheGridViewWhicheverPaneIsActive) {
+  Start();
+  EXPECT_FALSE(State(cmd::FilePrint).enabled);  // until the grid view can print
+  int printed = 0;
+  Frame().GridView()->OnCommand(cmd::FilePrint, [&] { ++printed; });
+  Frame().SetActiveView(Frame().CompList());
+  ASSERT_TRUE(State(cmd::FilePrint).enabled);
+  Run(cmd::FilePrint);
+  EXPECT_EQ(printed, 1);
+}
+
+TEST_F(PanesTest, ListCommandsDeleteSaveAndRename) {
+  CHTFile f = Project(4, 2);
+  CReboundDoc& doc = Open(f);
+  Frame().SetActiveView(Frame().CompList());
+  // Deleting the last two while the last is current leaves the new last one current.
+  doc.m_File.m_CurrentComp = 3;
+  doc.UpdateAllViews(nullptr);
+  List().SelectRow(2);
+  Run(cmd::DeleteComp);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"构件1", "构件2"}));
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
+  EXPECT_EQ(doc.m_File.m_CurrentComp, 1);
+  EXPECT_EQ(List().GetItemCount(), 2);
+
+  List().SelectRow(0);
+  Run(cmd::DeleteComp);
+  EXPECT_EQ(script_.MessageTexts().back(), "不能删除全部构件，至少保留一个！");
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
+
+  // The selected component alone, in a file of its own.
+  List().ClearRowSelection();
+  List().SelectRow(1);
+  script_.QueueFiles({Path("one.htd")});
+  Run(cmd::SaveSelected);
+  CHTFile one;
+  one.Load(Path("one.htd"));
+  ASSERT_EQ(one.m_Components.size(), 1u);
+  EXPECT_EQ(GetFieldUtf8(one.m_Components[0].m_Name), "构件2");
+  EXPECT_EQ(one.m_Header.m_CompCount, 1);
+  EXPECT_EQ(one.m_Header.m_AreaTotal, 2);
+  EXPECT_EQ(one.m_Header.m_ValidCompCount, 1);
+  EXPECT_EQ(one.m_Header.m_ValidAreaCount, 2);
+
+  // Rename from the current component on; a 60-character name keeps 49.
+  script_.QueueDialog(dlg::RenameComp, [](plat::Dialog& d) {
+    EXPECT_EQ(d.GetItemText(idc_rename::Line), "第2个构件");
+    d.TypeText(idc_rename::NewName, std::string(60, 'x'));
+    d.Click(plat::kIdOk);
+  });
+  Run(cmd::RenameComp);
+  EXPECT_EQ(Names()[1], std::string(49, 'x'));
+  EXPECT_TRUE(script_.Unexpected().empty());
+
+  List().ClearRowSelection();
+  List().SelectRow(0);
+  Run(cmd::DeleteComp);
+  for (int id : {cmd::DeleteComp, cmd::SaveSelected, cmd::RenameComp}) EXPECT_FALSE(State(id).enabled) << id;
+  EXPECT_TRUE(State(cmd::RestoreData).enabled);
+}
+
+TEST_F(PanesTest, TheSingleFormFollowsTheCurveAndCopiesToAllComponents) {
+  CHTFile f = Project(3, 1);
+  f.m_Components[2].m_Valid = 0;
+  plat::SetField(f.m_Components[0].m_TestDate, G("0000年00月00日"));
+  CReboundDoc& doc = Open(f);
+  CFormSingle& form = *Frame().FormSingle();
+  CompData& c = doc.m_File.m_Components[0];
+  EXPECT_EQ(plat::GetField(c.m_TestDate), TodayDateText());
+
+  struct Case {
+    int curve;
+    bool enabled;
+    int pumped;
+  } cases[] = {{5, false, 0}, {4, false, 1}, {3, true, 1}};
+  c.m_Pumped = 1;
+  for (const Case& k : cases) {
+    plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[k.curve]);
+    doc.UpdateAllViews(nullptr);
+    EXPECT_EQ(form.IsItemEnabled(idc_single::Pumped), k.enabled) << k.curve;
+    EXPECT_EQ(form.GetCheck(idc_single::Pumped), k.pumped) << k.curve;
+    EXPECT_EQ(c.m_Pumped, k.pumped) << k.curve;
+  }
+  // Under curve 12 the estimate reads as a verdict; curve 13 offers thirteen angles.
+  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[12]);
+  c.m_Qualified = 0;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(form.GetItemText(idc_single::Estimate), "不合格");
+  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[13]);
+  c.m_Angle = -75;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(form.ComboCount(idc_single::Angle), 13);
+  EXPECT_EQ(form.ComboText(idc_single::Angle, form.ComboGetSel(idc_single::Angle)), "向下75");
+
+  // 全部应用 with only 测试日期: the other valid component takes the test date.
+  plat::SetField(c.m_TestDate, G("2024年01月02日"));
+  script_.QueueDialog(dlg::ApplyAll, [](plat::Dialog& d) {
+    EXPECT_EQ(d.GetCheck(kApplyAllSelectAll), 1);
+    d.Click(kApplyAllSelectAll);
+    d.Click(1199);
+    d.Click(plat::kIdOk);
+  });
+  form.Click(idc_single::ApplyAll);
+  EXPECT_EQ(GetFieldUtf8(doc.m_File.m_Components[1].m_TestDate), "2024年01月02日");
+  EXPECT_NE(GetFieldUtf8(doc.m_File.m_Components[2].m_TestDate), "2024年01月02日");
+  EXPECT_EQ(doc.m_File.m_Components[1].m_Temperature, f.m_Components[1].m_Temperature);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(doc.m_Defaults.m_ApplyToAll[i], i == 2 ? 1 : 0) << i;
+}
+
+TEST_F(PanesTest, TheBatchFormShowsTheBatchAndKeepsItsSettings) {
+  CHTFile f = Project(6, 1);
+  f.m_Components[5].m_Valid = 0;
+  Recount(f);
+  CReboundDoc& doc = Open(f);
+  CFormBatch& form = *Frame().FormBatch();
+  EXPECT_EQ(form.GetItemText(idc_batch::Counts), "5-6");
+  EXPECT_EQ(form.GetItemText(idc_batch::Mean), "---");
+  EXPECT_EQ(form.GetItemText(idc_batch::Sd), "---");
+  EXPECT_FALSE(form.IsItemEnabled(idc_batch::Grade));
+
+  form.Click(idc_batch::BatchMode);
+  EXPECT_EQ(doc.m_File.m_Header.m_BatchMode, 1);
+  EXPECT_TRUE(form.IsItemEnabled(idc_batch::Grade));
+  form.TypeText(idc_batch::Grade, "90");
+  EXPECT_EQ(doc.m_File.m_Header.m_BatchGrade, 80);
+  EXPECT_EQ(doc.m_Defaults.m_BatchGrade, 80);
+  form.TypeText(idc_batch::K, "1.5");
+  EXPECT_FLOAT_EQ(doc.m_File.m_Header.m_BatchK, 1.5f);
+  EXPECT_FLOAT_EQ(doc.m_Defaults.m_BatchK, 1.5f);
+
+  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[2]);
+  doc.UpdateAllViews(nullptr);
+  EXPECT_TRUE(form.IsItemEnabled(idc_batch::Grade));
+  EXPECT_FALSE(form.IsItemEnabled(idc_batch::K));
+  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[12]);
+  doc.m_File.m_Header.m_BatchQualified = 1;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(form.GetItemText(idc_batch::Estimate), "合格");
+}
+
+TEST_F(PanesTest, GridTextsMarksAndColours) {
+  CHTFile f = Project(1, 4);
+  CReboundDoc& doc = Open(f);
+  CommonInfo& h = doc.m_File.m_Header;
+  TestAreaData* a = doc.m_File.m_Components[0].m_Areas.data();
+  a[0].m_Readings[0] = 0;
+  a[0].m_Readings[1] = 100;
+  a[0].m_Carbonation = -1;
+  a[1].m_Carbonation = 0;
+  a[0].m_ConvertedStrength = 65.3f;
+  a[1].m_ConvertedStrength = 8.2f;
+  a[2].m_FinalStrength = 59.0f;
+  a[3].m_FinalStrength = 60.1f;
+  doc.m_bShowOutliers = 1;
+  doc.UpdateAllViews(nullptr);
+  plat::GridCtrl& g = Grid();
+  EXPECT_EQ(g.GetItemText(0, 17), "碳化\n(mm)");
+  EXPECT_EQ(g.GetItemText(1, 0), "1区");
+  EXPECT_EQ(g.GetItemText(1, 1), "--");
+  EXPECT_EQ(g.GetItemText(1, 2), "--");
+  EXPECT_EQ(g.GetItemText(1, 17), "--");
+  EXPECT_EQ(g.GetItemText(2, 17), "0.0");
+  EXPECT_EQ(g.GetItemText(1, 21), ">60.0");
+  EXPECT_EQ(g.GetItemText(2, 21), "<10.0");
+  EXPECT_EQ(g.GetItemState(1, 21) & plat::gridstate::ReadOnly, plat::gridstate::ReadOnly);
+  // The lowest readings on red, the highest on yellow (row 2: base..base+15 in order).
+  EXPECT_EQ(g.GetItemBkColour(2, 1), QColor(255, 0, 0));
+  EXPECT_EQ(g.GetItemBkColour(2, 16), QColor(255, 255, 0));
+  EXPECT_EQ(g.GetItemBkColour(2, 8), QColor(255, 255, 255));
+
+  h.m_StrengthLow = 602;  // 60.2 MPa: the bound shows as 60
+  h.m_StrengthHigh = 900;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(g.GetItemText(3, 23), "<60.0");
+  EXPECT_EQ(g.GetItemText(4, 23), "60.1");
+  // An older file under curve 8 shows no depth deeper than 8 mm.
+  plat::SetField(h.m_Version, "H47305V2.0");
+  plat::SetField(h.m_CurveName, kCurveNames[8]);
+  a[1].m_Carbonation = 8.5f;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(g.GetItemText(2, 17), "--");
+}
+
+TEST_F(PanesTest, TheOriginalReadingsShadeWhatWasEdited) {
+  CHTFile f = Project(1, 3);
+  CReboundDoc& doc = Open(f);
+  plat::GridCtrl& org = OrgGrid();
+  ASSERT_EQ(org.GetRowCount(), 4);
+  for (int r = 1; r <= 3; ++r)
+    for (int n = 1; n <= 16; ++n) ASSERT_EQ(org.GetItemBkColour(r, n), QColor(255, 255, 255)) << r << " " << n;
+  TypeIntoGrid(2, 5, "77");
+  EXPECT_EQ(org.GetItemBkColour(2, 5), QColor(128, 128, 128));
+  EXPECT_EQ(org.GetItemBkColour(2, 4), QColor(255, 255, 255));
+
+  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[22]);
+  doc.m_File.m_Components[0].m_OrigAreas[0].m_AreaStrength = 58.0f;
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(org.GetItemText(1, 23), "<60.0");
+
+  // A new component has no original readings: the header row alone.
+  Run(cmd::AddComp);
+  EXPECT_EQ(org.GetRowCount(), 1);
+}
+
+TEST_F(PanesTest, TheInputCommandFillsOneAreaAfterAnother) {
+  CHTFile f = Project(1, 2);
+  CReboundDoc& doc = Open(f);
+  Grid().SetFocusCell(2, 1);
+  Frame().SetActiveView(Frame().GridView());
+  script_.QueueDialog(dlg::ReboundInput, [](plat::Dialog& d) {
+    EXPECT_EQ(d.GetItemText(idc_input::Title), "第2个测区的回弹值");
+    for (int i = 0; i < 16; ++i) d.TypeText(kReadingIds[i], std::to_string(30 + i));
+    d.Click(idc_input::UseCarbonation);
+    d.TypeText(idc_input::Carbonation, "1.75");
+    d.Click(idc_input::AutoAdd);
+    d.Click(plat::kIdOk);
+  });
+  script_.QueueDialog(dlg::ReboundInput, [](plat::Dialog& d) {
+    // The boxes carry over to the next area, a new blank one.
+    EXPECT_EQ(d.GetItemText(idc_input::Title), "第3个测区的回弹值");
+    EXPECT_EQ(d.GetCheck(idc_input::AutoAdd), 1);
+    EXPECT_EQ(d.GetItemText(idc_input::Carbonation), "");
+    d.Click(plat::kIdCancel);
+  });
+  Run(cmd::ReboundInput);
+  const CompData& c = doc.m_File.m_Components[0];
+  ASSERT_EQ(c.m_AreaCount, 3);
+  EXPECT_EQ(c.m_Areas[1].m_Readings[15], 45);
+  EXPECT_FLOAT_EQ(c.m_Areas[1].m_Carbonation, 1.75f);
+  EXPECT_EQ(Grid().GetItemText(2, 16), "45");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(script_.Unexpected().empty());
+}
+
+}  // namespace
