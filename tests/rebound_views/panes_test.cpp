@@ -257,6 +257,19 @@ TEST_F(PanesTest, PaneSizesAndTheHiddenOriginalReadingsSurviveARestart) {
   EXPECT_EQ(profile.GetString("SplitterWnd", "Panes_3").substr(0, 9), "-1 150 -1");
 }
 
+TEST_F(PanesTest, ListColumnWidthsAreKeptInTheProfile) {
+  {
+    plat::Profile profile("Rebound");
+    profile.WriteString("ColumnWidths", "H472LISTVIEW", "50,120");
+  }
+  Start();
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(List().GetColumnWidth(c), c == 1 ? 120 : 70) << c;
+  List().SetColumnWidth(2, 95);
+  Stop();
+  plat::Profile profile("Rebound");
+  EXPECT_EQ(profile.GetString("ColumnWidths", "H472LISTVIEW"), "70,120,95,70,");
+}
+
 TEST_F(PanesTest, PrintingGoesToTheGridViewWhicheverPaneIsActive) {
   Start();
   EXPECT_FALSE(State(cmd::FilePrint).enabled);  // until the grid view can print
