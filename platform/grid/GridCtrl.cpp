@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStyledItemDelegate>
+#include <memory>
 #include <set>
 
 #include "grid/GridModel.h"

@@ -1,6 +1,8 @@
 #include "grid/GridModel.h"
 
 #include <QMimeData>
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include "grid/GridCtrl.h"

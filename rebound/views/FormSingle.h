@@ -2,6 +2,10 @@
 // component's description, test conditions and results. Every change of a
 // field is written straight into the component record.
 #pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ui/Dialog.h"
 #include "ui/Document.h"
 

@@ -140,6 +140,26 @@ TEST_F(PanesTest, GridAndFormEditsReachTheSavedFile) {
   EXPECT_TRUE(script_.MessageTexts().empty());
 }
 
+TEST_F(PanesTest, WithoutPermissionAClickAsksAndARefusalChangesNothing) {
+  SetProfileValue("PassWord", "abc");
+  CHTFile f = Project(1, 2);
+  script_.QueueAnswer(plat::Answer::No);  // the calculation after opening asks first
+  CReboundDoc& doc = Open(f);
+  ASSERT_EQ(doc.m_bEditAllowed, 0);
+  EXPECT_FALSE(Grid().IsEditable());
+  EXPECT_FALSE(Frame().FormSingle()->IsItemEnabled(idc_single::Name));
+  script_.Clear();
+  script_.QueueAnswer(plat::Answer::No);
+  script_.QueueAnswer(plat::Answer::No);
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().visualRect(Grid().model()->index(0, 0)).center());
+  QTest::keyClick(&Grid(), '5');
+  EXPECT_FALSE(Grid().IsEditing());
+  QTest::mouseClick(Frame().FormSingle(), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>(2, "是否要修改数据？")));
+  EXPECT_EQ(doc.m_File.m_Components[0].m_Areas[0].m_Readings[0], f.m_Components[0].m_Areas[0].m_Readings[0]);
+  EXPECT_FALSE(doc.IsModified());
+}
+
 TEST_F(PanesTest, SortingAndValidityDriveTheListAndTheHeaderCounts) {
   CHTFile f = Project(3, 2);
   plat::SetFieldUtf8(f.m_Components[0].m_Name, "构件2");
