@@ -261,8 +261,8 @@ void CSwitchSplitterWnd::ShowView(int pane, int place) {
   const int n = static_cast<int>(m_Views[pane].size());
   if (place == -1) place = m_nCurView[pane] + 1 >= n ? 0 : m_nCurView[pane] + 1;
   if (place < 0 || place >= n) return;
+  // The pane keeps its size: only the view it shows changes.
   panes_[pane]->setCurrentWidget(m_Views[pane][place]->Widget());
   m_nCurView[pane] = place;
-  Layout();
   update();
 }
