@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "archive/SafeFile.h"
+#include "archive/RecordFile.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
 
@@ -31,26 +31,12 @@ DefaultSetInfo::DefaultSetInfo() {
 }
 
 bool LoadDefaults(const std::string& path, DefaultSetInfo& record) {
-  std::ifstream in(plat::ToNativePath(path), std::ios::binary);
-  if (!in) {
-    record.m_Reserved876 = 0;
-    return false;
-  }
-  char buffer[sizeof(DefaultSetInfo)];
-  in.read(buffer, sizeof buffer);
-  std::memcpy(static_cast<void*>(&record), buffer, static_cast<std::size_t>(in.gcount()));
-  return true;
+  if (plat::ReadRecordFile(path, record)) return true;
+  record.m_Reserved876 = 0;
+  return false;
 }
 
-bool StoreDefaults(const std::string& path, const DefaultSetInfo& record) {
-  try {
-    plat::WriteFileSafely(plat::ToNativePath(path),
-                          std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool StoreDefaults(const std::string& path, const DefaultSetInfo& record) { return plat::WriteRecordFile(path, record); }
 
 void FillComponentFromDefaults(const DefaultSetInfo& d, CompData& c) {
   plat::CopyField(c.m_Name, d.m_CompName);

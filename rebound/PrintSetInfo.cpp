@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "archive/SafeFile.h"
+#include "archive/RecordFile.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
 
@@ -58,21 +58,6 @@ PrintSetInfo::PrintSetInfo() {
   m_PrintEstimate = 1;
 }
 
-bool LoadPrintSet(const std::string& path, PrintSetInfo& record) {
-  std::ifstream in(plat::ToNativePath(path), std::ios::binary);
-  if (!in) return false;
-  char buffer[sizeof(PrintSetInfo)];
-  in.read(buffer, sizeof buffer);
-  std::memcpy(static_cast<void*>(&record), buffer, static_cast<std::size_t>(in.gcount()));
-  return true;
-}
+bool LoadPrintSet(const std::string& path, PrintSetInfo& record) { return plat::ReadRecordFile(path, record); }
 
-bool StorePrintSet(const std::string& path, const PrintSetInfo& record) {
-  try {
-    plat::WriteFileSafely(plat::ToNativePath(path),
-                          std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool StorePrintSet(const std::string& path, const PrintSetInfo& record) { return plat::WriteRecordFile(path, record); }
