@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
 
+#include "ViewText.h"
 #include "text/CFormat.h"
 #include "ui/Prompts.h"
 
@@ -42,6 +43,15 @@ void GridPane::SetGrid(plat::GridCtrl* grid) { layout()->addWidget(grid); }
 
 void GridPane::contextMenuEvent(QContextMenuEvent* e) {
   if (onContextMenu) onContextMenu(e->globalPos());
+}
+
+void SetComputedCells(plat::GridCtrl& g, int r, const TestAreaData& a, float limit, float low, float high) {
+  g.SetItemText(r, 17, CarbonationText(a.m_Carbonation, limit));
+  g.SetItemText(r, 18, plat::Format("%.1f", static_cast<double>(a.m_MeanRebound)));
+  g.SetItemText(r, 19, plat::Format("%.1f", static_cast<double>(a.m_AngleCorrection)));
+  g.SetItemText(r, 20, plat::Format("%.1f", static_cast<double>(a.m_FaceCorrection)));
+  g.SetItemText(r, 21, MarkStrength(a.m_ConvertedStrength, low, high));
+  g.SetItemText(r, 22, plat::Format("%.1f", static_cast<double>(a.m_PumpedCorrection)));
 }
 
 }  // namespace views

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "HTRecords.h"
 #include "grid/GridCtrl.h"
 
 namespace views {
@@ -14,6 +15,9 @@ namespace views {
 void SetAreaHeader(plat::GridCtrl& grid, int cols);
 // The layout of the cells of an area row.
 void SetAreaRowFormat(plat::GridCtrl& grid, int row, int cols);
+// Columns 17 to 22 of an area row: the depth, the mean rebound, the two
+// corrections, the converted strength and the pumping correction.
+void SetComputedCells(plat::GridCtrl& grid, int row, const TestAreaData& area, float limit, float low, float high);
 // Sizes the grid to rows x cols with the fixed row and column; false (after
 // the standard message) when the cells could not be had.
 bool SizeAreaGrid(plat::GridCtrl& grid, int rows, int cols);

@@ -56,12 +56,7 @@ void COrgDataView::OnUpdate(plat::View*, long, void*) {
       const bool changed = r - 1 < current && c->m_Areas[r - 1].m_Readings[n - 1] != a.m_Readings[n - 1];
       g.SetItemBkColour(r, n, changed ? kChanged : kWhite);
     }
-    g.SetItemText(r, 17, views::CarbonationText(a.m_Carbonation, limit));
-    g.SetItemText(r, 18, plat::Format("%.1f", static_cast<double>(a.m_MeanRebound)));
-    g.SetItemText(r, 19, plat::Format("%.1f", static_cast<double>(a.m_AngleCorrection)));
-    g.SetItemText(r, 20, plat::Format("%.1f", static_cast<double>(a.m_FaceCorrection)));
-    g.SetItemText(r, 21, views::MarkStrength(a.m_ConvertedStrength, low, high));
-    g.SetItemText(r, 22, plat::Format("%.1f", static_cast<double>(a.m_PumpedCorrection)));
+    views::SetComputedCells(g, r, a, limit, low, high);
     g.SetItemText(r, 23, views::MarkStrength(a.m_AreaStrength, low, high));
   }
   g.AutoSize();

@@ -77,12 +77,7 @@ void CReboundView::Fill() {
       }
       g.SetItemBkColour(r, n, bk);
     }
-    g.SetItemText(r, 17, views::CarbonationText(a.m_Carbonation, limit));
-    g.SetItemText(r, 18, plat::Format("%.1f", static_cast<double>(a.m_MeanRebound)));
-    g.SetItemText(r, 19, plat::Format("%.1f", static_cast<double>(a.m_AngleCorrection)));
-    g.SetItemText(r, 20, plat::Format("%.1f", static_cast<double>(a.m_FaceCorrection)));
-    g.SetItemText(r, 21, views::MarkStrength(a.m_ConvertedStrength, low, high));
-    g.SetItemText(r, 22, plat::Format("%.1f", static_cast<double>(a.m_PumpedCorrection)));
+    views::SetComputedCells(g, r, a, limit, low, high);
     g.SetItemText(r, 23, views::MarkStrength(a.m_FinalStrength, low, high));
     g.SetItemText(r, 24, plat::Format("%.1f", static_cast<double>(a.m_CoreStrength)));
     for (int c = 1; c < kCols; ++c) g.SetItemState(r, c, c >= 18 && c <= 23 ? plat::gridstate::ReadOnly : 0u);
