@@ -2,6 +2,7 @@
 // estimates, the correction by cores or cubes, range check and qualification.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "RebCalcRules.h"
 #include "RebCurve.h"
@@ -101,12 +102,6 @@ float HarbourCountFactor(std::int16_t count) {
 
 // ---- helpers of the calculator ---------------------------------------------------
 
-int CRebCurve::AreaCount(const CompData& c, int list) const {
-  const int count = list == 1 ? c.m_OrigAreaCount : c.m_AreaCount;
-  const auto& areas = list == 1 ? c.m_OrigAreas : c.m_Areas;
-  return std::max(0, std::min<int>(count, static_cast<int>(areas.size())));
-}
-
 std::vector<TestAreaData>& CRebCurve::Areas(int list) { return list == 1 ? m_Comp->m_OrigAreas : m_Comp->m_Areas; }
 
 bool CRebCurve::FactorCorrection() const {
@@ -124,9 +119,25 @@ void CRebCurve::CalcComponent(int index) {
   for (int i = 0; i < n; ++i) CalcArea(i, 0);
   ComponentStats(0);
   if (m_Comp->m_HasOriginal) {
+    currentDepths_.swap(m_AreaDepths);
     AreaCarbonation(1);
     const int m = AreaCount(*m_Comp, 1);
-    for (int i = 0; i < m; ++i) CalcArea(i, 1);
+    for (int i = 0; i < m; ++i) {
+      // an original area with the readings and depth of its current area converts alike
+      TestAreaData& o = m_Comp->m_OrigAreas[i];
+      const TestAreaData* c = i < n ? &m_Comp->m_Areas[i] : nullptr;
+      if (c && std::memcmp(o.m_Readings, c->m_Readings, sizeof o.m_Readings) == 0 &&
+          std::memcmp(&m_AreaDepths[i], &currentDepths_[i], sizeof(float)) == 0) {
+        o.m_MeanRebound = c->m_MeanRebound;
+        o.m_AngleCorrection = c->m_AngleCorrection;
+        o.m_FaceCorrection = c->m_FaceCorrection;
+        o.m_ConvertedStrength = c->m_ConvertedStrength;
+        o.m_PumpedCorrection = c->m_PumpedCorrection;
+        o.m_AreaStrength = c->m_AreaStrength;
+      } else {
+        CalcArea(i, 1);
+      }
+    }
   }
 }
 
@@ -176,7 +187,8 @@ void CRebCurve::CalcArea(int index, int list) {
   a.m_ConvertedStrength = v;
   a.m_PumpedCorrection = m_Comp->m_Pumped != 0 && d <= 2.0f ? PumpedCorrection(v, d) : 0.0f;
   const float w = v + a.m_PumpedCorrection;
-  switch (calc::RulesOf(CurveId()).area) {
+  const calc::AreaRule rule = calc::RulesOf(CurveId()).area;
+  switch (rule) {
     case calc::AreaRule::Plain:
       a.m_AreaStrength = w;
       break;
@@ -184,7 +196,7 @@ void CRebCurve::CalcArea(int index, int list) {
     case calc::AreaRule::Harbour: {
       const float dc = d >= 6 ? 6.0f : d;
       float z = CarbonationCoef(w, dc) * w;
-      if (calc::RulesOf(CurveId()).area == calc::AreaRule::Harbour) z *= 0.86f;
+      if (rule == calc::AreaRule::Harbour) z *= 0.86f;
       a.m_AreaStrength = Round1(z);
       break;
     }
@@ -351,52 +363,59 @@ void CRebCurve::ApplyCorrection(int comp) {
   if (!m_File || comp < 0 || comp >= m_File->CompCount()) return;
   m_CompIndex = comp;
   m_Comp = &m_File->m_Components[comp];
+  // ApplyAreaCorrection for every test area, with the choice made once
+  const CommonInfo& h = m_File->m_Header;
+  const bool factor = FactorCorrection();
   const int n = AreaCount(*m_Comp, 0);
-  for (int i = 0; i < n; ++i) ApplyAreaCorrection(i);
+  for (int i = 0; i < n; ++i) {
+    TestAreaData& a = m_Comp->m_Areas[i];
+    a.m_FinalStrength = Round1(factor ? a.m_AreaStrength * h.m_CorrectionFactor : a.m_AreaStrength + h.m_CorrectionAmount);
+  }
   ComponentStats(1);
 }
 
 void CRebCurve::RangeCheck() {
   if (!m_File) return;
+  for (int k = 0; k < m_File->CompCount(); ++k) RangeCheck(m_File->m_Components[k]);
+}
+
+void CRebCurve::RangeCheck(CompData& c) const {
   const int lo = m_File->m_Header.m_StrengthLow / 10;
   const int hi = m_File->m_Header.m_StrengthHigh / 10;
-  for (int k = 0; k < m_File->CompCount(); ++k) {
-    CompData& c = m_File->m_Components[k];
-    bool outside = false;
-    for (int i = 0; i < AreaCount(c, 0) && !outside; ++i) {
-      const float f = c.m_Areas[i].m_FinalStrength;
-      outside = f > static_cast<float>(hi) || f < static_cast<float>(lo);
-    }
-    if (outside) {
-      c.m_Mean = -1;
-      c.m_Sd = -1;
-      c.m_Estimate = c.m_Min;
-    }
+  bool outside = false;
+  for (int i = 0; i < AreaCount(c, 0) && !outside; ++i) {
+    const float f = c.m_Areas[i].m_FinalStrength;
+    outside = f > static_cast<float>(hi) || f < static_cast<float>(lo);
+  }
+  if (outside) {
+    c.m_Mean = -1;
+    c.m_Sd = -1;
+    c.m_Estimate = c.m_Min;
   }
 }
 
 void CRebCurve::QualifyComponents() {
   if (!m_File) return;
-  const bool harbour = CurveId() == kCurveHarbour;
-  for (int k = 0; k < m_File->CompCount(); ++k) {
-    CompData& c = m_File->m_Components[k];
-    const float g = c.m_DesignGrade;
-    bool qualified;
-    if (harbour) {
-      const int n = AreaCount(c, 0);
-      const float margin = HarbourGradeMargin(c.m_DesignGrade);
-      if (n >= 5)
-        qualified = c.m_Mean - c.m_Sd >= g &&
-                    c.m_Min >= g - margin * HarbourCountFactor(static_cast<std::int16_t>(std::min(n, 0x7FFF)));
-      else if (n >= 3)
-        qualified = c.m_Mean >= g + margin && c.m_Min >= g - 0.5f * margin;
-      else
-        qualified = false;  // too few test areas to qualify
-    } else {
-      qualified = c.m_Estimate >= g;
-    }
-    c.m_Qualified = qualified ? 1 : 0;
+  for (int k = 0; k < m_File->CompCount(); ++k) Qualify(m_File->m_Components[k]);
+}
+
+void CRebCurve::Qualify(CompData& c) const {
+  const float g = c.m_DesignGrade;
+  bool qualified;
+  if (CurveId() == kCurveHarbour) {
+    const int n = AreaCount(c, 0);
+    const float margin = HarbourGradeMargin(c.m_DesignGrade);
+    if (n >= 5)
+      qualified = c.m_Mean - c.m_Sd >= g &&
+                  c.m_Min >= g - margin * HarbourCountFactor(static_cast<std::int16_t>(std::min(n, 0x7FFF)));
+    else if (n >= 3)
+      qualified = c.m_Mean >= g + margin && c.m_Min >= g - 0.5f * margin;
+    else
+      qualified = false;  // too few test areas to qualify
+  } else {
+    qualified = c.m_Estimate >= g;
   }
+  c.m_Qualified = qualified ? 1 : 0;
 }
 
 void CRebCurve::CalcAll() {
@@ -415,7 +434,11 @@ void CRebCurve::CalcAll() {
     h.m_CorrectionFactor = 1.0f;
     h.m_CorrectionAmount = 0;
   }
-  for (int k = 0; k < m_File->CompCount(); ++k) ApplyCorrection(k);
-  RangeCheck();
-  QualifyComponents();
+  // ApplyCorrection, RangeCheck and QualifyComponents component by component:
+  // each component's results depend on that component alone
+  for (int k = 0; k < m_File->CompCount(); ++k) {
+    ApplyCorrection(k);
+    RangeCheck(m_File->m_Components[k]);
+    Qualify(m_File->m_Components[k]);
+  }
 }

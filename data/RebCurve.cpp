@@ -2,6 +2,7 @@
 #include "RebCurve.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "archive/SafeFile.h"
 #include "text/CFormat.h"
@@ -36,8 +37,8 @@ void CRebTable::Serialize(plat::ArchiveReader& ar) {
                                         cols, rows, static_cast<unsigned long long>(left)));
   std::vector<float> keys(static_cast<std::size_t>(cols));
   std::vector<float> data(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
-  ar.Read(keys.data(), keys.size() * sizeof(float));
-  ar.Read(data.data(), data.size() * sizeof(float));
+  if (!keys.empty()) ar.Read(keys.data(), keys.size() * sizeof(float));
+  if (!data.empty()) ar.Read(data.data(), data.size() * sizeof(float));
   m_Cols = cols;
   m_Rows = rows;
   m_First = first;
@@ -45,15 +46,19 @@ void CRebTable::Serialize(plat::ArchiveReader& ar) {
   m_Step = rows > 1 ? (last - first) / static_cast<float>(rows - 1) : 0.0f;
   m_Keys = std::move(keys);
   m_Data = std::move(data);
+  RowsChanged();
 }
 
 void CRebTable::Serialize(plat::ArchiveWriter& ar) const {
+  if (m_Cols < 0 || m_Rows < 0 || m_Keys.size() != static_cast<std::size_t>(m_Cols) ||
+      m_Data.size() != static_cast<std::size_t>(m_Cols) * static_cast<std::size_t>(m_Rows))
+    throw std::logic_error("table counts do not match its keys and rows");
   ar.WriteI32(m_Cols);
   ar.WriteI32(m_Rows);
   ar.WriteF32(m_First);
   ar.WriteF32(m_Last);
-  ar.Write(m_Keys.data(), m_Keys.size() * sizeof(float));
-  ar.Write(m_Data.data(), m_Data.size() * sizeof(float));
+  if (!m_Keys.empty()) ar.Write(m_Keys.data(), m_Keys.size() * sizeof(float));
+  if (!m_Data.empty()) ar.Write(m_Data.data(), m_Data.size() * sizeof(float));
 }
 
 void CRebTable::Clear() {
@@ -61,6 +66,7 @@ void CRebTable::Clear() {
   m_Step = m_First = m_Last = 0;
   m_Keys.clear();
   m_Data.clear();
+  RowsChanged();
 }
 
 void CRebTable::Build(const std::vector<float>& keys, int rows, float first, float step) {
@@ -68,6 +74,7 @@ void CRebTable::Build(const std::vector<float>& keys, int rows, float first, flo
   m_Rows = m_Cols > 0 ? std::max(rows, 0) : 0;
   m_Keys = keys;
   m_Data.assign(static_cast<std::size_t>(m_Cols) * m_Rows, 0.0f);
+  RowsChanged();
   for (int r = 0; r < m_Rows; ++r) Row(r)[0] = first + static_cast<float>(r) * step;
   m_First = first;
   m_Last = m_Rows > 0 ? Row(m_Rows - 1)[0] : first;
@@ -85,14 +92,40 @@ float CRebTable::Lookup(float x, float key) const {
       break;
     }
   if (m_Rows == 0 || m_Cols < 2) return 0;
+  // j: the number of leading rows whose x is at most x
   int j = 0;
-  while (j < m_Rows && x >= Row(j)[0]) ++j;
+  if (x != x) {
+    j = 0;
+  } else if (RowsInOrder()) {
+    const float* rows = m_Data.data();
+    std::size_t lo = 0, n = static_cast<std::size_t>(m_Rows);
+    while (n > 0) {
+      const std::size_t half = n / 2;
+      const bool above = x >= rows[(lo + half) * static_cast<std::size_t>(m_Cols)];
+      lo = above ? lo + half + 1 : lo;
+      n = above ? n - half - 1 : half;
+    }
+    j = static_cast<int>(lo);
+  } else {
+    while (j < m_Rows && x >= Row(j)[0]) ++j;
+  }
   if (j == m_Rows) return Row(m_Rows - 1)[col];
   if (j == 0) return 0;
   const float* lo = Row(j - 1);
   const float* hi = Row(j);
   const float v = lo[col] + (hi[col] - lo[col]) * (x - lo[0]) / (hi[0] - lo[0]);
   return RoundDecimal(v, 1);
+}
+
+bool CRebTable::RowsInOrder() const {
+  if (ordered_ < 0 || orderedData_ != m_Data.data() || orderedSize_ != m_Data.size()) {
+    ordered_ = 1;
+    for (int r = 1; r < m_Rows && ordered_; ++r)
+      if (!(Row(r - 1)[0] <= Row(r)[0])) ordered_ = 0;
+    orderedData_ = m_Data.data();
+    orderedSize_ = m_Data.size();
+  }
+  return ordered_ == 1;
 }
 
 // ---- CRebCurve: the curve ----------------------------------------------------
@@ -162,13 +195,23 @@ void CRebCurve::Store(const std::string& path) const {
   plat::SaveFileSafely(plat::ToNativePath(path), [&](plat::ArchiveWriter& w) { Serialize(w); });
 }
 
-int CRebCurve::CurveId() const { return CurveIdOf(m_Name); }
+int CRebCurve::CurveId() const {
+  if (id_ < 0 || std::memcmp(idName_, m_Name, sizeof m_Name) != 0) {
+    std::memcpy(idName_, m_Name, sizeof m_Name);
+    id_ = CurveIdOf(m_Name);
+  }
+  return id_;
+}
 
 int CRebCurve::RegionIndex() const {
-  const std::string region = plat::GetField(m_Region);
-  for (int i = 0; i < kRegionCount; ++i)
-    if (region == kRegionNames[i]) return i;
-  return 0;
+  if (region_ < 0 || std::memcmp(regionName_, m_Region, sizeof m_Region) != 0) {
+    std::memcpy(regionName_, m_Region, sizeof m_Region);
+    const std::string region = plat::GetField(m_Region);
+    region_ = 0;
+    for (int i = 0; i < kRegionCount; ++i)
+      if (region == kRegionNames[i]) region_ = i;
+  }
+  return region_;
 }
 
 float CRebCurve::AngleCorrection(float meanRebound, std::int16_t angle) const {

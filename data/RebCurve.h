@@ -34,7 +34,12 @@ class CRebTable {
   std::vector<float> m_Keys;  // m_Cols keys
   std::vector<float> m_Data;  // m_Rows rows of m_Cols values, row after row
 
-  float* Row(int r) { return m_Data.data() + static_cast<std::size_t>(r) * m_Cols; }
+  // Code that changes the rows' x in place through m_Data calls RowsChanged();
+  // Row() does it by itself.
+  float* Row(int r) {
+    RowsChanged();
+    return m_Data.data() + static_cast<std::size_t>(r) * m_Cols;
+  }
   const float* Row(int r) const { return m_Data.data() + static_cast<std::size_t>(r) * m_Cols; }
 
   // Loads one table; on a refused table (CurveFormatError) nothing changes.
@@ -49,6 +54,15 @@ class CRebTable {
 
   // Size of the stored table in bytes.
   std::size_t StoredSize() const { return 16 + 4 * static_cast<std::size_t>(m_Cols) * (m_Rows + 1); }
+  void RowsChanged() { ordered_ = -1; }
+
+ private:
+  // Whether the rows' x never fall (the row search may then bisect); -1 not known
+  // for the rows at orderedData_.
+  bool RowsInOrder() const;
+  mutable int ordered_ = -1;
+  mutable const float* orderedData_ = nullptr;
+  mutable std::size_t orderedSize_ = 0;
 };
 
 // Region names of the calculation, by region index (GBK).
@@ -132,9 +146,22 @@ class CRebCurve {
 
  private:
   bool FactorCorrection() const;  // this curve corrects by the header's factor
-  int AreaCount(const CompData& c, int list) const;
+  void RangeCheck(CompData& c) const;
+  void Qualify(CompData& c) const;
+  // curve id and region index of the name and region they were found for
+  mutable char idName_[20] = {};
+  mutable int id_ = -1;
+  mutable char regionName_[20] = {};
+  mutable int region_ = -1;
+  // The number of test areas of a list that the records hold.
+  static int AreaCount(const CompData& c, int list) {
+    const int count = list == 1 ? c.m_OrigAreaCount : c.m_AreaCount;
+    const int size = static_cast<int>(list == 1 ? c.m_OrigAreas.size() : c.m_Areas.size());
+    return count < 0 ? 0 : count < size ? count : size;
+  }
   std::vector<TestAreaData>& Areas(int list);
-  std::vector<float> values_;  // scratch list of the statistics
+  std::vector<float> values_;         // scratch list of the statistics
+  std::vector<float> currentDepths_;  // the current list's depths while the original list converts
 };
 
 // Carbonation coefficient of the harbour and waterway curves.

@@ -1,4 +1,5 @@
 // Test areas into strengths, component estimates, correction and qualification.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CalcFixtures.h"
@@ -144,6 +145,7 @@ TEST(Conversion, AngleFacePumpingAndOriginals) {
   comp.m_Pumped = 1;
   comp.SaveOriginal();
   comp.m_OrigAreas[0] = AreaWithMean(40.0f, 1.0f);
+  comp.m_OrigAreas[1].m_Carbonation = 0.5f;  // the same readings at another depth
   CHTFile file = ProjectOf("全国规程", {comp});
   CalcAll(curve, file);
   const TestAreaData& a = file.m_Components[0].m_Areas[0];
@@ -156,9 +158,36 @@ TEST(Conversion, AngleFacePumpingAndOriginals) {
   // 2.5 mm: no pumping correction
   const TestAreaData& b = file.m_Components[0].m_Areas[1];
   EXPECT_FLOAT_EQ(b.m_PumpedCorrection, 0.0f);
-  // the original test areas are converted too
-  EXPECT_FLOAT_EQ(file.m_Components[0].m_OrigAreas[0].m_MeanRebound, 40.0f);
-  EXPECT_GT(file.m_Components[0].m_OrigAreas[0].m_ConvertedStrength, 30.0f);
+  // the original test areas are converted too, each with its own readings and depth
+  const CompData& r = file.m_Components[0];
+  EXPECT_FLOAT_EQ(r.m_OrigAreas[0].m_MeanRebound, 40.0f);
+  EXPECT_FLOAT_EQ(r.m_OrigAreas[0].m_ConvertedStrength, 37.2f);  // 40 - 4.0 + 1.2
+  EXPECT_FLOAT_EQ(r.m_OrigAreas[1].m_ConvertedStrength, b.m_ConvertedStrength);
+  EXPECT_FLOAT_EQ(r.m_OrigAreas[1].m_PumpedCorrection, 4.5f);
+  EXPECT_FLOAT_EQ(r.m_Carbonation, 2.0f);  // from the current areas: 2.25, half to even
+}
+
+TEST(Conversion, MeanReboundOfReadingsInAnyOrder) {
+  std::int16_t readings[16];
+  unsigned seed = 12345;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<int> sorted(16);
+    for (int i = 0; i < 16; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      readings[i] = static_cast<std::int16_t>((seed >> 16) % (round < 100 ? 8 : 60));
+      sorted[i] = readings[i];
+    }
+    std::sort(sorted.begin(), sorted.end());
+    int sum = 0;
+    for (int i = 3; i <= 12; ++i) sum += sorted[i];
+    const std::int16_t before = readings[0];
+    EXPECT_FLOAT_EQ(RoundedMeanRebound(readings), static_cast<float>(sum) / 10.0f);
+    EXPECT_EQ(readings[0], before);  // the record keeps its order
+    int copy[16];
+    std::copy(readings, readings + 16, copy);
+    SortInts(copy, 16);
+    EXPECT_TRUE(std::equal(copy, copy + 16, sorted.begin()));
+  }
 }
 
 TEST(Components, EstimateRulesByCurve) {
@@ -310,4 +339,23 @@ TEST(Components, Qualification) {
     curve.QualifyComponents();
     EXPECT_EQ(file.m_Components[0].m_Qualified, c.expected) << c.curve << " " << c.areas << " " << c.mean;
   }
+}
+
+TEST(Rounding, DigitsAsIntegersAgreeWithPrintedDigits) {
+  std::vector<float> values;
+  for (float v = 29.0f; v <= 29.2f; v = std::nextafter(v, 100.0f)) values.push_back(v);  // every float
+  for (int i = 0; i <= 20000; ++i) {  // decimal ties at every place
+    values.push_back(i / 1000.0f);
+    values.push_back(i / 100.0f);
+    values.push_back(i / 8.0f);
+  }
+  for (float v : {0.0f, -0.0f, 1e-40f, 99.95f, 9.96f, 1.6e6f, 1.6e7f, 2e9f, INFINITY, NAN}) values.push_back(v);
+  for (float v : values)
+    for (float s : {v, -v})
+      for (int d = 0; d <= 2; ++d) {
+        const float fast = RoundDecimal(s, d), printed = RoundOnPrintedDigits(s, d);
+        if (std::isnan(printed)) EXPECT_TRUE(std::isnan(fast));
+        else ASSERT_EQ(std::signbit(fast), std::signbit(printed)) << s << " " << d;
+        if (!std::isnan(printed)) ASSERT_EQ(fast, printed) << s << " to " << d << " decimals";
+      }
 }
