@@ -105,7 +105,8 @@ const char kCurveStandards[kCurveCount][30] = {
     "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
 };
 
-float RoundDecimal(float value, int decimals) {
+// The rule itself: print, look at the digits, read back.
+float RoundOnPrintedDigits(float value, int decimals) {
   const bool negative = value < 0;
   float x = negative ? -value : value;
   int n = decimals;
@@ -173,7 +174,30 @@ void MeanAndSd(int n, const float* values, float* mean, float* sd) {
   *sd = RoundDecimal(static_cast<float>(std::sqrt(std::fabs(q) / (n - 1))), 2);
 }
 
-void SortInts(int* values, int n) { std::sort(values, values + std::max(n, 0)); }
+void SortInts(int* values, int n) {
+  if (n != 16) {
+    std::sort(values, values + std::max(n, 0));
+    return;
+  }
+  // The readings of a test area: Batcher's merging network of 63 exchanges,
+  // on locals, without branches.
+  int v[16];
+  for (int i = 0; i < 16; ++i) v[i] = values[i];
+  auto S = [&v](int a, int b) {
+    const int lo = std::min(v[a], v[b]);
+    v[b] = std::max(v[a], v[b]);
+    v[a] = lo;
+  };
+  S(0, 1); S(2, 3); S(4, 5); S(6, 7); S(8, 9); S(10, 11); S(12, 13); S(14, 15);
+  S(0, 2); S(1, 3); S(4, 6); S(5, 7); S(8, 10); S(9, 11); S(12, 14); S(13, 15);
+  S(1, 2); S(5, 6); S(9, 10); S(13, 14); S(0, 4); S(1, 5); S(2, 6); S(3, 7);
+  S(8, 12); S(9, 13); S(10, 14); S(11, 15); S(2, 4); S(3, 5); S(10, 12); S(11, 13);
+  S(1, 2); S(3, 4); S(5, 6); S(9, 10); S(11, 12); S(13, 14); S(0, 8); S(1, 9);
+  S(2, 10); S(3, 11); S(4, 12); S(5, 13); S(6, 14); S(7, 15); S(4, 8); S(5, 9);
+  S(6, 10); S(7, 11); S(2, 4); S(3, 5); S(6, 8); S(7, 9); S(10, 12); S(11, 13);
+  S(1, 2); S(3, 4); S(5, 6); S(7, 8); S(9, 10); S(11, 12); S(13, 14);
+  for (int i = 0; i < 16; ++i) values[i] = v[i];
+}
 void SortFloats(float* values, int n) { std::sort(values, values + std::max(n, 0)); }
 
 void GetMinMax(int n, const float* values, float* min, float* max) {
@@ -184,8 +208,6 @@ void GetMinMax(int n, const float* values, float* min, float* max) {
     *max = std::max(*max, values[i]);
   }
 }
-
-bool IsNearlyEqual(float a, float b) { return std::fabs(a - b) < 0.0001f; }
 
 float GrubbsCritical(int n, int level) {
   n = std::clamp(n, 5, 100);

@@ -49,7 +49,10 @@ enum CurveIdValue {
 };
 
 // Rounds to `decimals` on the printed digit string, half to even.
-float RoundDecimal(float value, int decimals);
+inline float RoundDecimal(float value, int decimals);
+// The same by printing the digits; RoundDecimal takes the digits as an
+// integer for the values that the calculation meets and this for the rest.
+float RoundOnPrintedDigits(float value, int decimals);
 // Rounds a carbonation depth to the nearest 0.5 mm.
 float RoundHalfMm(float depth);
 // Sorts the 16 readings ascending in place; mean of positions 3..12.
@@ -58,7 +61,7 @@ void MeanAndSd(int n, const float* values, float* mean, float* sd);
 void SortInts(int* values, int n);
 void SortFloats(float* values, int n);
 void GetMinMax(int n, const float* values, float* min, float* max);
-bool IsNearlyEqual(float a, float b);
+inline bool IsNearlyEqual(float a, float b) { return __builtin_fabsf(a - b) < 0.0001f; }
 // n is clamped to 5..100; level 0: 97.5 %, other: 99.5 %.
 float GrubbsCritical(int n, int level);
 // Position of a GBK curve name in the table; 0 when absent.
@@ -91,3 +94,35 @@ std::string Utf8ToAnsi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view gbk);
 // Round trip through the wide form: unmappable bytes become the replacement character.
 void AssignTextViaWide(std::string& target, std::string_view gbk);
+
+inline float RoundDecimal(float value, int decimals) {
+  const bool negative = value < 0;
+  float x = negative ? -value : value;
+  int n = decimals;
+  if (decimals <= 0) {  // an integer is rounded as a tenth with one decimal
+    x = x * 0.1f;
+    n = 1;
+  }
+  if (x == 0) return __builtin_copysignf(0.0f, value);
+  // kept digits below 2^24 (and all digits far below 2^53)
+  constexpr float kLimit[] = {1.6e7f, 1.6e6f, 1.6e5f, 1.6e4f, 1.6e3f};
+  if (!(n >= 0 && n <= 4 && x < kLimit[n])) return RoundOnPrintedDigits(value, decimals);
+  // The digits printed with n + 3 decimals, as an integer: x times 10^(n+3) is
+  // exact in double (24 + 17 bits), and printing rounds the exact value to the
+  // nearest, ties to even, as adding and taking away 2^52 does (IEEE
+  // arithmetic as compiled without -ffast-math).
+  constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double shifted = static_cast<double>(x) * kPow10[n + 3] + kTwo52;
+  const auto digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(shifted - kTwo52));
+  const std::uint64_t kept = digits / 1000;
+  const unsigned rest = static_cast<unsigned>(digits - kept * 1000);  // D and the digits after it
+  const unsigned K = static_cast<unsigned>(kept % 10), D = rest / 100;
+  const bool up = D > 5 || (D == 5 && (rest % 100 != 0 || K % 2 == 1));
+  // The kept digits read back as atof reads them and made a float: with both
+  // numbers exact floats (below 2^24), a float division rounds the same.
+  constexpr float kPow10f[] = {1, 10, 100, 1e3f, 1e4f};
+  float r = static_cast<float>(kept + (up ? 1 : 0)) / kPow10f[n];
+  if (decimals <= 0) r *= 10.0f;
+  return negative ? -r : r;
+}
