@@ -2,7 +2,9 @@
 // estimates, the correction by cores or cubes, range check and qualification.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "RebCalcRules.h"
 #include "RebCurve.h"
@@ -110,7 +112,7 @@ bool CRebCurve::FactorCorrection() const {
 
 // ---- test areas --------------------------------------------------------------
 
-void CRebCurve::CalcComponent(int index) {
+void CRebCurve::CalcComponent(int index) try {
   if (!m_File || index < 0 || index >= m_File->CompCount()) return;
   m_CompIndex = index;
   m_Comp = &m_File->m_Components[index];
@@ -139,6 +141,8 @@ void CRebCurve::CalcComponent(int index) {
       }
     }
   }
+} catch (const std::bad_alloc&) {
+  std::exit(1);  // no memory for a working buffer
 }
 
 void CRebCurve::AreaCarbonation(int list) {
@@ -418,7 +422,7 @@ void CRebCurve::Qualify(CompData& c) const {
   c.m_Qualified = qualified ? 1 : 0;
 }
 
-void CRebCurve::CalcAll() {
+void CRebCurve::CalcAll() try {
   if (!m_File) return;
   CommonInfo& h = m_File->m_Header;
   h.SetStrengthRange();
@@ -441,4 +445,6 @@ void CRebCurve::CalcAll() {
     RangeCheck(m_File->m_Components[k]);
     Qualify(m_File->m_Components[k]);
   }
+} catch (const std::bad_alloc&) {
+  std::exit(1);  // no memory for a working buffer
 }

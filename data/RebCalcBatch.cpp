@@ -1,6 +1,8 @@
 // The batch evaluation: the test areas of all valid components together.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "RebCalcRules.h"
 #include "RebCurve.h"
@@ -18,7 +20,7 @@ float Round2(float v) { return RoundDecimal(v, 2); }
 void Show(const char* text) { plat::ShowMessage(text, plat::Buttons::Ok, plat::Icon::None); }
 }  // namespace
 
-void CRebCurve::CalcBatch() {
+void CRebCurve::CalcBatch() try {
   if (!m_File) return;
   CommonInfo& h = m_File->m_Header;
   // the exclusions of an earlier evaluation do not carry over
@@ -57,6 +59,8 @@ void CRebCurve::CalcBatch() {
   CheckBatchSd(mean, sd);
   h.m_BatchEstimate = BatchEstimate(mean, sd, minMean);
   BatchQualify();
+} catch (const std::bad_alloc&) {
+  std::exit(1);  // no memory for a working buffer
 }
 
 void CRebCurve::CountCheck(int validAreas, int validComps) const {

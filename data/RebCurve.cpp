@@ -1,7 +1,9 @@
 // The curve and its tables: storage in a curve file, table lookup, corrections.
 #include "RebCurve.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "archive/SafeFile.h"
@@ -19,7 +21,7 @@ CurveFormatError::CurveFormatError(std::string detail) : DataFormatError(), deta
 
 // ---- CRebTable -------------------------------------------------------------
 
-void CRebTable::Serialize(plat::ArchiveReader& ar) {
+void CRebTable::Serialize(plat::ArchiveReader& ar) try {
   if (ar.Remaining() < 16)
     throw CurveFormatError(plat::Format("table cut short: 16 bytes needed, %llu left",
                                         static_cast<unsigned long long>(ar.Remaining())));
@@ -47,6 +49,8 @@ void CRebTable::Serialize(plat::ArchiveReader& ar) {
   m_Keys = std::move(keys);
   m_Data = std::move(data);
   RowsChanged();
+} catch (const std::bad_alloc&) {
+  std::exit(1);  // no memory for the table
 }
 
 void CRebTable::Serialize(plat::ArchiveWriter& ar) const {

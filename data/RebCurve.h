@@ -43,6 +43,7 @@ class CRebTable {
   const float* Row(int r) const { return m_Data.data() + static_cast<std::size_t>(r) * m_Cols; }
 
   // Loads one table; on a refused table (CurveFormatError) nothing changes.
+  // Without memory for its rows the program ends with exit code 1.
   void Serialize(plat::ArchiveReader& ar);
   void Serialize(plat::ArchiveWriter& ar) const;
   // Frees the rows and keys; counts and range become 0.
@@ -52,8 +53,6 @@ class CRebTable {
   // The table value at x for the column of `key` (interpolated, rounded to 0.1).
   float Lookup(float x, float key) const;
 
-  // Size of the stored table in bytes.
-  std::size_t StoredSize() const { return 16 + 4 * static_cast<std::size_t>(m_Cols) * (m_Rows + 1); }
   void RowsChanged() { ordered_ = -1; }
 
  private:
@@ -109,7 +108,8 @@ class CRebCurve {
   float FaceCorrection(float rebound, std::int16_t face) const;
   float PumpedCorrection(float strength, float carbonation) const;
 
-  // ---- test areas
+  // ---- test areas (CalcComponent, CalcAll and CalcBatch end the program with
+  // exit code 1 when memory for a working buffer cannot be had)
   void SetFile(CHTFile* file) { m_File = file; }
   // Makes component `index` current and converts its test areas (and the original ones).
   void CalcComponent(int index);
