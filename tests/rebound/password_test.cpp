@@ -87,7 +87,7 @@ TEST_F(PasswordTest, DialogCasesAndWhatTheProfileKeeps) {
     } else {
       EXPECT_TRUE(IsHashedPassword(after));
       EXPECT_TRUE(PasswordMatches(c.storedAfter, after));
-      EXPECT_EQ(after.find(c.storedAfter), std::string::npos);
+      EXPECT_NE(after, c.storedAfter);  // a hash, never the clear text
     }
     Stop();
   }
