@@ -238,15 +238,24 @@ TEST(G386Convert, MalformedBlocksAreSkipped) {
   Block noLine = good;  // no line record: not kept, and the parse moves on
   noLine.name = "NL";
   noLine.lines.clear();
-  Block unknownType = good;  // a type without entries: its line is not kept
+  Block unknownType = good;  // a type without entries: its line is not kept, the unit is
   unknownType.name = "UT";
   unknownType.typeCode = 9;
-  Block badCurve = good;  // a signal type with an undefined curve
+  Block badCurve = good;  // a signal type with an undefined curve: likewise
   badCurve.name = "BC";
   badCurve.lines[0].curve = 3;
   const ByteVec g = BuildBlock(good);
   EXPECT_EQ(Parse(Join({BuildBlock(noLine), g})).m_Units.size(), 1u);
-  EXPECT_EQ(Parse(Join({BuildBlock(unknownType), g, BuildBlock(badCurve)})).m_Units.size(), 1u);
+  const CQrFile mixed = Parse(Join({BuildBlock(unknownType), g, BuildBlock(badCurve)}));
+  ASSERT_EQ(mixed.m_Units.size(), 3u);
+  EXPECT_EQ(mixed.m_Header.m_UnitCount, 3);
+  for (int i : {0, 2}) {
+    EXPECT_TRUE(mixed.m_Units[i].m_Lines.empty()) << i;
+    EXPECT_EQ(mixed.m_Units[i].m_LineCount, 0) << i;  // the count written matches the lines held
+  }
+  EXPECT_EQ(plat::GetField(mixed.m_Units[0].m_Name), "UT");
+  EXPECT_EQ(mixed.m_Units[1].m_Lines.size(), 1u);
+  EXPECT_EQ(plat::GetField(mixed.m_Units[2].m_Name), "BC");
   EXPECT_TRUE(Parse(BuildBlock(noLine)).m_Units.empty());
   EXPECT_EQ(Parse(BuildBlock(noLine)).m_Header.m_UnitCount, 0);
 

@@ -181,6 +181,7 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
     const int type = unit.m_Kind;
     std::uint64_t previous = 0;
     bool first = true;
+    bool started = false;  // a line record was read, kept or not
     while (o != 0 && o + 3 < len && mPos + o + 2 <= len) {
       if (!first && o <= previous) break;  // an offset that does not lead forward
       first = false;
@@ -203,6 +204,7 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
       }
       if (r + kRecordHeadSize > len) break;
       const std::uint8_t* rec = data + r;
+      started = true;
       CQrLineData line;
       line.m_Byte1 = rec[4];
       line.m_Byte2 = static_cast<std::uint8_t>(rec[5] + 1);
@@ -278,8 +280,9 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
       }
       o = Be32(rec);
     }
+    // The count written is that of the lines kept, so the file stays readable.
     unit.m_LineCount = static_cast<std::int16_t>(unit.m_Lines.size());
-    if (!unit.m_Lines.empty() && file.m_Units.size() < 32767) file.m_Units.push_back(std::move(unit));
+    if (started && file.m_Units.size() < 32767) file.m_Units.push_back(std::move(unit));
   }
   file.m_Header.m_UnitCount = file.m_Header.m_UnitTotal = static_cast<std::int16_t>(file.m_Units.size());
 }

@@ -27,8 +27,9 @@ int SignalToDepth(const G386Curve& curve, int signal);
 int CoverFromSignal(const CQrUnitInfo& unit, int direction, int curveChoice, int signal);
 
 // Appends one unit per component block found in `data` to `file` and sets the
-// header counts to the number of units held. Units without a usable line are
-// not kept; malformed blocks are skipped.
+// header counts to the number of units held. A unit is kept when at least one
+// of its line records could be read; lines of a unit type or curve without
+// entries are not kept (such a unit keeps no line). Malformed blocks are skipped.
 void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t length);
 
 // Writes `file` as "<folder>/<first unit's name>.QRW" in version 5.00 for the
