@@ -89,6 +89,23 @@ TEST(LinkRaw, OtherKindsStopARunningEndTimer) {
   EXPECT_EQ(chunks[0].data, (Bytes{'x', 'y'}));
 }
 
+TEST(LinkPorts, OnlyBridgePortsUpToCom99) {
+  plat::MessageQueueWindow window;
+  CCnCommUartThread::Options options;
+  options.enumeratePorts = [] {
+    plat::PortEnumeration e;
+    e.ok = true;
+    e.ports = {{3, "/dev/a", plat::kBridgeVendorId, plat::kBridgeProductId},
+               {4, "/dev/b", 0x0403, 0x6001},  // another maker's bridge
+               {99, "/dev/c", plat::kBridgeVendorId, plat::kBridgeProductId},
+               {100, "/dev/d", plat::kBridgeVendorId, plat::kBridgeProductId}};  // "COM100" does not fit
+    return e;
+  };
+  CCnCommUartThread link(&window, options);
+  ASSERT_TRUE(link.EnumBridgePorts());
+  EXPECT_EQ(link.BridgePorts(), (std::vector<int>{3, 99}));
+}
+
 TEST(LinkSend, QueueRefusesFramesLongerThanASlot) {
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scoped(&sink);

@@ -16,6 +16,7 @@ const char CCnCommUartThread::kFrameTooLong[] = "发送数据长度越界！";
 namespace {
 
 constexpr int kMaxBridgePorts = 50;
+constexpr int kMaxBridgePortNumber = 99;
 constexpr int kRawChunk = 100;
 constexpr int kMaxSends = 5;
 // Block numbers travel in two bytes, which bounds a fetch.
@@ -140,6 +141,8 @@ bool CCnCommUartThread::EnumBridgePorts() {
     return false;
   }
   std::vector<int> ports = plat::PortsWithUsbId(all, plat::kBridgeVendorId, plat::kBridgeProductId);
+  // Port names longer than "COM99" are skipped.
+  std::erase_if(ports, [](int n) { return n > kMaxBridgePortNumber; });
   if (ports.size() > kMaxBridgePorts) ports.resize(kMaxBridgePorts);
   std::lock_guard lock(listMutex_);
   bridgePorts_ = std::move(ports);
