@@ -1,8 +1,10 @@
 #include "InstrumentFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 #include "NameAlphabet.h"
@@ -18,6 +20,8 @@ constexpr std::size_t kOldRecordHead = 32;
 constexpr std::size_t kH476AreasAt = 330;
 constexpr int kH476MaxAreas = 40;
 constexpr std::size_t kH476CarbonationAt = 90;
+// The header counts components and test areas in 16 bits.
+constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
 
 // Angle of an instrument angle code; 0 for a code outside the table.
 std::int16_t AngleOfCode(int code) {
@@ -96,6 +100,14 @@ int CInstrumentFileReader::ImportBytes(std::string_view buffer) {
       plat::ShowMessage("该文件中没有有效数据！");
       return 0;
     }
+    // the target's components and test areas must stay countable by its header
+    std::size_t areas = 0;
+    for (const CompData& c : m_Target->m_Components) areas += c.m_Areas.size();
+    for (const CompData& c : records) areas += c.m_Areas.size();
+    if (m_Target->m_Components.size() + records.size() > kMaxCount ||
+        static_cast<std::size_t>(std::max<int>(m_Header->m_CompCount, 0)) + records.size() > kMaxCount ||
+        areas > kMaxCount)
+      throw DataFormatError();
   } catch (const DataFormatError& e) {
     plat::ShowMessage(e.what());
     return 0;
@@ -157,10 +169,14 @@ int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<C
     for (std::size_t i = 0; i + 1 < buffer.size(); ++i) expected += IsMarkAt(buffer, i);
   }
   int appended = 0;
+  std::size_t areas = 0;
   for (std::size_t i = start; static_cast<std::size_t>(appended) < expected && i + 1 < buffer.size(); ++i) {
     if (!IsMarkAt(buffer, i)) continue;
     CompData comp;
     ReadOldRecord(comp, buffer, i);
+    // more components or test areas than a data file can count
+    areas += comp.m_Areas.size();
+    if (records.size() >= kMaxCount || areas > kMaxCount) throw DataFormatError();
     records.push_back(std::move(comp));
     ++appended;
     ++i;  // go on after the mark

@@ -8,8 +8,9 @@
 //   kind 3 ".HTA": a JSON text and 32-byte test-area blocks.
 //
 // Every read is bounded by the bytes present. A file that is truncated or
-// inconsistent is refused with "文件格式不正确！" and the target stays as it
-// was: the whole file is parsed before anything of the target changes.
+// inconsistent, or that would leave the target with more components or test
+// areas than its header can count, is refused with "文件格式不正确！" and the
+// target stays as it was: the whole file is parsed before anything changes.
 //
 // Use: set m_Path and m_Kind (KindOfPath), SetTarget, then Import().
 #pragma once
@@ -52,7 +53,8 @@ class CInstrumentFileReader {
   int ReadWholeFile(const std::string& path, std::string& buffer);
 
   // Older layout: the component records found in the buffer (at most the number
-  // announced); throws DataFormatError for a record that runs past the end.
+  // announced); throws DataFormatError for a record that runs past the end and
+  // for more records or test areas than the 16-bit counts of a data file hold.
   int ReadOldRecords(std::string_view buffer, std::vector<CompData>& records) const;
   // Fills one component from the record whose mark is at `mark`.
   void ReadOldRecord(CompData& comp, std::string_view buffer, std::size_t mark) const;

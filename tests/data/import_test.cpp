@@ -329,6 +329,36 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ(missing.messages, (std::vector<std::string>{"打开文件失败！", format}));
 }
 
+TEST(InstrumentImport, ImportsPastTheHeaderCountsAreRefused) {
+  OldRecord full;  // 255 test areas
+  full.readings.assign(255, Ramp(30));
+  OldRecord two;
+  struct Case {
+    const char* what;
+    std::size_t targetComps, targetAreas;  // what the target holds before
+    std::string bytes;
+    int result;
+  } cases[] = {
+      {"129 records of 255 areas", 0, 0, HtFile(std::vector<OldRecord>(129, full)), 0},
+      {"one component too many", 32767, 0, HtFile({two}), 0},
+      {"one test area too many", 1, 32766, HtFile({two}), 0},
+      {"the last test area that fits", 1, 32765, HtFile({two}), 1},
+  };
+  for (const Case& k : cases) {
+    CHTFile f;
+    f.m_Components.resize(k.targetComps);
+    if (k.targetAreas) f.m_Components[0].m_Areas.resize(k.targetAreas);
+    f.m_Header.m_CompCount = static_cast<std::int16_t>(k.targetComps);
+    const ImportRun run = ImportBytes(f, k.bytes, kHt);
+    EXPECT_EQ(run.result, k.result) << k.what;
+    if (k.result == 0) {
+      EXPECT_EQ(run.messages, std::vector<std::string>{"文件格式不正确！"}) << k.what;
+      EXPECT_EQ(f.m_Components.size(), k.targetComps) << k.what;
+      EXPECT_EQ(f.m_Header.m_CompCount, static_cast<std::int16_t>(k.targetComps)) << k.what;
+    }
+  }
+}
+
 namespace {
 int RunHtdtool(const std::string& args, std::string* output = nullptr) {
   const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
