@@ -96,7 +96,7 @@ TEST(HtaImport, ProjectAndPartsBecomeHeaderAndComponents) {
   EXPECT_EQ(Field(a.m_CastDate), "2019年12月02日");
   EXPECT_EQ(Field(a.m_TestDate), "2020年01月01日");
   EXPECT_EQ(Field(a.m_OrigTestDate), "2020年01月01日");
-  EXPECT_EQ(Field(a.m_HammerModel), "HT225");
+  EXPECT_EQ(Field(a.m_HammerModel), "HM-07");
   EXPECT_EQ(Field(a.m_HammerNo), "No.88");
   EXPECT_EQ(Field(a.m_Tester), " ");
   EXPECT_EQ(a.m_Angle, 60);
@@ -177,6 +177,51 @@ TEST(HtaImport, TextFieldsPhotosAndCounts) {
     c.FillFromHtaPart(p);
     EXPECT_EQ(c.m_Face, face) << side;
   }
+}
+
+TEST(HtaImport, RecordsHoldTheFieldsThatNoComponentTakes) {
+  HtaFileData data;
+  CInstrumentFileReader::ReadHtaBytes(HtaFile(HtaJson(), HtaBlocks()), data);
+  const HtaProjectData& p = data.m_Project;
+  EXPECT_EQ(Field(p.m_Mark), "HT");
+  EXPECT_EQ(Field(p.m_Version), "1.2");
+  EXPECT_EQ(Field(p.m_LocationPicture), "loc.jpg");
+  EXPECT_EQ(p.m_Latitude, 30.5);
+  EXPECT_EQ(p.m_Longitude, 120.25);
+  EXPECT_EQ(p.m_Accuracy, 5.0);
+  EXPECT_EQ(p.m_LocationTime, 1577880000000);
+  EXPECT_EQ(Field(p.m_MarkName), "m");
+  EXPECT_TRUE(p.m_ResultModified);
+  EXPECT_FALSE(p.m_ResultModified2);
+  EXPECT_EQ(p.m_StrengthModifyMode, 2);
+  EXPECT_EQ(data.m_PartCount, 2);
+  EXPECT_EQ(data.m_AreaTotal, 5);
+
+  const HtaPartData& part = data.m_Parts[0];
+  EXPECT_EQ(part.m_TestPointCount, 16);
+  EXPECT_EQ(part.m_CarbTestCount, 3);
+  EXPECT_EQ(part.m_CalMode, 1);
+  EXPECT_EQ(part.m_PartEvaluation, 2);
+  EXPECT_EQ(part.m_Offset, 0.5);
+  EXPECT_EQ(Field(part.m_PhotoName), "p1.jpg");
+  EXPECT_EQ(Field(part.m_Location), "轴3");
+  const HtaAreaData& area = part.m_Areas[0];
+  EXPECT_EQ(area.m_CarbReadings[2], -5);
+  EXPECT_EQ(area.m_CarbReadings[3], 250);
+  EXPECT_EQ(area.m_Attr1, 1);
+  EXPECT_EQ(area.m_Attr2, 2);
+  EXPECT_EQ(area.m_Attr3, 3);
+  EXPECT_EQ(area.m_Attr4, 4);
+  EXPECT_EQ(area.m_Strength, 325);
+  EXPECT_FLOAT_EQ(area.m_CarbDepth, 2.0f);
+
+  // keys are taken as written: other spellings fill nothing
+  HtaFileData other;
+  CInstrumentFileReader::ReadHtaBytes(
+      HtaFile(R"({"ProjectName": "x", "specInfo": {"strengthModifyMode": 3}, "PartData": [{}]})", ""), other);
+  EXPECT_EQ(Field(other.m_Project.m_ProjectName), "");
+  EXPECT_EQ(other.m_Project.m_StrengthModifyMode, 0);
+  EXPECT_TRUE(other.m_Parts.empty());
 }
 
 TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {

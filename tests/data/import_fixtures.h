@@ -159,10 +159,11 @@ inline std::string HtaJson() {
   "specInfo": {"markName": "m", "isResultModify": true, "isResultModify2": false, "stengthModifyMode": 2},
   "partData": [
     {"partId": " 12柱A第三跨", "partName": "一层柱", "areaCount": 3, "isPump": true,
-     "photoNames": [{"photoName": "p1.jpg"}], "designClass": 6,
+     "photoNames": [{"photoName": "p1.jpg"}], "designClass": 6, "testPointCount": 16, "carbTestCount": 3,
+     "calMode": 1, "partEvaluation": 2,
      "testDate": 1577880000000, "pourDate": 1575288000000, "bianYi": 0.5,
      "testSurfaceState": {"testAngle": 1, "testSide": 0, "testEnvironment": 1, "testSurface": 1},
-     "infoStrings": {"仪器型号": "HT225", "仪器编号": "No.88", "构件部位": "轴3"}},
+     "infoStrings": {"仪器型号": "HM-07", "仪器编号": "No.88", "构件部位": "轴3"}},
     {"partId": "7", "partName": "梁", "areaCount": 2, "isPump": false, "designClass": 8,
      "testDate": 1577880000000, "pourDate": 1577880000000,
      "testSurfaceState": {"testAngle": 9, "testSide": 1}}
