@@ -153,6 +153,35 @@ TEST(LinkSend, OnlyResendableRequestsWaitForTheirReply) {
   EXPECT_EQ(m.wParam, 4u);
 }
 
+TEST(LinkSend, APortThatCannotBeOpenedEndsTheRequest) {
+  plat::MessageQueueWindow window;
+  CCnCommUartThread::Options options;
+  options.enumeratePorts = [] {
+    plat::PortEnumeration e;
+    e.ok = true;  // a readable list without a bridge
+    return e;
+  };
+  CCnCommUartThread link(&window, options);
+  // Connect is reported once (MSG_25); a request that waits for its reply
+  // also fails at once with its command, as if unanswered.
+  struct Case {
+    std::uint8_t command;
+    int retry;
+    std::vector<unsigned> messages;
+  } cases[] = {{1, -1, {tolv::kMsgShowMessage}}, {6, 0, {tolv::kMsgShowMessage, tolv::kMsgSendFailed}}};
+  for (const Case& c : cases) {
+    link.SendQueuedFrame(Slot(c.command, c.retry));
+    std::vector<unsigned> got;
+    for (const plat::WindowMessage& m : window.TakeAll()) {
+      got.push_back(m.message);
+      if (m.message == tolv::kMsgShowMessage) EXPECT_EQ(m.wParam, 25u);
+      if (m.message == tolv::kMsgSendFailed) EXPECT_EQ(m.wParam, c.command);
+    }
+    EXPECT_EQ(got, c.messages) << int(c.command);
+    EXPECT_EQ(link.ResendRingForTest().Count(), 0);
+  }
+}
+
 TEST(LinkReceive, RepliesOutsideAFetchChangeNothing) {
   PipeRig rig(false);
   auto dispatch = [&](std::uint8_t code, const Bytes& payload) {

@@ -493,8 +493,12 @@ void CCnCommUartThread::SendQueuedFrame(const SendSlot& slot) {
     return;
   }
   // A port that cannot be opened has been reported (MSG_25); the request is
-  // dropped rather than retried against a missing instrument.
-  if (!portOpen_ && !OpenPort()) return;
+  // not retried against a missing instrument, and one that waits for a reply
+  // ends as an unanswered one, so that the window closes its progress.
+  if (!portOpen_ && !OpenPort()) {
+    if (slot.retry >= 0) PostToWindow(tolv::kMsgSendFailed, command, 0);
+    return;
+  }
   if (slot.retry >= 0) {
     // Into the resend ring before the write, so that a quick reply always
     // finds it there and takes it out.
