@@ -55,7 +55,7 @@ void ReadHeader(FieldReader& r, CommonInfo& h) {
     h.m_Reserved1026 = 0;
     h.m_OutliersOnly = 0;
   }
-  if (!(h.m_BatchK >= 0.0001f)) h.m_BatchK = 1.645f;
+  if (!(static_cast<double>(h.m_BatchK) >= 0.0001)) h.m_BatchK = 1.645f;  // NaN too
   if (h.VersionCode() < 2) {
     h.m_BatchMinArea = 0;
     return;

@@ -109,12 +109,13 @@ const char kCurveStandards[kCurveCount][30] = {
 float RoundOnPrintedDigits(float value, int decimals) {
   const bool negative = value < 0;
   float x = negative ? -value : value;
-  int n = decimals;
-  if (decimals <= 0) {  // an integer is rounded as a tenth with one decimal
+  int n = decimals, p = decimals + 3;
+  if (decimals <= 0) {  // an integer is rounded as a tenth with one decimal, printed with three
     x = x * 0.1f;
     n = 1;
+    p = 3;
   }
-  std::string s = plat::Format("%.*f", n + 3, static_cast<double>(x));
+  std::string s = plat::Format("%.*f", p, static_cast<double>(x));
   const size_t dot = s.find('.');
   if (dot == std::string::npos) return value;  // inf or nan
   const size_t k = dot + n;  // index of the last kept digit

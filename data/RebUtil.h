@@ -61,7 +61,10 @@ void MeanAndSd(int n, const float* values, float* mean, float* sd);
 void SortInts(int* values, int n);
 void SortFloats(float* values, int n);
 void GetMinMax(int n, const float* values, float* min, float* max);
-inline bool IsNearlyEqual(float a, float b) { return __builtin_fabsf(a - b) < 0.0001f; }
+// |a - b| < 0.0001, compared in double: the float 0.0001f lies below 0.0001.
+inline bool IsNearlyEqual(float a, float b) {
+  return __builtin_fabs(static_cast<double>(a) - static_cast<double>(b)) < 0.0001;
+}
 // n is clamped to 5..100; level 0: 97.5 %, other: 99.5 %.
 float GrubbsCritical(int n, int level);
 // Position of a GBK curve name in the table; 0 when absent.
@@ -98,27 +101,32 @@ void AssignTextViaWide(std::string& target, std::string_view gbk);
 inline float RoundDecimal(float value, int decimals) {
   const bool negative = value < 0;
   float x = negative ? -value : value;
-  int n = decimals;
-  if (decimals <= 0) {  // an integer is rounded as a tenth with one decimal
+  // n kept decimals of x, printed with p decimals; an integer is rounded as
+  // a tenth kept to one decimal and printed with three (the first two
+  // decimals of the value)
+  int n = decimals, p = decimals + 3;
+  if (decimals <= 0) {
     x = x * 0.1f;
     n = 1;
+    p = 3;
   }
   if (x == 0) return __builtin_copysignf(0.0f, value);
   // kept digits below 2^24 (and all digits far below 2^53)
   constexpr float kLimit[] = {1.6e7f, 1.6e6f, 1.6e5f, 1.6e4f, 1.6e3f};
   if (!(n >= 0 && n <= 4 && x < kLimit[n])) return RoundOnPrintedDigits(value, decimals);
-  // The digits printed with n + 3 decimals, as an integer: x times 10^(n+3) is
-  // exact in double (24 + 17 bits), and printing rounds the exact value to the
+  // The digits printed with p decimals, as an integer: x times 10^p is exact
+  // in double (24 + 17 bits), and printing rounds the exact value to the
   // nearest, ties to even, as adding and taking away 2^52 does (IEEE
   // arithmetic as compiled without -ffast-math).
   constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  constexpr std::uint64_t kPow10i[] = {1, 10, 100, 1000};
   constexpr double kTwo52 = 4503599627370496.0;
-  const double shifted = static_cast<double>(x) * kPow10[n + 3] + kTwo52;
+  const double shifted = static_cast<double>(x) * kPow10[p] + kTwo52;
   const auto digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(shifted - kTwo52));
-  const std::uint64_t kept = digits / 1000;
-  const unsigned rest = static_cast<unsigned>(digits - kept * 1000);  // D and the digits after it
-  const unsigned K = static_cast<unsigned>(kept % 10), D = rest / 100;
-  const bool up = D > 5 || (D == 5 && (rest % 100 != 0 || K % 2 == 1));
+  const std::uint64_t unit = kPow10i[p - n];  // D and the digits after it
+  const std::uint64_t kept = digits / unit, rest = digits - kept * unit;
+  const std::uint64_t K = kept % 10, D = rest / (unit / 10);
+  const bool up = D > 5 || (D == 5 && (rest % (unit / 10) != 0 || K % 2 == 1));
   // The kept digits read back as atof reads them and made a float: with both
   // numbers exact floats (below 2^24), a float division rounds the same.
   constexpr float kPow10f[] = {1, 10, 100, 1e3f, 1e4f};

@@ -1,4 +1,5 @@
 // Reading and writing rebound data files of all four versions, byte for byte.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
@@ -147,11 +148,16 @@ TEST(HTFileRules, HeaderRulesOnReading) {
     EXPECT_EQ(file.m_Header.m_BatchMinArea, 0);
     EXPECT_EQ(file.m_Components[0].m_Areas[0].m_CoreStrength, 0);  // version code 0 either way
   }
-  RawBytes k = RawHeader(kVersionTexts[1], 0);
-  k.F32(1100, 1.0f);
-  CHTFile file;
-  LoadBytes(file, k.b);
-  EXPECT_FLOAT_EQ(file.m_Header.m_BatchK, 1.0f);
+  // a k that is not at least 0.0001 (the float nearest 0.0001 lies below it, NaN too) reads 1.645
+  const std::pair<float, float> ks[] = {{1.0f, 1.0f}, {0.0002f, 0.0002f}, {0.0001f, 1.645f}, {-2.0f, 1.645f},
+                                        {NAN, 1.645f}};
+  for (const auto& [stored, expected] : ks) {
+    RawBytes k = RawHeader(kVersionTexts[1], 0);
+    k.F32(1100, stored);
+    CHTFile file;
+    LoadBytes(file, k.b);
+    EXPECT_EQ(file.m_Header.m_BatchK, expected) << stored;
+  }
 }
 
 TEST(HTFileRules, CarbonationLimitsByVersionAndCurve) {

@@ -15,6 +15,8 @@ TEST(RoundDecimal, DigitStringRule) {
       {9.96f, 1, 10.0f},  {22.5f, 0, 22.0f},  {23.5f, 0, 24.0f},  {-2.35f, 1, -2.4f}, {99.95f, 1, 100.0f},
       {0.135f, 2, 0.14f}, {2.4501f, 1, 2.5f}, {37.5f, 0, 38.0f},  {36.5f, 0, 36.0f},  {36.51f, 0, 37.0f},
       {0.0f, 2, 0.0f},    {12.349f, 2, 12.35f}, {999.96f, 1, 1000.0f}, {9.5f, 0, 10.0f}, {0.05f, 1, 0.0f},
+      // an integer is decided by the first two decimals alone, as printed
+      {22.504f, 0, 22.0f}, {23.496f, 0, 24.0f}, {36.5049f, 0, 36.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
@@ -25,7 +27,8 @@ TEST(RoundDecimal, DigitStringRule) {
 TEST(RoundDecimal, HalfMillimetres) {
   struct Case {
     float depth, expected;
-  } cases[] = {{0.25f, 0.0f}, {0.75f, 1.0f}, {1.3f, 1.5f}, {1.74f, 1.5f}, {1.76f, 2.0f}, {1.25f, 1.0f}, {1.75f, 2.0f}};
+  } cases[] = {{0.25f, 0.0f}, {0.75f, 1.0f}, {1.3f, 1.5f}, {1.74f, 1.5f}, {1.76f, 2.0f}, {1.25f, 1.0f}, {1.75f, 2.0f},
+                 {1.2503f, 1.0f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(RoundHalfMm(c.depth), c.expected) << c.depth;
 }
 
@@ -72,6 +75,13 @@ TEST(Statistics, MinMaxAndGrubbs) {
   } cases[] = {{5, 0, 1.715f}, {5, 1, 1.764f}, {3, 0, 1.715f}, {10, 1, 2.482f},
                {30, 0, 2.908f}, {50, 1, 3.483f}, {100, 0, 3.383f}, {150, 1, 3.754f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(GrubbsCritical(c.n, c.level), c.value) << c.n;
+}
+
+TEST(Statistics, NearlyEqualBelowOneTenThousandth) {
+  EXPECT_TRUE(IsNearlyEqual(0.0001f, 0.0f));  // the float lies just below 0.0001
+  EXPECT_TRUE(IsNearlyEqual(30.0f, 30.00009f));
+  EXPECT_FALSE(IsNearlyEqual(0.0f, 0.00011f));
+  EXPECT_FALSE(IsNearlyEqual(-30.0f, 30.0f));
 }
 
 TEST(CurveNames, IdsAndStandards) {
