@@ -3,6 +3,7 @@
 #include "RebCurveFiles.h"
 #include "RebUtil.h"
 #include "Resource.h"
+#include "fs/Paths.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -76,14 +77,15 @@ bool CCalcParamDlg::OnInitDialog() {
 }
 
 void CCalcParamDlg::ShowCoefficients() {
-  for (const CurveFileEntry& e : ListCurveFiles(m_strCurveFolder)) {
-    if (e.name != m_szCurveName || !CurveFitsKind(e.regulation, m_nKind)) continue;
+  // The last matching file wins; a file that cannot be read ends the search.
+  for (const std::string& path : plat::ListFiles(plat::ToNativePath(m_strCurveFolder), "*.cve")) {
     CRebCurve curve;
     try {
-      curve.Load(e.path);
+      curve.Load(path);
     } catch (const std::exception&) {
       return;
     }
+    if (curve.NameText() != m_szCurveName || !CurveFitsKind(curve.m_Regulation, m_nKind)) continue;
     m_fA = curve.m_A;
     m_fB = curve.m_B;
     m_fC = curve.m_C;
