@@ -28,7 +28,7 @@ TEST_F(CommandsTest, EnablingRules) {
   EXPECT_TRUE(State(cmd::FileSave).enabled);
   doc.m_File.m_Header.m_BatchMode = 1;
   EXPECT_TRUE(State(cmd::CalcBatch).enabled);
-  EXPECT_TRUE(State(cmd::CalcBatch).checked);
+  EXPECT_FALSE(State(cmd::CalcBatch).checked);  // enabled, never checked
 
   EXPECT_FALSE(State(cmd::ShowOutliers).checked);
   Run(cmd::ShowOutliers);
