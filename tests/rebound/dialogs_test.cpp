@@ -14,6 +14,35 @@ namespace {
 using plat::G;
 using plat::GetFieldUtf8;
 
+// The dialogs have their fixed sizes (0: any), every control lies inside its
+// dialog, and no two shown controls (group boxes aside) cover each other.
+TEST(DialogLayout, SizesAndControlsInsideWithoutOverlap) {
+  const struct {
+    const plat::DialogTemplate* t;
+    int cx, cy;
+  } dialogs[] = {{&AboutTemplate(), 0, 0},          {&MergeTemplate(), 171, 134}, {&ProjectInfoTemplate(), 426, 186},
+                 {&CalcParamTemplate(), 0, 0}, {&PasswordTemplate(), 172, 94}};
+  for (const auto& [t, cx, cy] : dialogs) {
+    SCOPED_TRACE(t->caption);
+    if (cx) EXPECT_EQ(t->cx, cx);
+    if (cy) EXPECT_EQ(t->cy, cy);
+    struct Box {
+      int x0, y0, x1, y1;
+    };
+    std::vector<std::pair<std::string, Box>> shown;
+    for (const plat::ControlSpec& c : t->controls) {
+      const bool dropDown = c.kind == plat::ControlKind::DropList || c.kind == plat::ControlKind::ComboBox;
+      const Box b{c.x, c.y, c.x + c.cx, c.y + (dropDown ? 12 : c.cy)};
+      const std::string name = c.text + "#" + std::to_string(c.id);
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= t->cx && b.y1 <= t->cy) << name;
+      if (c.kind == plat::ControlKind::GroupBox || (c.style & plat::ctl::Hidden)) continue;
+      for (const auto& [other, o] : shown)
+        EXPECT_FALSE(b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) << name << " over " << other;
+      shown.emplace_back(name, b);
+    }
+  }
+}
+
 class CalcParamTest : public ReboundTest {
  protected:
   void SetUp() override {
@@ -134,6 +163,21 @@ TEST_F(CalcParamTest, DedicatedCurvesAndTheNumberCheck) {
   EXPECT_FLOAT_EQ(h.m_CorrectionFactor, 1.25f);
   EXPECT_EQ(h.m_UseAmount, 0);
   EXPECT_EQ(doc.m_Curve.m_Regulation, 0);
+}
+
+TEST_F(CalcParamTest, ListsHoldEveryInstalledCurve) {
+  for (int i = 1; i <= 12; ++i) MakeCurve("专用" + std::to_string(i), 0, static_cast<float>(i));
+  CReboundDoc& doc = Start();
+  ASSERT_EQ(doc.m_DedicatedCurves.size(), 13u);
+  const std::string last = plat::GbkToUtf8(doc.m_DedicatedCurves.back());
+  RunDialog(last, 1, 0, 0.95f, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.ComboCount(1071), 13);
+    EXPECT_EQ(d.GetItemText(1071), last);
+    d.Click(plat::kIdOk);
+  });
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  EXPECT_EQ(GetFieldUtf8(doc.m_File.m_Header.m_CurveName), last);
+  EXPECT_EQ(doc.m_Curve.NameText(), G(last));
 }
 
 TEST_F(CalcParamTest, MissingCurves) {
