@@ -92,8 +92,8 @@ float RoundedMeanRebound(const std::int16_t readings[16]) {
 
 float HarbourGradeMargin(std::int16_t grade) {
   if (grade <= 20) return 3.5f;
-  if (grade <= 40) return 4.5f;  // 25 to 40
-  return 5.5f;
+  if (grade >= 25 && grade <= 40) return 4.5f;
+  return 5.5f;  // 21 to 24 and above 40
 }
 
 float HarbourCountFactor(std::int16_t count) {

@@ -1,6 +1,7 @@
 // The curve and its tables: storage in a curve file, table lookup, corrections.
 #include "RebCurve.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -90,12 +91,13 @@ float CRebTable::Lookup(float x, float key) const {
   if (x > m_Last) x = m_Last;
   // column 0 holds the rows' x and never matches a key
   int col = 1;
-  for (int i = 1; i < m_Cols; ++i)
+  const int keyCount = std::min(m_Cols, static_cast<std::int32_t>(m_Keys.size()));
+  for (int i = 1; i < keyCount; ++i)
     if (IsNearlyEqual(m_Keys[i], key)) {
       col = i;
       break;
     }
-  if (m_Rows == 0 || m_Cols < 2) return 0;
+  if (m_Rows <= 0 || m_Cols < 2 || m_Data.size() < static_cast<std::size_t>(m_Rows) * m_Cols) return 0;
   // j: the number of leading rows whose x is at most x
   int j = 0;
   if (x != x) {
@@ -122,12 +124,15 @@ float CRebTable::Lookup(float x, float key) const {
 }
 
 bool CRebTable::RowsInOrder() const {
-  if (ordered_ < 0 || orderedData_ != m_Data.data() || orderedSize_ != m_Data.size()) {
+  if (ordered_ < 0 || orderedData_ != m_Data.data() || orderedSize_ != m_Data.size() || orderedRows_ != m_Rows ||
+      orderedCols_ != m_Cols) {
     ordered_ = 1;
     for (int r = 1; r < m_Rows && ordered_; ++r)
       if (!(Row(r - 1)[0] <= Row(r)[0])) ordered_ = 0;
     orderedData_ = m_Data.data();
     orderedSize_ = m_Data.size();
+    orderedRows_ = m_Rows;
+    orderedCols_ = m_Cols;
   }
   return ordered_ == 1;
 }

@@ -32,15 +32,17 @@ class CRebTable {
   float m_First = 0;
   float m_Last = 0;
   std::vector<float> m_Keys;  // m_Cols keys
-  std::vector<float> m_Data;  // m_Rows rows of m_Cols values, row after row
 
-  // Code that changes the rows' x in place through m_Data calls RowsChanged();
-  // Row() does it by itself.
+  // The cells are written only through Row() (or Build and Serialize), which
+  // tells the lookup that the rows may have changed; a pointer that Row()
+  // returns is for writing at once, not for keeping across lookups.
   float* Row(int r) {
     RowsChanged();
     return m_Data.data() + static_cast<std::size_t>(r) * m_Cols;
   }
   const float* Row(int r) const { return m_Data.data() + static_cast<std::size_t>(r) * m_Cols; }
+  // m_Rows rows of m_Cols values, row after row.
+  const std::vector<float>& Data() const { return m_Data; }
 
   // Loads one table; on a refused table (CurveFormatError) nothing changes.
   // Without memory for its rows the program ends with exit code 1.
@@ -56,12 +58,14 @@ class CRebTable {
   void RowsChanged() { ordered_ = -1; }
 
  private:
+  std::vector<float> m_Data;
   // Whether the rows' x never fall (the row search may then bisect); -1 not known
-  // for the rows at orderedData_.
+  // for the rows at orderedData_ of the shape orderedRows_ x orderedCols_.
   bool RowsInOrder() const;
   mutable int ordered_ = -1;
   mutable const float* orderedData_ = nullptr;
   mutable std::size_t orderedSize_ = 0;
+  mutable std::int32_t orderedRows_ = 0, orderedCols_ = 0;
 };
 
 // Region names of the calculation, by region index (GBK).

@@ -1,5 +1,7 @@
 // Test areas into strengths, component estimates, correction and qualification.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "CalcFixtures.h"
@@ -167,6 +169,77 @@ TEST(Conversion, AngleFacePumpingAndOriginals) {
   EXPECT_FLOAT_EQ(r.m_Carbonation, 2.0f);  // from the current areas: 2.25, half to even
 }
 
+TEST(Conversion, OriginalAreasConvertAsTheyWouldAsCurrentAreas) {
+  // a curve whose every table depends on its key, so that any depth or reading shows
+  CRebCurve curve = DepthCurve("全国规程");
+  curve.m_Angle.Build({-1, 90, 0}, 2, 20, 30);
+  curve.m_Angle.Row(0)[1] = -6.0f;
+  curve.m_Angle.Row(1)[1] = -3.0f;
+  curve.m_Face.Build({-1, 0, 1, 2}, 2, 20, 30);
+  curve.m_Face.Row(0)[2] = 2.5f;
+  curve.m_Pumping.Build(CarbonationKeys(), 2, 10, 50);
+  for (int col = 1; col < 14; ++col) {
+    curve.m_Pumping.Row(0)[col] = 5.0f - curve.m_Pumping.m_Keys[col];
+    curve.m_Pumping.Row(1)[col] = 3.0f - curve.m_Pumping.m_Keys[col];
+  }
+  const float nan = NAN;
+  const struct {
+    const char* what;
+    const char* region;
+    int version;
+    std::vector<float> current, original;  // depths; area i has the same readings in both lists
+    int currentCount;                      // m_AreaCount (-1: all)
+  } cases[] = {
+      {"the same lists", "全国", 3, {1.0f, 2.0f, -1}, {1.0f, 2.0f, -1}, -1},
+      {"the missing depth filled in differently", "全国", 3, {-1, 1.0f}, {-1, 3.0f}, -1},
+      {"a narrow spread in one list only", "全国", 3, {1.0f, 1.5f, -1}, {1.0f, 4.5f, -1}, -1},
+      {"no fill-in", "其他", 3, {-1, 1.0f}, {-1, 3.0f}, -1},
+      {"depths not numbers", "全国", 3, {nan, 2.0f, 1.0f}, {nan, 2.0f, 1.0f}, -1},
+      {"minus zero", "全国", 3, {-0.0f, 1.0f}, {0.0f, 1.0f}, -1},
+      {"above the limit before version 3", "全国", 2, {7.0f, 1.0f, 1.0f}, {7.0f, 1.0f, 1.0f}, -1},
+      {"more original areas", "全国", 3, {2.0f}, {2.0f, 2.0f, 0.5f}, -1},
+      {"fewer areas counted than held", "全国", 3, {2.0f, 0.5f, 1.0f}, {2.0f, 0.5f, 1.0f}, 1},
+  };
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const auto& c : cases) {
+    auto areas = [](const std::vector<float>& depths) {
+      std::vector<TestAreaData> out;
+      for (size_t i = 0; i < depths.size(); ++i) out.push_back(AreaWithMean(30.0f + 2.3f * i, depths[i]));
+      return out;
+    };
+    CompData comp = CompOf(areas(c.current));
+    if (c.currentCount >= 0) comp.m_AreaCount = static_cast<std::int16_t>(c.currentCount);
+    comp.m_VersionCode = static_cast<std::int16_t>(c.version);
+    comp.m_Angle = 90;
+    comp.m_Face = 1;
+    comp.m_Pumped = 1;
+    comp.m_OrigAreas = areas(c.original);
+    comp.m_OrigAreaCount = static_cast<std::int16_t>(c.original.size());
+    comp.m_HasOriginal = 1;
+    // the original areas made the current ones of a component without originals
+    CompData alone = comp;
+    alone.m_Areas = comp.m_OrigAreas;
+    alone.m_AreaCount = comp.m_OrigAreaCount;
+    alone.m_HasOriginal = 0;
+    CHTFile file = ProjectOf("全国规程", {comp, alone});
+    plat::SetFieldUtf8(curve.m_Region, c.region);
+    curve.SetFile(&file);
+    curve.CalcComponent(1);
+    const std::vector<float> aloneDepths = curve.m_AreaDepths;
+    curve.CalcComponent(0);
+    ASSERT_EQ(curve.m_AreaDepths.size(), aloneDepths.size()) << c.what;
+    for (size_t i = 0; i < aloneDepths.size(); ++i) EXPECT_TRUE(same(curve.m_AreaDepths[i], aloneDepths[i])) << c.what;
+    for (size_t i = 0; i < c.original.size(); ++i) {
+      const TestAreaData& o = file.m_Components[0].m_OrigAreas[i];
+      const TestAreaData& a = file.m_Components[1].m_Areas[i];
+      EXPECT_TRUE(same(o.m_MeanRebound, a.m_MeanRebound) && same(o.m_AngleCorrection, a.m_AngleCorrection) &&
+                  same(o.m_FaceCorrection, a.m_FaceCorrection) && same(o.m_ConvertedStrength, a.m_ConvertedStrength) &&
+                  same(o.m_PumpedCorrection, a.m_PumpedCorrection) && same(o.m_AreaStrength, a.m_AreaStrength))
+          << c.what << ", area " << i << ": " << o.m_AreaStrength << " against " << a.m_AreaStrength;
+    }
+  }
+}
+
 TEST(Conversion, MeanReboundOfReadingsInAnyOrder) {
   std::int16_t readings[16];
   unsigned seed = 12345;
@@ -306,6 +379,64 @@ TEST(Components, CorrectionByCoresFactorOrAmount) {
   }
 }
 
+TEST(Components, WholeFileCalculationEqualsItsStepsOneAfterAnother) {
+  // components with cores, a marker area, too few areas, Grubbs outliers and strengths above 90
+  std::vector<CompData> comps;
+  comps.push_back(CompOf({AreaWithMean(28.0f, 1.0f, 30.0f), AreaWithMean(29.0f, 2.0f, 32.0f), AreaWithMean(31.4f, -1)}));
+  comps.push_back(CompOf({AreaWithMean(9.0f), AreaWithMean(33.3f, 0.5f), AreaWithMean(35.1f, 3.0f)}));
+  comps.push_back(CompOf({AreaWithMean(40.0f), AreaWithMean(41.0f)}, 20));
+  std::vector<TestAreaData> many;
+  for (float m : {30.0f, 30.5f, 31.0f, 31.0f, 31.5f, 32.0f, 32.0f, 32.5f, 33.0f, 45.0f, 62.0f, 95.0f}) many.push_back(AreaWithMean(m, 1.5f));
+  comps.push_back(CompOf(many, 25));
+  comps.push_back(UniformComp(10, 92.0f));
+  comps.push_back(UniformComp(6, 75.0f, 4.0f));
+  comps[1].SaveOriginal();
+  comps[1].m_OrigAreas[2] = AreaWithMean(36.2f, 1.0f);
+  const char* curves[] = {"全国规程", "北京规程", "全国普通", "港口规程", "山东普通", "贵州泵送", "安徽高强", "水运规程"};
+  auto bytes = [](CHTFile& f) {
+    plat::ArchiveWriter w;
+    f.Serialize(w);
+    return w.Bytes();
+  };
+  for (const char* name : curves)
+    for (int method : {0, 1, 2})
+      for (int useAmount : {0, 1}) {
+        CHTFile whole = ProjectOf(name, comps);
+        whole.m_Header.m_CorrectionMethod = static_cast<std::int16_t>(method);
+        whole.m_Header.m_UseAmount = static_cast<std::int16_t>(useAmount);
+        whole.m_Header.m_CorrectionFactor = 1.1f;
+        whole.m_Header.m_CorrectionAmount = 1.5f;
+        if (method == 2)  // no cores: the header's values stay
+          for (CompData& c : whole.m_Components)
+            for (TestAreaData& a : c.m_Areas) a.m_CoreStrength = 0;
+        CHTFile steps = whole;
+        CRebCurve a = LinearCurve(name);
+        CalcAll(a, whole);
+
+        CRebCurve b = LinearCurve(name);
+        b.SetFile(&steps);
+        CommonInfo& h = steps.m_Header;
+        h.SetStrengthRange();
+        for (int k = 0; k < steps.CompCount(); ++k) b.CalcComponent(k);
+        const int id = CurveIdOf(h.m_CurveName);
+        const bool factorCurve = id == kCurveNational || id == kCurveBeijing || id == kCurveHarbour;
+        if (method > 0 && steps.CountCoreValues() > 0) {
+          if (factorCurve && useAmount == 0) h.m_CorrectionFactor = b.CorrectionFactor();
+          else h.m_CorrectionAmount = b.CorrectionAmount();
+        } else if (method == 0) {
+          h.m_CorrectionFactor = 1.0f;
+          h.m_CorrectionAmount = 0;
+        }
+        for (int k = 0; k < steps.CompCount(); ++k) b.ApplyCorrection(k);
+        b.RangeCheck();
+        b.QualifyComponents();
+
+        EXPECT_EQ(bytes(whole), bytes(steps)) << name << ", method " << method << ", amount " << useAmount;
+        EXPECT_EQ(a.m_CompIndex, b.m_CompIndex);
+        EXPECT_EQ(a.m_AreaDepths, b.m_AreaDepths);
+      }
+}
+
 TEST(Components, Qualification) {
   const struct {
     const char* curve;
@@ -318,6 +449,8 @@ TEST(Components, Qualification) {
       {"港口规程", 12, 30, 33.9f, 4.0f, 30.0f, 0, 0},   // mean - sd below the grade
       {"港口规程", 6, 45, 50.0f, 4.0f, 41.2f, 0, 1},    // 45 - 5.5 x 0.7 = 41.15
       {"港口规程", 6, 45, 50.0f, 4.0f, 41.1f, 0, 0},
+      {"港口规程", 12, 22, 30.0f, 4.0f, 17.5f, 0, 1},   // 22 - 5.5 x 0.9 = 17.05
+      {"港口规程", 12, 25, 30.0f, 4.0f, 20.9f, 0, 0},   // 25 - 4.5 x 0.9 = 20.95
       {"港口规程", 4, 20, 23.5f, 9.0f, 18.25f, 0, 1},   // mean >= 20 + 3.5, min >= 20 - 1.75
       {"港口规程", 4, 20, 23.4f, 9.0f, 18.25f, 0, 0},
       {"港口规程", 2, 20, 90.0f, 0.0f, 90.0f, 0, 0},    // too few test areas
@@ -339,6 +472,19 @@ TEST(Components, Qualification) {
     curve.QualifyComponents();
     EXPECT_EQ(file.m_Components[0].m_Qualified, c.expected) << c.curve << " " << c.areas << " " << c.mean;
   }
+}
+
+TEST(Components, HarbourMarginAndCountFactor) {
+  const struct {
+    int grade;
+    float margin;
+  } margins[] = {{0, 3.5f}, {20, 3.5f}, {21, 5.5f}, {24, 5.5f}, {25, 4.5f}, {40, 4.5f}, {41, 5.5f}, {60, 5.5f}};
+  for (const auto& m : margins) EXPECT_EQ(HarbourGradeMargin(static_cast<std::int16_t>(m.grade)), m.margin) << m.grade;
+  const struct {
+    int count;
+    float factor;
+  } factors[] = {{0, 1.0f}, {4, 1.0f}, {5, 0.7f}, {9, 0.7f}, {10, 0.9f}, {19, 0.9f}, {20, 1.0f}, {300, 1.0f}};
+  for (const auto& f : factors) EXPECT_EQ(HarbourCountFactor(static_cast<std::int16_t>(f.count)), f.factor) << f.count;
 }
 
 TEST(Rounding, DigitsAsIntegersAgreeWithPrintedDigits) {

@@ -1,4 +1,5 @@
 // Curve tables, curve files and the choice of the curve file for a project.
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ TEST(CurveTable, LookupCases) {
       {20.4f, 2.0f, 11.26f},   // the last row: its value as it stands
       {25.0f, 2.0f, 11.26f},   // beyond last: clamped to the last row
       {19.0f, 1.0f, 12.0f},    // below first: clamped to the first row
+      {NAN, 1.0f, 0.0f},       // no row lies at or below x
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(t.Lookup(c.x, c.key), c.expected) << c.x << " key " << c.key;
 
@@ -73,6 +75,52 @@ TEST(CurveTable, LookupCases) {
   CRebTable keysOnly;  // rows without any value column
   keysOnly.Build({-1}, 3, 20, 1);
   EXPECT_EQ(keysOnly.Lookup(21, 0), 0.0f);
+}
+
+TEST(CurveTable, LookupScansTheRowsInTheirStoredOrder) {
+  // rows keyed `xs`, column 1 holding 0, 1, 2, ...: the row search stops at the
+  // first row above x, whatever the rows after it hold
+  auto table = [](const std::vector<float>& xs) {
+    CRebTable t;
+    t.Build({-1, 0}, static_cast<int>(xs.size()), 0, 0);
+    for (size_t r = 0; r < xs.size(); ++r) {
+      t.Row(static_cast<int>(r))[0] = xs[r];
+      t.Row(static_cast<int>(r))[1] = static_cast<float>(r);
+    }
+    t.m_First = 20;
+    t.m_Last = 30;
+    return t;
+  };
+  const struct {
+    const char* what;
+    std::vector<float> xs;
+    float x, expected;
+  } cases[] = {
+      {"in order", {20, 21, 22, 23, 24}, 22.5f, 2.5f},
+      {"a row out of order", {20, 25, 21, 22, 23}, 22.5f, 0.5f},  // rows 0 and 1
+      {"falling rows", {24, 23, 22, 21, 20}, 22.5f, 0.0f},        // row 0 lies above x
+      {"equal rows", {20, 22, 22, 22, 24}, 23.0f, 3.5f},          // past the equal rows
+      {"a row not a number", {20, NAN, 22, 23, 24}, 23.5f, NAN},   // the scan stops at it
+  };
+  for (const auto& c : cases) {
+    const float v = table(c.xs).Lookup(c.x, 0);
+    if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(v)) << c.what;
+    else EXPECT_FLOAT_EQ(v, c.expected) << c.what;
+  }
+
+  // rows changed between two lookups of the same table
+  CRebTable t = table({20, 21, 22, 23, 24});
+  EXPECT_FLOAT_EQ(t.Lookup(22.5f, 0), 2.5f);
+  t.Row(1)[0] = 25;
+  EXPECT_FLOAT_EQ(t.Lookup(22.5f, 0), 0.5f);
+  t.Row(1)[0] = 21;
+  EXPECT_FLOAT_EQ(t.Lookup(22.5f, 0), 2.5f);
+  // and a table read again in place
+  plat::ArchiveWriter w;
+  table({20, 25, 21, 22, 23}).Serialize(w);
+  plat::ArchiveReader r(w.Bytes().data(), w.Bytes().size());
+  t.Serialize(r);
+  EXPECT_FLOAT_EQ(t.Lookup(22.5f, 0), 0.5f);
 }
 
 TEST(CurveFile, LayoutAndByteExactRoundTrip) {
