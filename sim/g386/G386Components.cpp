@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <random>
 
+#include "NameAlphabet.h"
+
 namespace sim {
 namespace {
-
-constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-#_Z";
 
 void Put16(std::vector<std::uint8_t>& v, unsigned x) {
   v.push_back(static_cast<std::uint8_t>(x >> 8));
@@ -43,8 +43,8 @@ std::array<std::uint8_t, 8> NameCodes(const std::string& name) {
 }  // namespace
 
 std::uint8_t NameCode(char c) {
-  for (int i = 0; kAlphabet[i]; ++i)
-    if (kAlphabet[i] == c) return static_cast<std::uint8_t>(i);
+  for (int i = 0; i < kNameAlphabetSize; ++i)
+    if (kNameAlphabet[i] == c) return static_cast<std::uint8_t>(i);
   return 0;
 }
 
