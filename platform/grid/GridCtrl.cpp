@@ -405,6 +405,7 @@ void GridCtrl::keyPressEvent(QKeyEvent* e) {
 }
 
 void GridCtrl::mousePressEvent(QMouseEvent* e) {
+  afterDoubleClick_ = false;
   pressIndex_ = indexAt(e->position().toPoint());
   pressOnFocus_ = e->button() == Qt::LeftButton && pressIndex_.isValid() && pressIndex_ == currentIndex() &&
                   e->modifiers() == Qt::NoModifier;
@@ -414,6 +415,10 @@ void GridCtrl::mousePressEvent(QMouseEvent* e) {
 void GridCtrl::mouseReleaseEvent(QMouseEvent* e) {
   QTableView::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton) return;
+  if (afterDoubleClick_) {
+    afterDoubleClick_ = false;
+    return;
+  }
   const QModelIndex i = indexAt(e->position().toPoint());
   if (!i.isValid()) return;
   const int r = model_->RowOf(i), c = model_->ColOf(i);
@@ -426,8 +431,10 @@ void GridCtrl::mouseReleaseEvent(QMouseEvent* e) {
 
 void GridCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
   QTableView::mouseDoubleClickEvent(e);
+  if (e->button() != Qt::LeftButton) return;
+  afterDoubleClick_ = true;
   const QModelIndex i = indexAt(e->position().toPoint());
-  if (e->button() == Qt::LeftButton && i.isValid()) EditCell(model_->RowOf(i), model_->ColOf(i), 0);
+  if (i.isValid()) EditCell(model_->RowOf(i), model_->ColOf(i), 0);
 }
 
 // ---------------------------------------------------------------- clipboard

@@ -161,6 +161,8 @@ class GridCtrl : public QTableView {
   bool closing_ = false;
   QModelIndex pressIndex_;
   bool pressOnFocus_ = false;
+  // The release that ends a double-click is no click of its own.
+  bool afterDoubleClick_ = false;
 };
 
 // Keys that end an in-place edit and move on.

@@ -344,9 +344,18 @@ int ReportList::HitTest(const QPoint& pos, bool* onCheckBox) const {
   return row;
 }
 
+void ReportList::mousePressEvent(QMouseEvent* e) {
+  afterDoubleClick_ = false;
+  QTableView::mousePressEvent(e);
+}
+
 void ReportList::mouseReleaseEvent(QMouseEvent* e) {
   QTableView::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton) return;
+  if (afterDoubleClick_) {
+    afterDoubleClick_ = false;
+    return;
+  }
   bool onBox = false;
   const int row = HitTest(e->position().toPoint(), &onBox);
   // The list ticks or clears the box itself before it reports the click.
@@ -356,7 +365,9 @@ void ReportList::mouseReleaseEvent(QMouseEvent* e) {
 
 void ReportList::mouseDoubleClickEvent(QMouseEvent* e) {
   QTableView::mouseDoubleClickEvent(e);
-  if (e->button() == Qt::LeftButton) emit rowDoubleClicked(HitTest(e->position().toPoint()));
+  if (e->button() != Qt::LeftButton) return;
+  afterDoubleClick_ = true;
+  emit rowDoubleClicked(HitTest(e->position().toPoint()));
 }
 
 void ReportList::keyReleaseEvent(QKeyEvent* e) {

@@ -122,6 +122,7 @@ class ReportList : public QTableView {
   void contextMenuRequested(const QPoint& globalPos);
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
@@ -131,6 +132,8 @@ class ReportList : public QTableView {
   ReportModel* model_;
   SortArrowHeader* header_;
   unsigned style_ = 0;
+  // The release that ends a double-click is no click of its own.
+  bool afterDoubleClick_ = false;
 };
 
 }  // namespace plat

@@ -88,7 +88,6 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
   m_pHeader = &m_pFile->m_Header;
   CommonInfo& h = *m_pHeader;
   plat::ReportList& list = GetListCtrl();
-  const int had = list.GetItemCount();
 
   // The counts of the header are recomputed from the components.
   int areaTotal = 0, validComps = 0, validAreas = 0;
@@ -114,14 +113,16 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
   h.m_ValidAreaCount = static_cast<std::int16_t>(validAreas);
   list.SetRows(std::move(rows));
 
-  // The current component's row is selected; a selection of several rows
-  // that holds it survives the refill.
+  // The rows are new: the current component's row alone is selected, and
+  // the list shows it near the top (from the first row when it is one of
+  // the first five).
   const int cur = m_pFile->m_CurrentComp;
-  if (cur < 0 || cur >= n) return;
-  const auto sel = list.GetSelectedRows();
-  if (had != n || !std::binary_search(sel.begin(), sel.end(), cur)) SelectCurrentRow();
-  list.SetFocusRow(cur);
-  if (cur >= 5) list.ScrollRowToTop(cur - 5);
+  if (cur < 0 || cur >= n) {
+    list.ClearRowSelection();
+    return;
+  }
+  SelectCurrentRow();
+  list.ScrollRowToTop(std::max(cur - 5, 0));
 }
 
 void CCompListView::SelectCurrentRow() {

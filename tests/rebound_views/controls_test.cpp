@@ -124,6 +124,22 @@ TEST(GridCtrl, HowAnEditStartsDecidesTheTextAndTheCaret) {
   EXPECT_EQ(f.grid.GetItemText(2, 1), "21");
 }
 
+TEST(GridCtrl, ADoubleClickIsOneClickAndStartsEditing) {
+  for (bool editable : {false, true}) {
+    GridFixture f;
+    f.grid.SetEditable(editable);
+    const QPoint at = f.grid.visualRect(f.grid.model()->index(1, 1)).center();  // cell (2, 2)
+    QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f.grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(f.grid.viewport(), Qt::LeftButton, {}, at);
+    int clicks = 0;
+    for (const GridNotification& n : f.seen) clicks += n.code == GridEvent::Click;
+    EXPECT_EQ(clicks, 1) << editable;
+    EXPECT_EQ(f.grid.IsEditing(), editable);
+    if (editable) EXPECT_EQ(f.grid.GetEditingCell(), (plat::CellId{2, 2}));
+  }
+}
+
 TEST(GridCtrl, RefillKeepsTheEditAndTheSelection) {
   GridFixture f;
   GridCtrl& g = f.grid;
@@ -218,6 +234,18 @@ TEST(ReportList, ClickOnTheCheckBoxTicksItAndSaysSo) {
   EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}, {-1, false}}));
   EXPECT_TRUE(list.GetCheck(1));
   EXPECT_FALSE(list.GetCheck(0));
+
+  // A double-click is one click and one double-click: the box turns once.
+  std::vector<int> doubles;
+  QObject::connect(&list, &plat::ReportList::rowDoubleClicked, &list, [&](int row) { doubles.push_back(row); });
+  clicks.clear();
+  const QPoint box0 = list.CheckBoxRect(0).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box0);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, box0);
+  QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, box0);
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{0, true}}));
+  EXPECT_EQ(doubles, std::vector<int>{0});
+  EXPECT_TRUE(list.GetCheck(0));
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ TEST_F(InputDlgTest, TwoDigitsMoveOnToTheNextReading) {
     Edit(d, kReadingIds[0])->insert("5");
     EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[1]));
     EXPECT_EQ(Edit(d, kReadingIds[1])->selectedText().toStdString(), "21");
+    // An edit emptied on the way to a new value is not checked until it holds one.
+    Edit(d, kReadingIds[1])->clear();
+    EXPECT_TRUE(script_.MessageTexts().empty());
+    Edit(d, kReadingIds[1])->insert("38");
+    EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[2]));
     // After the last reading the caret goes back to the first (the depth box is not ticked).
     Edit(d, kReadingIds[15])->setText("44");
     EXPECT_EQ(d.focusWidget(), d.Item(kReadingIds[0]));
@@ -57,6 +62,7 @@ TEST_F(InputDlgTest, TwoDigitsMoveOnToTheNextReading) {
   });
   ASSERT_EQ(dlg_.DoModal(), plat::kIdOk);
   EXPECT_EQ(dlg_.m_Readings[0], 75);
+  EXPECT_EQ(dlg_.m_Readings[1], 38);
   EXPECT_EQ(dlg_.m_Readings[15], 44);
 }
 

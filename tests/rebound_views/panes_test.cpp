@@ -20,6 +20,7 @@
 #include "ReboundFixture.h"
 #include "ReboundView.h"
 #include "ViewResource.h"
+#include "import_fixtures.h"
 #include "text/GbkText.h"
 #include "ui/Profile.h"
 
@@ -198,6 +199,16 @@ TEST_F(PanesTest, SortingAndValidityDriveTheListAndTheHeaderCounts) {
   EXPECT_EQ(Frame().FormBatch()->GetItemText(idc_batch::Counts), "0-3");
   EXPECT_FALSE(List().GetCheck(0));
 
+  // A double-click (beside the box) turns the selected component valid again, once.
+  const QPoint name = List().visualRect(List().model()->index(0, 1)).center();
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, name);
+  QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, name);
+  QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, name);
+  EXPECT_EQ(doc.m_File.m_Components[0].m_Valid, 1);
+  EXPECT_TRUE(List().GetCheck(0));
+  EXPECT_EQ(List().GetItemText(0, 3), "有效");
+  EXPECT_EQ(Frame().FormBatch()->GetItemText(idc_batch::Counts), "1-3");
+
   // An uncomputed component shows its number with a star.
   Run(cmd::AddComp);
   EXPECT_EQ(List().GetItemText(3, 0), "4*");
@@ -225,7 +236,7 @@ TEST_F(PanesTest, CtrlClicksSortBySeveralColumns) {
   EXPECT_EQ(List().GetSortArrow(2), plat::SortArrow::Down);
 }
 
-TEST_F(PanesTest, RefillsKeepTheSelectionAndTheCellBeingEdited) {
+TEST_F(PanesTest, RefillsSelectTheCurrentRowAndKeepTheCellBeingEdited) {
   CHTFile f = Project(4, 3);
   CReboundDoc& doc = Open(f);
   ClickRow(0);
@@ -234,18 +245,36 @@ TEST_F(PanesTest, RefillsKeepTheSelectionAndTheCellBeingEdited) {
   Grid().SetSelectedRange(1, 1, 2, 3);
   Grid().EditCell(3, 5, Qt::Key_A, "4");
 
-  doc.UpdateAllViews(nullptr);
+  // Every refill selects the current component's row alone; the grid keeps its edit.
   EXPECT_EQ(List().GetSelectedRows(), (std::vector<int>{0, 2}));
+  doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(List().GetSelectedRows(), (std::vector<int>{0}));
   ASSERT_TRUE(Grid().IsEditing());
   EXPECT_EQ(Grid().GetEditingCell(), (plat::CellId{3, 5}));
   EXPECT_EQ(Grid().Editor()->text().toStdString(), "4");
   EXPECT_TRUE(Grid().IsCellSelected(2, 3));
   Grid().CancelEditing();
 
-  // When the current component moves elsewhere, its row alone is selected.
   doc.m_File.m_CurrentComp = 3;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(List().GetSelectedRows(), (std::vector<int>{3}));
+}
+
+TEST_F(PanesTest, RefillShowsTheCurrentRowNearTheTop) {
+  CHTFile f = Project(60, 1);
+  CReboundDoc& doc = Open(f);
+  plat::ReportList& list = List();
+  struct Case {
+    int current;
+    int top;  // the first row shown
+  } cases[] = {{2, 0}, {30, 25}, {5, 0}, {6, 1}};
+  for (const Case& c : cases) {
+    list.scrollToBottom();
+    doc.m_File.m_CurrentComp = c.current;
+    doc.UpdateAllViews(nullptr);
+    EXPECT_EQ(list.rowAt(0), c.top) << c.current;
+    EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{c.current}));
+  }
 }
 
 TEST_F(PanesTest, PaneSizesAndTheHiddenOriginalReadingsSurviveARestart) {
@@ -301,6 +330,33 @@ TEST_F(PanesTest, PrintingGoesToTheGridViewWhicheverPaneIsActive) {
   EXPECT_EQ(printed, 1);
 }
 
+TEST_F(PanesTest, DroppedFilesAreOfTheKindTheirExactExtensionNames) {
+  CReboundDoc& doc = Start();
+  const struct {
+    std::vector<std::string> names;
+    const char* message;
+  } cases[] = {
+      {{"x.htd", "y.Htd"}, "仅可选择一种类型数据打开!"},  // "Htd" is no data file
+      {{"a.qvz", "b.QVZ"}, "仅可选择一种类型数据打开!"},
+      {{"x.HTD", "y.htd"}, "仅可选择一个文件！"},
+      {{"a.QVZ", "b.HTA"}, "仅可选择一个文件！"},  // both of the other kind
+  };
+  for (const auto& c : cases) {
+    script_.Clear();
+    std::vector<std::string> paths;
+    for (const std::string& n : c.names) paths.push_back(Path(n));
+    Frame().DropFiles(paths);
+    EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{c.message}) << c.names[1];
+  }
+  // A file of another extension is read as one of that kind.
+  script_.Clear();
+  WriteBytes(Path("p.HTA"), fixture::HtaFile(fixture::HtaJson(), fixture::HtaBlocks()));
+  Frame().DropFiles({Path("p.HTA")});
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
+  EXPECT_EQ(Frame().CompList()->GetListCtrl().GetItemCount(), 2);
+}
+
 TEST_F(PanesTest, ListCommandsDeleteSaveAndRename) {
   CHTFile f = Project(4, 2);
   CReboundDoc& doc = Open(f);
@@ -333,6 +389,12 @@ TEST_F(PanesTest, ListCommandsDeleteSaveAndRename) {
   EXPECT_EQ(one.m_Header.m_AreaTotal, 2);
   EXPECT_EQ(one.m_Header.m_ValidCompCount, 1);
   EXPECT_EQ(one.m_Header.m_ValidAreaCount, 2);
+  // A target that cannot be created: the message, and nothing written.
+  const std::string nowhere = folder_ + "/no such folder/two.htd";
+  script_.QueueFiles({nowhere});
+  Run(cmd::SaveSelected);
+  EXPECT_EQ(script_.MessageTexts().back(), "打开保存文件失败!");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 
   // Rename from the current component on; a 60-character name keeps 49.
   script_.QueueDialog(dlg::RenameComp, [](plat::Dialog& d) {
