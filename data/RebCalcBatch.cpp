@@ -207,7 +207,7 @@ float CRebCurve::BatchEstimate(float mean, float sd, float minMean) const {
       break;
   }
   float k = m_File ? m_File->m_Header.m_BatchK : 1.645f;
-  if (!(k >= 0.0001f)) k = 1.645f;
+  if (!(static_cast<double>(k) >= 0.0001)) k = 1.645f;  // below 0.0001 (0.0001f too) or not a number
   return Round1(mean - k * sd);
 }
 

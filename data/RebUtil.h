@@ -1,6 +1,7 @@
 // Rounding, statistics, curve-name, date and file helpers shared by the data
 // file, the strength calculation, the importers and the programs.
 #pragma once
+#include <cfloat>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -99,6 +100,10 @@ std::string AnsiToUtf8(std::string_view gbk);
 void AssignTextViaWide(std::string& target, std::string_view gbk);
 
 inline float RoundDecimal(float value, int decimals) {
+#if defined(__FAST_MATH__) || FLT_EVAL_METHOD != 0
+  // the digits as an integer need float and double arithmetic as IEEE defines it
+  return RoundOnPrintedDigits(value, decimals);
+#endif
   const bool negative = value < 0;
   float x = negative ? -value : value;
   // n kept decimals of x, printed with p decimals; an integer is rounded as

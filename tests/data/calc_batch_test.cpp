@@ -102,6 +102,8 @@ TEST(Batch, SpreadWarningCountWarningAndEstimate) {
       {"贵州规程", 2.0f, 30.0f, 6.0f, 22.0f, 22.0f},  // 20.13 is below the mean of minima
       {"贵州规程", 2.0f, 30.0f, 2.0f, 22.0f, 26.7f},
       {"全国规程", 0.0f, 30.0f, 2.0f, 0.0f, 26.7f},   // k 0 counts as 1.645
+      {"全国规程", 0.0001f, 30.0f, 2.0f, 0.0f, 26.7f},  // so does the float nearest 0.0001, which lies below it
+      {"全国规程", 0.0002f, 30.0f, 2.0f, 0.0f, 30.0f},
       {"全国规程", 2.0f, 30.0f, 2.0f, 0.0f, 26.0f},
       {"山东普通", 2.0f, 30.0f, 2.0f, 0.0f, 26.7f},   // always 1.645
   };
