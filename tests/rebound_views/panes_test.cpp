@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "CompListView.h"
+#include "DefaultSetInfo.h"
 #include "Fixtures.h"
 #include "FormBatch.h"
 #include "FormSingle.h"
@@ -330,6 +331,48 @@ TEST_F(PanesTest, PrintingGoesToTheGridViewWhicheverPaneIsActive) {
   EXPECT_EQ(printed, 1);
 }
 
+TEST_F(PanesTest, ListKeysToggleAndRestoreData) {
+  CHTFile f = Project(3, 2);
+  CReboundDoc& doc = Open(f);
+  const auto& comps = doc.m_File.m_Components;
+  List().setFocus();
+  Frame().SetActiveView(Frame().CompList());
+  // Down makes the next row current; Space switches its validity.
+  QTest::keyClick(&List(), Qt::Key_Down);
+  EXPECT_EQ(doc.m_File.m_CurrentComp, 1);
+  EXPECT_EQ(State(cmd::ToggleValid).text, std::optional<std::string>("无效构件"));
+  QTest::keyClick(&List(), Qt::Key_Space);
+  EXPECT_EQ(comps[1].m_Valid, 0);
+  EXPECT_EQ(List().GetItemText(1, 3), "无效");
+  EXPECT_EQ(State(cmd::ToggleValid).text, std::optional<std::string>("有效构件"));
+  Run(cmd::ToggleValid);
+  EXPECT_EQ(comps[1].m_Valid, 1);
+  EXPECT_EQ(doc.m_File.m_Header.m_ValidCompCount, 3);
+
+  // 恢复数据 gives the selected component its first readings back, on Yes only.
+  const std::int16_t first = comps[1].m_Areas[0].m_Readings[0];
+  TypeIntoGrid(1, 1, "77");
+  ASSERT_EQ(comps[1].m_Areas[0].m_Readings[0], 77);
+  List().ClearRowSelection();
+  List().SelectRow(1);
+  Frame().SetActiveView(Frame().CompList());
+  script_.Clear();
+  script_.QueueAnswer(plat::Answer::No);
+  Run(cmd::RestoreData);
+  EXPECT_EQ(comps[1].m_Areas[0].m_Readings[0], 77);
+  Run(cmd::RestoreData);
+  EXPECT_EQ(comps[1].m_Areas[0].m_Readings[0], first);
+  EXPECT_EQ(Grid().GetItemText(1, 1), std::to_string(first));
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>(2, "是否确实将所选构件的回弹数据恢复成原始数据？")));
+
+  // Delete asks, then takes the selected component out.
+  List().setFocus();
+  QTest::keyClick(&List(), Qt::Key_Delete);
+  EXPECT_EQ(script_.MessageTexts().back(), "是否确实要删除所选构件？");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"构件1", "构件3"}));
+}
+
 TEST_F(PanesTest, DroppedFilesAreOfTheKindTheirExactExtensionNames) {
   CReboundDoc& doc = Start();
   const struct {
@@ -459,6 +502,34 @@ TEST_F(PanesTest, TheSingleFormFollowsTheCurveAndCopiesToAllComponents) {
   EXPECT_NE(GetFieldUtf8(doc.m_File.m_Components[2].m_TestDate), "2024年01月02日");
   EXPECT_EQ(doc.m_File.m_Components[1].m_Temperature, f.m_Components[1].m_Temperature);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(doc.m_Defaults.m_ApplyToAll[i], i == 2 ? 1 : 0) << i;
+}
+
+TEST_F(PanesTest, TheDefaultsButtonTakesTheSavedInstrumentAndPerson) {
+  CHTFile f = Project(2, 1);
+  CReboundDoc& doc = Open(f);
+  CFormSingle& form = *Frame().FormSingle();
+  const CompData& c = doc.m_File.m_Components[0];
+  // Without the saved record nothing happens.
+  std::remove(doc.m_strDefaultsPath.c_str());
+  doc.SetModifiedFlag(false);
+  form.Click(idc_single::Defaults);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(c.m_DesignGrade, f.m_Components[0].m_DesignGrade);
+
+  DefaultSetInfo saved = doc.m_Defaults;
+  saved.m_DesignGrade = 45;
+  plat::SetFieldUtf8(saved.m_HammerModel, "HT-225");
+  plat::SetFieldUtf8(saved.m_Tester, "张三");
+  ASSERT_TRUE(StoreDefaults(doc.m_strDefaultsPath, saved));
+  doc.m_File.m_Components[1].m_Mean = -1;
+  form.Click(idc_single::Defaults);
+  EXPECT_EQ(c.m_DesignGrade, 45);
+  EXPECT_EQ(GetFieldUtf8(c.m_HammerModel), "HT-225");
+  EXPECT_EQ(GetFieldUtf8(c.m_Tester), "张三");
+  EXPECT_EQ(form.GetItemText(idc_single::Tester), "张三");
+  EXPECT_EQ(List().GetItemText(0, 2), "C45");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_GT(doc.m_File.m_Components[1].m_Mean, 0);  // the project was recomputed
 }
 
 TEST_F(PanesTest, TheBatchFormShowsTheBatchAndKeepsItsSettings) {
