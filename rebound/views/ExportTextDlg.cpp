@@ -3,11 +3,11 @@
 #include "ViewResource.h"
 
 namespace {
-// The nine choices in the order of the record.
-std::int16_t* Choices(TextExportChoices& c) {
-  static_assert(sizeof(TextExportChoices) == 9 * sizeof(std::int16_t));
-  return &c.m_ProjectInfo;
-}
+// The eight sections in the order of the record; the separator follows them.
+constexpr std::int16_t TextExportChoices::* kSections[8] = {
+    &TextExportChoices::m_ProjectInfo, &TextExportChoices::m_CalcParams,  &TextExportChoices::m_BatchResult,
+    &TextExportChoices::m_CompInfo,    &TextExportChoices::m_TestParams,  &TextExportChoices::m_CompResult,
+    &TextExportChoices::m_AreaReadings, &TextExportChoices::m_AreaResults};
 }  // namespace
 
 CExportTextDlg::CExportTextDlg(DefaultSetInfo* defaults)
@@ -15,10 +15,9 @@ CExportTextDlg::CExportTextDlg(DefaultSetInfo* defaults)
 
 bool CExportTextDlg::OnInitDialog() {
   for (const char* t : {"逗号", "空格", "制表符"}) ComboAdd(kExportSeparatorId, t);
-  TextExportChoices c = m_pDefaults->m_ExportChoices;
-  const std::int16_t* v = Choices(c);
-  for (int i = 0; i < 8; ++i) m_Checks[i] = v[i];
-  m_nSeparator = v[8];
+  const TextExportChoices& c = m_pDefaults->m_ExportChoices;
+  for (int i = 0; i < 8; ++i) m_Checks[i] = c.*kSections[i];
+  m_nSeparator = c.m_Separator;
   return plat::Dialog::OnInitDialog();
 }
 
@@ -29,10 +28,8 @@ void CExportTextDlg::DoDataExchange(plat::DataExchange& dx) {
 
 void CExportTextDlg::OnOK() {
   if (!UpdateData(true)) return;
-  TextExportChoices c = m_pDefaults->m_ExportChoices;
-  std::int16_t* v = Choices(c);
-  for (int i = 0; i < 8; ++i) v[i] = static_cast<std::int16_t>(m_Checks[i]);
-  v[8] = static_cast<std::int16_t>(m_nSeparator);
-  m_pDefaults->m_ExportChoices = c;
+  TextExportChoices& c = m_pDefaults->m_ExportChoices;
+  for (int i = 0; i < 8; ++i) c.*kSections[i] = static_cast<std::int16_t>(m_Checks[i]);
+  c.m_Separator = static_cast<std::int16_t>(m_nSeparator);
   EndDialog(plat::kIdOk);
 }
