@@ -1,6 +1,7 @@
 #include "RebCurveFiles.h"
 
 #include "fs/Paths.h"
+#include "notify/Messages.h"
 
 bool CurveFitsKind(std::int32_t regulation, int kind) {
   return (kind == 0 && regulation == 1) || (kind == 1 && regulation == 0);
@@ -12,18 +13,26 @@ std::string CurveSearchFolder() {
   return ".";
 }
 
-std::vector<CurveFileEntry> ListCurveFiles(const std::string& folder) {
+std::vector<CurveFileEntry> ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure) {
   std::vector<CurveFileEntry> out;
-  for (const std::string& path : plat::ListFiles(plat::ToNativePath(folder), "*.cve")) {
+  for (const std::string& path : paths) {
     CRebCurve scratch;
     try {
       scratch.Load(path);
+    } catch (const DataFormatError&) {
+      continue;  // opens, but is not a curve that can be read
     } catch (const std::exception&) {
-      continue;  // unreadable or not a curve
+      if (onOpenFailure == CurveOpenFailure::Report)
+        plat::ShowMessage("无法打开文件：" + path, plat::Buttons::Ok, plat::Icon::Warning);
+      break;
     }
     out.push_back({path, scratch.NameText(), scratch.m_Regulation});
   }
   return out;
+}
+
+std::vector<CurveFileEntry> ListCurveFiles(const std::string& folder, CurveOpenFailure onOpenFailure) {
+  return ReadCurveEntries(plat::ListFiles(plat::ToNativePath(folder), "*.cve"), onOpenFailure);
 }
 
 std::vector<std::string> CurveNamesOfKind(const std::vector<CurveFileEntry>& files, int kind) {
@@ -40,18 +49,15 @@ const CurveFileEntry* FindCurveFile(const std::vector<CurveFileEntry>& files, st
 }
 
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, std::string_view nameGbk, int kind) {
-  for (const std::string& path : plat::ListFiles(plat::ToNativePath(folder), "*.cve")) {
-    CRebCurve scratch;
-    try {
-      scratch.Load(path);
-      if (scratch.NameText() != nameGbk || !CurveFitsKind(scratch.m_Regulation, kind)) continue;
-      curve.Load(path);  // changes nothing when the file went bad meanwhile
-      return true;
-    } catch (const std::exception&) {
-      continue;  // unreadable or not a curve
-    }
+  const auto files = ListCurveFiles(folder);
+  const CurveFileEntry* found = FindCurveFile(files, nameGbk, kind);
+  if (!found) return false;
+  try {
+    curve.Load(found->path);  // changes nothing when the file went bad meanwhile
+  } catch (const std::exception&) {
+    return false;
   }
-  return false;
+  return true;
 }
 
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, const CommonInfo& header) {

@@ -23,9 +23,17 @@ bool CurveFitsKind(std::int32_t regulation, int kind);
 // (GetCurveSearchPath), or the current folder when that holds no curve file.
 std::string CurveSearchFolder();
 
+// What a scan of the curve files does at a file it cannot open: the scan ends
+// there, after a message or without one. A file that opens but does not read
+// as a curve is always skipped without a message.
+enum class CurveOpenFailure { Report, Silent };
+
 // The *.cve files of `folder` (extension in any case) that read as curves, in
-// name order. A file that cannot be opened or read is skipped without a message.
-std::vector<CurveFileEntry> ListCurveFiles(const std::string& folder);
+// name order, up to a file that cannot be opened.
+std::vector<CurveFileEntry> ListCurveFiles(const std::string& folder,
+                                           CurveOpenFailure onOpenFailure = CurveOpenFailure::Report);
+// The same over the given paths, in their order.
+std::vector<CurveFileEntry> ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure);
 
 // The names (GBK) of the curves of one kind, in the order of the list.
 std::vector<std::string> CurveNamesOfKind(const std::vector<CurveFileEntry>& files, int kind);
@@ -34,8 +42,9 @@ std::vector<std::string> CurveNamesOfKind(const std::vector<CurveFileEntry>& fil
 // `kind`; nullptr when there is none.
 const CurveFileEntry* FindCurveFile(const std::vector<CurveFileEntry>& files, std::string_view nameGbk, int kind);
 
-// Loads into `curve` the first file of `folder` that matches the name and kind.
-// Returns false, with `curve` unchanged, when no file matches (or none can be read).
+// Loads into `curve` the first file of `folder` that matches the name and kind
+// (listed as ListCurveFiles lists them). Returns false, with `curve` unchanged,
+// when no file matches.
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, std::string_view nameGbk, int kind);
 // The same for the curve that a data file's header names (m_CurveName, m_CurveKind).
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, const CommonInfo& header);

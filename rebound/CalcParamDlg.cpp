@@ -3,7 +3,6 @@
 #include "RebCurveFiles.h"
 #include "RebUtil.h"
 #include "Resource.h"
-#include "fs/Paths.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -77,15 +76,16 @@ bool CCalcParamDlg::OnInitDialog() {
 }
 
 void CCalcParamDlg::ShowCoefficients() {
-  // The last matching file wins; a file that cannot be read ends the search.
-  for (const std::string& path : plat::ListFiles(plat::ToNativePath(m_strCurveFolder), "*.cve")) {
+  // The last matching file wins; the search ends, without a message, at a file
+  // that cannot be opened, and passes over one that is not a curve.
+  for (const CurveFileEntry& e : ListCurveFiles(m_strCurveFolder, CurveOpenFailure::Silent)) {
+    if (e.name != m_szCurveName || !CurveFitsKind(e.regulation, m_nKind)) continue;
     CRebCurve curve;
     try {
-      curve.Load(path);
+      curve.Load(e.path);
     } catch (const std::exception&) {
-      return;
+      continue;
     }
-    if (curve.NameText() != m_szCurveName || !CurveFitsKind(curve.m_Regulation, m_nKind)) continue;
     m_fA = curve.m_A;
     m_fB = curve.m_B;
     m_fC = curve.m_C;

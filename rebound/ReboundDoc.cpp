@@ -1,7 +1,6 @@
 #include "ReboundDoc.h"
 
 #include <fstream>
-#include <functional>
 
 #include "CalcParamDlg.h"
 #include "InstrumentFileReader.h"
@@ -38,30 +37,6 @@ std::string HtdPathOf(const std::string& path) { return GetPathWithoutExt(path) 
 std::string ProfileString(const char* key) {
   plat::Profile* p = plat::CurrentProfile();
   return p ? p->GetString(kSection, key) : std::string();
-}
-
-// Reads a curve file into `curve`; a file that cannot be opened or read is
-// reported and leaves `curve` as it was.
-bool ReadCurveOrReport(CRebCurve& curve, const std::string& path) {
-  try {
-    curve.Load(path);
-    return true;
-  } catch (const DataFormatError& e) {
-    plat::MessageBox(std::string(e.what()) + "\n" + path, plat::Buttons::Ok, plat::Icon::Warning);
-  } catch (const std::exception&) {
-    plat::MessageBox("无法打开文件：" + path, plat::Buttons::Ok, plat::Icon::Warning);
-  }
-  return false;
-}
-
-// Reads the curve files of the search folder in listing order, each into a
-// scratch curve handed to `visit`, until `visit` returns false. A file that
-// cannot be opened or read is reported and ends the scan.
-void ScanCurveFiles(const std::function<bool(const std::string& path, const CRebCurve& curve)>& visit) {
-  for (const std::string& path : plat::ListFiles(plat::ToNativePath(CReboundDoc::CurveFolder()), "*.cve")) {
-    CRebCurve scratch;
-    if (!ReadCurveOrReport(scratch, path) || !visit(path, scratch)) return;
-  }
 }
 
 }  // namespace
@@ -163,22 +138,13 @@ void CReboundDoc::SetCurve(int kind, const std::string& nameGbk) {
   m_nCurveKind = kind;
 }
 
-void CReboundDoc::LoadCurve() {
-  // Without a matching file the curve stays as it was.
-  ScanCurveFiles([this](const std::string& path, const CRebCurve& curve) {
-    if (curve.NameText() != m_strCurveName || !CurveFitsKind(curve.m_Regulation, m_nCurveKind)) return true;
-    ReadCurveOrReport(m_Curve, path);
-    return false;
-  });
-}
+// Without a matching file the curve stays as it was.
+void CReboundDoc::LoadCurve() { LoadCurveFor(m_Curve, CurveFolder(), m_strCurveName, m_nCurveKind); }
 
 void CReboundDoc::ReloadCurveLists() {
-  m_RegulationCurves.clear();
-  m_DedicatedCurves.clear();
-  ScanCurveFiles([this](const std::string&, const CRebCurve& curve) {
-    (curve.m_Regulation == 1 ? m_RegulationCurves : m_DedicatedCurves).push_back(curve.NameText());
-    return true;
-  });
+  const auto files = ListCurveFiles(CurveFolder());
+  m_RegulationCurves = CurveNamesOfKind(files, 0);
+  m_DedicatedCurves = CurveNamesOfKind(files, 1);
 }
 
 // ---------------------------------------------------------------- new, open, save, close

@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "RebCurveFiles.h"
 #include "archive/SafeFile.h"
+#include "notify/Messages.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -241,6 +242,21 @@ TEST(CurveFiles, ListByKindAndChooseTheFileAHeaderNames) {
     EXPECT_EQ(found != nullptr, c.a != 0) << c.name << " kind " << c.kind;
     EXPECT_EQ(curve.m_A, c.a != 0 ? c.a : -7) << c.name << " kind " << c.kind;
   }
+}
+
+TEST(CurveFiles, AFileThatCannotBeOpenedEndsTheScan) {
+  const std::string dir = TempFolder() + "/curves-open";
+  std::filesystem::create_directories(dir);
+  LinearCurve("全国规程").Store(dir + "/a.cve");
+  LinearCurve("我的曲线").Store(dir + "/c.cve");
+  const std::vector<std::string> paths = {dir + "/a.cve", dir + "/missing.cve", dir + "/c.cve"};
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scope(&sink);
+  EXPECT_EQ(ReadCurveEntries(paths, CurveOpenFailure::Report).size(), 1u);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"无法打开文件：" + dir + "/missing.cve"}));
+  sink.Clear();
+  EXPECT_EQ(ReadCurveEntries(paths, CurveOpenFailure::Silent).size(), 1u);
+  EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST(CurveFiles, ShippedCurvesAreFormulaCurvesWithMatchingTables) {

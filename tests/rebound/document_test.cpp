@@ -160,24 +160,16 @@ TEST_F(DocumentTest, CurveWithoutInstalledFileOfItsKindKeepsThePreviousCurve) {
   EXPECT_TRUE(script_.MessageTexts().empty());
 }
 
-TEST_F(DocumentTest, DamagedCurveFileIsReportedAndEndsTheCurveScan) {
-  struct Case {
-    const char* file;
-    bool curvesBefore;  // the shipped curves come before it in the listing
-  } cases[] = {{"0-damaged.cve", false}, {"zz-damaged.cve", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string damaged = Path(std::string("Tools/") + c.file);
+TEST_F(DocumentTest, DamagedCurveFileIsPassedOverWithoutAMessage) {
+  for (const char* file : {"0-damaged.cve", "zz-damaged.cve"}) {
+    SCOPED_TRACE(file);
+    const std::string damaged = Path(std::string("Tools/") + file);
     WriteBytes(damaged, "not a curve");
     CReboundDoc& doc = Start();
-    const std::string report = "文件格式不正确！\n" + damaged;
-    EXPECT_EQ(doc.m_RegulationCurves.empty(), !c.curvesBefore);
-    // The list scan reports it; each curve choice that reaches it reports it again.
-    const auto texts = script_.MessageTexts();
-    ASSERT_FALSE(texts.empty());
-    for (const std::string& t : texts) EXPECT_EQ(t, report);
-    EXPECT_EQ(texts.size(), c.curvesBefore ? 1u : 3u);
-    EXPECT_EQ(doc.m_Curve.NameText() == G("全国规程") && doc.m_Curve.m_Regulation == 1, c.curvesBefore);
+    EXPECT_FALSE(doc.m_RegulationCurves.empty());
+    EXPECT_TRUE(script_.MessageTexts().empty());
+    EXPECT_EQ(doc.m_Curve.NameText(), plat::GetField(doc.m_File.m_Header.m_CurveName));
+    EXPECT_EQ(doc.m_Curve.m_Regulation, 1);
     Stop();
     std::remove(damaged.c_str());
     script_.Clear();
