@@ -72,3 +72,16 @@ function(suite_fuzz_target name)
             ${CMAKE_SOURCE_DIR}/scripts/run-fuzz.sh $<TARGET_FILE:${name}> ${F_CORPUS} ${work} ${F_SECONDS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
+
+# suite_ooxml(target FOLDER dir OUTPUT file): packs an unpacked OOXML folder
+# (a template kept as reviewable XML under resources/) into a package at build time.
+function(suite_ooxml target)
+  cmake_parse_arguments(O "" "FOLDER;OUTPUT" "" ${ARGN})
+  file(GLOB_RECURSE parts CONFIGURE_DEPENDS ${O_FOLDER}/*)
+  add_custom_command(OUTPUT ${O_OUTPUT}
+    COMMAND ooxmlpack ${O_FOLDER} ${O_OUTPUT}
+    DEPENDS ooxmlpack ${parts}
+    COMMENT "Packing ${O_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${O_OUTPUT})
+endfunction()

@@ -1,0 +1,94 @@
+// An Open Packaging Conventions package (.docx, .xlsx and their templates) held
+// in memory: the parts by name, the content types and the relationships. The
+// document layers (xlsx/, docx/) read and replace parts as XML text; this layer
+// only knows the zip container and the two package-level parts.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace office {
+
+class OfficeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Relationship {
+  std::string id;      // "rId1"
+  std::string type;    // full relationship type URI
+  std::string target;  // as written: relative to the source part's folder, or absolute
+  bool external = false;
+};
+
+class Relationships {
+ public:
+  const std::vector<Relationship>& All() const { return rels_; }
+  const Relationship* ById(std::string_view id) const;
+  // The first relationship of the given type (type URIs end in a short name such as
+  // "/officeDocument"; `typeSuffix` is matched against the end of the URI).
+  const Relationship* ByType(std::string_view typeSuffix) const;
+  std::vector<const Relationship*> AllByType(std::string_view typeSuffix) const;
+  // Adds a relationship with a fresh id ("rIdN") and returns the id.
+  std::string Add(std::string type, std::string target, bool external = false);
+  void Remove(std::string_view id);
+
+  static Relationships Parse(std::string_view xml);  // throws OfficeError
+  std::string ToXml() const;
+
+ private:
+  std::vector<Relationship> rels_;
+};
+
+class Package {
+ public:
+  Package() = default;
+  // Reads a package from a file or from bytes; throws OfficeError when the file cannot be
+  // read, is not a zip archive, or has no "[Content_Types].xml".
+  static Package Open(const std::string& path);
+  static Package FromBytes(std::string_view bytes);
+
+  // Part names are written without the leading slash ("word/document.xml").
+  bool Has(std::string_view name) const;
+  // Throws OfficeError when the part is missing.
+  const std::string& Part(std::string_view name) const;
+  // Adds or replaces a part; the content type, when given, becomes an Override.
+  void SetPart(std::string_view name, std::string bytes, std::string_view contentType = {});
+  void RemovePart(std::string_view name);
+  std::vector<std::string> PartNames() const;  // in package order
+
+  // Content types: an Override by part name, else the Default of the extension.
+  std::string ContentType(std::string_view name) const;
+  void SetOverride(std::string_view name, std::string_view contentType);
+  void SetDefault(std::string_view extension, std::string_view contentType);
+  // Replaces the defaults and overrides by those of a "[Content_Types].xml" text.
+  void SetContentTypesXml(std::string_view xml);
+
+  // Relationships of a part ("" for the package itself, stored in "_rels/.rels").
+  Relationships Rels(std::string_view source) const;
+  void SetRels(std::string_view source, const Relationships& rels);
+  // The part a relationship of `source` points to, as a part name.
+  static std::string ResolveTarget(std::string_view source, std::string_view target);
+  // The part that the package's officeDocument relationship names (main document or workbook).
+  std::string MainPart() const;
+
+  // The zip archive (deflated, fixed time stamps so equal packages give equal bytes).
+  std::string ToBytes() const;
+  // Written by the safe save: the old file stays unless the new one is complete.
+  void Save(const std::string& path) const;
+
+ private:
+  std::vector<std::string> order_;
+  std::map<std::string, std::string, std::less<>> parts_;
+  std::map<std::string, std::string, std::less<>> defaults_;   // extension (lower case) -> type
+  std::map<std::string, std::string, std::less<>> overrides_;  // part name -> type
+};
+
+// The path of a relationships part for a source part: "word/document.xml" ->
+// "word/_rels/document.xml.rels"; "" -> "_rels/.rels".
+std::string RelsPartName(std::string_view source);
+
+}  // namespace office

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "opc/Package.h"
+
+using office::OfficeError;
+using office::Package;
+using office::Relationships;
+
+namespace {
+
+const char* kDocType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+const char* kOfficeDoc =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+
+Package SmallDocument() {
+  Package pkg;
+  pkg.SetDefault("xml", "application/xml");
+  Relationships root;
+  root.Add(kOfficeDoc, "word/document.xml");
+  pkg.SetRels("", root);
+  pkg.SetPart("word/document.xml", "<w:document>文档</w:document>", kDocType);
+  Relationships docRels;
+  docRels.Add("http://x/relationships/image", "media/image1.png");
+  docRels.Add("http://x/relationships/hyperlink", "https://example.org/", true);
+  pkg.SetRels("word/document.xml", docRels);
+  pkg.SetPart("word/media/image1.png", std::string("\x89PNG\0\1\2", 7));
+  pkg.SetDefault("png", "image/png");
+  return pkg;
+}
+
+}  // namespace
+
+TEST(OfficePackage, RoundTripKeepsPartsTypesAndRelationships) {
+  const std::string bytes = SmallDocument().ToBytes();
+  Package back = Package::FromBytes(bytes);
+  EXPECT_EQ(back.PartNames(),
+            (std::vector<std::string>{"_rels/.rels", "word/document.xml", "word/_rels/document.xml.rels",
+                                      "word/media/image1.png"}));
+  EXPECT_EQ(back.Part("word/document.xml"), "<w:document>文档</w:document>");
+  EXPECT_EQ(back.Part("/word/media/image1.png"), std::string("\x89PNG\0\1\2", 7));
+  EXPECT_EQ(back.ContentType("word/document.xml"), kDocType);
+  EXPECT_EQ(back.ContentType("word/media/image1.png"), "image/png");
+  EXPECT_EQ(back.ContentType("word/other.XML"), "application/xml");
+  EXPECT_EQ(back.MainPart(), "word/document.xml");
+  auto rels = back.Rels("word/document.xml");
+  ASSERT_EQ(rels.All().size(), 2u);
+  EXPECT_EQ(Package::ResolveTarget("word/document.xml", rels.ByType("/image")->target),
+            "word/media/image1.png");
+  EXPECT_TRUE(rels.ByType("/hyperlink")->external);
+  // Equal packages give equal bytes (templates packed twice do not differ).
+  EXPECT_EQ(back.ToBytes(), bytes);
+}
+
+TEST(OfficePackage, ResolvesTargets) {
+  struct Case {
+    const char* source;
+    const char* target;
+    const char* part;
+  } cases[] = {
+      {"", "word/document.xml", "word/document.xml"},
+      {"word/document.xml", "styles.xml", "word/styles.xml"},
+      {"xl/worksheets/sheet1.xml", "../drawings/drawing1.xml", "xl/drawings/drawing1.xml"},
+      {"xl/workbook.xml", "/xl/sharedStrings.xml", "xl/sharedStrings.xml"},
+      {"a/b.xml", "../../../c.xml", "c.xml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Package::ResolveTarget(c.source, c.target), c.part) << c.target;
+  EXPECT_EQ(office::RelsPartName("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+}
+
+TEST(OfficePackage, EditingPartsAndRelationships) {
+  Package pkg = SmallDocument();
+  auto rels = pkg.Rels("word/document.xml");
+  std::string id = rels.Add("http://x/relationships/image", "media/image2.png");
+  EXPECT_EQ(id, "rId3");
+  rels.Remove("rId1");
+  EXPECT_EQ(rels.Add("http://x/relationships/footer", "footer1.xml"), "rId4");  // ids stay unique
+  pkg.SetRels("word/document.xml", rels);
+  pkg.RemovePart("word/media/image1.png");
+  pkg.SetPart("word/document.xml", "<w:document/>");
+  Package back = Package::FromBytes(pkg.ToBytes());
+  EXPECT_FALSE(back.Has("word/media/image1.png"));
+  EXPECT_EQ(back.Part("word/document.xml"), "<w:document/>");
+  EXPECT_EQ(back.ContentType("word/document.xml"), kDocType);  // an override survives a rewrite
+  EXPECT_EQ(back.Rels("word/document.xml").All().size(), 3u);
+  EXPECT_EQ(back.Rels("word/styles.xml").All().size(), 0u);  // no rels part: none
+}
+
+TEST(OfficePackage, RefusesWhatIsNotAPackage) {
+  EXPECT_THROW(Package::FromBytes("not a zip at all"), OfficeError);
+  EXPECT_THROW(Package::FromBytes(""), OfficeError);
+  // A zip without content types is not an Office package.
+  Package pkg = SmallDocument();
+  std::string bytes = pkg.ToBytes();
+  auto pos = bytes.find("[Content_Types].xml");
+  ASSERT_NE(pos, std::string::npos);
+  std::string renamed = bytes;
+  for (auto p = renamed.find("[Content_Types].xml"); p != std::string::npos;
+       p = renamed.find("[Content_Types].xml", p + 1))
+    renamed[p] = '(';
+  EXPECT_THROW(Package::FromBytes(renamed), OfficeError);
+  EXPECT_THROW(Package::FromBytes(bytes.substr(0, bytes.size() / 2)), OfficeError);
+  EXPECT_THROW(pkg.Part("word/missing.xml"), OfficeError);
+  EXPECT_THROW(Package::Open("/nonexistent/file.docx"), OfficeError);
+}
+
+TEST(OfficePackage, SaveKeepsTheOldFileWhenTheFolderIsGone) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("opc_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "report.docx").string();
+  SmallDocument().Save(path);
+  Package back = Package::Open(path);
+  EXPECT_EQ(back.MainPart(), "word/document.xml");
+  EXPECT_THROW(SmallDocument().Save((dir / "missing" / "x.docx").string()), OfficeError);
+  fs::remove_all(dir);
+}
