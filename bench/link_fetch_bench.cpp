@@ -15,7 +15,7 @@
 
 #include "CnCommUartThread.h"
 #include "g386/G386Device.h"
-#include "g386/PtySimulator.h"
+#include "PtySimulator.h"
 #include "serial/PortDiscovery.h"
 
 namespace {

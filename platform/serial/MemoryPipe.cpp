@@ -1,5 +1,6 @@
 #include "serial/MemoryPipe.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -19,6 +20,7 @@ struct Inbox {
 
 struct PipeState {
   std::mutex mutex;
+  std::condition_variable changed;  // bytes arrived, or an end was closed
   Inbox inbox[2];
 };
 
@@ -41,6 +43,50 @@ class PipeEnd : public SerialStream {
   }
   std::size_t Read(void* buffer, std::size_t max) override {
     std::lock_guard lock(state_->mutex);
+    return ReadLocked(buffer, max);
+  }
+  std::size_t ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) override {
+    std::unique_lock lock(state_->mutex);
+    // A closed partner hangs up the line: nothing more can come.
+    state_->changed.wait_for(lock, timeout, [this] {
+      return !Mine().open || !Mine().bytes.empty() || !state_->inbox[1 - side_].open;
+    });
+    return ReadLocked(buffer, max);
+  }
+  std::size_t Write(const void* data, std::size_t count) override {
+    std::lock_guard lock(state_->mutex);
+    Inbox& peer = state_->inbox[1 - side_];
+    if (!Mine().open || !peer.open) return 0;
+    const auto* p = static_cast<const unsigned char*>(data);
+    peer.bytes.insert(peer.bytes.end(), p, p + count);
+    if (count > 0) {
+      Notify(peer);
+      state_->changed.notify_all();
+    }
+    return count;
+  }
+  void Purge() override {
+    std::lock_guard lock(state_->mutex);
+    Mine().bytes.clear();
+    state_->inbox[1 - side_].bytes.clear();
+  }
+  void Close() override {
+    std::lock_guard lock(state_->mutex);
+    Mine().open = false;
+    Mine().bytes.clear();
+    state_->changed.notify_all();
+  }
+  void SetNotifyThread(MessageThread* thread, unsigned message) override {
+    std::lock_guard lock(state_->mutex);
+    Inbox& in = Mine();
+    in.notifyThread = thread;
+    in.notifyMessage = message;
+    in.notifyPending = false;
+    if (!in.bytes.empty()) Notify(in);
+  }
+
+ private:
+  std::size_t ReadLocked(void* buffer, std::size_t max) {
     Inbox& in = Mine();
     if (!in.open) return 0;
     const std::size_t n = std::min(max, in.bytes.size());
@@ -53,35 +99,7 @@ class PipeEnd : public SerialStream {
     if (!in.bytes.empty()) Notify(in);
     return n;
   }
-  std::size_t Write(const void* data, std::size_t count) override {
-    std::lock_guard lock(state_->mutex);
-    Inbox& peer = state_->inbox[1 - side_];
-    if (!Mine().open || !peer.open) return 0;
-    const auto* p = static_cast<const unsigned char*>(data);
-    peer.bytes.insert(peer.bytes.end(), p, p + count);
-    if (count > 0) Notify(peer);
-    return count;
-  }
-  void Purge() override {
-    std::lock_guard lock(state_->mutex);
-    Mine().bytes.clear();
-    state_->inbox[1 - side_].bytes.clear();
-  }
-  void Close() override {
-    std::lock_guard lock(state_->mutex);
-    Mine().open = false;
-    Mine().bytes.clear();
-  }
-  void SetNotifyThread(MessageThread* thread, unsigned message) override {
-    std::lock_guard lock(state_->mutex);
-    Inbox& in = Mine();
-    in.notifyThread = thread;
-    in.notifyMessage = message;
-    in.notifyPending = false;
-    if (!in.bytes.empty()) Notify(in);
-  }
 
- private:
   Inbox& Mine() { return state_->inbox[side_]; }
   static void Notify(Inbox& in) {
     if (in.notifyPending || in.notifyThread == nullptr) return;

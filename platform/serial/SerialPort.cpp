@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <vector>
@@ -170,6 +171,26 @@ std::size_t SerialPort::Read(void* buffer, std::size_t max) {
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+std::size_t SerialPort::ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    {
+      std::shared_lock life(life_);
+      if (fd_ < 0 || max == 0) return 0;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      // The wake pipe turns readable when Close() begins, so that a waiting
+      // read never holds up the close.
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+      const int r = poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 0)));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0 || fds[1].revents) return 0;
+      if (!(fds[0].revents & POLLIN)) return 0;  // hung up, or an error on the line
+    }
+    if (const std::size_t n = Read(buffer, max)) return n;
+    if (std::chrono::steady_clock::now() >= deadline) return 0;
+  }
+}
+
 std::size_t SerialPort::Write(const void* data, std::size_t count) {
   std::shared_lock life(life_);
   if (fd_ < 0) return 0;
@@ -210,6 +231,14 @@ void SerialPort::StopListener() {
 }
 
 void SerialPort::Close() {
+  {
+    // Wakes a ReadWithTimeout that waits, before the close waits for it.
+    std::shared_lock life(life_);
+    if (wakePipe_[1] >= 0) {
+      const char b = 0;
+      [[maybe_unused]] ssize_t w = ::write(wakePipe_[1], &b, 1);
+    }
+  }
   std::unique_lock life(life_);
   StopListener();
   for (int& f : wakePipe_) {

@@ -4,7 +4,8 @@
 // arriving bytes and posts the notification message to the chosen thread.
 //
 // Read and Write may run on different threads at the same time; Close may be
-// called from any thread and waits until a running Read or Write returns.
+// called from any thread and waits until a running Read or Write returns (a
+// ReadWithTimeout that is waiting is woken and returns 0 at once).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +28,7 @@ class SerialPort : public SerialStream {
   bool OpenDevice(const std::string& device, const std::string& settings);
   bool IsOpen() const override;
   std::size_t Read(void* buffer, std::size_t max) override;
+  std::size_t ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) override;
   std::size_t Write(const void* data, std::size_t count) override;
   void Purge() override;
   void Close() override;

@@ -1,9 +1,12 @@
 // The byte stream a link talks to: a serial port named by number, or one end
-// of an in-memory pipe. Reads never block; when bytes arrive, the stream posts
-// one notification message to the thread chosen with SetNotifyThread() and
-// posts the next one only after a Read() (so a reader that reads until the
-// stream is empty on each notification never misses data and is never flooded).
+// of an in-memory pipe. Read() never blocks; when bytes arrive, the stream
+// posts one notification message to the thread chosen with SetNotifyThread()
+// and posts the next one only after a read (so a reader that reads until the
+// stream is empty on each notification never misses data and is never
+// flooded). A link that waits for an answer in turn (a block protocol) reads
+// with ReadWithTimeout() instead.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +40,10 @@ class SerialStream {
   virtual bool IsOpen() const = 0;
   // Copies up to `max` waiting bytes; 0 when none wait or the stream is closed.
   virtual std::size_t Read(void* buffer, std::size_t max) = 0;
+  // Waits up to `timeout` for bytes, then copies up to `max` of them as Read()
+  // does. 0 when none came in time, when the stream is closed (also by
+  // another thread while this one waits) or when the line has hung up.
+  virtual std::size_t ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) = 0;
   // Writes all bytes (waiting while the line is busy, up to a few seconds);
   // returns the number written.
   virtual std::size_t Write(const void* data, std::size_t count) = 0;

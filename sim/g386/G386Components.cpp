@@ -5,24 +5,10 @@
 #include <random>
 
 #include "NameAlphabet.h"
+#include "bytes/Bytes.h"
 
 namespace sim {
 namespace {
-
-void Put16(std::vector<std::uint8_t>& v, unsigned x) {
-  v.push_back(static_cast<std::uint8_t>(x >> 8));
-  v.push_back(static_cast<std::uint8_t>(x));
-}
-void Put24(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  v.push_back(static_cast<std::uint8_t>(x >> 16));
-  Put16(v, x & 0xFFFF);
-}
-void Set32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
-  v[at] = static_cast<std::uint8_t>(x >> 24);
-  v[at + 1] = static_cast<std::uint8_t>(x >> 16);
-  v[at + 2] = static_cast<std::uint8_t>(x >> 8);
-  v[at + 3] = static_cast<std::uint8_t>(x);
-}
 
 // The unit type the conversion derives from the type code.
 int UnitType(std::uint8_t code) {
@@ -71,7 +57,7 @@ std::vector<std::uint8_t> BuildComponentBlock(const G386Component& c) {
   const int type = UnitType(c.typeCode);
   std::size_t linkAt = firstOffsetAt;  // where the offset of the next line goes
   for (const G386Line& line : c.lines) {
-    Set32(v, linkAt, static_cast<std::uint32_t>(v.size()));
+    plat::StoreBe32(v, linkAt, static_cast<std::uint32_t>(v.size()));
     v.push_back(0xFE);
     v.push_back(0xFE);
     linkAt = v.size();
@@ -100,23 +86,14 @@ std::vector<std::uint8_t> BuildComponentBlock(const G386Component& c) {
       for (int x : covers) sum += x;
       avgCover = static_cast<int>(sum / static_cast<long>(covers.size()));
     }
-    Put16(v, static_cast<unsigned>(count));
-    v.push_back(line.step);
-    v.push_back(static_cast<std::uint8_t>(maxCover));
-    v.push_back(static_cast<std::uint8_t>(minCover));
-    v.push_back(static_cast<std::uint8_t>(avgCover));
-    Put16(v, line.limit);
+    plat::ByteWriter w(v);
+    w.Be16(static_cast<std::uint32_t>(count)).U8(line.step);
+    w.U8(static_cast<std::uint32_t>(maxCover)).U8(static_cast<std::uint32_t>(minCover)).U8(static_cast<std::uint32_t>(avgCover));
+    w.Be16(line.limit);
     if (type == 1 || type == 2) {
-      for (const auto& p : line.points) {
-        Put16(v, p.first);
-        v.push_back(p.second);
-      }
+      for (const auto& p : line.points) w.Be16(p.first).U8(p.second);
     } else if (type == 3 || type == 4) {
-      for (const auto& s : line.signals) {
-        Put16(v, (s.position & 0x7FFFu) | (s.bar ? 0x8000u : 0u));
-        Put24(v, s.a);
-        Put24(v, s.b);
-      }
+      for (const auto& s : line.signals) w.Be16((s.position & 0x7FFFu) | (s.bar ? 0x8000u : 0u)).Be24(s.a).Be24(s.b);
     } else if (type == 5) {
       v.insert(v.end(), line.covers.begin(), line.covers.end());
     }
@@ -128,8 +105,7 @@ std::vector<std::uint8_t> BuildComponentBlock(const G386Component& c) {
 
 std::array<std::uint8_t, 16> BuildListEntry(const G386Component& c, std::uint16_t index) {
   std::array<std::uint8_t, 16> e{};
-  e[0] = static_cast<std::uint8_t>(index >> 8);
-  e[1] = static_cast<std::uint8_t>(index);
+  plat::StoreBe16(e, 0, index);
   const auto codes = NameCodes(c.name);
   std::copy(codes.begin(), codes.end(), e.begin() + 2);
   e[10] = static_cast<std::uint8_t>(c.year - 2000);

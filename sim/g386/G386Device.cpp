@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "bytes/Bytes.h"
+
 namespace sim {
 namespace {
 
 constexpr int kBlock = 1024;
 
-void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
+std::vector<std::uint8_t> Be32Payload(std::size_t x) {
+  std::vector<std::uint8_t> v;
+  plat::ByteWriter(v).Be32(static_cast<std::uint32_t>(x));
+  return v;
 }
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& data, unsigned block) {
@@ -124,7 +128,7 @@ std::vector<SimOutput> G386Device::Feed(const std::uint8_t* bytes, std::size_t c
     }
     frame_.push_back(b);
     if (frame_.size() == 4) {
-      len_ = frame_[2] << 8 | frame_[3];
+      len_ = plat::ByteReader(frame_, 2).Be16();
       if (len_ < 1 || len_ > 1026) frame_.clear();
       continue;
     }
@@ -151,10 +155,8 @@ void G386Device::Reply(std::uint8_t code, const std::vector<std::uint8_t>& paylo
     --faults_.dropReplies;
     return;
   }
-  const std::size_t len = payload.size() + 2;
-  std::vector<std::uint8_t> f{0xDE, 0x3B, static_cast<std::uint8_t>(len >> 8),
-                              static_cast<std::uint8_t>(len), 0x00, code};
-  f.insert(f.end(), payload.begin(), payload.end());
+  std::vector<std::uint8_t> f;
+  plat::ByteWriter(f).U8(0xDE).U8(0x3B).Be16(static_cast<std::uint32_t>(payload.size() + 2)).U8(0x00).U8(code).Bytes(payload);
   std::uint8_t sum = 0;
   for (std::size_t k = 2; k < f.size(); ++k) sum = static_cast<std::uint8_t>(sum + f[k]);
   if (hit && faults_.badSums > 0) {
@@ -193,36 +195,34 @@ void G386Device::Answer(const SimRequest& r, std::vector<SimOutput>& out) {
       break;
     }
     case 4: {
-      std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(components_.size() >> 8),
-                                        static_cast<std::uint8_t>(components_.size())};
-      Put32(payload, static_cast<std::uint32_t>(components_.size() * 16));
+      std::vector<std::uint8_t> payload;
+      plat::ByteWriter(payload).Be16(static_cast<std::uint32_t>(components_.size()))
+          .Be32(static_cast<std::uint32_t>(components_.size() * 16));
       Reply(4, payload, out);
       break;
     }
-    case 5: {
-      std::vector<std::uint8_t> payload;
-      Put32(payload, static_cast<std::uint32_t>(AllDataLocked().size()));
-      Reply(5, payload, out);
+    case 5:
+      Reply(5, Be32Payload(AllDataLocked().size()), out);
       break;
-    }
     case 6: {
-      if (p.size() < 2) break;
-      const unsigned index = p[0] << 8 | p[1];
-      std::vector<std::uint8_t> payload;
-      Put32(payload, index < components_.size() ? static_cast<std::uint32_t>(components_[index].data.size()) : 0);
-      Reply(6, payload, out);
+      plat::ByteReader in(p);
+      const unsigned index = in.Be16();
+      if (!in.Ok()) break;
+      Reply(6, Be32Payload(index < components_.size() ? components_[index].data.size() : 0), out);
       break;
     }
     case 2: {
-      if (p.empty()) break;
-      const int mode = p[0];
-      if (mode == 2 && p.size() >= 5) {
-        const unsigned index = p[1] << 8 | p[2];
-        const unsigned block = p[3] << 8 | p[4];
+      plat::ByteReader in(p);
+      const int mode = in.U8();
+      if (mode == 2) {
+        const unsigned index = in.Be16();
+        const unsigned block = in.Be16();
+        if (!in.Ok()) break;
         const std::vector<std::uint8_t> none;
         Reply(2, Slice(index < components_.size() ? components_[index].data : none, block), out);
-      } else if ((mode == 0 || mode == 1) && p.size() >= 3) {
-        const unsigned block = p[1] << 8 | p[2];
+      } else if (mode == 0 || mode == 1) {
+        const unsigned block = in.Be16();
+        if (!in.Ok()) break;
         Reply(2, Slice(mode == 0 ? ListDataLocked() : AllDataLocked(), block), out);
       }
       break;

@@ -1,5 +1,6 @@
 // The simulated G386: takes request bytes, answers with reply frames. No I/O;
-// PtySimulator puts it on a pseudo-terminal.
+// PtySimulator puts it on a pseudo-terminal. It answers requests only, so it
+// needs no Tick().
 //
 // Requests and replies (numbers big-endian):
 //   request  DE 3B LEN(2) command payload SUM 0D       LEN = 1 + payload
@@ -16,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "SimDevice.h"
 #include "g386/G386Components.h"
 
 namespace sim {
@@ -35,24 +37,17 @@ struct G386Faults {
   std::uint8_t statusValue = 1;       // ...with this value
 };
 
-// One piece to write, after a pause.
-struct SimOutput {
-  std::vector<std::uint8_t> bytes;
-  int delayMs = 0;
-};
-
 // A request as received.
 struct SimRequest {
   std::uint8_t command = 0;
   std::vector<std::uint8_t> payload;
 };
 
-class G386Device {
+class G386Device : public SimDevice {
  public:
   explicit G386Device(std::vector<SimComponent> components = {}, bool oldFirmware = false);
 
-  // Feeds received bytes; returns what to write back, in order.
-  std::vector<SimOutput> Feed(const std::uint8_t* bytes, std::size_t count);
+  std::vector<SimOutput> Feed(const std::uint8_t* bytes, std::size_t count) override;
 
   void SetFaults(const G386Faults& faults);
   void SetComponents(std::vector<SimComponent> components);

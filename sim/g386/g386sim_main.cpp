@@ -8,7 +8,7 @@
 #include <string>
 
 #include "g386/G386Device.h"
-#include "g386/PtySimulator.h"
+#include "PtySimulator.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "CnCommUartThread.h"
 #include "g386/G386Device.h"
-#include "g386/PtySimulator.h"
+#include "PtySimulator.h"
 #include "message/MessageThread.h"
 #include "serial/PortDiscovery.h"
 

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <vector>
 
 #include "message/MessageThread.h"
@@ -312,6 +315,61 @@ TEST(MemoryPipe, CarriesBytesBothWaysWithNotifications) {
   EXPECT_EQ(a->Write("q", 1), 0u);
   EXPECT_TRUE(b->Open(3, "57600,n,8,1"));
   EXPECT_EQ(a->Write("q", 1), 1u);
+}
+
+// A read that waits behaves the same on a port and on a pipe: it takes what
+// is written while it waits, gives up at the time-out, and a close from
+// another thread ends the wait at once.
+TEST(SerialStreams, ReadWithTimeoutWaitsForBytesAndEndsOnClose) {
+  struct Line {
+    std::unique_ptr<plat::SerialStream> stream;
+    std::function<void(const char*)> send;  // from the other end
+  };
+  PtyPair pty;
+  auto port = std::make_unique<plat::SerialPort>();
+  ASSERT_TRUE(port->OpenDevice(pty.Slave(), "57600,n,8,1"));
+  const int master = pty.Master();
+  auto [pipeMine, pipeOther] = plat::MakeMemoryPipe();
+  plat::SerialStream* other = pipeOther.get();
+  Line lines[2];
+  lines[0] = {std::move(port), [master](const char* s) { ASSERT_GT(write(master, s, strlen(s)), 0); }};
+  lines[1] = {std::move(pipeMine), [other](const char* s) { other->Write(s, strlen(s)); }};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "pseudo-terminal" : "memory pipe");
+    plat::SerialStream& stream = *lines[i].stream;
+    char buf[16] = {};
+    // Nothing comes: 0 once the time is up.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(stream.ReadWithTimeout(buf, sizeof buf, 50ms), 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+    // Bytes already waiting, and bytes written while the read waits.
+    lines[i].send("ab");
+    EXPECT_EQ(stream.ReadWithTimeout(buf, 1, 5s), 1u);
+    EXPECT_EQ(stream.ReadWithTimeout(buf + 1, sizeof buf, 5s), 1u);
+    EXPECT_EQ(std::string(buf, 2), "ab");
+    auto late = std::async(std::launch::async, [&] {
+      std::this_thread::sleep_for(30ms);
+      lines[i].send("cde");
+    });
+    std::size_t got = 0;
+    while (got < 3) {
+      const std::size_t n = stream.ReadWithTimeout(buf + got, sizeof buf - got, 5s);
+      ASSERT_GT(n, 0u);
+      got += n;
+    }
+    EXPECT_EQ(std::string(buf, 3), "cde");
+    late.get();
+    // A close from another thread ends a long wait.
+    auto closer = std::async(std::launch::async, [&] {
+      std::this_thread::sleep_for(30ms);
+      stream.Close();
+    });
+    const auto waitStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(stream.ReadWithTimeout(buf, sizeof buf, 60s), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - waitStart, 30s);
+    closer.get();
+    EXPECT_FALSE(stream.IsOpen());
+  }
 }
 
 }  // namespace

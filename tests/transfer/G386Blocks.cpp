@@ -1,21 +1,12 @@
 #include "G386Blocks.h"
 
 #include "NameAlphabet.h"
+#include "bytes/Bytes.h"
 
 namespace g386test {
 namespace {
 
-void Be16(ByteVec& v, int x) {
-  v.push_back(static_cast<std::uint8_t>(x >> 8));
-  v.push_back(static_cast<std::uint8_t>(x));
-}
-void Be24(ByteVec& v, int x) {
-  v.push_back(static_cast<std::uint8_t>(x >> 16));
-  Be16(v, x & 0xFFFF);
-}
-void Be32(ByteVec& v, std::size_t at, std::uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<std::uint8_t>(x >> (24 - 8 * i));
-}
+std::uint32_t U(int x) { return static_cast<std::uint32_t>(x); }
 void NameCodes(ByteVec& v, const std::string& name) {
   for (std::size_t i = 0; i < 8; ++i) {
     int code = 0xFF;  // past the table: no character
@@ -33,16 +24,13 @@ void NameCodes(ByteVec& v, const std::string& name) {
 
 ByteVec Entry3(int position, int cover) {
   ByteVec v;
-  Be16(v, position);
-  v.push_back(static_cast<std::uint8_t>(cover));
+  plat::ByteWriter(v).Be16(U(position)).U8(U(cover));
   return v;
 }
 
 ByteVec Entry8(bool bar, int position, int signalA, int signalB) {
   ByteVec v;
-  Be16(v, (bar ? 0x8000 : 0) | position);
-  Be24(v, signalA);
-  Be24(v, signalB);
+  plat::ByteWriter(v).Be16(U((bar ? 0x8000 : 0) | position)).Be24(U(signalA)).Be24(U(signalB));
   return v;
 }
 
@@ -59,20 +47,18 @@ ByteVec BuildBlock(const Block& b) {
   v.insert(v.end(), 4, 0);  // first line offset, below
   for (int x : {b.diameterX, b.diameterY, b.layerX, b.layerY, b.typeByte}) v.push_back(static_cast<std::uint8_t>(x));
   for (int f : b.flags) v.push_back(static_cast<std::uint8_t>(f));
-  Be32(v, 21, static_cast<std::uint32_t>(b.firstOffset >= 0 ? b.firstOffset : (b.lines.empty() ? 0 : v.size())));
+  plat::StoreBe32(v, 21, static_cast<std::uint32_t>(b.firstOffset >= 0 ? b.firstOffset : (b.lines.empty() ? 0 : v.size())));
   std::size_t previousNext = 0;
   for (std::size_t i = 0; i < b.lines.size(); ++i) {
     const Line& l = b.lines[i];
     const std::size_t sep = v.size();
-    if (i > 0) Be32(v, previousNext, static_cast<std::uint32_t>(sep));
+    if (i > 0) plat::StoreBe32(v, previousNext, static_cast<std::uint32_t>(sep));
     v.push_back(0xFE);
     v.push_back(0xFE);
     previousNext = v.size();
     v.insert(v.end(), 4, 0);
     for (int x : {l.byteA, l.lineIndex, l.direction, l.curve}) v.push_back(static_cast<std::uint8_t>(x));
-    Be16(v, l.points);
-    for (int x : {l.step, l.maximum, l.minimum, l.average}) v.push_back(static_cast<std::uint8_t>(x));
-    Be16(v, l.limit);
+    plat::ByteWriter(v).Be16(U(l.points)).U8(U(l.step)).U8(U(l.maximum)).U8(U(l.minimum)).U8(U(l.average)).Be16(U(l.limit));
     for (const ByteVec& e : l.entries) v.insert(v.end(), e.begin(), e.end());
     if (l.terminated) {
       v.push_back(0xFF);

@@ -18,7 +18,7 @@
 #include "archive/SafeFile.h"
 #undef signals  // the simulator's lines have a member of that name
 #include "g386/G386Device.h"
-#include "g386/PtySimulator.h"
+#include "PtySimulator.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"

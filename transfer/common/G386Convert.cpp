@@ -6,6 +6,7 @@
 #include "LangFile.h"
 #include "NameAlphabet.h"
 #include "archive/SafeFile.h"
+#include "bytes/Bytes.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
 #include "text/CFormat.h"
@@ -42,12 +43,6 @@ int DiameterRow(int diameter) {
   return 0;
 }
 
-unsigned Be16(const std::uint8_t* p) { return (p[0] << 8) | p[1]; }
-unsigned Be24(const std::uint8_t* p) { return (p[0] << 16) | (p[1] << 8) | p[2]; }
-std::uint32_t Be32(const std::uint8_t* p) {
-  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
 const char kYear[] = "\xC4\xEA";   // 年
 const char kMonth[] = "\xD4\xC2";  // 月
 const char kDay[] = "\xC8\xD5";    // 日
@@ -64,13 +59,16 @@ int DaysInMonth(int year, int month) {
   }
 }
 
-// Fills a unit from the block header at m (at least 34 bytes available).
-void ReadBlockHeader(CQrUnitInfo& unit, const std::uint8_t* m) {
-  plat::SetField(unit.m_Name, DecodeAlphabetName(m + 6, 8));
+// Fills a unit from a block header (kBlockHeaderSize bytes from the marker)
+// and returns the offset of its first line record.
+std::uint32_t ReadBlockHeader(CQrUnitInfo& unit, plat::ByteSpan header) {
+  plat::ByteReader r(header);
+  r.Skip(6);  // the marker and two unused bytes
+  plat::SetField(unit.m_Name, DecodeAlphabetName(r.Bytes(8).data(), 8));
   plat::CopyField(unit.m_Label, unit.m_Name);
-  const int code = m[14];
+  const int code = r.U8();
   unit.m_Kind = code == 0 ? 5 : code == 2 ? 3 : code == 3 ? 2 : code;
-  const int year = m[15] + 2000, month = m[16], day = m[17];
+  const int year = r.U8() + 2000, month = r.U8(), day = r.U8();
   plat::SetField(unit.m_Date, UnitDate(year, month, day));
   // the same day a month earlier
   int year2 = year, month2 = month - 1, day2 = day;
@@ -80,13 +78,17 @@ void ReadBlockHeader(CQrUnitInfo& unit, const std::uint8_t* m) {
   }
   if (day2 >= 1 && day2 <= 31) day2 = std::min(day2, DaysInMonth(year2, month2));
   plat::SetField(unit.m_Date2, UnitDate(year2, month2, day2));
+  r.Skip(3);  // the time of day
+  const std::uint32_t firstLine = r.Be32();
   auto diameter = [](int c) { return RebarDiameterKeys[c < kRebarDiameterCount ? c : 0]; };
-  unit.m_StatX.m_Diameter = diameter(m[25]);
-  unit.m_StatY.m_Diameter = diameter(m[26]);
-  unit.m_StatX.m_Value2 = m[27];
-  unit.m_StatY.m_Value2 = m[28];
-  unit.m_Type = m[29] == 1 ? 0 : 2;
-  std::copy(m + 30, m + 34, unit.m_Flags);
+  unit.m_StatX.m_Diameter = diameter(r.U8());
+  unit.m_StatY.m_Diameter = diameter(r.U8());
+  unit.m_StatX.m_Value2 = r.U8();
+  unit.m_StatY.m_Value2 = r.U8();
+  unit.m_Type = r.U8() == 1 ? 0 : 2;
+  const plat::ByteSpan flags = r.Bytes(4);
+  std::copy(flags.begin(), flags.end(), unit.m_Flags);
+  return firstLine;
 }
 
 constexpr std::size_t kBlockHeaderSize = 34;
@@ -162,6 +164,7 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
     file.m_Header.m_UnitCount = file.m_Header.m_UnitTotal = static_cast<std::int16_t>(file.m_Units.size());
     return;
   }
+  const plat::ByteSpan bytes(data, len);
   std::size_t q = 0;
   for (;;) {
     // the next block marker 00 FF 00 FF
@@ -172,10 +175,8 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
         break;
       }
     if (mPos == std::string::npos || mPos + kBlockHeaderSize > len) break;
-    const std::uint8_t* m = data + mPos;
     CQrUnitInfo unit;
-    ReadBlockHeader(unit, m);
-    std::uint64_t o = Be32(m + 21);
+    std::uint64_t o = ReadBlockHeader(unit, bytes.subspan(mPos, kBlockHeaderSize));
     if (o > len) break;  // drop the unit and end the parse
     q = mPos + 4;        // never find this block again
     const int type = unit.m_Kind;
@@ -203,27 +204,29 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
         q = s + 1;
       }
       if (r + kRecordHeadSize > len) break;
-      const std::uint8_t* rec = data + r;
+      plat::ByteReader head(bytes.subspan(r, kRecordHeadSize));
       started = true;
       CQrLineData line;
-      line.m_Byte1 = rec[4];
-      line.m_Byte2 = static_cast<std::uint8_t>(rec[5] + 1);
-      const int dirByte = rec[6];
+      const std::uint32_t next = head.Be32();
+      line.m_Byte1 = head.U8();
+      const int lineIndex = head.U8();
+      line.m_Byte2 = static_cast<std::uint8_t>(lineIndex + 1);
+      const int dirByte = head.U8();
       line.m_Direction = dirByte == 0 ? 0 : 1;
-      const int curveChoice = rec[7];
+      const int curveChoice = head.U8();
       line.m_Value = curveChoice;
       CQrUnitStatistics& stat = line.m_Direction == 0 ? unit.m_StatX : unit.m_StatY;
-      const unsigned points = Be16(rec + 8);
+      const unsigned points = head.Be16();
       stat.m_PointCount = static_cast<std::int16_t>(points);
-      stat.m_Length = static_cast<std::int16_t>(points * rec[10] / 100);
-      stat.m_Maximum = rec[11];
-      stat.m_Minimum = rec[12];
-      stat.m_Average = static_cast<float>(rec[13]);
+      stat.m_Length = static_cast<std::int16_t>(points * head.U8() / 100);
+      stat.m_Maximum = head.U8();
+      stat.m_Minimum = head.U8();
+      stat.m_Average = static_cast<float>(head.U8());
       stat.m_Value5 = 1;
       stat.m_Value6 = 200;
-      const unsigned limit = Be16(rec + 14);
+      const unsigned limit = head.Be16();
       if (type == 2 && dirByte == 1) plat::SetField(line.m_Name, "Y");
-      if (type == 4) plat::SetField(line.m_Name, plat::Format("%s%d", dirByte == 1 ? "Y" : "X", rec[5] + 1));
+      if (type == 4) plat::SetField(line.m_Name, plat::Format("%s%d", dirByte == 1 ? "Y" : "X", lineIndex + 1));
 
       // lines that can be read: types 1-5, and for the signal types a defined curve
       const bool readable = (type >= 1 && type <= 5) && !((type == 3 || type == 4) && curveChoice > 1);
@@ -238,19 +241,21 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
             e = len;
             break;
           }
+          plat::ByteReader entry(bytes.subspan(e, size));
           if (type <= 2) {
-            const unsigned pos = Be16(p);
+            const unsigned pos = entry.Be16();
             if (pos == 0 || pos > limit) break;
             CQrTestData t;
             t.m_Index = static_cast<std::int16_t>(bars++);
-            t.m_Cover = p[2];
+            t.m_Cover = entry.U8();
             t.m_Position = static_cast<std::int16_t>(pos);
             line.m_Tests.push_back(t);
           } else if (type <= 4) {
-            const unsigned w = Be16(p);
+            const unsigned w = entry.Be16();
             const unsigned pos = w & 0x7FFF;
             if (pos == 0 || pos > limit) break;
-            const int a = static_cast<int>(Be24(p + 2)), b = static_cast<int>(Be24(p + 5));
+            const int a = static_cast<int>(entry.Be24());
+            const int b = static_cast<int>(entry.Be24());
             CQrSignalData s;
             s.m_Index = static_cast<std::int16_t>(samples++);
             s.m_Position = static_cast<std::int16_t>(pos);
@@ -268,7 +273,7 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
           } else {
             CQrTestData t;
             t.m_Index = static_cast<std::int16_t>(bars++);
-            t.m_Cover = p[0];
+            t.m_Cover = entry.U8();
             line.m_Tests.push_back(t);
           }
           e += size;
@@ -278,7 +283,7 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
         unit.m_Lines.push_back(std::move(line));
         q = std::max(q, std::min(e + 2, len));
       }
-      o = Be32(rec);
+      o = next;
     }
     // The count written is that of the lines kept, so the file stays readable.
     unit.m_LineCount = static_cast<std::int16_t>(unit.m_Lines.size());

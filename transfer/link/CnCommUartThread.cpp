@@ -261,6 +261,7 @@ void CCnCommUartThread::DispatchReply(const std::uint8_t* frame, int length) {
   const std::uint8_t code = ReplyCode(frame);
   const std::uint8_t* p = ReplyPayload(frame);
   const int n = ReplyPayloadLength(frame);
+  plat::ByteReader payload(p, static_cast<std::size_t>(n));
 
   switch (code) {
     case kReplyMeasuring:
@@ -289,13 +290,14 @@ void CCnCommUartThread::DispatchReply(const std::uint8_t* frame, int length) {
     case kReplyListHeader: {
       if (n < 6) break;
       std::lock_guard lock(stateMutex_);
-      listCount_ = Be16(p);
+      listCount_ = payload.Be16();
+      const std::uint32_t total = payload.Be32();
       if (listCount_ == 0) {
         EndFetchLocked();
         PostToWindow(tolv::kMsgComponentList, 0, 0);
         break;
       }
-      if (!BeginFetchLocked(Be32(p + 2), kModeList)) {
+      if (!BeginFetchLocked(total, kModeList)) {
         PostToWindow(tolv::kMsgSendFailed, kCmdListHeader, 0);
         break;
       }
@@ -310,7 +312,7 @@ void CCnCommUartThread::DispatchReply(const std::uint8_t* frame, int length) {
     case kReplyAllSize: {
       if (n < 4) break;
       std::lock_guard lock(stateMutex_);
-      if (!BeginFetchLocked(Be32(p), kModeAll)) {
+      if (!BeginFetchLocked(payload.Be32(), kModeAll)) {
         PostToWindow(tolv::kMsgSendFailed, kCmdAnnounceAll, 0);
         break;
       }
@@ -328,7 +330,7 @@ void CCnCommUartThread::DispatchReply(const std::uint8_t* frame, int length) {
       if (n < 4) break;
       std::lock_guard lock(stateMutex_);
       if (position_ < 0 || position_ >= static_cast<int>(chosen_.size())) break;
-      if (!BeginFetchLocked(Be32(p), kModeOne)) {
+      if (!BeginFetchLocked(payload.Be32(), kModeOne)) {
         PostToWindow(tolv::kMsgSendFailed, kCmdAnnounceOne, 0);
         break;
       }
@@ -459,21 +461,18 @@ bool CCnCommUartThread::SendFrame(int payloadLength, std::uint8_t command, const
 }
 
 bool CCnCommUartThread::RequestComponent(std::uint16_t index) {
-  const std::uint8_t payload[2] = {static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
-  return SendFrame(2, kCmdAnnounceOne, payload);
+  std::vector<std::uint8_t> payload;
+  plat::ByteWriter(payload).Be16(index);
+  return SendFrame(static_cast<int>(payload.size()), kCmdAnnounceOne, payload.data());
 }
 
 bool CCnCommUartThread::RequestBlock(int mode, std::uint16_t index, std::uint16_t block) {
-  std::uint8_t payload[5];
-  int n = 0;
-  payload[n++] = static_cast<std::uint8_t>(mode);
-  if (mode == kModeOne) {
-    payload[n++] = static_cast<std::uint8_t>(index >> 8);
-    payload[n++] = static_cast<std::uint8_t>(index);
-  }
-  payload[n++] = static_cast<std::uint8_t>(block >> 8);
-  payload[n++] = static_cast<std::uint8_t>(block);
-  return SendFrame(n, kCmdReadBlock, payload);
+  std::vector<std::uint8_t> payload;
+  plat::ByteWriter w(payload);
+  w.U8(static_cast<std::uint32_t>(mode));
+  if (mode == kModeOne) w.Be16(index);
+  w.Be16(block);
+  return SendFrame(static_cast<int>(payload.size()), kCmdReadBlock, payload.data());
 }
 
 void CCnCommUartThread::DrainSendRing(plat::MessageThread& worker) {

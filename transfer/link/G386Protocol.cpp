@@ -3,21 +3,14 @@
 namespace g386 {
 namespace {
 
-std::vector<std::uint8_t> BuildFrame(const std::uint8_t* head, std::size_t headLength,
-                                     const std::uint8_t* payload, std::size_t payloadLength) {
-  const std::size_t len = headLength + payloadLength;
+std::vector<std::uint8_t> BuildFrame(plat::ByteSpan head, plat::ByteSpan payload) {
   std::vector<std::uint8_t> f;
-  f.reserve(len + 6);
-  f.push_back(kFrameStart1);
-  f.push_back(kFrameStart2);
-  f.push_back(static_cast<std::uint8_t>(len >> 8));
-  f.push_back(static_cast<std::uint8_t>(len));
-  f.insert(f.end(), head, head + headLength);
-  if (payloadLength > 0) f.insert(f.end(), payload, payload + payloadLength);
-  std::uint8_t sum = 0;
-  for (std::size_t i = 2; i < f.size(); ++i) sum = static_cast<std::uint8_t>(sum + f[i]);
-  f.push_back(sum);
-  f.push_back(kFrameEnd);
+  f.reserve(head.size() + payload.size() + 6);
+  plat::ByteWriter(f).U8(kFrameStart1).U8(kFrameStart2).Be16(static_cast<std::uint32_t>(head.size() + payload.size()))
+      .Bytes(head).Bytes(payload);
+  // The sum covers LEN, the head and the payload: everything after the start bytes.
+  const std::uint8_t sum = plat::Sum8(plat::ByteSpan(f).subspan(2));
+  plat::ByteWriter(f).U8(sum).U8(kFrameEnd);
   return f;
 }
 
@@ -45,13 +38,13 @@ std::vector<std::uint8_t> BuildRequestFrame(std::uint8_t command, const std::uin
     const auto clock = BuildTimePayload();
     head.insert(head.end(), clock.begin(), clock.end());
   }
-  return BuildFrame(head.data(), head.size(), payload, payloadLength);
+  return BuildFrame(head, {payload, payloadLength});
 }
 
 std::vector<std::uint8_t> BuildReplyFrame(std::uint8_t code, const std::uint8_t* payload,
                                           std::size_t payloadLength) {
   const std::uint8_t head[2] = {0x00, code};
-  return BuildFrame(head, 2, payload, payloadLength);
+  return BuildFrame(head, {payload, payloadLength});
 }
 
 void ReplyFrameParser::Reset() {

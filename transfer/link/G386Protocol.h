@@ -15,6 +15,8 @@
 #include <ctime>
 #include <vector>
 
+#include "bytes/Bytes.h"
+
 namespace g386 {
 
 inline constexpr std::uint8_t kFrameStart1 = 0xDE;
@@ -95,15 +97,9 @@ class ReplyFrameParser {
 // Accessors of a reply frame (as produced by ReplyFrameParser).
 inline std::uint8_t ReplyMarker(const std::uint8_t* frame) { return frame[4]; }
 inline std::uint8_t ReplyCode(const std::uint8_t* frame) { return frame[5]; }
-inline int ReplyLen(const std::uint8_t* frame) { return frame[2] << 8 | frame[3]; }
+inline int ReplyLen(const std::uint8_t* frame) { return plat::ByteReader(frame + 2, 2).Be16(); }
 inline const std::uint8_t* ReplyPayload(const std::uint8_t* frame) { return frame + 6; }
 inline int ReplyPayloadLength(const std::uint8_t* frame) { return ReplyLen(frame) - 2; }
-
-inline std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-inline std::uint32_t Be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
 
 // Old instrument firmware (acknowledges a delete without progress), told by
 // bytes 11-14 of the device information.

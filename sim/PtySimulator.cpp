@@ -1,17 +1,17 @@
-#include "g386/PtySimulator.h"
+#include "PtySimulator.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 
 namespace sim {
 
-PtySimulator::PtySimulator(G386Device& device, int baud) : device_(device), baud_(baud) {}
+PtySimulator::PtySimulator(SimDevice& device, int baud) : device_(device), baud_(baud) {}
 
 PtySimulator::~PtySimulator() { Stop(); }
 
@@ -36,7 +36,7 @@ bool PtySimulator::Start() {
     cfmakeraw(&t);
     tcsetattr(slaveKeep_, TCSANOW, &t);
   }
-  if (pipe2(wake_, O_CLOEXEC) != 0) {
+  if (pipe2(stopPipe_, O_CLOEXEC) != 0 || pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     Stop();
     return false;
   }
@@ -47,15 +47,21 @@ bool PtySimulator::Start() {
 
 void PtySimulator::Stop() {
   stop_ = true;
-  if (wake_[1] >= 0) {
+  if (stopPipe_[1] >= 0) {
     const char b = 0;
-    [[maybe_unused]] ssize_t w = write(wake_[1], &b, 1);
+    [[maybe_unused]] ssize_t w = write(stopPipe_[1], &b, 1);
   }
   if (thread_.joinable()) thread_.join();
-  for (int* fd : {&master_, &slaveKeep_, &wake_[0], &wake_[1]}) {
+  for (int* fd : {&master_, &slaveKeep_, &stopPipe_[0], &stopPipe_[1], &wakePipe_[0], &wakePipe_[1]}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }
+}
+
+void PtySimulator::Wake() {
+  if (wakePipe_[1] < 0) return;
+  const char b = 0;
+  [[maybe_unused]] ssize_t w = write(wakePipe_[1], &b, 1);  // a full pipe is awake already
 }
 
 std::string PtySimulator::PortEntry(int number) const {
@@ -64,7 +70,7 @@ std::string PtySimulator::PortEntry(int number) const {
 
 bool PtySimulator::Pause(int ms) {
   if (ms <= 0) return !stop_;
-  pollfd p{wake_[0], POLLIN, 0};
+  pollfd p{stopPipe_[0], POLLIN, 0};
   poll(&p, 1, ms);
   return !stop_;
 }
@@ -100,30 +106,43 @@ bool PtySimulator::WriteAll(const std::uint8_t* data, std::size_t count) {
   return done == count;
 }
 
+bool PtySimulator::Send(const std::vector<SimOutput>& outputs) {
+  for (const SimOutput& o : outputs) {
+    if (!Pause(o.delayMs)) return false;
+    WriteAll(o.bytes.data(), o.bytes.size());
+  }
+  return !stop_;
+}
+
 void PtySimulator::Run() {
+  const auto started = std::chrono::steady_clock::now();
+  auto elapsed = [started] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  };
   std::uint8_t buf[2048];
   while (!stop_) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    pollfd fds[3] = {{master_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    const int r = poll(fds, 3, static_cast<int>(SimDevice::kTickInterval.count()));
+    if (r < 0 && errno != EINTR) return;
     if (fds[1].revents || stop_) return;
-    if (!(fds[0].revents & POLLIN)) {
-      Pause(20);
-      continue;
+    if (fds[2].revents) {
+      char drain[64];
+      while (read(wakePipe_[0], drain, sizeof drain) > 0) {
+      }
     }
-    const ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) {
-      Pause(20);
-      continue;
+    if (fds[0].revents & POLLIN) {
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) {
+        // The request took its time on the line too.
+        if (baud_ > 0) Pause(static_cast<int>(n * 10 * 1000 / baud_));
+        if (!Send(device_.Feed(buf, static_cast<std::size_t>(n)))) return;
+      } else {
+        Pause(20);
+      }
+    } else if (fds[0].revents) {
+      Pause(20);  // nobody on the other end: look again later instead of spinning
     }
-    // The request took its time on the line too.
-    if (baud_ > 0) Pause(static_cast<int>(n * 10 * 1000 / baud_));
-    for (const SimOutput& o : device_.Feed(buf, static_cast<std::size_t>(n))) {
-      if (!Pause(o.delayMs)) return;
-      WriteAll(o.bytes.data(), o.bytes.size());
-    }
+    if (!Send(device_.Tick(elapsed()))) return;
   }
 }
 

@@ -1,13 +1,17 @@
 // Puts a simulated instrument on a pseudo-terminal: the program under test
 // opens the terminal's device path (found through SUITE_SERIAL_PORTS like a
-// real USB bridge) and talks to it as to the instrument.
+// real USB bridge) and talks to it as to the instrument. Any SimDevice can
+// sit on the line; the line reads what the program writes, hands it to the
+// device, and writes what the device returns.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "g386/G386Device.h"
+#include "SimDevice.h"
 
 namespace sim {
 
@@ -15,12 +19,15 @@ class PtySimulator {
  public:
   // `baud` > 0 makes the line as slow as a real one at that rate (10 bits a
   // byte, both directions); 0 delivers at once.
-  explicit PtySimulator(G386Device& device, int baud = 0);
+  explicit PtySimulator(SimDevice& device, int baud = 0);
   ~PtySimulator();
 
   // Opens the pseudo-terminal and starts answering; false on failure.
   bool Start();
   void Stop();
+  // Asks the device's Tick() at once (from any thread), e.g. after a test
+  // told the device to start sending.
+  void Wake();
 
   // The device path to open, e.g. /dev/pts/3.
   const std::string& DevicePath() const { return path_; }
@@ -32,14 +39,16 @@ class PtySimulator {
 
  private:
   void Run();
+  bool Send(const std::vector<SimOutput>& outputs);
   bool WriteAll(const std::uint8_t* data, std::size_t count);
   bool Pause(int ms);
 
-  G386Device& device_;
+  SimDevice& device_;
   int baud_;
   int master_ = -1;
   int slaveKeep_ = -1;  // held open so the line never hangs up between users
-  int wake_[2] = {-1, -1};
+  int stopPipe_[2] = {-1, -1};
+  int wakePipe_[2] = {-1, -1};
   std::string path_;
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> written_{0};
