@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace plat {
 
@@ -344,13 +345,26 @@ int ReportList::HitTest(const QPoint& pos, bool* onCheckBox) const {
   return row;
 }
 
+bool ReportList::OnCheckBox(QMouseEvent* e) const {
+  bool onBox = false;
+  HitTest(e->position().toPoint(), &onBox);
+  return e->button() == Qt::LeftButton && onBox;
+}
+
 void ReportList::mousePressEvent(QMouseEvent* e) {
   afterDoubleClick_ = false;
+  // A press on a check box leaves the selection and the focus row as they are.
+  pressOnBox_ = OnCheckBox(e);
+  if (pressOnBox_) {
+    setFocus(Qt::MouseFocusReason);
+    return;
+  }
   QTableView::mousePressEvent(e);
 }
 
 void ReportList::mouseReleaseEvent(QMouseEvent* e) {
-  QTableView::mouseReleaseEvent(e);
+  const bool pressOnBox = std::exchange(pressOnBox_, false);
+  if (!pressOnBox) QTableView::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton) return;
   if (afterDoubleClick_) {
     afterDoubleClick_ = false;
@@ -364,6 +378,13 @@ void ReportList::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ReportList::mouseDoubleClickEvent(QMouseEvent* e) {
+  // A double-click on a check box is a second click on the box: its release
+  // turns the box again.
+  if (OnCheckBox(e)) {
+    afterDoubleClick_ = false;
+    pressOnBox_ = true;
+    return;
+  }
   QTableView::mouseDoubleClickEvent(e);
   if (e->button() != Qt::LeftButton) return;
   afterDoubleClick_ = true;

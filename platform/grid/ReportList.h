@@ -132,8 +132,13 @@ class ReportList : public QTableView {
   ReportModel* model_;
   SortArrowHeader* header_;
   unsigned style_ = 0;
+  // Whether a left press or double-click lies on a row's check box.
+  bool OnCheckBox(QMouseEvent* e) const;
+
   // The release that ends a double-click is no click of its own.
   bool afterDoubleClick_ = false;
+  // The button went down on a check box: the release does not select.
+  bool pressOnBox_ = false;
 };
 
 }  // namespace plat

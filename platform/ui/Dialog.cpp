@@ -56,6 +56,13 @@ void Dialog::OnButton(int id) {
   else if (id == kIdCancel) OnCancel();
 }
 
-FormPane::FormPane(const DialogTemplate& tmpl, QWidget* parent) : QWidget(parent), ControlHost(this, tmpl) {}
+FormPane::FormPane(const DialogTemplate& tmpl, QWidget* parent)
+    : QScrollArea(parent), ControlHost(new QWidget, tmpl) {
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The surface keeps the form's size; the scroll bars follow it.
+  setWidget(Surface());
+}
 
 }  // namespace plat

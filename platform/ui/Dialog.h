@@ -3,6 +3,7 @@
 // controls on a plain widget inside a frame.
 #pragma once
 #include <QDialog>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "ui/Controls.h"
@@ -48,11 +49,14 @@ class Dialog : public QDialog, public ControlHost {
   int result_ = kIdCancel;
 };
 
-// A form built from a template, to be placed in a pane of a frame.
-class FormPane : public QWidget, public ControlHost {
+// A form built from a template, to be placed in a pane of a frame. Like any
+// form view it scrolls: a pane smaller than the form shows scroll bars.
+class FormPane : public QScrollArea, public ControlHost {
   Q_OBJECT
  public:
   explicit FormPane(const DialogTemplate& tmpl, QWidget* parent = nullptr);
+  // The widget the controls stand on.
+  QWidget* FormSurface() const { return Surface(); }
 };
 
 }  // namespace plat

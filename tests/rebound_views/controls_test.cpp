@@ -235,7 +235,9 @@ TEST(ReportList, ClickOnTheCheckBoxTicksItAndSaysSo) {
   EXPECT_TRUE(list.GetCheck(1));
   EXPECT_FALSE(list.GetCheck(0));
 
-  // A double-click is one click and one double-click: the box turns once.
+  // A double-click on a box is two clicks on it: the box turns twice, the
+  // row is not double-clicked, and the selection stays where it was.
+  list.SelectRow(1);
   std::vector<int> doubles;
   QObject::connect(&list, &plat::ReportList::rowDoubleClicked, &list, [&](int row) { doubles.push_back(row); });
   clicks.clear();
@@ -243,9 +245,20 @@ TEST(ReportList, ClickOnTheCheckBoxTicksItAndSaysSo) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box0);
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, box0);
   QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, box0);
-  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{0, true}}));
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{0, true}, {0, true}}));
+  EXPECT_TRUE(doubles.empty());
+  EXPECT_FALSE(list.GetCheck(0));
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{1});
+
+  // Beside the box a double-click is one click and one double-click.
+  clicks.clear();
+  const QPoint text0(box0.x() + 30, box0.y());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, text0);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, text0);
+  QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, text0);
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{0, false}}));
   EXPECT_EQ(doubles, std::vector<int>{0});
-  EXPECT_TRUE(list.GetCheck(0));
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{0});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "CompListView.h"
@@ -156,7 +157,7 @@ TEST_F(PanesTest, WithoutPermissionAClickAsksAndARefusalChangesNothing) {
   QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().visualRect(Grid().model()->index(0, 0)).center());
   QTest::keyClick(&Grid(), '5');
   EXPECT_FALSE(Grid().IsEditing());
-  QTest::mouseClick(Frame().FormSingle(), Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseClick(Frame().FormSingle()->widget(), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>(2, "是否要修改数据？")));
   EXPECT_EQ(doc.m_File.m_Components[0].m_Areas[0].m_Readings[0], f.m_Components[0].m_Areas[0].m_Readings[0]);
   EXPECT_FALSE(doc.IsModified());
@@ -213,6 +214,39 @@ TEST_F(PanesTest, SortingAndValidityDriveTheListAndTheHeaderCounts) {
   // An uncomputed component shows its number with a star.
   Run(cmd::AddComp);
   EXPECT_EQ(List().GetItemText(3, 0), "4*");
+}
+
+// A check box switches its own component's validity and nothing else: the
+// component on display stays current and selected, so Delete and 无效构件
+// act on it, not on the row whose box was clicked.
+TEST_F(PanesTest, ACheckBoxClickLeavesTheComponentOnDisplay) {
+  CHTFile f = Project(3, 2);
+  CReboundDoc& doc = Open(f);
+  const auto& comps = doc.m_File.m_Components;
+  ClickRow(1);
+  Frame().SetActiveView(Frame().CompList());
+  ASSERT_EQ(doc.m_File.m_CurrentComp, 1);
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().CheckBoxRect(2).center());
+  EXPECT_EQ(comps[2].m_Valid, 0);
+  EXPECT_EQ(doc.m_File.m_Header.m_ValidCompCount, 2);
+  EXPECT_EQ(doc.m_File.m_CurrentComp, 1);
+  EXPECT_EQ(List().GetSelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(Frame().FormSingle()->GetItemText(idc_single::Name), "构件2");
+  // A double-click on the box turns it twice, and the selection still stays.
+  const QPoint box = List().CheckBoxRect(2).center();
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, box);
+  QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, box);
+  QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(comps[2].m_Valid, 0);
+  EXPECT_EQ(List().GetSelectedRows(), std::vector<int>{1});
+
+  Run(cmd::ToggleValid);
+  EXPECT_EQ(comps[1].m_Valid, 0);
+  EXPECT_EQ(comps[2].m_Valid, 0);
+  script_.Clear();
+  Run(cmd::DeleteComp);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"是否确实要删除所选构件？"});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"构件1", "构件3"}));
 }
 
 TEST_F(PanesTest, CtrlClicksSortBySeveralColumns) {
@@ -276,6 +310,38 @@ TEST_F(PanesTest, RefillShowsTheCurrentRowNearTheTop) {
     EXPECT_EQ(list.rowAt(0), c.top) << c.current;
     EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{c.current}));
   }
+}
+
+// Like any form view the two forms scroll when their pane is smaller than the
+// form: in a window of 1366x740 or 800x600 every field can be brought into view.
+TEST_F(PanesTest, TheFormsScrollToEveryField) {
+  CHTFile f = Project(2, 2);
+  Open(f);
+  for (const QSize size : {QSize(1366, 740), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    Frame().resize(size);
+    QApplication::processEvents();
+    for (plat::FormPane* form : {static_cast<plat::FormPane*>(Frame().FormSingle()),
+                                 static_cast<plat::FormPane*>(Frame().FormBatch())}) {
+      const QSize formSize = form->widget()->size();
+      const QSize view = form->viewport()->size();
+      EXPECT_EQ(form->horizontalScrollBar()->maximum(), std::max(0, formSize.width() - view.width()));
+      EXPECT_EQ(form->verticalScrollBar()->maximum(), std::max(0, formSize.height() - view.height()));
+      // Scrolled to a field, the form shows the whole field.
+      for (int id : form->ControlIds()) {
+        QWidget* w = form->Item(id);
+        if (!w || w->isHidden()) continue;
+        form->horizontalScrollBar()->setValue(w->x());
+        form->verticalScrollBar()->setValue(w->y());
+        const QRect shown(w->mapTo(form->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(form->viewport()->rect().contains(shown)) << id;
+      }
+    }
+  }
+  // In 800 pixels the top form is wider than its pane, and the batch form
+  // higher than its own: both show their scroll bars.
+  EXPECT_TRUE(Frame().FormSingle()->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(Frame().FormBatch()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(PanesTest, PaneSizesAndTheHiddenOriginalReadingsSurviveARestart) {
