@@ -5,6 +5,7 @@
 #include "Resource.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
+#include "ui/Prompts.h"
 
 namespace {
 
@@ -139,4 +140,17 @@ void CCalcParamDlg::OnCurveChosen(int kind) {
   ShowCoefficients();
   UpdateOutlierControls();
   UpdateCorrectionControls();
+}
+
+void CCalcParamDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const auto& names = m_nKind == 1 ? m_DedNames : m_RegNames;
+  const int index = m_nKind == 1 ? m_nDedIndex : m_nRegIndex;
+  // The curve name must be one of the kind's list, so that the project never
+  // holds a kind and a name that do not belong together.
+  if (index < 0 || index >= static_cast<int>(names.size()) || names[index] != m_szCurveName) {
+    plat::MessageBox("没找到相应的测强曲线", plat::Buttons::Ok, plat::Icon::Warning);
+    return;
+  }
+  EndDialog(plat::kIdOk);
 }

@@ -39,6 +39,9 @@ class CCalcParamDlg : public plat::Dialog {
  protected:
   void DoDataExchange(plat::DataExchange& dx) override;
   bool OnInitDialog() override;
+  // Closes only with a curve of the kind chosen: without one (no dedicated
+  // curve installed) it says so and the dialog stays open.
+  void OnOK() override;
 
  private:
   void OnKindClicked(int kind);

@@ -165,6 +165,50 @@ TEST_F(CalcParamTest, DedicatedCurvesAndTheNumberCheck) {
   EXPECT_EQ(doc.m_Curve.m_Regulation, 0);
 }
 
+// 专用曲线 with no dedicated curve installed: OK says so and the dialog stays
+// open, so the project never takes the dedicated kind with a regulation
+// curve's name; a project that already holds such a pair gets the message on
+// opening and on OK until a curve of the chosen kind is taken.
+TEST_F(CalcParamTest, OkWithoutACurveOfTheChosenKindKeepsTheDialogOpen) {
+  for (const std::string& f : plat::ListFiles(folder_ + "/Tools", "*-0.cve")) std::remove(f.c_str());
+  CReboundDoc& doc = Start();
+  ASSERT_TRUE(doc.m_DedicatedCurves.empty());
+  const CommonInfo& h = doc.m_File.m_Header;
+  const struct {
+    int kind;
+    std::vector<std::string> messages;
+  } cases[] = {{0, {"没找到相应的测强曲线"}}, {1, {"没找到相应的测强曲线", "没找到相应的测强曲线"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    script_.Clear();
+    RunDialog("山东普通", c.kind, 0, 0.95f, [](plat::Dialog& d) {
+      d.Click(1046);  // 专用曲线: an empty list
+      EXPECT_EQ(d.ComboCount(1071), 0);
+      d.Click(plat::kIdOk);
+      EXPECT_FALSE(d.IsEnded());
+      d.Click(1057);  // 规程曲线
+      for (int i = 0; i < d.ComboCount(1049); ++i)
+        if (d.ComboText(1049, i) == "山东普通") d.ChooseItem(1049, i);
+      d.Click(plat::kIdOk);
+      EXPECT_TRUE(d.IsEnded());
+      EXPECT_EQ(d.Result(), plat::kIdOk);
+    });
+    EXPECT_EQ(script_.MessageTexts(), c.messages);
+    EXPECT_EQ(h.m_CurveKind, 0);
+    EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "山东普通");
+    EXPECT_EQ(doc.m_Curve.NameText(), G("山东普通"));
+    EXPECT_FLOAT_EQ(h.m_CoefA, 2.0f);
+  }
+  // Cancel after a refused OK leaves the project's curve as it was.
+  RunDialog("山东普通", 0, 0, 0.95f, [](plat::Dialog& d) {
+    d.Click(1046);
+    d.Click(plat::kIdOk);
+    d.Click(plat::kIdCancel);
+  });
+  EXPECT_EQ(h.m_CurveKind, 0);
+  EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "山东普通");
+}
+
 TEST_F(CalcParamTest, ListsHoldEveryInstalledCurve) {
   for (int i = 1; i <= 12; ++i) MakeCurve("专用" + std::to_string(i), 0, static_cast<float>(i));
   CReboundDoc& doc = Start();
