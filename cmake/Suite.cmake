@@ -85,3 +85,10 @@ function(suite_ooxml target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${O_OUTPUT})
 endfunction()
+
+# suite_icons(target): the suite's icons (resources/icons/*.svg) compiled into
+# the target as the Qt resources ":/icons/<name>.svg" (ui/Icons.h finds them).
+function(suite_icons target)
+  file(GLOB icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*.svg)
+  qt_add_resources(${target} suite_icons PREFIX /icons BASE ${CMAKE_SOURCE_DIR}/resources/icons FILES ${icons})
+endfunction()

@@ -1,5 +1,6 @@
 #include "ReboundApp.h"
 
+#include <QApplication>
 #include <cstdio>
 
 #include "MainFrame.h"
@@ -8,6 +9,7 @@
 #include "fs/Paths.h"
 #include "ini/IniFile.h"
 #include "ui/Dialog.h"
+#include "ui/Icons.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ CReboundApp::~CReboundApp() = default;
 CReboundDoc* CReboundApp::GetDoc() const { return dynamic_cast<CReboundDoc*>(GetDocument()); }
 
 bool CReboundApp::InitInstance() {
+  // The program's icon: the windows' and the About box's.
+  QApplication::setWindowIcon(plat::SuiteIcon("rebound"));
   // The profile (section "Rebound" and the framework's sections) and a
   // recent-file list of 16 entries.
   LoadStdProfileSettings(16);

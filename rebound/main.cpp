@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "ReboundApp.h"
+#include "ui/Translations.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Rebound"));
+  plat::InstallQtTranslations(plat::UiLanguage::Chinese);
   CReboundApp app;
   for (int i = 1; i < argc; ++i) app.m_Args.push_back(argv[i]);
   if (!app.InitInstance()) return 1;

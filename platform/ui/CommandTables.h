@@ -25,11 +25,11 @@ struct MenuEntry {
   bool IsPopup() const { return !entries.empty(); }
 };
 
-// A toolbar button, or a separator (id 0). The glyph is a short text drawn as
-// the button's picture.
+// A toolbar button, or a separator (id 0), with the name of its icon among
+// the suite's icons (ui/Icons.h).
 struct ToolbarButton {
   int id = 0;
-  std::string glyph;
+  std::string icon;
 };
 
 // A shortcut ("Ctrl+N", "F6", "Shift+Insert") and its command.

@@ -11,13 +11,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
 #include "ui/Application.h"
 #include "ui/Document.h"
+#include "ui/Icons.h"
 
 namespace plat {
 namespace {
@@ -39,15 +39,6 @@ QIcon GlyphIcon(const QString& glyph) {
   p.setPen(QColor(20, 30, 60));
   p.drawText(pm.rect(), Qt::AlignCenter, glyph);
   return QIcon(pm);
-}
-
-QIcon StandardIcon(QStyle* style, int id) {
-  switch (id) {
-    case stdcmd::FileNew: return style->standardIcon(QStyle::SP_FileIcon);
-    case stdcmd::FileOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case stdcmd::FileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    default: return {};
-  }
 }
 
 }  // namespace
@@ -141,10 +132,12 @@ void FrameWindow::BuildCommandUi(const CommandTables& tables, const std::vector<
       }
       const CommandText* t = tables_.TextOf(b.id);
       QAction* a = MakeAction(b.id, t ? t->tip : std::string());
-      QIcon icon = StandardIcon(style(), b.id);
-      if (!b.glyph.empty()) icon = GlyphIcon(Qs(b.glyph));
+      // The suite's icon; without one, the first character of the tip.
+      QIcon icon = b.icon.empty() ? QIcon() : SuiteIcon(b.icon);
       if (icon.isNull()) icon = GlyphIcon(Qs(t && !t->tip.empty() ? t->tip : std::string("?")).left(1));
-      a->setIcon(icon);
+      a->setIcon(WithCheckedState(icon));
+      // Menus show texts and check marks only.
+      a->setIconVisibleInMenu(false);
       bar->addAction(a);
     }
     // The toolbar and status bar commands of the framework.

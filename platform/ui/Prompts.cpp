@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QThread>
 #include <atomic>
@@ -20,6 +21,9 @@ std::string g_caption;
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* ActiveParent() { return QApplication::activeWindow(); }
+
+// Room in a message box's title bar for its icon and its buttons, in pixels.
+constexpr int kCaptionAllowance = 150;
 
 // Splits an MFC-style filter into (name, patterns) pairs.
 std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& filter) {
@@ -158,6 +162,13 @@ Answer QtPrompts::Message(const MessageRequest& request) {
   box.setStandardButtons(set);
   for (auto& b : buttons) box.button(b.qt)->setText(QString::fromUtf8(b.text));
   box.setDefaultButton(buttons.front().qt);
+  // A short text makes a narrow box: keep it wide enough for the whole caption
+  // beside the title bar's icon and buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kCaptionAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   const int r = box.exec();
   for (auto& b : buttons)
     if (r == b.qt) return b.a;

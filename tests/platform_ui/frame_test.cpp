@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <fstream>
@@ -53,7 +54,7 @@ plat::CommandTables Tables() {
               {"最近文件", plat::stdcmd::FileMruFirst, {}},
               {"视图命令", 100, {}},
               {"未实现", 101, {}}}}};
-  t.toolbar = {{plat::stdcmd::FileNew, ""}, {0, ""}, {100, "视"}};
+  t.toolbar = {{plat::stdcmd::FileNew, "file-new"}, {0, ""}, {100, ""}};
   t.accelerators = {{"Ctrl+N", plat::stdcmd::FileNew}, {"F6", 102}};
   t.texts = {{100, "视图的命令", "视图"}};
   return t;
@@ -142,6 +143,26 @@ TEST_F(FrameFixture, SaveQuestionGuardsNewAndCaptionFollowsTheDocument) {
   EXPECT_EQ(script.MessageTexts().back(), "打开文件失败！");
   EXPECT_TRUE(app->RecentFiles()->Entries().empty());
   EXPECT_FALSE(frame->Query(plat::stdcmd::FileMruFirst).enabled);
+}
+
+// The recent files take the place of the disabled placeholder 最近文件, which
+// shows only while the list is empty.
+TEST_F(FrameFixture, RecentFilesTakeThePlaceholdersPlace) {
+  QMenu* file = frame->menuBar()->actions().front()->menu();
+  ASSERT_TRUE(file);
+  auto shown = [file] {
+    emit file->aboutToShow();
+    std::vector<std::string> texts;
+    for (QAction* a : file->actions())
+      if (a->isVisible()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return texts;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"新建(&N)\tCtrl+N", "保存(&S)\tCtrl+S", "-", "最近文件", "视图命令",
+                                               "未实现"}));
+  app->AddToRecentFileList("/data/a.txt");
+  app->AddToRecentFileList("/data/b.txt");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"新建(&N)\tCtrl+N", "保存(&S)\tCtrl+S", "-", "&1 /data/b.txt",
+                                               "&2 /data/a.txt", "视图命令", "未实现"}));
 }
 
 TEST_F(FrameFixture, CloseAsksTheSaveQuestionOfAModifiedDocument) {

@@ -4,13 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "ui/Prompts.h"
+#include "ui/Translations.h"
 
 namespace {
+
+// Runs `step` on the modal window of type W once it is shown (the real
+// prompt service's windows wait in their own loops).
+template <class W>
+void WhenShown(std::function<void(W*)> step) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      step(w);
+    }
+  });
+  timer->start();
+}
 
 TEST(Prompts, ScriptAnswersInOrderAndRecordsEveryRequest) {
   plat::ScriptedPrompts script;
@@ -76,6 +99,46 @@ TEST(Prompts, MessagesFromOtherThreadsAreShownOnTheUserInterfaceThread) {
   EXPECT_TRUE(checked.onUiThread);
   EXPECT_EQ(checked.MessageTexts(), std::vector<std::string>{"与设备通信失败！"});
   EXPECT_TRUE(script.MessageTexts().empty());
+}
+
+// A message with a short text is still wide enough for its whole caption.
+TEST(QtPrompts, AMessageBoxHasRoomForItsCaption) {
+  plat::QtPrompts real;
+  int width = 0, caption = 0;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    width = box->width();
+    caption = box->fontMetrics().horizontalAdvance(box->windowTitle());
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(real.Message({"是否要修改数据？", "Rebound", plat::Buttons::YesNo, plat::Icon::Question}), plat::Answer::No);
+  EXPECT_GE(width, caption + 100);
+}
+
+// Qt's own dialogs speak the program's language: Chinese with the zh_CN
+// translations, English without any.
+TEST(QtPrompts, StandardDialogsSpeakTheProgramsLanguage) {
+  ASSERT_TRUE(plat::InstallQtTranslations(plat::UiLanguage::Chinese));
+  plat::QtPrompts real;
+  QStringList buttons;
+  WhenShown<QFileDialog>([&](QFileDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>()) buttons << b->text();
+    d->reject();
+  });
+  plat::FileDialogRequest r;
+  r.save = true;
+  r.filter = "回弹数据文件 (*.HTD)|*.HTD||";
+  EXPECT_FALSE(real.ChooseFiles(r));
+  EXPECT_TRUE(buttons.contains("取消")) << buttons.join('|').toStdString();
+  EXPECT_TRUE(buttons.contains("保存(&S)")) << buttons.join('|').toStdString();
+  QDialogButtonBox chinese(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(chinese.button(QDialogButtonBox::Cancel)->text(), "取消");
+  // The overwrite question too.
+  const char* question = "%1 already exists.\nDo you want to replace it?";
+  EXPECT_NE(QFileDialog::tr(question), QString::fromLatin1(question));
+
+  ASSERT_TRUE(plat::InstallQtTranslations(plat::UiLanguage::English));
+  QDialogButtonBox english(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The command set: which commands are enabled when, the editing commands of
 // the document, and the starting of the other programs and of the help page.
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 
 #include "CompListView.h"
 #include "ReboundFixture.h"
+#include "ui/Icons.h"
 #include "ui/Launch.h"
 
 namespace {
@@ -36,6 +40,40 @@ TEST_F(CommandsTest, EnablingRules) {
   EXPECT_EQ(doc.m_bShowOutliers, 1);
   Run(cmd::ShowOutliers);
   EXPECT_EQ(doc.m_bShowOutliers, 0);
+}
+
+// Every toolbar button shows a picture of the suite's set, the checked
+// commands (原始数据, 剔除数据) a picture of their own while checked, and the
+// About box the program's icon.
+TEST_F(CommandsTest, ToolbarPicturesCheckedStatesAndTheProgramsIcon) {
+  Start();
+  for (const plat::ToolbarButton& b : ReboundCommandTables().toolbar) {
+    if (b.id == 0) continue;
+    SCOPED_TRACE(b.icon);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(":/icons/" + b.icon + ".svg")));
+    EXPECT_FALSE(plat::SuiteIcon(b.icon).isNull());
+    const QIcon icon = Frame().ActionOf(b.id)->icon();
+    const QImage off = icon.pixmap(QSize(24, 24), QIcon::Normal, QIcon::Off).toImage();
+    EXPECT_FALSE(off.isNull());
+    EXPECT_NE(off, icon.pixmap(QSize(24, 24), QIcon::Normal, QIcon::On).toImage());
+  }
+  Frame().UpdateCommandUi();
+  EXPECT_TRUE(Frame().ActionOf(cmd::OrigData)->isChecked());
+  EXPECT_FALSE(Frame().ActionOf(cmd::ShowOutliers)->isChecked());
+  Run(cmd::ShowOutliers);
+  EXPECT_TRUE(Frame().ActionOf(cmd::ShowOutliers)->isChecked());
+  Run(cmd::OrigData);
+  EXPECT_FALSE(Frame().ActionOf(cmd::OrigData)->isChecked());
+
+  const QImage program = plat::SuiteIcon("rebound").pixmap(QSize(32, 32)).toImage();
+  ASSERT_FALSE(program.isNull());
+  QImage shown;
+  script_.QueueDialog(dlg::About, [&](plat::Dialog& d) {
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (!l->pixmap().isNull()) shown = l->pixmap().toImage();
+  });
+  Run(cmd::AppAbout);
+  EXPECT_EQ(shown, program);
 }
 
 TEST_F(CommandsTest, ComponentsAndTestAreas) {
