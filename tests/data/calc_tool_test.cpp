@@ -59,6 +59,19 @@ TEST(CalcTool, SampleProjectComputesWithTheShippedCurves) {
   EXPECT_GT(f.m_Header.m_BatchSd, 0.0f);
 }
 
+// The sample is shipped computed with its curve: computing it again changes
+// no byte, and every component has its strengths.
+TEST(CalcTool, TheShippedSampleHoldsTheResultsOfItsReadings) {
+  const std::string out = TempFolder() + "/sample-again.HTD";
+  const Tool r = Htdtool("calc " + kSample + " " + out + " --curves " + kTools);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(plat::ReadFileBytes(kSample), plat::ReadFileBytes(out));
+  CHTFile f;
+  f.Load(kSample);
+  EXPECT_FLOAT_EQ(f.m_Components[0].m_Areas[0].m_AreaStrength, 32.9f);
+  for (const CompData& c : f.m_Components) EXPECT_GT(c.m_Estimate, 10.0f);
+}
+
 TEST(CalcTool, ChoosesByNameAndKindAndRefusesWithoutACurve) {
   const std::string dir = TempFolder() + "/tool-curves";
   std::filesystem::create_directories(dir);
