@@ -41,7 +41,11 @@ void COrgDataView::OnUpdate(plat::View*, long, void*) {
                         : 0;
   if (!views::SizeAreaGrid(g, areas + 1, kCols)) return;
   views::SetAreaHeader(g, kCols);
-  if (areas == 0) return;
+  if (areas == 0) {
+    // The header row alone, its columns as narrow as their titles.
+    g.AutoSize();
+    return;
+  }
   const CommonInfo& h = doc->m_File.m_Header;
   const float limit = views::CarbonationLimit(h);
   float low = 0, high = 0;
