@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "G386Convert.h"
-#include "LangDialog.h"
+#include "qt/LangDialog.h"
 #include "LangFile.h"
 #include "NameAlphabet.h"
 #include "text/CFormat.h"
