@@ -36,7 +36,7 @@ void Fetch(benchmark::State& state, bool all) {
   CCnCommUartThread link(&window);
   link.Start();
   link.SetMode(tolv::kLinkModeTransfer);
-  link.SetKind(tolv::kKindG386);
+  link.SetKind(kinds::kG386);
 
   // The list first, as the window does; the fetch is what is measured.
   link.ResetInfoReplyCount();

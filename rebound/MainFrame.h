@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SwitchSplitterWnd.h"
+#include "ui/SwitchSplitterWnd.h"
 #include "ui/Document.h"
 #include "ui/Frame.h"
 

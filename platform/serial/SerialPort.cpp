@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "message/MessageThread.h"
@@ -177,15 +178,17 @@ std::size_t SerialPort::ReadWithTimeout(void* buffer, std::size_t max, std::chro
     {
       std::shared_lock life(life_);
       if (fd_ < 0 || max == 0) return 0;
-      // Rounded up, so that the wait never ends before the deadline.
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       // The wake pipe turns readable when Close() begins, so that a waiting
       // read never holds up the close.
       pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-      const int r = poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 0)));
+      const int r = poll(fds, 2, static_cast<int>(std::clamp<long long>(left.count(), 0, INT32_MAX)));
       if (r < 0 && errno == EINTR) continue;
-      if (r == 0 && std::chrono::steady_clock::now() < deadline) continue;
-      if (r <= 0 || fds[1].revents) return 0;
+      if (r < 0 || fds[1].revents) return 0;
+      if (r == 0) {
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        return 0;
+      }
       if (!(fds[0].revents & POLLIN)) return 0;  // hung up, or an error on the line
     }
     if (const std::size_t n = Read(buffer, max)) return n;

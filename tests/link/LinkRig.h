@@ -35,7 +35,7 @@ struct LinkRig {
 
   // What the window does on "get component list".
   void RequestList() {
-    link->SetKind(tolv::kKindG386);
+    link->SetKind(kinds::kG386);
     link->ResetInfoReplyCount();
     link->SetFramed(1);
     ASSERT_TRUE(link->RequestConnect());

@@ -43,7 +43,7 @@ struct PipeRig {
 
 TEST(LinkRaw, ForwardsChunksOfAtMost100Bytes) {
   PipeRig rig(true);
-  rig.link->SetKind(tolv::kKindRebound);
+  rig.link->SetKind(kinds::kRebound);
   ASSERT_TRUE(rig.link->OpenPort());
   Bytes stream(250);
   for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i * 7);
@@ -77,7 +77,7 @@ TEST(LinkRaw, ForwardsChunksOfAtMost100Bytes) {
 
 TEST(LinkRaw, OtherKindsStopARunningEndTimer) {
   PipeRig rig(true);
-  rig.link->SetKind(tolv::kKindG383);
+  rig.link->SetKind(kinds::kG383);
   ASSERT_TRUE(rig.link->OpenPort());
   rig.link->SetEndTimerFlag(2);
   rig.instrument->Write("xy", 2);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "G386Convert.h"
+#include "g386/G386Parser.h"
 #include "TolvaneApp.h"
 #include "TolvaneDlg.h"
 #include "TolvaneResources.h"
@@ -314,7 +314,7 @@ TEST_F(TolvaneWindow, KindsAndLayouts) {
   EXPECT_LT(dlg_->height(), wideHeight);
   EXPECT_FALSE(dlg_->IsItemVisible(kIdcList));
   EXPECT_FALSE(dlg_->IsItemVisible(kIdcGetList));
-  dlg_->Click(kIdcKindG386);
+  dlg_->Click(kinds::RowOf(kinds::kG386).radioId);
   EXPECT_TRUE(dlg_->WideLayout());
   EXPECT_EQ(dlg_->height(), wideHeight);
   EXPECT_TRUE(dlg_->IsItemVisible(kIdcList));
@@ -369,7 +369,7 @@ TEST(TolvaneStart, LanguageFromTheCommandLine) {
   dlg.Create();
   EXPECT_EQ(dlg.windowTitle().toStdString(), "Data Transmission");
   EXPECT_EQ(dlg.GetItemText(kIdcKindGroup), "Data type");
-  EXPECT_EQ(dlg.GetItemText(kIdcKindG386), "QMT-G386");
+  EXPECT_EQ(dlg.GetItemText(kinds::RowOf(kinds::kG386).radioId), "QMT-G386");
   EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), "Object Number");
   fs::remove_all(dir);
 }

@@ -3,10 +3,11 @@
 #include <map>
 #include <mutex>
 
-#include "RebUtil.h"
 #include "archive/SafeFile.h"
+#include "fs/Paths.h"
 #include "ini/IniFile.h"
 #include "text/CFormat.h"
+#include "text/GbkText.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string LoadLangMessage(int n, const std::string& langPath) {
   const std::string v =
       plat::ReadProfileString(langPath, "MSG", plat::Format("MSG_%d", n), "", kLangBufferChars);
   if (v.empty()) return {};
-  return ExpandLineBreaks(AnsiToUtf8(v));
+  return ExpandLineBreaks(plat::GbkToUtf8(v));
 }
 
 void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::string& langPath) {
@@ -40,10 +41,10 @@ void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::st
     return v ? plat::GbkCutChars(*v, kLangBufferChars - 1) : std::string();
   };
   const std::string title = read(plat::Format("IDD%d_Title", dialogNumber));
-  if (!title.empty()) dialog.SetCaption(AnsiToUtf8(title));
+  if (!title.empty()) dialog.SetCaption(plat::GbkToUtf8(title));
   for (int id : dialog.ChildIds()) {
     const std::string text = read(plat::Format("IDD%d_%d", dialogNumber, id));
-    if (!text.empty()) dialog.SetChildText(id, ExpandLineBreaks(AnsiToUtf8(text)));
+    if (!text.empty()) dialog.SetChildText(id, ExpandLineBreaks(plat::GbkToUtf8(text)));
   }
 }
 

@@ -26,12 +26,6 @@ CCnCommUartThread* LinkOf(const plat::ThreadMessage& m) {
   return reinterpret_cast<CCnCommUartThread*>(m.wParam);
 }
 
-const char* SettingsOfKind(int kind) {
-  if (kind == tolv::kKindG386) return "115200,n,8,1";
-  if (kind == tolv::kKindRebound) return "9600,n,8,1";
-  return "57600,n,8,1";
-}
-
 }  // namespace
 
 CReceiveDataThread::CReceiveDataThread() {
@@ -167,7 +161,7 @@ bool CCnCommUartThread::OpenPort() {
     PostToWindow(tolv::kMsgShowMessage, tolv::kMsgNoDevice, 0);
     return false;
   }
-  const std::string settings = SettingsOfKind(kind_);
+  const std::string settings = kinds::RowOf(kind_).settings;
   int opened = 0;
   for (int n : ports) {
     const bool ok = port_->Open(n, settings);
@@ -208,7 +202,9 @@ std::string CCnCommUartThread::PortName() const {
 
 void CCnCommUartThread::OnComReceive() {
   if (!portOpen_) return;
-  if (kind_ == tolv::kKindG386) {
+  const kinds::KindRow& kind = kinds::RowOf(kind_);
+  // The one framed protocol this link speaks is the G386's.
+  if (kind.framing == kinds::Framing::Framed) {
     std::uint8_t buf[kMaxFrameBytes];
     for (;;) {  // until the port is empty
       const std::size_t n = port_->Read(buf, sizeof buf);
@@ -229,11 +225,11 @@ void CCnCommUartThread::OnComReceive() {
     PostToWindow(tolv::kMsgRawData, 0, static_cast<std::intptr_t>(n), std::move(chunk));
   }
   if (!any) return;
-  if (kind_ == tolv::kKindRebound) {
+  if (kind.endTimerMs > 0) {
     int expected = 0;
     // Only the first chunk starts the window's end timer.
     if (endTimer_.compare_exchange_strong(expected, tolv::kEndTimerId))
-      PostToWindow(tolv::kMsgSetTimer, tolv::kEndTimerId, tolv::kEndTimerPeriodMs);
+      PostToWindow(tolv::kMsgSetTimer, tolv::kEndTimerId, kind.endTimerMs);
   } else if (endTimer_ != 0) {
     PostToWindow(tolv::kMsgKillTimer, tolv::kEndTimerId, 0);
   }

@@ -1,13 +1,14 @@
 // Tolvane's link thread: owns the serial port of the USB-to-UART bridge and
 // reports everything it learns to the main window by posted messages.
 //
-// For the G386 (kind 7) it speaks the framed protocol of G386Protocol.h:
+// The kind table (KindTable.h) gives each kind's line settings and framing.
+// For the framed kind, the G386, it speaks the protocol of G386Protocol.h:
 // requests are queued in the send ring and written by the send worker with a
 // pause of 100-149 ms after each; a request that expects a reply waits in the
 // resend ring and is written again one to two seconds later, at most five
 // times in all; replies are cut from the byte stream on the link thread and
-// acted on by the receive worker. For the other kinds it forwards the
-// received bytes unchanged to the window in chunks of at most 100 bytes.
+// acted on by the receive worker. For the raw kinds it forwards the received
+// bytes unchanged to the window in chunks of at most 100 bytes.
 //
 // Using it from the window (all calls from the window's thread):
 //
@@ -15,7 +16,7 @@
 //   link->Start();                      // starts the link and its workers
 //   link->SetLanguage(flag); link->SetMode(tolv::kLinkModeTransfer);
 //
-//   Component list:  SetKind(7); ResetInfoReplyCount(); SetFramed(1);
+//   Component list:  SetKind(kinds::kG386); ResetInfoReplyCount(); SetFramed(1);
 //                    RequestConnect();
 //     -> the link sends 1, gets the device information, sends 4 and the
 //        block requests; the window gets kMsgComponentList. The window's
@@ -32,8 +33,9 @@
 //     -> newer firmware: kMsgDeleteProgress(0, 0..100); old firmware
 //        (IsOldFirmware()): DeleteAcknowledged() turns true.
 //   Exit:            RequestEnd() when IsPortOpen().
-//   Raw kinds:       SetKind(k); OpenPort(); then kMsgRawData chunks; kind 0
-//                    also gets kMsgSetTimer(2, 15000) at the first chunk.
+//   Raw kinds:       SetKind(k); OpenPort(); then kMsgRawData chunks; a kind
+//                    with an end timer (the rebound hammer's stream) also
+//                    gets kMsgSetTimer(2, its period) at the first chunk.
 //
 // Window messages (see LinkMessages.h). A message that carries data has it in
 // WindowMessage::data with lParam = data.size(); the data is the window's.
@@ -45,7 +47,7 @@
 //   1735 kMsgTransferDone     lParam 1 after all components, 0 after chosen
 //   1736 kMsgProgress         wParam new range end (0 keeps it), lParam position
 //   1737 kMsgRawData          lParam chunk length; data the chunk
-//   1738 kMsgSetTimer         wParam 2, lParam 15000
+//   1738 kMsgSetTimer         wParam 2, lParam the kind's end timer (15000 ms)
 //   1739 kMsgKillTimer        wParam 2
 //   1740 kMsgMeasuringScreen  the instrument shows its measuring screen
 //   1742 kMsgDeleteProgress   lParam progress 0..100
@@ -65,9 +67,10 @@
 #include <string>
 #include <vector>
 
-#include "G386Protocol.h"
+#include "KindTable.h"
 #include "LinkMessages.h"
 #include "LinkRings.h"
+#include "g386/G386Protocol.h"
 #include "message/MessageThread.h"
 #include "serial/PortDiscovery.h"
 #include "serial/SerialStream.h"
@@ -119,8 +122,8 @@ class CCnCommUartThread : public plat::MessageThread {
 
   // ---- Setup, written by the window before the request that starts an
   // exchange.
-  void SetKind(int kind) { kind_ = kind; }
-  int Kind() const { return kind_; }
+  void SetKind(kinds::Kind kind) { kind_ = kind; }
+  kinds::Kind Kind() const { return kind_; }
   void SetLanguage(int flag) { language_ = flag; }
   void SetMode(int mode) { mode_ = mode; }
   int Mode() const { return mode_; }
@@ -136,7 +139,7 @@ class CCnCommUartThread : public plat::MessageThread {
   void SetChosen(std::vector<std::uint16_t> indexes);
   void SetCurrentPosition(int position);
   int CurrentPosition() const;
-  // The end-timer flag: 2 while the window runs its end timer for kind 0.
+  // The end-timer flag: 2 while the window runs the end timer of a stream.
   void SetEndTimerFlag(int flag) { endTimer_ = flag; }
   int EndTimerFlag() const { return endTimer_; }
   // Set when the instrument acknowledged a delete without progress.
@@ -211,7 +214,7 @@ class CCnCommUartThread : public plat::MessageThread {
   Options options_;
 
   std::atomic<int> endTimer_{0};
-  std::atomic<int> kind_{tolv::kKindG386};
+  std::atomic<kinds::Kind> kind_{kinds::kG386};
   std::atomic<int> language_{0};
   std::atomic<int> framed_{1};
   std::atomic<int> linkState_{0};

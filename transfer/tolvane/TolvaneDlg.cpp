@@ -6,28 +6,27 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "G386Convert.h"
-#include "LangDialog.h"
 #include "LangFile.h"
-#include "NameAlphabet.h"
+#include "g386/G386Parser.h"
+#include "qt/LangDialog.h"
 #include "text/CFormat.h"
 #include "ui/Prompts.h"
 
 namespace {
 
-// Radio ids in template order: their index is the data kind.
-constexpr int kKindRadios[8] = {1001, 1002, 1005, 1003, 1006, 1004, 1007, 1008};
+int RadioOf(int kind) { return kinds::RowOf(kind).radioId; }
 
 plat::DialogTemplate MainTemplate() {
   using plat::ControlKind;
   namespace ctl = plat::ctl;
-  const char* labels[8] = {"回弹数据", "钢筋检测数据（G381、G382）", "W591测厚数据", "钢筋检测数据（G383）",
-                           "W592测厚数据", "钢筋检测数据（G385）", "锈蚀数据", "钢筋检测数据（G386）"};
   plat::DialogTemplate t{kIddTolvane, "数据传输", 330, 250, {}};
   t.controls.push_back({kIdcKindGroup, ControlKind::GroupBox, "数据类型", 7, 5, 316, 72, 0});
-  for (int k = 0; k < 8; ++k)
-    t.controls.push_back({kKindRadios[k], ControlKind::Radio, labels[k], k < 4 ? 15 : 170, 18 + 14 * (k % 4), 150, 12,
+  // The radios in kind order, four to a column: the group's index is the kind.
+  for (const kinds::KindRow& row : kinds::KindTable()) {
+    const int k = row.kind;
+    t.controls.push_back({row.radioId, ControlKind::Radio, row.label, k < 4 ? 15 : 170, 18 + 14 * (k % 4), 150, 12,
                           k == 0 ? ctl::Group : 0u});
+  }
   t.controls.push_back({kIdcListCaption, ControlKind::Label, "构件列表", 7, 82, 100, 10, 0});
   t.controls.push_back({kIdcList, ControlKind::ListView, "", 7, 94, 316, 110, ctl::CheckBoxes});
   t.controls.push_back({kIdcGetList, ControlKind::Button, "获取构件列表", 7, 208, 90, 14, 0});
@@ -69,12 +68,12 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
       m_LangPath(std::move(langPath)),
       m_LanguageFlag(languageFlag),
       linkOptions_(std::move(linkOptions)) {
-  for (int id : kKindRadios) On(id, plat::Notify::Clicked, [this, id] { OnKindSelect(id); });
+  for (const kinds::KindRow& row : kinds::KindTable())
+    On(row.radioId, plat::Notify::Clicked, [this, id = row.radioId] { OnKindSelect(id); });
   On(kIdcGetList, plat::Notify::Clicked, [this] { OnGetComponentList(); });
   On(kIdcTransfer, plat::Notify::Clicked, [this] { OnTransfer(); });
   On(kIdcCheckAll, plat::Notify::Clicked, [this] { OnCheckAll(); });
 
-  using tolv::DataKind;
   auto on = [this](unsigned msg, void (CTolvaneDlg::*handler)(plat::WindowMessage&)) {
     messages_.On(msg, [this, handler](plat::WindowMessage& m) { (this->*handler)(m); });
   };
@@ -122,9 +121,9 @@ void CTolvaneDlg::StopTimer(int id) {
 }
 
 bool CTolvaneDlg::OnInitDialog() {
-  m_Kind = tolv::kKindG386;
+  m_Kind = kinds::kG386;
   plat::Dialog::OnInitDialog();
-  SetCheck(kIdcKindG386, 1);
+  SetCheck(RadioOf(kinds::kG386), 1);
   ApplyLangToDialog(*this, kIddTolvane, m_LangPath);
   QTreeWidget* list = List();
   list->setColumnCount(2);
@@ -137,7 +136,7 @@ bool CTolvaneDlg::OnInitDialog() {
   list->setAllColumnsShowFocus(true);
   QObject::connect(list, &QTreeWidget::itemChanged, this,
                    [this](QTreeWidgetItem* item, int column) { OnListItemChanged(item, column); });
-  LayoutForKind(tolv::kKindG386);
+  LayoutForKind(kinds::kG386);
   EnableItem(kIdcTransfer, false);
 
   // There is no system menu to extend here: the About entry is on the
@@ -154,7 +153,7 @@ bool CTolvaneDlg::OnInitDialog() {
               : std::make_unique<CCnCommUartThread>(&messages_);
   link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
-  link_->SetKind(tolv::kKindG386);
+  link_->SetKind(kinds::kG386);
   link_->SetLanguage(m_LanguageFlag);
   link_->Start();
   return true;
@@ -173,7 +172,7 @@ void CTolvaneDlg::LayoutForKind(int kind) {
   auto center = [this] {
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   };
-  if (kind == tolv::kKindG386) {
+  if (kind == kinds::kG386) {  // the kind with a component list
     wide_ = true;
     setFixedSize(dialogSize_);
     for (int i = 0; i < 7; ++i) Item(kLaidOut[i])->setGeometry(rects_[i]);
@@ -205,8 +204,8 @@ void CTolvaneDlg::SizeColumns() {
 }
 
 int CTolvaneDlg::ReadKindFromRadios() {
-  for (int k = 0; k < 8; ++k)
-    if (GetCheck(kKindRadios[k])) return k;
+  for (const kinds::KindRow& row : kinds::KindTable())
+    if (GetCheck(row.radioId)) return row.kind;
   return m_Kind;
 }
 
@@ -217,22 +216,23 @@ void CTolvaneDlg::ShowAbout() {
   about.DoModal();
 }
 
-void CTolvaneDlg::OnKindSelect(int id) {
-  if (id == kIdcKindG386) {
+void CTolvaneDlg::OnKindSelect(int radioId) {
+  const kinds::KindRow* row = kinds::RowOfRadio(radioId);
+  if (row == nullptr) return;
+  if (row->kind == kinds::kG386) {
     ClearList();
     EnableItem(kIdcTransfer, false);
-    LayoutForKind(tolv::kKindG386);
+    LayoutForKind(kinds::kG386);
     return;
   }
   StopTimer(kTimerKeepAlive);
   // the raw kinds' capture and conversion are not part of this window yet
   EnableItem(kIdcTransfer, false);
-  const int* at = std::find(std::begin(kKindRadios), std::end(kKindRadios), id);
-  LayoutForKind(static_cast<int>(at - std::begin(kKindRadios)));
+  LayoutForKind(row->kind);
 }
 
 void CTolvaneDlg::OnGetComponentList() {
-  link_->SetKind(tolv::kKindG386);
+  link_->SetKind(kinds::kG386);
   link_->ResetInfoReplyCount();
   link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
@@ -241,26 +241,25 @@ void CTolvaneDlg::OnGetComponentList() {
 }
 
 void CTolvaneDlg::FillComponentList() {
-  const int count = static_cast<int>(m_ListData.size() / 16);
+  const std::vector<G386ListEntry> entries = ParseComponentList(m_ListData.data(), m_ListData.size());
+  const int count = static_cast<int>(entries.size());
   m_ListCount = static_cast<std::int16_t>(std::min(count, 32767));
   ClearList();
   if (count == 0) {
     EnableItem(kIdcTransfer, false);
     ShowLangMessage(1);
-    for (int k = 0; k < 8; ++k) SetCheck(kKindRadios[k], k == m_Kind ? 1 : 0);
+    for (const kinds::KindRow& row : kinds::KindTable()) SetCheck(row.radioId, row.kind == m_Kind ? 1 : 0);
     return;
   }
   EnableItem(kIdcTransfer, true);
   EnableItem(kIdcCheckAll, true);
   SetCheck(kIdcCheckAll, 1);
   QTreeWidget* list = List();
+  // Each entry goes in at the top: row r shows entry count-1-r.
   for (int k = 0; k < m_ListCount; ++k) {
-    const std::uint8_t* e = m_ListData.data() + 16 * k;
-    const std::string name = DecodeAlphabetName(e + 2, 8);
-    const std::string time = plat::Format("%d-%d-%d %d:%d:%d", e[10] + 2000, e[11], e[12], e[13], e[14], e[15]);
     auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::fromStdString(name));
-    item->setText(1, QString::fromStdString(time));
+    item->setText(0, QString::fromStdString(entries[k].name));
+    item->setText(1, QString::fromStdString(entries[k].time));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Checked);
     list->insertTopLevelItem(0, item);
@@ -282,7 +281,7 @@ void CTolvaneDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
 
 void CTolvaneDlg::OnTransfer() {
   m_Kind = ReadKindFromRadios();
-  if (m_Kind != tolv::kKindG386) return;  // the raw kinds' capture is not part of this window yet
+  if (m_Kind != kinds::kG386) return;  // the raw kinds' capture is not part of this window yet
   StopTimer(kTimerKeepAlive);
   const int rows = RowCount();
   std::vector<std::uint16_t> chosen;
@@ -299,7 +298,8 @@ void CTolvaneDlg::OnTransfer() {
   std::sort(chosen.begin(), chosen.end());
   m_Chosen = chosen;
   link_->SetChosen(chosen);
-  link_->SetKind(tolv::kKindG386);
+  link_->SetKind(kinds::kG386);
+  converter_ = kinds::RowOf(m_Kind).makeConverter();
   progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
   if (static_cast<int>(chosen.size()) == rows) {
     link_->RequestAll();
@@ -308,7 +308,6 @@ void CTolvaneDlg::OnTransfer() {
     progress_->m_RangeEnd = static_cast<std::int32_t>(chosen.size());
     link_->RequestComponent(chosen.front());
   }
-  m_QrFile.m_Units.clear();
   m_ProgressOpen = 1;
   progress_->DoModal();
   m_ProgressOpen = 0;
@@ -340,13 +339,13 @@ void CTolvaneDlg::OnComponentList(plat::WindowMessage& m) {
 
 void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
   const std::size_t length = std::min<std::size_t>(m.data.size(), static_cast<std::size_t>(std::max<std::intptr_t>(m.lParam, 0)));
-  ParseComponentData(m_QrFile, m.data.data(), length);
+  if (converter_) converter_->Take(m.data.data(), length);
 }
 
 void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   CloseProgress();
   // nothing is reported as done, nor offered for deletion, unless the file was written
-  if (!SaveComponentFile(m_QrFile, m_OutputFolder, m_LangPath)) return;
+  if (!converter_ || !converter_->Save(m_OutputFolder, m_LangPath)) return;
   if (m.lParam == 0) {
     ShowLangMessage(22);
     return;
@@ -440,7 +439,7 @@ void CTolvaneDlg::OnCancel() {
     EndDialog(plat::kIdCancel);
     return;
   }
-  if (m_Kind == tolv::kKindG386) {
+  if (m_Kind == kinds::kG386) {
     StopTimer(kTimerKeepAlive);
     link_->RequestEnd();
     StartTimer(kTimerExit, 1000);

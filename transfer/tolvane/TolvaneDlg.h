@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CnCommUartThread.h"
-#include "QrFile.h"
+#include "KindTable.h"
 #include "TransferDialogs.h"
 #include "message/qt/QtMessageWindow.h"
 #include "ui/Dialog.h"
@@ -23,10 +23,8 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Control ids of dialog 102.
+// Control ids of dialog 102 (the kind radios are in the kind table).
 inline constexpr int kIddTolvane = 102;
-inline constexpr int kIdcKindFirst = 1001;  // radios 1001-1008, in template order
-inline constexpr int kIdcKindG386 = 1008;
 inline constexpr int kIdcKindGroup = 1009;
 inline constexpr int kIdcTransfer = 1012;
 inline constexpr int kIdcListCaption = 1013;
@@ -48,7 +46,7 @@ class CTolvaneDlg : public plat::Dialog {
   ~CTolvaneDlg() override;
 
   // Handlers (public so that tests can reach the window's state).
-  void OnKindSelect(int id);
+  void OnKindSelect(int radioId);
   void OnGetComponentList();
   void OnTransfer();
   void OnCheckAll();
@@ -57,7 +55,6 @@ class CTolvaneDlg : public plat::Dialog {
   void OnOK() override {}  // Enter does not end the window
 
   CCnCommUartThread* Link() const { return link_.get(); }
-  const CQrFile& RebarFile() const { return m_QrFile; }
   const std::string& LastMessage() const { return m_LastText; }
   bool TimerRunning(int id) const;
   bool ProgressOpen() const { return m_ProgressOpen != 0; }
@@ -114,7 +111,7 @@ class CTolvaneDlg : public plat::Dialog {
   std::int32_t m_ProgressOpen = 0;
   std::unique_ptr<CTransProgressDlg> progress_;
   std::unique_ptr<CDeleteProgressDlg> delete_;
-  int m_Kind = 7;
+  int m_Kind = kinds::kG386;
   bool layoutRecorded_ = false;
   bool wide_ = true;
   QSize dialogSize_;
@@ -124,7 +121,7 @@ class CTolvaneDlg : public plat::Dialog {
   std::unique_ptr<CCnCommUartThread> link_;
   std::vector<std::uint16_t> m_Chosen;
   std::vector<std::uint8_t> m_ListData;   // the list data last handed over
-  CQrFile m_QrFile;
+  std::unique_ptr<kinds::KindConverter> converter_;  // of the transfer running
   std::string m_OutputFolder;
   std::int16_t m_ListCount = 0;
   std::string m_LastText;

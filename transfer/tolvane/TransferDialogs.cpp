@@ -3,7 +3,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "LangDialog.h"
+#include "qt/LangDialog.h"
 #include "ui/Prompts.h"
 
 namespace {

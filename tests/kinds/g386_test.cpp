@@ -1,11 +1,14 @@
+// The G386's parser (list entries, component blocks, cover from signal) and
+// its converter, which writes the rebar data file of a transfer.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "G386Blocks.h"
-#include "G386Convert.h"
 #include "LangFile.h"
 #include "TolvaneResources.h"
+#include "g386/G386Kind.h"
+#include "g386/G386Parser.h"
 #include "notify/Messages.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
@@ -40,7 +43,7 @@ int SignalAt(int depth) { return G386CalibrationCurve(0, 7, 0).signal[depth - 1]
 
 }  // namespace
 
-TEST(G386Convert, BlockHeaderAndUnitTypes) {
+TEST(G386Parser, BlockHeaderAndUnitTypes) {
   Block b;
   b.name = "C3+#";
   b.year = 15;
@@ -99,7 +102,7 @@ TEST(G386Convert, BlockHeaderAndUnitTypes) {
   }
 }
 
-TEST(G386Convert, EntriesAndTheirEnds) {
+TEST(G386Parser, EntriesAndTheirEnds) {
   Block b;
   b.typeCode = 2;  // 8-byte entries
   b.flags = {0, 120, 0, 0};
@@ -131,7 +134,7 @@ TEST(G386Convert, EntriesAndTheirEnds) {
   EXPECT_EQ(Covers(Parse(BuildBlock(b)).m_Units.at(0).m_Lines.at(0)), (std::vector<int>{21}));
 }
 
-TEST(G386Convert, CalibrationAndSpacingCorrection) {
+TEST(G386Parser, CalibrationAndSpacingCorrection) {
   const G386Curve c = G386CalibrationCurve(0, 7, 0);  // family A, 20 mm, first curve
   EXPECT_EQ(c.first, 3);
   EXPECT_EQ(c.last, 91);
@@ -186,15 +189,20 @@ TEST(G386Convert, CalibrationAndSpacingCorrection) {
   EXPECT_EQ(CoverFromSignal(u, 0, 1, c6), 50 + 2 - 0);  // second curve, last depth 100: g = int(2 / 63 x 13 + 0.5) = 0
 }
 
-TEST(G386Convert, SeveralBlocksAndTheFileOfATransfer) {
+// Two blocks of one transfer: "A1" (type 3, lines in X and Y) and "A2" (type 2).
+std::pair<ByteVec, ByteVec> TwoBlocks() {
   Block one, two;
   one.name = "A1";
   one.lines = {LineOf({Entry8(true, 10, 1000, 1000)}), LineOf({Entry8(true, 10, 1000, 1000)}, 1)};
   two.name = "A2";
   two.typeCode = 3;
   two.lines = {LineOf({Entry3(10, 25)})};
+  return {BuildBlock(one), BuildBlock(two)};
+}
+
+TEST(G386Parser, SeveralBlocksAccumulate) {
   CQrFile f;
-  const ByteVec first = BuildBlock(one), second = BuildBlock(two);
+  const auto [first, second] = TwoBlocks();
   ParseComponentData(f, first.data(), first.size());
   ParseComponentData(f, second.data(), second.size());  // one transfer: units accumulate
   ASSERT_EQ(f.m_Units.size(), 2u);
@@ -202,6 +210,27 @@ TEST(G386Convert, SeveralBlocksAndTheFileOfATransfer) {
   EXPECT_EQ(f.m_Header.m_UnitTotal, 2);
   EXPECT_EQ(f.m_Units[0].m_LineCount, 2);
   EXPECT_EQ(Parse(Join({first, second})).m_Units.size(), 2u);  // both in one piece of data
+}
+
+TEST(G386Parser, ComponentListEntries) {
+  const ByteVec list = Join({ListEntry("KZ-00001", 2024, 3, 13, 9, 5, 7), ListEntry("B7", 2001, 12, 1, 23, 59, 0),
+                             ByteVec(15, 0)});  // a rest shorter than an entry is none
+  const std::vector<G386ListEntry> entries = ParseComponentList(list.data(), list.size());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "KZ-00001");
+  EXPECT_EQ(entries[0].time, "2024-3-13 9:5:7");
+  EXPECT_EQ(entries[1].name, "B7");  // codes past the table fill the rest of the name
+  EXPECT_EQ(entries[1].time, "2001-12-1 23:59:0");
+  EXPECT_TRUE(ParseComponentList(nullptr, 0).empty());
+}
+
+// The converter of a transfer: the blocks of each fetch go in, one file named
+// after the first component comes out.
+TEST(G386Kind, ConverterWritesOneFileForATransfer) {
+  const auto [first, second] = TwoBlocks();
+  const std::unique_ptr<kinds::KindConverter> converter = g386::MakeConverter();
+  converter->Take(first.data(), first.size());
+  converter->Take(second.data(), second.size());
 
   const fs::path dir = fs::temp_directory_path() / ("g386_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -211,7 +240,7 @@ TEST(G386Convert, SeveralBlocksAndTheFileOfATransfer) {
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scoped(&sink);
   std::string written;
-  ASSERT_TRUE(SaveComponentFile(f, dir.string(), lang, &written));
+  ASSERT_TRUE(converter->Save(dir.string(), lang, &written));
   EXPECT_EQ(written, (dir / "A1.QRW").string());
   const std::string bytes = plat::ReadFileBytes(written);
   EXPECT_EQ(bytes.substr(0, 13), std::string("QMTREBAR5.00\0", 13));
@@ -225,13 +254,14 @@ TEST(G386Convert, SeveralBlocksAndTheFileOfATransfer) {
   // no unit: MSG_16 and no file; a folder that cannot be written: MSG_9
   CQrFile empty;
   EXPECT_FALSE(SaveComponentFile(empty, (dir / "e").string(), lang));
-  EXPECT_FALSE(SaveComponentFile(f, (dir / "none" / "deeper").string(), lang));
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"数据文件中没有数据！", "打开保存文件失败！"}));
+  EXPECT_FALSE(g386::MakeConverter()->Save((dir / "e").string(), lang));
+  EXPECT_FALSE(converter->Save((dir / "none" / "deeper").string(), lang));
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！", "打开保存文件失败！"}));
   EXPECT_FALSE(fs::exists(dir / "e"));
   fs::remove_all(dir);
 }
 
-TEST(G386Convert, MalformedBlocksAreSkipped) {
+TEST(G386Parser, MalformedBlocksAreSkipped) {
   Block good;
   good.name = "OK";
   good.lines = {LineOf({Entry8(true, 10, 1000, 1000)})};

@@ -1,4 +1,4 @@
-#include "G386Protocol.h"
+#include "g386/G386Protocol.h"
 
 namespace g386 {
 namespace {

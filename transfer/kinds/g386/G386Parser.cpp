@@ -1,14 +1,11 @@
-#include "G386Convert.h"
+#include "g386/G386Parser.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "LangFile.h"
 #include "NameAlphabet.h"
-#include "archive/SafeFile.h"
 #include "bytes/Bytes.h"
-#include "fs/Paths.h"
-#include "notify/Messages.h"
+#include "g386/G386Protocol.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -95,6 +92,22 @@ constexpr std::size_t kBlockHeaderSize = 34;
 constexpr std::size_t kRecordHeadSize = 16;
 
 }  // namespace
+
+std::vector<G386ListEntry> ParseComponentList(const std::uint8_t* data, std::size_t length) {
+  std::vector<G386ListEntry> entries;
+  if (data == nullptr) return entries;
+  for (std::size_t at = 0; at + g386::kListEntryBytes <= length; at += g386::kListEntryBytes) {
+    plat::ByteReader r(data + at, g386::kListEntryBytes);
+    r.Skip(2);  // not used
+    G386ListEntry e;
+    e.name = DecodeAlphabetName(r.Bytes(8).data(), 8);
+    const int year = r.U8() + 2000, month = r.U8(), day = r.U8();
+    const int hour = r.U8(), minute = r.U8(), second = r.U8();
+    e.time = plat::Format("%d-%d-%d %d:%d:%d", year, month, day, hour, minute, second);
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
 
 G386Curve G386CalibrationCurve(int family, int row, int curve) {
   family = std::clamp(family, 0, 2);
@@ -290,24 +303,4 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
     if (started && file.m_Units.size() < 32767) file.m_Units.push_back(std::move(unit));
   }
   file.m_Header.m_UnitCount = file.m_Header.m_UnitTotal = static_cast<std::int16_t>(file.m_Units.size());
-}
-
-bool SaveComponentFile(CQrFile& file, const std::string& folder, const std::string& langPath,
-                       std::string* writtenPath) {
-  if (file.m_Units.empty()) {
-    plat::ShowMessage(LoadLangMessage(16, langPath));
-    return false;
-  }
-  const std::string path = plat::JoinPath(folder, plat::GbkToUtf8(plat::GetField(file.m_Units.front().m_Name)) + ".QRW");
-  plat::SetField(file.m_Header.m_Version, kQrVersion5);
-  plat::SetField(file.m_Header.m_Model, "QMT-G386");
-  file.m_Header.m_UnitCount = file.m_Header.m_UnitTotal = static_cast<std::int16_t>(file.m_Units.size());
-  try {
-    file.Store(path);
-  } catch (const std::exception&) {
-    plat::ShowMessage(LoadLangMessage(9, langPath));
-    return false;
-  }
-  if (writtenPath) *writtenPath = path;
-  return true;
 }

@@ -1,10 +1,8 @@
-// The G386 frames and the link's rings, without threads or ports.
+// The G386 frames: request layout, the clock payload, and the receive state
+// machine over noise, limits and pieces.
 #include <gtest/gtest.h>
 
-#include <numeric>
-
-#include "G386Protocol.h"
-#include "LinkRings.h"
+#include "g386/G386Protocol.h"
 
 using namespace g386;
 using Bytes = std::vector<std::uint8_t>;
@@ -13,7 +11,7 @@ namespace {
 
 Bytes Reply(std::uint8_t code, const Bytes& payload) { return BuildReplyFrame(code, payload.data(), payload.size()); }
 
-// All frames the parser finds in `stream`, fed in pieces of `piece` bytes.
+// All frames the parser finds in `stream`.
 std::vector<Bytes> Frames(const Bytes& stream) {
   ReplyFrameParser p;
   std::vector<Bytes> out;
@@ -119,55 +117,6 @@ TEST(G386Frames, OldFirmwareTest) {
     info[14] = c.v14;
     EXPECT_EQ(IsOldFirmware(info), c.old) << int(c.v11) << int(c.v12) << int(c.v13) << int(c.v14);
   }
-}
-
-TEST(LinkRings, PositionsTurnAfter159Slots) {
-  auto ring = std::make_unique<FrameRing>();
-  std::uint8_t data[kSlotBytes + 1];
-  std::iota(data, data + sizeof data, 0);
-  EXPECT_FALSE(ring->Append(data, kSlotBytes + 1));
-  EXPECT_FALSE(ring->Append(data, 0));
-  EXPECT_TRUE(ring->Append(data, kSlotBytes));
-  for (int i = 1; i < kRingTurn; ++i) ASSERT_TRUE(ring->Append(data, 1 + i % 7));
-  EXPECT_EQ(ring->Counters().write, 0);
-  EXPECT_EQ(ring->Count(), kRingTurn);
-  EXPECT_FALSE(ring->Append(data, 3));  // full: the new frame is dropped
-
-  auto slot = std::make_unique<FrameSlot>();
-  ASSERT_TRUE(ring->Take(*slot));
-  EXPECT_EQ(slot->length, kSlotBytes);
-  EXPECT_TRUE(std::equal(data, data + kSlotBytes, slot->data));
-  for (int i = 1; i < kRingTurn; ++i) {
-    ASSERT_TRUE(ring->Take(*slot));
-    EXPECT_EQ(slot->length, 1 + i % 7);
-  }
-  EXPECT_FALSE(ring->Take(*slot));
-  EXPECT_EQ(ring->Counters().read, 0);
-}
-
-TEST(LinkRings, ResendRingDeadlines) {
-  auto ring = std::make_unique<ResendRing>();
-  auto send = std::make_unique<SendSlot>();
-  send->length = 3;
-  send->retry = 2;
-  send->data[0] = 0xAB;
-  ASSERT_TRUE(ring->Add(*send));
-  ASSERT_TRUE(ring->Add(*send));
-  auto out = std::make_unique<SendSlot>();
-  // First look at tick 4: deadlines are set, nothing is due yet.
-  EXPECT_FALSE(ring->TakeIfOverdue(0, 4, *out));
-  EXPECT_FALSE(ring->TakeIfOverdue(0, 4, *out));
-  // At tick 5 the deadline 4 has passed.
-  EXPECT_TRUE(ring->TakeIfOverdue(0, 5, *out));
-  EXPECT_EQ(out->retry, 2);
-  EXPECT_EQ(out->data[0], 0xAB);
-  EXPECT_EQ(ring->Count(), 1);
-  // A new frame takes the first free slot again.
-  ASSERT_TRUE(ring->Add(*send));
-  EXPECT_FALSE(ring->TakeIfOverdue(0, 9, *out));
-  ring->Clear();
-  EXPECT_EQ(ring->Count(), 0);
-  EXPECT_FALSE(ring->TakeIfOverdue(1, 100, *out));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "SwitchSplitterWnd.h"
+#include "ui/SwitchSplitterWnd.h"
 
 #include <QMainWindow>
 #include <QStackedWidget>

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 
-#include "SwitchSplitterWnd.h"
+#include "ui/SwitchSplitterWnd.h"
 #include "ui/Profile.h"
 
 namespace {

@@ -1,12 +1,24 @@
-// The G386 rebar detector's component blocks turned into rebar-file units,
-// with the cover of every located bar computed from its signal through the
-// instrument's calibration curves.
+// What the G386 rebar detector sends, turned into records: the entries of
+// its component list, and its component blocks as rebar-file units with the
+// cover of every located bar computed from its signal through the
+// instrument's calibration curves. No I/O.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "QrFile.h"
+
+// One entry of the component list as the window shows it: the name, and the
+// time of the measurement as "%d-%d-%d %d:%d:%d" (year, month, day, hour,
+// minute, second).
+struct G386ListEntry {
+  std::string name;
+  std::string time;
+};
+// The entries of list data, 16 bytes each (a shorter rest is not an entry).
+std::vector<G386ListEntry> ParseComponentList(const std::uint8_t* data, std::size_t length);
 
 // One calibration curve: signals at depth 1, 2, 3 ... mm; only depths from
 // `first` to `last` are searched, and signals outside (lower, upper) give 0.
@@ -31,9 +43,3 @@ int CoverFromSignal(const CQrUnitInfo& unit, int direction, int curveChoice, int
 // of its line records could be read; lines of a unit type or curve without
 // entries are not kept (such a unit keeps no line). Malformed blocks are skipped.
 void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t length);
-
-// Writes `file` as "<folder>/<first unit's name>.QRW" in version 5.00 for the
-// model "QMT-G386". No unit: MSG_16, no file. A file that cannot be written:
-// MSG_9, the old file stays. Messages come from `langPath`. True when written.
-bool SaveComponentFile(CQrFile& file, const std::string& folder, const std::string& langPath,
-                       std::string* writtenPath = nullptr);

@@ -1,0 +1,30 @@
+// What a data kind makes of the bytes it receives: the converter collects
+// what the link hands over during one transfer and writes the kind's file (or
+// files) at its end. Each kind with a conversion implements it in its folder
+// (<kind>/<Kind>Kind.h) and names its maker in the kind table.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kinds {
+
+class KindConverter {
+ public:
+  virtual ~KindConverter() = default;
+
+  // One hand-over of received data (for the G386: the data of one fetch).
+  virtual void Take(const std::uint8_t* data, std::size_t length) = 0;
+
+  // Writes what was collected to `output`, the file or folder chosen at
+  // Transfer. False, after the kind's message (texts from `langPath`), when
+  // nothing could be written; an earlier file is then left as it was.
+  // `writtenPath` receives the path of the file written.
+  virtual bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) = 0;
+};
+
+// Makes a converter for one transfer.
+using MakeConverter = std::unique_ptr<KindConverter> (*)();
+
+}  // namespace kinds
