@@ -1,6 +1,7 @@
 #include "RebUtil.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -274,6 +275,38 @@ std::string DateTextOfTime(std::time_t t) {
 }
 
 std::string TodayDateText() { return FormatDate(Now(), false, false); }
+
+namespace {
+// Days from 1970-01-01 of a civil date.
+long DaysOfDate(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+}  // namespace
+
+int AgeInDays(std::string_view cast, std::string_view test) {
+  if (!IsValidDateText(cast) || !IsValidDateText(test)) return 0;
+  auto days = [](std::string_view t) {
+    return DaysOfDate(plat::ParseInt(t.substr(0, 4)), plat::ParseInt(t.substr(6, 2)), plat::ParseInt(t.substr(10, 2)));
+  };
+  return static_cast<int>(days(test) - days(cast));
+}
+
+int TruncateToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= INT_MIN) return INT_MIN;
+  if (v >= INT_MAX) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+int DepthTenths(float depth) {
+  const float product = depth * 10.0f;
+  return TruncateToInt(product);
+}
 
 std::string GetCurveSearchPath() { return plat::ProgramPath("\\Tools\\*.cve"); }
 

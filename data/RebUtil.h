@@ -88,6 +88,16 @@ std::string DateTextOfTime(std::time_t t);
 // Today's date text.
 std::string TodayDateText();
 
+// Whole days from a casting date to a test date (date texts, calendar days);
+// 0 when either is no date.
+int AgeInDays(std::string_view castGbk, std::string_view testGbk);
+
+// The whole part of v (NaN gives 0, values beyond int the nearest limit).
+int TruncateToInt(double v);
+// A carbonation depth in tenths of mm, fraction dropped, computed in single
+// precision (0.7 mm gives 7).
+int DepthTenths(float depth);
+
 // Program folder + "\Tools\*.cve" (native separators).
 std::string GetCurveSearchPath();
 // Length of a file; 0 after "打开文件失败！" when it cannot be opened.

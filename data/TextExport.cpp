@@ -25,21 +25,9 @@ void Put(plat::TextFileWriter& out, const char* utf8Format, ...) {
 
 template <std::size_t N> std::string Text(const char (&field)[N]) { return plat::GetField(field); }
 
-int Truncate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v <= INT_MIN) return INT_MIN;
-  if (v >= INT_MAX) return INT_MAX;
-  return static_cast<int>(v);
-}
-
 // A stored value as a whole number of tenths, the fraction dropped.
-int StoredTenths(float v) { return Truncate(static_cast<double>(v) * 10.0); }
+int StoredTenths(float v) { return TruncateToInt(static_cast<double>(v) * 10.0); }
 
-// A carbonation depth in tenths of mm, computed in single precision (0.7 gives 7).
-int DepthTenths(float depth) {
-  const float product = depth * 10.0f;
-  return Truncate(product);
-}
 
 char SeparatorChar(std::int16_t code) { return code == 0 ? ',' : code == 1 ? ' ' : '\t'; }
 
@@ -68,25 +56,8 @@ int CurrentAreaCount(const CompData& c) {
   return std::max(0, std::min<int>(c.m_AreaCount, static_cast<int>(c.m_Areas.size())));
 }
 
-// Days from 1970-01-01 of a civil date.
-long DaysOfDate(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // Whole days from the casting date to the test date; 0 when either is no date.
-int AgeInDays(const CompData& c) {
-  const std::string cast = Text(c.m_CastDate), test = Text(c.m_TestDate);
-  if (!IsValidDateText(cast) || !IsValidDateText(test)) return 0;
-  auto days = [](const std::string& t) {
-    return DaysOfDate(plat::ParseInt(t.substr(0, 4)), plat::ParseInt(t.substr(6, 2)), plat::ParseInt(t.substr(10, 2)));
-  };
-  return static_cast<int>(days(test) - days(cast));
-}
+int AgeInDays(const CompData& c) { return ::AgeInDays(Text(c.m_CastDate), Text(c.m_TestDate)); }
 
 void WriteMeanAndSd(plat::TextFileWriter& out, const CompData& c) {
   if (c.m_Mean > 0.00001f) Put(out, "各测区强度平均值(MPa): %.1f\n", c.m_Mean);

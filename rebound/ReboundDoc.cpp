@@ -84,6 +84,7 @@ void CReboundDoc::RegisterCommands() {
   OnCommand(cmd::CalcBatch, [this] { OnCalcBatch(); });
   OnCommandUpdate(cmd::CalcBatch, [this](plat::CommandUi& ui) { ui.Enable(m_File.m_Header.m_BatchMode != 0); });
   OnCommand(cmd::HelpFinder, [this] { OnHelpFinder(); });
+  RegisterExportCommands();
 }
 
 // ---------------------------------------------------------------- paths

@@ -84,6 +84,13 @@ class CReboundDoc : public plat::Document {
   void OnBuildCurve();
   void OnDataConvert();
   void OnHelpFinder();
+  // Exports, the text import and the serial transfers (ExportCommands.cpp).
+  void OnExportText();
+  void OnExportNdh();
+  void OnExportMdb();
+  void OnImportText();
+  void OnSendData();
+  void OnReceiveData();
 
   // The folder searched for curve files.
   static std::string CurveFolder();
@@ -96,6 +103,7 @@ class CReboundDoc : public plat::Document {
   void SetDefaultDir(const std::string& path);
   std::string DefaultDir() const;
   void RegisterCommands();
+  void RegisterExportCommands();
   CReboundApp* App() const;
 };
 

@@ -19,6 +19,8 @@ class SafeFile {
   SafeFile& operator=(const SafeFile&) = delete;
 
   ArchiveWriter& Writer() { return *writer_; }
+  // The temporary file, for writers that open it by path themselves.
+  const std::string& TempPath() const { return temp_; }
   // Flushes, syncs and renames over the target; throws ArchiveError on failure
   // (the temporary file is removed and the target stays as it was).
   void Commit();

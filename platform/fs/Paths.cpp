@@ -123,6 +123,13 @@ std::string GetPathWithoutExt(std::string_view path) {
   return d == std::string_view::npos ? std::string(path) : std::string(path.substr(0, d));
 }
 
+std::string GetPathWithoutFileExt(std::string_view path) {
+  const size_t s = plat::LastSeparator(path);
+  const size_t d = path.rfind('.');
+  return d == std::string_view::npos || (s != std::string_view::npos && d < s) ? std::string(path)
+                                                                              : std::string(path.substr(0, d));
+}
+
 std::string GetFileName(std::string_view path) {
   size_t s = plat::LastSeparator(path);
   return s == std::string_view::npos ? std::string(path) : std::string(path.substr(s + 1));

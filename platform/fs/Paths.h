@@ -36,6 +36,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // The path helpers the suite calls by these names; both separators count.
 std::string GetFolderOfPath(std::string_view path);    // before the last separator; "" when none
 std::string GetPathWithoutExt(std::string_view path);  // before the last dot; whole path when none
+// Before the last dot of the file name; the whole path when the file name has
+// none (a dot in a folder name never counts).
+std::string GetPathWithoutFileExt(std::string_view path);
 std::string GetFileName(std::string_view path);        // after the last separator; whole path when none
 std::string GetFileExt(std::string_view path);         // after the last dot of GetFileName; "" when none
 bool FileExists(const std::string& path);              // true when the file can be opened for reading

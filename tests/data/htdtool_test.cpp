@@ -77,3 +77,22 @@ TEST(Htdtool, SampleProjectLoads) {
   EXPECT_GT(f.m_Header.m_CompCount, 0);
   EXPECT_EQ(plat::GetFieldUtf8(f.m_Header.m_CurveName), "全国普通");
 }
+
+TEST(Htdtool, ImportsTextAndExportsTheDatabase) {
+  const std::string dir = TempFolder();
+  WriteBytes(dir + "/t.txt", plat::Utf8ToGbk("1\n柱 1 侧面 0\n30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45\n"));
+  ASSERT_EQ(Htdtool("import text " + dir + "/t_out.HTD " + dir + "/t.txt").code, 0);
+  CHTFile f;
+  f.Load(dir + "/t_out.HTD");
+  ASSERT_EQ(f.m_Header.m_CompCount, 1);
+  EXPECT_EQ(f.m_Components[0].m_Areas[0].m_Readings[15], 45);
+
+  ASSERT_EQ(Htdtool("export db " + dir + "/t_out.HTD " + dir + "/t.db").code, 0);
+  EXPECT_EQ(plat::ReadFileBytes(dir + "/t.db").substr(0, 16), std::string("SQLite format 3\0", 16));
+
+  WriteBytes(dir + "/bad.txt", "1\nA 1 侧面 0\n1 2");
+  const ToolRun bad = Htdtool("import text " + dir + "/bad_out.HTD " + dir + "/bad.txt");
+  EXPECT_NE(bad.code, 0);
+  EXPECT_NE(bad.out.find("文本文件格式不正确！"), std::string::npos) << bad.out;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/bad_out.HTD"));
+}

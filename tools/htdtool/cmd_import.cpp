@@ -2,11 +2,21 @@
 #include "Command.h"
 #include "HTFile.h"
 #include "InstrumentFileReader.h"
+#include "TextImport.h"
+#include "text/TextFile.h"
 
 namespace {
 
 int Import(const Args& args) {
-  if (args.size() < 3) return Fail("usage: htdtool import qvz|ht|hta OUT FILE...");
+  if (args.size() < 3) return Fail("usage: htdtool import qvz|ht|hta|text OUT FILE...");
+  if (args[0] == "text") {
+    // One text file, converted as Rebound's text import does, but into OUT.
+    if (args.size() != 3) return Fail("usage: htdtool import text OUT.HTD IN.TXT");
+    CHTFile file;
+    ConvertTextImport(plat::ReadFileBytes(args[2]), file);
+    file.Store(args[1]);
+    return 0;
+  }
   std::int16_t kind = -1;
   if (args[0] == "qvz") kind = CInstrumentFileReader::kKindQvz;
   else if (args[0] == "ht") kind = CInstrumentFileReader::kKindHt;
@@ -25,6 +35,6 @@ int Import(const Args& args) {
   return 0;
 }
 
-RegisterCommand import({"import", "import qvz|ht|hta OUT FILE...  import instrument files into a new file OUT", Import});
+RegisterCommand import({"import", "import qvz|ht|hta OUT FILE... | import text OUT IN.TXT  import instrument files, or convert a text file, into a new file OUT", Import});
 
 }  // namespace

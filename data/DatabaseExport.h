@@ -1,0 +1,54 @@
+// CDatabaseExport: writes a rebound data file into a database file of two
+// tables, "报表数据" (seven rows about the project) and "构件数据" (one row per
+// component, the invalid ones included).
+//
+// The database is built in a temporary file beside the target; Finish puts it
+// in place of the target, so an existing file is replaced only by a complete
+// database. Every failure is shown through the message service.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HTFile.h"
+#include "db/Database.h"
+
+namespace plat {
+class SafeFile;
+}
+
+class CDatabaseExport {
+ public:
+  CDatabaseExport();
+  ~CDatabaseExport();  // an unfinished database is removed
+
+  const CommonInfo* m_pHeader = nullptr;
+  const CHTFile* m_pFile = nullptr;
+  // The database being written (a temporary file until Finish).
+  std::string m_strPath;
+
+  // Creates the database for `path` with both tables, empty; false after
+  // "  创建数据库失败！ 原因：%s (%d)".
+  bool CreateDatabase(const std::string& path);
+  // Fill the tables; false after the engine's message (or without a header).
+  bool WriteReportTable();
+  bool WriteComponentTable();
+  // Replaces the target by the finished database; false after a message.
+  bool Finish();
+
+  // The two tables: names, fields, types and sizes.
+  static const plat::db::Table& ReportTable();
+  static const plat::db::Table& ComponentTable();
+  // The rows as they are written (UTF-8 texts; nullopt leaves a field null).
+  // The report rows take the time of export as "%Y-%m-%d %H:%M:%S".
+  static std::vector<std::vector<std::optional<std::string>>> ReportRows(const CHTFile& file, const std::string& now);
+  static std::vector<std::optional<std::string>> ComponentRow(const CompData& comp);
+
+ private:
+  std::unique_ptr<plat::SafeFile> target_;
+};
+
+// The whole export of `file` into the database `path`; false after the
+// failure message. No success message (the caller shows it).
+bool ExportDatabase(const CHTFile& file, const std::string& path);

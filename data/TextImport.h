@@ -1,0 +1,41 @@
+// Conversion of a text file of a fixed layout into a rebound data file.
+//
+// The text (GBK; items separated by any white space, line ends included):
+//   N                                   number of components
+//   then for each component:
+//     NAME A SURFACE ANGLE              name, test-area count, surface word, angle
+//     A groups of 16 readings           one group per test area
+//
+// Every count and reading is checked before anything is written: a file that
+// is cut short, holds a word where a number belongs, a number out of range or
+// a byte that is not GBK is refused as a whole.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "HTFile.h"
+
+// A text file that does not follow the layout; what() is the message (UTF-8).
+class TextImportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Limits of the items of the text file.
+inline constexpr int kTextImportMaxCount = 32767;  // components, and test areas in all
+inline constexpr int kTextImportMaxReading = 100;
+inline constexpr int kTextImportMaxAngle = 90;
+
+// Fills `out` (a new object) from the bytes of a text file; throws
+// TextImportError and leaves `out` untouched when the text is refused.
+void ConvertTextImport(std::string_view bytes, CHTFile& out);
+
+// The file written for `path`: the path without the extension of its file
+// name, plus ".HTD" ("a.b.txt" gives "a.b.HTD").
+std::string TextImportOutputPath(const std::string& path);
+
+// Converts one text file into the data file beside it, replacing a file of
+// that name. False after a message: "打开文本文件失败!", the format message, or
+// "打开保存文件失败!"; nothing is written then.
+bool ImportTextFile(const std::string& path);

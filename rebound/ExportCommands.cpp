@@ -1,0 +1,72 @@
+// The document's exports (text report, NDH, database), the text import and
+// the serial send and receive commands.
+#include "DatabaseExport.h"
+#include "ExportTextDlg.h"
+#include "ImportTextDlg.h"
+#include "ReboundDoc.h"
+#include "Resource.h"
+#include "text/TextFile.h"
+#include "ui/Prompts.h"
+
+namespace {
+
+// The path chosen in a save dialog that proposes the document's path without
+// its extension; nullopt when cancelled.
+std::optional<std::string> ChooseExportPath(const std::string& docPath, const char* ext, const char* filter) {
+  plat::FileDialogRequest r;
+  r.save = true;
+  r.confirmOverwrite = true;
+  r.defaultExt = ext;
+  r.filter = filter;
+  r.initialName = docPath.empty() ? std::string() : GetPathWithoutFileExt(docPath);
+  auto files = plat::Prompts().ChooseFiles(r);
+  if (!files || files->empty()) return std::nullopt;
+  return files->front();
+}
+
+// Writes a text export; the file replaces the target only when complete.
+void SaveText(const plat::TextFileWriter& out, const std::string& path) {
+  try {
+    out.Save(plat::ToNativePath(path));
+  } catch (const std::exception&) {
+    plat::MessageBox("写文本文件失败！");
+  }
+}
+
+}  // namespace
+
+void CReboundDoc::RegisterExportCommands() {
+  OnCommand(cmd::ExportText, [this] { OnExportText(); });
+  OnCommand(cmd::ExportNdh, [this] { OnExportNdh(); });
+  OnCommand(cmd::ExportDatabase, [this] { OnExportMdb(); });
+  OnCommand(cmd::ImportText, [this] { OnImportText(); });
+}
+
+void CReboundDoc::OnExportText() {
+  CExportTextDlg choices(&m_Defaults);
+  if (choices.DoModal() != plat::kIdOk) return;
+  const auto path = ChooseExportPath(GetPathName(), "TXT", "文本文件 (*.TXT)|*.TXT||");
+  if (!path) return;
+  plat::TextFileWriter out;
+  m_File.ExportReport(out, m_Defaults.m_ExportChoices);
+  SaveText(out, *path);
+}
+
+void CReboundDoc::OnExportNdh() {
+  const auto path = ChooseExportPath(GetPathName(), "NDH", "文本文件 (*.NDH)|*.NDH||");
+  if (!path) return;
+  plat::TextFileWriter out;
+  m_File.ExportText(out, 1);
+  SaveText(out, *path);
+}
+
+void CReboundDoc::OnExportMdb() {
+  const auto path = ChooseExportPath(GetPathName(), "db", "数据库文件 (*.db)|*.db||");
+  if (!path) return;
+  if (ExportDatabase(m_File, *path)) plat::MessageBox("导出到数据库文件成功！");
+}
+
+void CReboundDoc::OnImportText() {
+  CImportTextDlg dlg;
+  dlg.DoModal();
+}

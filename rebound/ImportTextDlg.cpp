@@ -1,0 +1,56 @@
+#include "ImportTextDlg.h"
+
+#include "TextImport.h"
+
+namespace {
+constexpr int kDialogId = 147;
+constexpr int kListId = 1000;
+constexpr int kSelectId = 1101;
+}  // namespace
+
+const plat::DialogTemplate& ImportTextTemplate() {
+  using plat::ControlKind;
+  namespace ctl = plat::ctl;
+  static const plat::DialogTemplate t{kDialogId, "导入文本文件", 231, 134,
+                                      {
+                                          {plat::kStaticId, ControlKind::Label, "待导入数据文件(文本文件)", 7, 7, 120, 8, 0},
+                                          {kListId, ControlKind::ListBox, "", 7, 18, 217, 88, ctl::AlwaysScroll | ctl::Group},
+                                          {kSelectId, ControlKind::Button, "选择文件", 7, 113, 50, 14, ctl::Group},
+                                          {1, ControlKind::Button, "导入", 120, 113, 50, 14, ctl::Default},
+                                          {2, ControlKind::Button, "退出", 174, 113, 50, 14, 0},
+                                      }};
+  return t;
+}
+
+CImportTextDlg::CImportTextDlg() : plat::Dialog(ImportTextTemplate()) {
+  On(kSelectId, plat::Notify::Clicked, [this] { OnSelectFiles(); });
+  On(kListId, plat::Notify::DoubleClicked, [this] { OnClearList(); });
+}
+
+void CImportTextDlg::OnSelectFiles() {
+  plat::FileDialogRequest r;
+  r.multiSelect = true;
+  r.mustExist = true;
+  r.defaultExt = "TXT";
+  r.filter = "文本文件 (*.TXT)|*.TXT||";
+  auto files = plat::Prompts().ChooseFiles(r);
+  if (!files) return;
+  for (const auto& f : *files) ListAdd(kListId, f);
+}
+
+void CImportTextDlg::OnClearList() {
+  if (plat::MessageBox("确实要清除列表吗?", plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes)
+    ListReset(kListId);
+}
+
+void CImportTextDlg::ImportTextFile(const std::string& path) { ::ImportTextFile(path); }
+
+void CImportTextDlg::OnOK() {
+  const int n = ListCount(kListId);
+  if (n == 0) {
+    plat::MessageBox("请先选择待导入的数据文件！");
+    return;
+  }
+  for (int i = 0; i < n; ++i) ImportTextFile(ListText(kListId, i));
+  EndDialog(plat::kIdOk);
+}

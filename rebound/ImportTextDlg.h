@@ -1,0 +1,21 @@
+// CImportTextDlg: collects text files of the fixed layout in a list and
+// converts each into a rebound data file beside it.
+#pragma once
+#include <string>
+
+#include "ui/Dialog.h"
+
+class CImportTextDlg : public plat::Dialog {
+ public:
+  CImportTextDlg();
+
+  void OnSelectFiles();
+  void OnClearList();
+  // Converts one file (the conversion shows its own failures).
+  void ImportTextFile(const std::string& path);
+
+ protected:
+  void OnOK() override;
+};
+
+const plat::DialogTemplate& ImportTextTemplate();

@@ -1,0 +1,133 @@
+// Rebound's text, NDH and database exports and the text import dialog, run
+// from the menu with the file dialogs answered from a script.
+#include <QListWidget>
+#include <filesystem>
+
+#include "DatabaseExport.h"
+#include "ReboundFixture.h"
+#include "TextExportChoices.h"
+#include "text/TextFile.h"
+
+namespace {
+
+class ExportTest : public ReboundTest {};
+
+constexpr int kExportTextDialog = 153;
+constexpr int kImportTextDialog = 147;
+
+TEST_F(ExportTest, TextReportWithTheChosenSectionsUnderTheProposedName) {
+  MakeDataFile(Path("proj.v1.HTD"), 2, 3);
+  CReboundDoc& doc = Start({Path("proj.v1.HTD")});
+  const bool modified = doc.IsModified();
+  EXPECT_TRUE(State(cmd::ExportText).enabled);
+  // Cancel in the choices ends the command before the file dialog
+  script_.QueueDialog(kExportTextDialog, [](plat::Dialog& d) { d.Click(plat::kIdCancel); });
+  Run(cmd::ExportText);
+  EXPECT_TRUE(script_.FileRequests().empty());
+
+  script_.QueueDialog(kExportTextDialog, [](plat::Dialog& d) {
+    d.Click(1128);  // 工程信息
+    d.ChooseItem(1135, 0);  // 逗号
+    d.Click(plat::kIdOk);
+  });
+  script_.QueueFiles({Path("out/report")});
+  Run(cmd::ExportText);
+  ASSERT_EQ(script_.FileRequests().size(), 1u);
+  const plat::FileDialogRequest r = script_.FileRequests()[0];
+  EXPECT_TRUE(r.save && r.confirmOverwrite);
+  EXPECT_EQ(r.initialName, Path("proj.v1"));
+  EXPECT_EQ(r.defaultExt, "TXT");
+  EXPECT_EQ(r.filter, "文本文件 (*.TXT)|*.TXT||");
+
+  TextExportChoices chosen;
+  chosen.m_ProjectInfo = 1;
+  chosen.m_Separator = 0;
+  plat::TextFileWriter expected;
+  doc.m_File.ExportReport(expected, chosen);
+  EXPECT_EQ(ReadBytes(Path("out/report.TXT")), expected.Bytes());
+  EXPECT_EQ(ReadBytes(Path("out/report.TXT")).substr(0, 2), "\r\n");
+  EXPECT_EQ(doc.IsModified(), modified);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
+TEST_F(ExportTest, NdhOfAnUntitledDocumentAndAFileThatCannotBeWritten) {
+  CReboundDoc& doc = Start();
+  script_.QueueFiles({Path("n.NDH")});
+  Run(cmd::ExportNdh);
+  EXPECT_EQ(script_.FileRequests()[0].initialName, "");
+  EXPECT_EQ(script_.FileRequests()[0].filter, "文本文件 (*.NDH)|*.NDH||");
+  plat::TextFileWriter expected;
+  doc.m_File.ExportText(expected, 1);
+  EXPECT_EQ(ReadBytes(Path("n.NDH")), expected.Bytes());
+
+  script_.QueueFiles({folder_ + "/missing/n.NDH"});
+  Run(cmd::ExportNdh);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"写文本文件失败！"});
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
+}
+
+TEST_F(ExportTest, DatabaseReportsSuccessOnlyWhenWritten) {
+  MakeDataFile(Path("p.HTD"), 3, 2);
+  Start({Path("p.HTD")});
+  script_.QueueFiles({Path("p.db")});
+  Run(cmd::ExportDatabase);
+  EXPECT_EQ(script_.FileRequests()[0].defaultExt, "db");
+  EXPECT_EQ(script_.FileRequests()[0].initialName, Path("p"));
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"导出到数据库文件成功！"});
+  plat::db::Database db(Path("p.db"), false);
+  EXPECT_EQ(plat::db::ReadTable(db, "构件数据").rows.size(), 3u);
+
+  script_.Clear();
+  script_.QueueFiles({folder_ + "/missing/p.db"});
+  Run(cmd::ExportDatabase);
+  ASSERT_EQ(script_.MessageTexts().size(), 1u);
+  EXPECT_EQ(script_.MessageTexts()[0].rfind("  创建数据库失败！", 0), 0u);
+}
+
+TEST_F(ExportTest, TextImportDialogConvertsEveryListedFile) {
+  const std::string good = Path("in/a.b.txt"), bad = Path("in/bad.txt"), other = Path("in/c.TXT");
+  WriteBytes(good, plat::Utf8ToGbk("1\n柱 1 侧面 0\n30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45\n"));
+  WriteBytes(bad, "1\nA 1 x");
+  WriteBytes(other, "0\n");
+  CReboundDoc& doc = Start();
+  const auto before = doc.m_File.m_Components.size();
+  EXPECT_TRUE(State(cmd::ImportText).enabled);
+  script_.QueueDialog(kImportTextDialog, [&](plat::Dialog& d) {
+    d.Click(plat::kIdOk);  // nothing listed: the dialog stays
+    EXPECT_FALSE(d.IsEnded());
+    script_.QueueFiles({good, bad});
+    d.Click(1101);
+    script_.QueueFiles({good});
+    d.Click(1101);
+    EXPECT_EQ(d.ListCount(1000), 3);  // a path may stand twice
+    auto* list = d.ItemAs<QListWidget>(1000);
+    script_.QueueAnswer(plat::Answer::No);
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(d.ListCount(1000), 3);
+    script_.QueueAnswer(plat::Answer::Yes);
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(d.ListCount(1000), 0);
+    script_.QueueFiles({bad, good, other});
+    d.Click(1101);
+    d.Click(plat::kIdOk);
+    EXPECT_TRUE(d.IsEnded());
+  });
+  Run(cmd::ImportText);
+  const auto texts = script_.MessageTexts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "请先选择待导入的数据文件！");
+  EXPECT_EQ(texts[1], "确实要清除列表吗?");
+  EXPECT_EQ(texts[2], "确实要清除列表吗?");
+  EXPECT_NE(texts[3].find("文本文件格式不正确！"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("in/bad.HTD")));
+  CHTFile f;
+  f.Load(Path("in/a.b.HTD"));
+  EXPECT_EQ(f.m_Header.m_CompCount, 1);
+  f.Load(Path("in/c.HTD"));
+  EXPECT_EQ(f.m_Header.m_CompCount, 0);
+  // the open document is not touched
+  EXPECT_EQ(doc.m_File.m_Components.size(), before);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace
