@@ -3,8 +3,11 @@
 #include "DatabaseExport.h"
 #include "ExportTextDlg.h"
 #include "ImportTextDlg.h"
+#include "InstrumentFileReader.h"
 #include "ReboundDoc.h"
+#include "ReboundView.h"
 #include "Resource.h"
+#include "SendDataDlg.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"
 
@@ -40,6 +43,8 @@ void CReboundDoc::RegisterExportCommands() {
   OnCommand(cmd::ExportNdh, [this] { OnExportNdh(); });
   OnCommand(cmd::ExportDatabase, [this] { OnExportMdb(); });
   OnCommand(cmd::ImportText, [this] { OnImportText(); });
+  OnCommand(cmd::SendData, [this] { OnSendData(); });
+  OnCommand(cmd::ReceiveData, [this] { OnReceiveData(); });
 }
 
 void CReboundDoc::OnExportText() {
@@ -69,4 +74,28 @@ void CReboundDoc::OnExportMdb() {
 void CReboundDoc::OnImportText() {
   CImportTextDlg dlg;
   dlg.DoModal();
+}
+
+void CReboundDoc::OnSendData() {
+  CSendDataDlg dlg;
+  dlg.DoModal();
+}
+
+void CReboundDoc::OnReceiveData() {
+  for (plat::View* v : std::vector<plat::View*>(Views()))
+    if (auto* grid = dynamic_cast<CReboundView*>(v)) grid->ShowReceiveDialog();
+}
+
+int CReboundDoc::ImportReceivedFile(const std::string& path) {
+  CInstrumentFileReader reader;
+  reader.SetTarget(&m_File);
+  reader.m_Kind = CInstrumentFileReader::kKindHt;
+  reader.m_Path = path;
+  if (!reader.Import()) return 0;
+  RemoveDefaultComponent();
+  m_File.m_CurrentComp = std::max(0, static_cast<int>(m_File.m_Components.size()) - 1);
+  m_nHasData = 1;
+  SetModifiedFlag(true);
+  UpdateAllViews(nullptr);
+  return 1;
 }

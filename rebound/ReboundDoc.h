@@ -84,6 +84,8 @@ class CReboundDoc : public plat::Document {
   void OnBuildCurve();
   void OnDataConvert();
   void OnHelpFinder();
+  // Imports an instrument file that the receive dialog wrote; 1 when imported.
+  int ImportReceivedFile(const std::string& path);
   // Exports, the text import and the serial transfers (ExportCommands.cpp).
   void OnExportText();
   void OnExportNdh();

@@ -62,6 +62,13 @@ bool SpeedOf(int baud, speed_t& out) {
   return false;
 }
 
+// Rates of the instruments' software that termios has no constant for.
+bool IsCustomRate(int baud) {
+  for (int r : {14400, 28800, 56000, 128000, 256000})
+    if (r == baud) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ParseSerialSettings(const std::string& text, SerialSettings& out) {
@@ -82,8 +89,10 @@ bool ParseSerialSettings(const std::string& text, SerialSettings& out) {
 
 bool ApplySerialSettings(int fd, const std::string& settings) {
   SerialSettings s;
-  speed_t speed;
-  if (!ParseSerialSettings(settings, s) || !SpeedOf(s.baud, speed)) return false;
+  speed_t speed = B38400;
+  if (!ParseSerialSettings(settings, s)) return false;
+  const bool custom = !SpeedOf(s.baud, speed);
+  if (custom && !IsCustomRate(s.baud)) return false;
   termios t{};
   if (tcgetattr(fd, &t) != 0) return false;
   cfmakeraw(&t);
@@ -102,7 +111,8 @@ bool ApplySerialSettings(int fd, const std::string& settings) {
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) return false;
-  return tcsetattr(fd, TCSANOW, &t) == 0;
+  if (tcsetattr(fd, TCSANOW, &t) != 0) return false;
+  return !custom || SetCustomBaudRate(fd, s.baud);
 }
 
 SerialPort::SerialPort() = default;
@@ -216,6 +226,29 @@ std::size_t SerialPort::Write(const void* data, std::size_t count) {
     break;  // the line stays busy, or the device is gone
   }
   return done;
+}
+
+bool SerialPort::Configure(const std::string& settings) {
+  std::shared_lock life(life_);
+  return fd_ >= 0 && ApplySerialSettings(fd_, settings);
+}
+
+bool SerialPort::SetFlowControl(FlowControl flow) {
+  std::shared_lock life(life_);
+  termios t{};
+  if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return false;
+  t.c_cflag &= ~CRTSCTS;
+  t.c_iflag &= ~(IXON | IXOFF | IXANY);
+  if (flow == FlowControl::Hardware) t.c_cflag |= CRTSCTS;
+  if (flow == FlowControl::XonXoff) t.c_iflag |= IXON | IXOFF;
+  return tcsetattr(fd_, TCSANOW, &t) == 0;
+}
+
+bool SerialPort::LineLost() const {
+  std::shared_lock life(life_);
+  if (fd_ < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void SerialPort::Purge() {

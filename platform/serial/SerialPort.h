@@ -37,6 +37,16 @@ class SerialPort : public SerialStream {
   // The device path while open.
   std::string Device() const;
 
+  // Applies a settings text to the open port (the handshaking goes back to
+  // none); false when the text is malformed or the port refuses it.
+  bool Configure(const std::string& settings);
+  enum class FlowControl { None, Hardware, XonXoff };
+  // Hardware is RTS/CTS, XonXoff the software handshake; false when refused.
+  bool SetFlowControl(FlowControl flow);
+  // True when the open line has hung up or failed (an unplugged adapter, a
+  // pseudo-terminal whose other side is gone).
+  bool LineLost() const;
+
  private:
   void Listen(int fd, int wakeFd);
   void StopListener();
@@ -60,5 +70,8 @@ class SerialPort : public SerialStream {
 // Applies a settings text to an open terminal in raw mode; false when the
 // text is malformed or the terminal refuses it.
 bool ApplySerialSettings(int fd, const std::string& settings);
+// Sets a rate that has no termios constant (14400, 56000 ...) on an open
+// terminal; false when the terminal refuses it.
+bool SetCustomBaudRate(int fd, int baud);
 
 }  // namespace plat

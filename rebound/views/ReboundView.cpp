@@ -3,6 +3,7 @@
 #include "HTFile.h"
 #include "ReboundDoc.h"
 #include "ReboundInputDlg.h"
+#include "ReceiveDataDlg.h"
 #include "RebUtil.h"
 #include "Resource.h"
 #include "ViewResource.h"
@@ -19,7 +20,12 @@ const QColor kLowest(255, 0, 0);
 const QColor kHighest(255, 255, 0);
 }  // namespace
 
-CReboundView::CReboundView() : pane_(new views::GridPane) {
+CReboundView::CReboundView()
+    : pane_(new views::GridPane), notices_(std::make_unique<plat::QtMessageWindow>()) {
+  notices_->On(kReceivedFileMessage, [this](plat::WindowMessage& m) {
+    OnReceivedFile(std::string(m.data.begin(), m.data.end()));
+  });
+  receive_ = new CReceiveDataDlg(notices_.get());
   pane_->onContextMenu = [this](const QPoint& pos) {
     if (auto* frame = dynamic_cast<plat::FrameWindow*>(pane_->window())) frame->TrackContextMenu(menu::GridContext, pos);
   };
@@ -30,7 +36,10 @@ CReboundView::CReboundView() : pane_(new views::GridPane) {
   OnCommand(cmd::EditPaste, [this] { if (grid_) grid_->Paste(); });
 }
 
-CReboundView::~CReboundView() { delete pane_; }
+CReboundView::~CReboundView() {
+  delete receive_;
+  delete pane_;
+}
 
 QWidget* CReboundView::Widget() { return pane_; }
 
@@ -155,4 +164,18 @@ void CReboundView::OnReboundInput() {
     }
     ++area;
   }
+}
+
+CReceiveDataDlg* CReboundView::ReceiveDialog() const { return receive_; }
+
+void CReboundView::ShowReceiveDialog() {
+  if (!receive_) return;
+  if (!receive_->parentWidget() && pane_ && pane_->window() != pane_)
+    receive_->setParent(pane_->window(), receive_->windowFlags());
+  receive_->ShowWindow();
+}
+
+int CReboundView::OnReceivedFile(const std::string& path) {
+  CReboundDoc* d = Doc();
+  return d ? d->ImportReceivedFile(path) : 0;
 }

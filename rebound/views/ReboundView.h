@@ -4,12 +4,17 @@
 // menu of test areas.
 #pragma once
 #include <QPointer>
+#include <memory>
 #include <string>
 
 #include "AreaGrid.h"
 #include "ui/Document.h"
 
 class CReboundDoc;
+class CReceiveDataDlg;
+namespace plat {
+class QtMessageWindow;
+}
 class CHTFile;
 struct CommonInfo;
 struct CompData;
@@ -28,6 +33,11 @@ class CReboundView : public plat::View {
   void OnReboundInput();
   // What the grid reports.
   void OnGridNotify(const plat::GridNotification& n);
+  // 32829: the receive dialog of this view, made when missing, else brought to the front.
+  void ShowReceiveDialog();
+  CReceiveDataDlg* ReceiveDialog() const;
+  // The receive dialog's notice: imports the instrument file written; 1 when imported.
+  int OnReceivedFile(const std::string& path);
 
   CReboundDoc* m_pDoc = nullptr;
   CHTFile* m_pFile = nullptr;
@@ -43,4 +53,6 @@ class CReboundView : public plat::View {
 
   QPointer<views::GridPane> pane_;
   QPointer<plat::GridCtrl> grid_;
+  std::unique_ptr<plat::QtMessageWindow> notices_;
+  QPointer<CReceiveDataDlg> receive_;
 };

@@ -4,6 +4,9 @@
 #include <QFile>
 
 #include "CalcParamDlg.h"
+#include "ImportTextDlg.h"
+#include "ReceiveDataDlg.h"
+#include "SendDataDlg.h"
 #include "Fixtures.h"
 #include "RebUtil.h"
 #include "ReboundFixture.h"
@@ -21,7 +24,8 @@ TEST(DialogLayout, SizesAndControlsInsideWithoutOverlap) {
     const plat::DialogTemplate* t;
     int cx, cy;
   } dialogs[] = {{&AboutTemplate(), 0, 0},          {&MergeTemplate(), 171, 134}, {&ProjectInfoTemplate(), 426, 186},
-                 {&CalcParamTemplate(), 0, 0}, {&PasswordTemplate(), 172, 94}};
+                 {&CalcParamTemplate(), 0, 0}, {&PasswordTemplate(), 172, 94},
+                 {&ImportTextTemplate(), 231, 134}, {&SendDataTemplate(), 240, 200}, {&ReceiveDataTemplate(), 220, 150}};
   for (const auto& [t, cx, cy] : dialogs) {
     SCOPED_TRACE(t->caption);
     if (cx) EXPECT_EQ(t->cx, cx);

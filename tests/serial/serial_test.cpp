@@ -373,3 +373,38 @@ TEST(SerialStreams, ReadWithTimeoutWaitsForBytesAndEndsOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SerialPort, LineSettingsHandshakingAndALostLine) {
+  auto pty = std::make_unique<PtyPair>();
+  plat::SerialPort port;
+  ASSERT_TRUE(port.OpenDevice(pty->Slave(), "9600,n,8,1"));
+  // rates of the instruments' software without a termios constant
+  EXPECT_TRUE(port.Configure("14400,n,8,1"));
+  EXPECT_TRUE(port.Configure("256000,o,8,2"));
+  EXPECT_FALSE(port.Configure("12345,n,8,1"));
+  EXPECT_FALSE(port.Configure("9600,n,9,1"));
+  ASSERT_TRUE(port.Configure("19200,n,8,1"));
+  termios t{};
+  ASSERT_EQ(tcgetattr(pty->Master(), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+
+  ASSERT_TRUE(port.SetFlowControl(plat::SerialPort::FlowControl::XonXoff));
+  ASSERT_EQ(tcgetattr(pty->Master(), &t), 0);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+  ASSERT_TRUE(port.SetFlowControl(plat::SerialPort::FlowControl::Hardware));
+  ASSERT_EQ(tcgetattr(pty->Master(), &t), 0);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+  ASSERT_TRUE(port.SetFlowControl(plat::SerialPort::FlowControl::None));
+  ASSERT_EQ(tcgetattr(pty->Master(), &t), 0);
+  EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+
+  EXPECT_FALSE(port.LineLost());
+  pty.reset();  // the other side of the line goes away
+  EXPECT_TRUE(port.LineLost());
+  port.Close();
+  EXPECT_FALSE(port.LineLost());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "SendDataDlg.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "HTFile.h"
+#include "SendCopy.h"
+#include "SerialKit.h"
+#include "archive/SafeFile.h"
+#include "fs/Paths.h"
+#include "serial/PortDiscovery.h"
+#include "text/CFormat.h"
+#include "text/TextFile.h"
+
+namespace {
+
+constexpr int kDialogId = 156;
+constexpr int kPortId = 1137, kBaudId = 1138, kDataBitsId = 1139, kStopBitsId = 1140, kParityId = 1141,
+              kFlowId = 1142, kMessageId = 1072, kProgressId = 1143;
+constexpr std::size_t kPiece = 256;
+
+const char* const kBauds[] = {"9600", "14400", "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
+const char* const kDataBits[] = {"5", "6", "7", "8"};
+const char* const kStopBits[] = {"1", "1.5", "2"};
+const char* const kParities[] = {"无", "奇校验", "偶校验", "标记", "空格"};
+const char kParityCodes[] = {'n', 'o', 'e', 'm', 's'};
+const char* const kFlows[] = {"无", "硬件", "Xon / Xoff"};
+
+template <std::size_t N> int Pick(int index, const char* const (&)[N]) {
+  return index >= 0 && index < static_cast<int>(N) ? index : 0;
+}
+
+}  // namespace
+
+const plat::DialogTemplate& SendDataTemplate() {
+  using plat::ControlKind;
+  namespace ctl = plat::ctl;
+  auto label = [](const char* text, int x, int y, int w = 44) {
+    return plat::ControlSpec{plat::kStaticId, ControlKind::Label, text, x, y + 2, w, 8, 0};
+  };
+  auto list = [](int id, int x, int y) { return plat::ControlSpec{id, ControlKind::DropList, "", x, y, 58, 100, 0}; };
+  static const plat::DialogTemplate t{
+      kDialogId, "发送数据", 240, 200,
+      {
+          {plat::kStaticId, ControlKind::GroupBox, "端口设置", 7, 7, 226, 82, 0},
+          label("传输端口", 14, 20),   list(kPortId, 60, 20),
+          label("波特率", 124, 20),    list(kBaudId, 170, 20),
+          label("数据位", 14, 40),     list(kDataBitsId, 60, 40),
+          label("停止位", 124, 40),    list(kStopBitsId, 170, 40),
+          label("奇偶校验", 14, 60),   list(kParityId, 60, 60),
+          label("数据流控制", 124, 60), list(kFlowId, 170, 60),
+          label("信息提示", 7, 94),
+          {kMessageId, ControlKind::Edit, "", 7, 106, 226, 52, ctl::MultiLine | ctl::Disabled},
+          label("传输进度", 7, 162),
+          {kProgressId, ControlKind::Progress, "", 53, 164, 180, 10, 0},
+          {1, ControlKind::Button, "开始发送", 129, 180, 50, 14, ctl::Default | ctl::Group},
+          {2, ControlKind::Button, "退出", 183, 180, 50, 14, 0},
+      }};
+  return t;
+}
+
+CSendDataDlg::CSendDataDlg() : plat::Dialog(SendDataTemplate()) {}
+
+CSendDataDlg::~CSendDataDlg() {
+  m_Port.Close();
+  RemoveCopy();
+}
+
+bool CSendDataDlg::OnInitDialog() {
+  m_Ports = ListFreePorts();
+  for (int n : m_Ports) ComboAdd(kPortId, PortName(n));
+  for (const char* t : kBauds) ComboAdd(kBaudId, t);
+  for (const char* t : kDataBits) ComboAdd(kDataBitsId, t);
+  for (const char* t : kStopBits) ComboAdd(kStopBitsId, t);
+  for (const char* t : kParities) ComboAdd(kParityId, t);
+  for (const char* t : kFlows) ComboAdd(kFlowId, t);
+  return plat::Dialog::OnInitDialog();
+}
+
+void CSendDataDlg::DoDataExchange(plat::DataExchange& dx) {
+  dx.ComboIndex(kPortId, m_nPort);
+  dx.ComboIndex(kBaudId, m_nBaud);
+  dx.ComboIndex(kDataBitsId, m_nDataBits);
+  dx.ComboIndex(kStopBitsId, m_nStopBits);
+  dx.ComboIndex(kParityId, m_nParity);
+  dx.ComboIndex(kFlowId, m_nFlow);
+}
+
+void CSendDataDlg::AddMessage(const std::string& utf8) {
+  m_strMessage += utf8;
+  SetItemText(kMessageId, m_strMessage);
+}
+
+std::string CSendDataDlg::ChooseSendFile() {
+  plat::FileDialogRequest r;
+  r.mustExist = true;
+  r.defaultExt = "qvz";
+  r.filter = "数据文件(*.qvz)|*.qvz|所有文件(*.*)|*.*||";
+  auto files = plat::Prompts().ChooseFiles(r);
+  return files && !files->empty() ? files->front() : std::string();
+}
+
+bool CSendDataDlg::SetupPort() {
+  const bool known = m_nPort >= 0 && m_nPort < static_cast<int>(m_Ports.size());
+  if (!known || !m_Port.Open(m_Ports[m_nPort], "9600,n,8,1")) {
+    plat::MessageBox("无法打开端口！", plat::Buttons::Ok, plat::Icon::Error);
+    return false;
+  }
+  const std::string line = plat::Format("%s,%c,%s,%s", kBauds[Pick(m_nBaud, kBauds)],
+                                        kParityCodes[Pick(m_nParity, kParities)],
+                                        kDataBits[Pick(m_nDataBits, kDataBits)], kStopBits[Pick(m_nStopBits, kStopBits)]);
+  const plat::SerialPort::FlowControl flows[] = {plat::SerialPort::FlowControl::None,
+                                                 plat::SerialPort::FlowControl::Hardware,
+                                                 plat::SerialPort::FlowControl::XonXoff};
+  if (!m_Port.Configure(line) || !m_Port.SetFlowControl(flows[Pick(m_nFlow, kFlows)])) return false;
+  m_strMessage = "端口初始化完毕！\r\n";
+  SetItemText(kMessageId, m_strMessage);
+  return true;
+}
+
+std::size_t CSendDataDlg::ComputeSendSize(const std::string& path) {
+  try {
+    return sendcopy::ComputeSendSize(plat::ReadFileBytes(plat::ToNativePath(path)));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool CSendDataDlg::BuildBakFile(const std::string& path) {
+  RemoveCopy();
+  try {
+    const std::string copy = sendcopy::BuildSendCopy(plat::ReadFileBytes(plat::ToNativePath(path)));
+    if (copy.empty()) return false;
+    std::string folder = (std::filesystem::temp_directory_path() / "rebound-send-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return false;
+    m_strCopyFolder = folder;
+    m_strCopyPath = folder + "/" + GetFileName(GetPathWithoutFileExt(path)) + ".bak";
+    plat::WriteFileSafely(m_strCopyPath, copy);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void CSendDataDlg::RemoveCopy() {
+  if (m_strCopyFolder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(m_strCopyFolder, ec);
+  m_strCopyFolder.clear();
+  m_strCopyPath.clear();
+}
+
+bool CSendDataDlg::SendFile(const std::string& copyPath) {
+  std::string copy;
+  try {
+    copy = plat::ReadFileBytes(copyPath);
+  } catch (const std::exception&) {
+    return false;
+  }
+  auto* progress = ItemAs<QProgressBar>(kProgressId);
+  const std::size_t n = std::min(copy.size(), m_nSendSize - sendcopy::kBlock);
+  std::size_t sent = 0;
+  while (sent < n) {
+    const std::size_t piece = std::min(kPiece, n - sent);
+    if (m_Port.Write(copy.data() + sent, piece) != piece) return false;
+    if (progress) progress->setValue(static_cast<int>(sent));
+    sent += piece;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  const std::string end(sendcopy::kBlock, static_cast<char>(sendcopy::kEndByte));
+  if (m_Port.Write(end.data(), end.size()) != end.size()) return false;
+  sent += end.size();
+  if (progress) progress->setValue(static_cast<int>(sent));
+  AddMessage(plat::Format("共发送 %zu 字节.\r\n", sent));
+  return true;
+}
+
+void CSendDataDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const std::string path = ChooseSendFile();
+  if (path.empty()) {
+    plat::MessageBox("请选择待发送文件！");
+    return;
+  }
+  if (!SetupPort()) {
+    plat::MessageBox("端口初始化失败！");
+    return;
+  }
+  m_nSendSize = ComputeSendSize(path);
+  if (m_nSendSize <= sendcopy::kNoDataSize) {
+    plat::MessageBox("所选文件中无测试数据！");
+    return;
+  }
+  // The head announces more records than the file holds, or the last one is cut short.
+  std::string bytes;
+  try {
+    bytes = plat::ReadFileBytes(plat::ToNativePath(path));
+  } catch (const std::exception&) {
+  }
+  if (!sendcopy::HoldsAllRecords(bytes)) {
+    plat::MessageBox(kFormatMessage, plat::Buttons::Ok, plat::Icon::Warning);
+    return;
+  }
+  if (!BuildBakFile(path)) {
+    plat::MessageBox("无法写入发送文件的副本！", plat::Buttons::Ok, plat::Icon::Warning);
+    return;
+  }
+  AddMessage(plat::Format("共有 %zu 字节.\r\n", m_nSendSize));
+  if (auto* progress = ItemAs<QProgressBar>(kProgressId)) {
+    progress->setRange(0, static_cast<int>(std::min<std::size_t>(m_nSendSize, INT32_MAX)));
+    progress->setValue(0);
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  AddMessage("正在发送，请稍候...\r\n");
+  const bool sent = SendFile(m_strCopyPath);
+  QApplication::restoreOverrideCursor();
+  RemoveCopy();
+  m_Port.Close();
+  if (!sent) {
+    AddMessage("发送失败！\r\n");
+    plat::MessageBox("发送失败！端口没有接收数据或已断开。", plat::Buttons::Ok, plat::Icon::Warning);
+    return;
+  }
+  plat::MessageBox("发送完毕！");
+  EndDialog(plat::kIdOk);
+}
+
+void CSendDataDlg::OnCancel() {
+  m_Ports.clear();
+  plat::Dialog::OnCancel();
+}

@@ -1,0 +1,285 @@
+// Rebound's serial receive and send against simulated hammers on a
+// pseudo-terminal: records pushed by the hammer become files that the view
+// imports, a data file goes to the hammer with its end block, and the faults
+// of a line (a frame too long, a stalled peer, an unplugged port) are told.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <filesystem>
+#include <stdlib.h>
+#include <thread>
+
+#include "PtySimulator.h"
+#include "ReboundFixture.h"
+#include "ReboundView.h"
+#include "ReceiveDataDlg.h"
+#include "SendCopy.h"
+#include "SendDataDlg.h"
+#include "hammer/HammerDevices.h"
+#include "serial/PortDiscovery.h"
+#include "text/CFormat.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records go out this far apart: the receiver drops what follows a record's
+// end in the same read, as a hammer sends one record at a time.
+constexpr int kGapMs = 400;
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A simulated hammer on a pseudo-terminal that Rebound finds as port 5.
+class TransferTest : public ReboundTest {
+ protected:
+  void SetUp() override {
+    ReboundTest::SetUp();
+    // the machine's own ports stay out of the lists
+    plat::SetSysfsRoot(folder_ + "/no-sysfs");
+  }
+  // The device the test works with, on the line until the test ends.
+  template <class Device, class... Args> Device& PutOnLine(Args&&... args) {
+    auto device = std::make_unique<Device>(std::forward<Args>(args)...);
+    Device& d = *device;
+    device_ = std::move(device);
+    line_ = std::make_unique<sim::PtySimulator>(d);
+    EXPECT_TRUE(line_->Start());
+    setenv(plat::kSerialPortsVariable, ("5=" + line_->DevicePath()).c_str(), 1);
+    return d;
+  }
+  void TearDown() override {
+    ReboundTest::TearDown();
+    if (line_) line_->Stop();
+    unsetenv(plat::kSerialPortsVariable);
+    plat::SetSysfsRoot("/sys");
+  }
+  std::unique_ptr<sim::SimDevice> device_;
+  std::unique_ptr<sim::PtySimulator> line_;
+};
+
+class ReceiveTest : public TransferTest {
+ protected:
+  // Opens the receive dialog on port 5 with the folder "in/" and starts it.
+  CReceiveDataDlg& StartReceiving() {
+    Start();
+    Run(cmd::ReceiveData);
+    CReceiveDataDlg* dlg = Frame().GridView()->ReceiveDialog();
+    EXPECT_TRUE(dlg && dlg->HasWindow());
+    EXPECT_EQ(dlg->ComboText(1218, 0), "COM5");
+    script_.QueueFolder(Path("in/x").substr(0, Path("in/x").size() - 2));
+    dlg->Click(1219);
+    EXPECT_EQ(dlg->GetItemText(1072), folder_ + "/in/");
+    dlg->m_StallTime = 300ms;
+    dlg->Click(plat::kIdOk);
+    EXPECT_TRUE(dlg->Receiving());
+    EXPECT_EQ(dlg->m_strMessage, "端口初始化完毕！\r\n");
+    return *dlg;
+  }
+};
+
+TEST_F(ReceiveTest, EveryRecordBecomesAFileThatTheViewImports) {
+  auto& hammer = PutOnLine<sim::HammerPushDevice>(sim::MakeHammerRecords(3), kGapMs);
+  Start();
+  Run(cmd::ReceiveData);
+  CReceiveDataDlg* dlg = Frame().GridView()->ReceiveDialog();
+  ASSERT_TRUE(dlg && dlg->HasWindow());
+  dlg->Click(plat::kIdOk);  // no folder yet
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"请先选择存储文件的位置！"});
+  EXPECT_FALSE(dlg->Receiving());
+  dlg->Click(plat::kIdCancel);
+  EXPECT_FALSE(dlg->HasWindow());
+  script_.Clear();
+
+  CReceiveDataDlg& d = StartReceiving();
+  CReboundDoc& doc = Doc();
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return doc.m_File.m_Components.size() == 3; })) << d.m_strMessage;
+  EXPECT_TRUE(Contains(d.m_strMessage, "第1个构件接收完毕！\r\n第2个构件接收完毕！\r\n第3个构件接收完毕！\r\n"));
+  for (const auto& r : hammer.Records()) {
+    const auto frame = sim::MakeHammerFrame(r);
+    EXPECT_EQ(ReadBytes(Path("in/" + r.name + ".Ht")), std::string(frame.begin(), frame.end())) << r.name;
+  }
+  // the default component is gone; the last record is the current component
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 3);
+  EXPECT_EQ(plat::GetFieldUtf8(doc.m_File.m_Components[0].m_Name), "C001");
+  EXPECT_EQ(doc.m_File.m_CurrentComp, 2);
+  EXPECT_EQ(doc.m_nHasData, 1);
+  EXPECT_TRUE(doc.IsModified());
+
+  // a second start while receiving fails and leaves the reception running
+  d.Click(plat::kIdOk);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"无法打开端口！", "端口初始化失败！"}));
+  EXPECT_TRUE(d.Receiving());
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return doc.m_File.m_Components.size() == 6; }));
+  EXPECT_EQ(d.m_nRecord, 6);
+
+  // 停止接收 closes the port and the window; the command makes it anew
+  d.Click(plat::kIdCancel);
+  EXPECT_FALSE(d.Receiving());
+  EXPECT_FALSE(d.HasWindow());
+  Run(cmd::ReceiveData);
+  EXPECT_TRUE(d.HasWindow());
+  EXPECT_EQ(d.m_nRecord, 0);
+  EXPECT_EQ(d.GetItemText(1073), "");
+}
+
+TEST_F(ReceiveTest, AFrameTooLongIsToldAndTheNextOneStillComes) {
+  auto& hammer = PutOnLine<sim::HammerPushDevice>(sim::MakeHammerRecords(1), kGapMs);
+  hammer.SetFaults({true, -1});
+  CReceiveDataDlg& d = StartReceiving();
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return Doc().m_File.m_Components.size() == 1 && Doc().m_nHasData == 1; }))
+      << d.m_strMessage;
+  EXPECT_TRUE(Contains(d.m_strMessage, "构件数据长度 29672 字节超出接收缓冲区（28672 字节），该构件未保存！\r\n第1个构件接收完毕！"))
+      << d.m_strMessage;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("in/x").substr(0, Path("in/x").size() - 2)), {}), 1);
+}
+
+TEST_F(ReceiveTest, AStalledSenderAndAnUnpluggedPortLeaveNoPartialFile) {
+  auto& hammer = PutOnLine<sim::HammerPushDevice>(sim::MakeHammerRecords(1), kGapMs);
+  hammer.SetFaults({false, 200});
+  CReceiveDataDlg& d = StartReceiving();
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return Contains(d.m_strMessage, "接收超时"); })) << d.m_strMessage;
+  EXPECT_TRUE(Contains(d.m_strMessage, "接收超时：200 字节后数据中断，未接收完的构件已丢弃！")) << d.m_strMessage;
+  EXPECT_TRUE(d.Receiving());
+
+  // the cable goes while a frame is half in
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return hammer.BytesSent() == 400; }));
+  line_->Stop();
+  ASSERT_TRUE(WaitUntil([&] { return !d.Receiving(); })) << d.m_strMessage;
+  EXPECT_TRUE(Contains(d.m_strMessage, "端口已断开")) << d.m_strMessage;
+  EXPECT_TRUE(std::filesystem::is_empty(Path("in/x").substr(0, Path("in/x").size() - 2)));
+  EXPECT_EQ(Doc().m_nHasData, 0);
+}
+
+TEST_F(ReceiveTest, NoPortToOpen) {
+  setenv(plat::kSerialPortsVariable, "5=/nonexistent/tty", 1);
+  Start();
+  Run(cmd::ReceiveData);
+  CReceiveDataDlg* d = Frame().GridView()->ReceiveDialog();
+  EXPECT_EQ(d->ComboCount(1218), 0);
+  script_.QueueFolder(folder_);
+  d->Click(1219);
+  d->Click(plat::kIdOk);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"无法打开端口！", "端口初始化失败！"}));
+}
+
+// ---- send
+
+// A data file of the older hammers: head with the record count, records of
+// c test areas each (mark, settings, readings, depths).
+std::string HammerFile(int records, int areas) {
+  std::string f(16, '\0');
+  f[6] = static_cast<char>(records >> 8);
+  f[7] = static_cast<char>(records);
+  for (int r = 0; r < records; ++r) {
+    std::string mark(16, static_cast<char>(r));
+    mark[0] = '\xD9';
+    mark[1] = '\x98';
+    mark[10] = static_cast<char>(areas);
+    mark[15] = '\x21';
+    f += mark + "SETTINGS-BLOCK-" + static_cast<char>(r);
+    for (int i = 0; i < areas + (areas + 15) / 16; ++i) f += std::string(16, static_cast<char>(30 + i % 20));
+  }
+  return f;
+}
+
+class SendTest : public TransferTest {
+ protected:
+  // Runs the send dialog with port 5 and the file, with the settings chosen
+  // by `choose`; the dialog's message text afterwards.
+  std::string RunSend(const std::string& file, const std::function<void(plat::Dialog&)>& choose = {}) {
+    std::string text;
+    script_.QueueDialog(156, [&](plat::Dialog& d) {
+      EXPECT_EQ(d.ComboText(1137, 0), "COM5");
+      EXPECT_EQ(d.ComboText(1138, d.ComboGetSel(1138)), "9600");
+      EXPECT_EQ(d.ComboText(1139, d.ComboGetSel(1139)), "8");
+      EXPECT_EQ(d.ComboText(1142, d.ComboGetSel(1142)), "无");
+      if (choose) choose(d);
+      if (file.empty()) script_.QueueFileCancel();
+      else script_.QueueFiles({file});
+      d.Click(plat::kIdOk);
+      text = static_cast<CSendDataDlg&>(d).m_strMessage;
+      if (auto* bar = d.ItemAs<QProgressBar>(1143)) progress_ = bar->value();
+      d.Click(plat::kIdCancel);
+    });
+    Run(cmd::SendData);
+    return text;
+  }
+  int progress_ = -1;
+};
+
+TEST_F(SendTest, SendsTheRewrittenRecordsAndTheEndBlock) {
+  auto& hammer = PutOnLine<sim::HammerSinkDevice>();
+  const std::string file = HammerFile(2, 20) + std::string(48, '\x77');  // trailing blocks are not sent
+  WriteBytes(Path("data/h.qvz"), file);
+  Start();
+  const std::string text = RunSend(Path("data/h.qvz"), [](plat::Dialog& d) {
+    d.ChooseItem(1138, 6);  // 115200
+    d.ChooseItem(1142, 1);  // hardware handshaking
+  });
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送完毕！"});
+  const std::size_t s = sendcopy::ComputeSendSize(file);
+  EXPECT_EQ(text, plat::Format("端口初始化完毕！\r\n共有 %zu 字节.\r\n正在发送，请稍候...\r\n共发送 %zu 字节.\r\n", s, s));
+  EXPECT_EQ(progress_, static_cast<int>(s));
+  ASSERT_TRUE(WaitUntil([&] { return hammer.Complete(); }));
+  const auto got = hammer.File();
+  EXPECT_EQ(std::string(got.begin(), got.end()), sendcopy::BuildSendCopy(file).substr(0, s - 16));
+  EXPECT_EQ(hammer.BytesReceived(), s);
+  // no copy beside the user's file
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("data/h.qvz").substr(0, Path("data/h.qvz").size() - 6)), {}), 1);
+}
+
+TEST_F(SendTest, FilesWithoutDataAreRefusedBeforeAnythingIsSent) {
+  auto& hammer = PutOnLine<sim::HammerSinkDevice>();
+  WriteBytes(Path("none.qvz"), HammerFile(0, 10));
+  WriteBytes(Path("short.qvz"), HammerFile(3, 10).substr(0, 16 + 2 * 208 + 100));
+  Start();
+  RunSend("");
+  RunSend(Path("none.qvz"));
+  RunSend(Path("short.qvz"));
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"请选择待发送文件！", "所选文件中无测试数据！", "文件格式不正确！"}));
+  EXPECT_EQ(hammer.BytesReceived(), 0u);
+}
+
+TEST_F(SendTest, AStalledOrUnpluggedHammerIsAFailure) {
+  // the hammer stops reading: the line fills up and the writes time out
+  PutOnLine<sim::HammerSinkDevice>(1000);
+  WriteBytes(Path("big.qvz"), HammerFile(60, 100));  // more than the line holds
+  Start();
+  std::string text = RunSend(Path("big.qvz"));
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送失败！端口没有接收数据或已断开。"});
+  EXPECT_TRUE(Contains(text, "发送失败！\r\n")) << text;
+  EXPECT_FALSE(Contains(text, "共发送"));
+
+  // the cable goes while the file is on its way
+  script_.Clear();
+  std::thread unplug([this] {
+    std::this_thread::sleep_for(300ms);
+    line_->Stop();
+  });
+  text = RunSend(Path("big.qvz"));
+  unplug.join();
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送失败！端口没有接收数据或已断开。"});
+}
+
+}  // namespace
