@@ -2,13 +2,12 @@
 // pseudo-terminal: records pushed by the hammer become files that the view
 // imports, a data file goes to the hammer with its end block, and the faults
 // of a line (a frame too long, a stalled peer, an unplugged port) are told.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <filesystem>
 #include <stdlib.h>
 #include <thread>
 
+#include "../platform_ui/QtWait.h"
 #include "PtySimulator.h"
 #include "ReboundFixture.h"
 #include "ReboundView.h"
@@ -26,17 +25,6 @@ using namespace std::chrono_literals;
 // Records go out this far apart: the receiver drops what follows a record's
 // end in the same read, as a hammer sends one record at a time.
 constexpr int kGapMs = 400;
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "../platform_ui/QtWait.h"
 #include "g386/G386Parser.h"
 #include "TolvaneApp.h"
 #include "TolvaneDlg.h"
@@ -33,17 +34,6 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 // A modal dialog step that lets the window's messages run until the window closes the dialog.
