@@ -9,6 +9,7 @@
 
 #include "NameAlphabet.h"
 #include "notify/Messages.h"
+#include "text/Ascii.h"
 #include "text/CFormat.h"
 
 namespace {
@@ -45,10 +46,6 @@ bool IsMarkAt(std::string_view s, std::size_t i) {
   return i + 1 < s.size() && Bytes(s)[i] == kMark0 && Bytes(s)[i + 1] == kMark1;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
-
 // A value stored ten times larger; 0 or below counts as 0.
 float Tenths(int value) { return value <= 0 ? 0.0f : static_cast<float>(value / 10.0); }
 
@@ -56,9 +53,9 @@ float Tenths(int value) { return value <= 0 ? 0.0f : static_cast<float>(value / 
 
 std::int16_t CInstrumentFileReader::KindOfPath(const std::string& path) {
   const std::string ext = GetFileExt(path);
-  if (EqualsNoCase(ext, "qvz")) return kKindQvz;
-  if (EqualsNoCase(ext, "ht")) return kKindHt;
-  if (EqualsNoCase(ext, "hta")) return kKindHta;
+  if (plat::EqualsNoCase(ext, "qvz")) return kKindQvz;
+  if (plat::EqualsNoCase(ext, "ht")) return kKindHt;
+  if (plat::EqualsNoCase(ext, "hta")) return kKindHta;
   return -1;
 }
 
@@ -232,8 +229,8 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   } else {
     // the instrument's type code: two alphabet codes four bytes before the mark
     std::string type = mark >= 4 ? DecodeAlphabetName(r - 4, 2) : std::string();
-    if (EqualsNoCase(type, "K4")) type = "QMT-H471";
-    else if (EqualsNoCase(type, "K6")) type = "QMT-H474";
+    if (plat::EqualsNoCase(type, "K4")) type = "QMT-H471";
+    else if (plat::EqualsNoCase(type, "K6")) type = "QMT-H474";
     plat::SetField(c.m_HammerModel, type);
   }
   plat::SetField(c.m_HammerNo, "");

@@ -14,10 +14,6 @@
 namespace {
 #include "GrubbsTable.inc"  // kGrubbsRows[][3]: n, 97.5 %, 99.5 %
 
-const char kYear[] = "\xC4\xEA";   // 年
-const char kMonth[] = "\xD4\xC2";  // 月
-const char kDay[] = "\xC8\xD5";    // 日
-
 struct LocalDate {
   int year, month, day, hour, minute;
 };
@@ -29,20 +25,11 @@ LocalDate Now() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
 }
 
-int DaysInMonth(int year, int month) {
-  switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return year % 4 == 0 ? 29 : 28;
-    default: return 31;
-  }
-}
-
 std::string FormatDate(const LocalDate& d, bool dashes, bool withTime) {
   if (dashes)
     return withTime ? plat::Format("%04d-%02d-%02d %02d:%02d", d.year, d.month, d.day, d.hour, d.minute)
                     : plat::Format("%04d-%02d-%02d", d.year, d.month, d.day);
-  std::string s = plat::Format("%04d", d.year) + kYear + plat::Format("%02d", d.month) + kMonth +
-                  plat::Format("%02d", d.day) + kDay;
+  std::string s = DateText(d.year, d.month, d.day);
   if (withTime) s += plat::Format(" %02d", d.hour) + "\xCA\xB1" + plat::Format("%02d", d.minute) + "\xB7\xD6";  // 时 分
   return s;
 }
@@ -223,9 +210,50 @@ int CurveIdOf(std::string_view gbkName) {
   return 0;
 }
 
+int DaysInMonth(int year, int month) {
+  switch (month) {
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return year % 4 == 0 ? 29 : 28;
+    default: return 31;
+  }
+}
+
+void StepBackOneMonth(int& year, int& month, int& day) {
+  if (month > 1) {
+    --month;
+  } else {
+    month = 12;
+    --year;
+  }
+  if (day >= 1 && day <= 31) day = std::min(day, DaysInMonth(year, month));
+}
+
+DateParts ScanDateText(std::string_view text) {
+  std::size_t from = 0;
+  auto number = [&](const char* mark) {
+    const std::size_t p = text.find(mark, from);
+    int v = 0;
+    if (p != std::string_view::npos) {
+      if (p > from) v = plat::ParseInt(text.substr(from, std::min<std::size_t>(p - from, 9)));
+      from = p + 2;
+    }
+    return v;
+  };
+  DateParts d;
+  d.year = number(kYearMark);
+  d.month = number(kMonthMark);
+  d.day = number(kDayMark);
+  return d;
+}
+
+std::string DateText(int year, int month, int day) {
+  return plat::Format("%04d", year) + kYearMark + plat::Format("%02d", month) + kMonthMark + plat::Format("%02d", day) +
+         kDayMark;
+}
+
 bool IsValidDateText(std::string_view t) {
   if (t.size() < 14) return false;
-  if (t.substr(4, 2) != kYear || t.substr(8, 2) != kMonth || t.substr(12, 2) != kDay) return false;
+  if (t.substr(4, 2) != kYearMark || t.substr(8, 2) != kMonthMark || t.substr(12, 2) != kDayMark) return false;
   const int year = plat::ParseInt(t.substr(0, 4));
   const int month = plat::ParseInt(t.substr(6, 2));
   const int day = plat::ParseInt(t.substr(10, 2));
@@ -247,20 +275,8 @@ std::time_t DateTextToTime(std::string_view t) {
 void FormatDateText(std::string& text, bool dashes, bool withTime) { text = FormatDate(Now(), dashes, withTime); }
 
 void FormatDateText(std::string& text, std::string_view src, bool dashes, bool withTime) {
-  LocalDate d {0, 0, 0, 0, 0};
-  size_t from = 0;
-  auto number = [&](const char* mark) {
-    size_t p = src.find(mark, from);
-    int v = 0;
-    if (p != std::string_view::npos) {
-      if (p > 0) v = plat::ParseInt(src.substr(from, p - from));
-      from = p + 2;
-    }
-    return v;
-  };
-  d.year = number(kYear);
-  d.month = number(kMonth);
-  d.day = number(kDay);
+  const DateParts parts = ScanDateText(src);
+  LocalDate d{parts.year, parts.month, parts.day, 0, 0};
   const LocalDate now = Now();
   if (d.year < 1900 || d.year > 2500) d.year = now.year;
   if (d.month < 1 || d.month > 12) d.month = now.month;

@@ -72,6 +72,31 @@ float GrubbsCritical(int n, int level);
 int CurveIdOf(std::string_view gbkName);
 template <std::size_t N> int CurveIdOf(const char (&field)[N]) { return CurveIdOf(plat::GetField(field)); }
 
+// The marks of a date text, GBK: 年, 月 and 日.
+inline constexpr char kYearMark[] = "\xC4\xEA";
+inline constexpr char kMonthMark[] = "\xD4\xC2";
+inline constexpr char kDayMark[] = "\xC8\xD5";
+
+// Days of a month: 30 for April, June, September and November, 29 for
+// February in a year divisible by 4 (the date window has no century year
+// that is not a leap year), 28 for other Februaries, else 31.
+int DaysInMonth(int year, int month);
+// The same day a month earlier: the month before (December of the year
+// before for January, and for a month number below 1); a day the earlier
+// month lacks becomes its last day. A day outside 1..31 is left as it is.
+void StepBackOneMonth(int& year, int& month, int& day);
+
+// The year, month and day of a date text, each the number before its mark
+// ("年", "月", "日"), searched from behind the previous mark; a missing mark,
+// or one with nothing before it, gives 0. At most nine bytes of a number are
+// read, so that a long run of digits cannot overflow.
+struct DateParts {
+  int year = 0, month = 0, day = 0;
+};
+DateParts ScanDateText(std::string_view gbk);
+
+// "%04d年%02d月%02d日" (GBK).
+std::string DateText(int year, int month, int day);
 // Date texts "%04d年%02d月%02d日" (GBK).
 bool IsValidDateText(std::string_view gbk);
 template <std::size_t N> bool IsValidDateText(const char (&field)[N]) {

@@ -7,6 +7,7 @@
 #include "ReboundDoc.h"
 #include "Resource.h"
 #include "fs/Paths.h"
+#include "text/Ascii.h"
 #include "ini/IniFile.h"
 #include "ui/Dialog.h"
 #include "ui/Icons.h"
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr char kLaunchSection[] = "activexinn";
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 class CAboutDlg : public plat::Dialog {
  public:
@@ -103,7 +98,7 @@ std::string CReboundApp::WriteRightCode() {
 
 void CReboundApp::CheckSendBackRight() {
   if (!IsExternalLaunch(false)) return;
-  if (LowerAscii(m_Launch.m_Authority) == LowerAscii(WriteRightCode())) return;
+  if (plat::EqualsNoCase(m_Launch.m_Authority, WriteRightCode())) return;
   plat::MessageBox("您没有修改数据的权限，不能回传", plat::Buttons::Ok, plat::Icon::Warning);
 }
 

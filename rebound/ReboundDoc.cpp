@@ -13,6 +13,7 @@
 #include "Resource.h"
 #include "archive/Archive.h"
 #include "fs/Paths.h"
+#include "text/Ascii.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
 #include "ui/Application.h"
@@ -25,12 +26,6 @@ using plat::G;
 namespace {
 
 constexpr char kSection[] = "Rebound";
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string HtdPathOf(const std::string& path) { return GetPathWithoutExt(path) + ".htd"; }
 
@@ -109,7 +104,7 @@ std::string CReboundDoc::StoreTarget() {
   CReboundApp* app = App();
   if (app && app->IsExternalLaunch(true)) {
     std::string cmdFile = app->m_strCmdLineFile;
-    const std::string ext = LowerAscii(GetFileExt(cmdFile));
+    const std::string ext = plat::LowerAscii(GetFileExt(cmdFile));
     const std::string htd = (ext == "ht" || ext == "hts") ? HtdPathOf(cmdFile) : cmdFile;
     // The launcher's file only while this is still the document loaded from it.
     if (GetPathName() == cmdFile || GetPathName() == htd) {
@@ -223,7 +218,7 @@ void CReboundDoc::StoreFile(const std::string& path) {
 }
 
 bool CReboundDoc::OnOpenDocument(const std::string& path) {
-  const std::string ext = LowerAscii(GetFileExt(path));
+  const std::string ext = plat::LowerAscii(GetFileExt(path));
   if (ext == "hts" || ext == "ht") {
     OnNewDocument();
     ImportStartFiles(path, ext == "hts");

@@ -32,14 +32,6 @@ bool MatchNoCase(std::string_view name, std::string_view pattern) {
 }
 }  // namespace
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 std::string ProgramFolder() {
   {
     std::lock_guard<std::mutex> lock(g_folderMutex);

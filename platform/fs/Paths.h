@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/Ascii.h"  // EqualsNoCase
+
 namespace plat {
 
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
@@ -28,8 +30,6 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
 // The entry of `folder` whose name equals `name` without regard to ASCII case
 // ("Tools" and "tools"); empty when there is none.
 std::string FindEntryNoCase(const std::string& folder, std::string_view name);
-
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace plat
 

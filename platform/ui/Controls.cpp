@@ -25,11 +25,11 @@
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 #include "ui/Prompts.h"
+#include "ui/QtText.h"
 
 namespace plat {
 namespace {
 
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::size_t GbkLength(const QString& s) { return Utf8ToGbk(s.toStdString()).size(); }
 

@@ -18,11 +18,10 @@
 #include "ui/Application.h"
 #include "ui/Document.h"
 #include "ui/Icons.h"
+#include "ui/QtText.h"
 
 namespace plat {
 namespace {
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 QIcon GlyphIcon(const QString& glyph) {
   QPixmap pm(32, 32);

@@ -6,10 +6,10 @@
 #include <QString>
 
 #include "fs/Paths.h"
+#include "ui/QtText.h"
 
 namespace plat {
 namespace {
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 QString KeyOf(const std::string& section, const std::string& key) { return Qs(section) + "/" + Qs(key); }
 Profile* g_profile = nullptr;
 }  // namespace

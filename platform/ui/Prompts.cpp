@@ -9,7 +9,9 @@
 #include <atomic>
 
 #include "fs/Paths.h"
+#include "text/Ascii.h"
 #include "ui/Dialog.h"
+#include "ui/QtText.h"
 
 namespace plat {
 namespace {
@@ -18,7 +20,6 @@ std::atomic<UserPrompts*> g_prompts{nullptr};
 std::mutex g_captionMutex;
 std::string g_caption;
 
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* ActiveParent() { return QApplication::activeWindow(); }
 
@@ -44,16 +45,6 @@ std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& 
   return out;
 }
 
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 }  // namespace
 
 std::string ToQtFilter(const std::string& filter) {

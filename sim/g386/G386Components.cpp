@@ -22,17 +22,11 @@ int UnitType(std::uint8_t code) {
 
 std::array<std::uint8_t, 8> NameCodes(const std::string& name) {
   std::array<std::uint8_t, 8> codes{};
-  for (std::size_t i = 0; i < codes.size() && i < name.size(); ++i) codes[i] = NameCode(name[i]);
+  EncodeAlphabetName(name, codes.data(), codes.size());
   return codes;
 }
 
 }  // namespace
-
-std::uint8_t NameCode(char c) {
-  for (int i = 0; i < kNameAlphabetSize; ++i)
-    if (kNameAlphabet[i] == c) return static_cast<std::uint8_t>(i);
-  return 0;
-}
 
 std::vector<std::uint8_t> BuildComponentBlock(const G386Component& c) {
   std::vector<std::uint8_t> v{0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00};

@@ -4,6 +4,7 @@
 //   M+0   00 FF 00 FF               marker
 //   M+4   2 bytes                   (not used)
 //   M+6   8 bytes                   name, codes of "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-#_Z"
+//                                   (NameAlphabet.h; 0xFF after a shorter name)
 //   M+14  type code                 0, 1, 2, 3, 4 (0 cover-only, 2 and 4 signals, 1 and 3 points)
 //   M+15  year-2000, month, day
 //   M+18  hour, minute, second      (not read by the conversion)
@@ -65,9 +66,6 @@ struct SimComponent {
   std::array<std::uint8_t, 16> listEntry{};
   std::vector<std::uint8_t> data;
 };
-
-// The alphabet code of a name character (0 for one outside the alphabet).
-std::uint8_t NameCode(char c);
 
 std::vector<std::uint8_t> BuildComponentBlock(const G386Component& c);
 std::array<std::uint8_t, 16> BuildListEntry(const G386Component& c, std::uint16_t index);

@@ -65,6 +65,21 @@ TEST(NameAlphabet, DecodesEveryCodeAndDropsCodesPastTheTable) {
   EXPECT_EQ(NameAlphabetChar(-1), '\0');
 }
 
+TEST(NameAlphabet, EncodesWhatItDecodes) {
+  unsigned char codes[8];
+  EncodeAlphabetName("KZ-0_#+Z", codes, sizeof codes);
+  EXPECT_EQ(std::vector<unsigned char>(codes, codes + 8), (std::vector<unsigned char>{20, 35, 37, 0, 39, 38, 36, 35}));
+  // a shorter name ends in codes past the table, an unknown character is one
+  EncodeAlphabetName("a1", codes, sizeof codes);
+  EXPECT_EQ(std::vector<unsigned char>(codes, codes + 8),
+            (std::vector<unsigned char>{kNoNameCode, 1, kNoNameCode, kNoNameCode, kNoNameCode, kNoNameCode, kNoNameCode, kNoNameCode}));
+  EXPECT_EQ(DecodeAlphabetName(codes, sizeof codes), "1");
+  for (const char* name : {"B1", "KZ-00001", "#_+-"}) {
+    EncodeAlphabetName(name, codes, sizeof codes);
+    EXPECT_EQ(DecodeAlphabetName(codes, sizeof codes), name);
+  }
+}
+
 TEST(InstrumentImport, KindByExtension) {
   const std::pair<const char*, int> cases[] = {{"a.qvz", 1}, {"B.QVZ", 1}, {"dir.x/c.Ht", 2},
                                                {"d.HTA", 3}, {"e.HTD", -1}, {"noext", -1}};

@@ -117,6 +117,45 @@ TEST(Dates, FormatDateTextFromText) {
   EXPECT_EQ(DateTextOfTime(t), G("2012年03月04日"));
 }
 
+TEST(Dates, ScannerAndMonthEarlier) {
+  struct Scan {
+    const char* text;
+    int year, month, day;
+  };
+  const Scan scans[] = {
+      {"2003年1月9日", 2003, 1, 9},
+      {"年5月6日", 0, 5, 6},           // nothing before a mark: 0
+      {"5月6日", 0, 5, 6},             // no year mark: the month is searched from the start
+      {"2003年9日", 2003, 0, 9},       // no month mark: the day is the number after the year
+      {"0000000002010年1月1日", 0, 1, 1},  // only nine bytes of a number are read
+      {"4294969296年1月1日", 429496929, 1, 1},
+  };
+  for (const Scan& c : scans) {
+    SCOPED_TRACE(c.text);
+    const DateParts d = ScanDateText(G(c.text));
+    EXPECT_EQ(d.year, c.year);
+    EXPECT_EQ(d.month, c.month);
+    EXPECT_EQ(d.day, c.day);
+  }
+  struct Step {
+    int year, month, day, wantYear, wantMonth, wantDay;
+  };
+  const Step steps[] = {
+      {2024, 3, 31, 2024, 2, 29}, {2023, 3, 30, 2023, 2, 28}, {2024, 1, 15, 2023, 12, 15},
+      {2024, 0, 5, 2023, 12, 5},  {2024, 7, 31, 2024, 6, 30}, {2024, 5, 40, 2024, 4, 40},
+  };
+  for (const Step& c : steps) {
+    int y = c.year, m = c.month, d = c.day;
+    StepBackOneMonth(y, m, d);
+    EXPECT_EQ(std::vector<int>({y, m, d}), std::vector<int>({c.wantYear, c.wantMonth, c.wantDay}))
+        << c.year << "-" << c.month << "-" << c.day;
+  }
+  EXPECT_EQ(DateText(2003, 1, 9), G("2003年01月09日"));
+  EXPECT_EQ(DaysInMonth(2000, 2), 29);
+  EXPECT_EQ(DaysInMonth(2001, 2), 28);
+  EXPECT_EQ(DaysInMonth(2001, 11), 30);
+}
+
 TEST(Files, LengthReportsUnreadableFiles) {
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scope(&sink);

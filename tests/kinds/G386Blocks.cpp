@@ -8,16 +8,9 @@ namespace {
 
 std::uint32_t U(int x) { return static_cast<std::uint32_t>(x); }
 void NameCodes(ByteVec& v, const std::string& name) {
-  for (std::size_t i = 0; i < 8; ++i) {
-    int code = 0xFF;  // past the table: no character
-    if (i < name.size())
-      for (int c = 0; c < kNameAlphabetSize; ++c)
-        if (kNameAlphabet[c] == name[i]) {
-          code = c;
-          break;
-        }
-    v.push_back(static_cast<std::uint8_t>(code));
-  }
+  std::uint8_t codes[8];
+  EncodeAlphabetName(name, codes, sizeof codes);
+  v.insert(v.end(), codes, codes + sizeof codes);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using plat::G;
 
 namespace {
 
-std::string DateText(int y, int m, int d) { return G(plat::Format("%04d年%02d月%02d日", y, m, d)); }
+std::string GbkDate(int y, int m, int d) { return G(plat::Format("%04d年%02d月%02d日", y, m, d)); }
 
 std::tm Today() {
   std::time_t t = std::time(nullptr);
@@ -102,19 +102,19 @@ TEST(TransferUtil, NormalizeDateText) {
     int mode;
     std::string out;
   } cases[] = {
-      {DateText(2015, 12, 31), 1, DateText(2015, 12, 30)},
-      {DateText(2015, 3, 1), 1, DateText(2015, 2, 28)},
-      {DateText(2016, 3, 1), 1, DateText(2016, 2, 29)},   // the day before, also in leap years
-      {DateText(2015, 1, 1), 1, DateText(2014, 12, 31)},  // into the year before
-      {DateText(2015, 1, 20), 2, DateText(2014, 12, 20)}, // a month back from January
-      {DateText(2015, 3, 31), 2, DateText(2015, 2, 28)},  // a day February lacks
-      {DateText(2016, 3, 30), 2, DateText(2016, 2, 29)},
-      {DateText(2015, 7, 9), 3, DateText(2015, 7, 9)},
-      {G("2015年 7月 9日"), 3, DateText(2015, 7, 9)},     // the G386's blank-padded form
-      {G("1800年06月40日"), 3, DateText(year, 6, day)},   // parts out of range come from today
-      {"", 3, DateText(year, month, day)},
-      {G("junk"), 0, DateText(year, month, day)},
-      {G("05月03日"), 3, DateText(year, 5, 3)},           // no year: the month is read from the start
+      {GbkDate(2015, 12, 31), 1, GbkDate(2015, 12, 30)},
+      {GbkDate(2015, 3, 1), 1, GbkDate(2015, 2, 28)},
+      {GbkDate(2016, 3, 1), 1, GbkDate(2016, 2, 29)},   // the day before, also in leap years
+      {GbkDate(2015, 1, 1), 1, GbkDate(2014, 12, 31)},  // into the year before
+      {GbkDate(2015, 1, 20), 2, GbkDate(2014, 12, 20)}, // a month back from January
+      {GbkDate(2015, 3, 31), 2, GbkDate(2015, 2, 28)},  // a day February lacks
+      {GbkDate(2016, 3, 30), 2, GbkDate(2016, 2, 29)},
+      {GbkDate(2015, 7, 9), 3, GbkDate(2015, 7, 9)},
+      {G("2015年 7月 9日"), 3, GbkDate(2015, 7, 9)},     // the G386's blank-padded form
+      {G("1800年06月40日"), 3, GbkDate(year, 6, day)},   // parts out of range come from today
+      {"", 3, GbkDate(year, month, day)},
+      {G("junk"), 0, GbkDate(year, month, day)},
+      {G("05月03日"), 3, GbkDate(year, 5, 3)},           // no year: the month is read from the start
   };
   for (const Case& c : cases) {
     std::string t = c.in;
@@ -125,12 +125,12 @@ TEST(TransferUtil, NormalizeDateText) {
   for (int mode : {1, 2}) {
     std::string t;
     NormalizeDateText(t, mode);
-    EXPECT_EQ(t, DateText(year, month, day)) << mode;
+    EXPECT_EQ(t, GbkDate(year, month, day)) << mode;
   }
 }
 
 TEST(TransferUtil, DateCheckIsTheDataLibrarysOne) {
-  EXPECT_TRUE(IsValidDateText(DateText(2016, 2, 29)));
-  EXPECT_FALSE(IsValidDateText(DateText(2015, 2, 29)));
-  EXPECT_FALSE(IsValidDateText(DateText(1999, 6, 1)));
+  EXPECT_TRUE(IsValidDateText(GbkDate(2016, 2, 29)));
+  EXPECT_FALSE(IsValidDateText(GbkDate(2015, 2, 29)));
+  EXPECT_FALSE(IsValidDateText(GbkDate(1999, 6, 1)));
 }

@@ -8,22 +8,6 @@
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
-namespace {
-
-const char kYear[] = "\xC4\xEA";   // 年
-const char kMonth[] = "\xD4\xC2";  // 月
-const char kDay[] = "\xC8\xD5";    // 日
-
-int DaysInMonth(int year, int month) {
-  switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return year % 4 == 0 ? 29 : 28;
-    default: return 31;
-  }
-}
-
-}  // namespace
-
 void AnsiToCString(const char* gbk, std::string& out) { out = AnsiToUtf8(gbk ? std::string_view(gbk) : ""); }
 
 void CStringToAnsi(char* buffer, std::string& text, std::size_t n) {
@@ -57,52 +41,28 @@ void NormalizeDateText(std::string& text, int mode) {
   localtime_r(&now, &tm);
   const int thisYear = tm.tm_year + 1900, thisMonth = tm.tm_mon + 1, today = tm.tm_mday;
 
-  int year = 0, month = 0, day = 0;
-  if (mode <= 0) {
-    year = thisYear;
-    month = thisMonth;
-    day = today;
-  } else {
-    std::size_t from = 0;
-    auto number = [&](const char* mark) {
-      const std::size_t p = text.find(mark, from);
-      int v = 0;
-      if (p != std::string::npos) {
-        if (p > from) v = plat::ParseInt(std::string_view(text).substr(from, std::min<std::size_t>(p - from, 9)));
-        from = p + 2;
-      }
-      return v;
-    };
-    year = number(kYear);
-    month = number(kMonth);
-    day = number(kDay);
+  int year = thisYear, month = thisMonth, day = today;
+  if (mode > 0) {
+    const DateParts read = ScanDateText(text);
+    year = read.year;
+    month = read.month;
+    day = read.day;
   }
   const bool monthRead = month >= 1 && month <= 12;  // nothing to step back from otherwise
   if (mode == 1 && monthRead) {  // the day before
     if (day > 1) {
       --day;
     } else {
-      if (month > 1) {
-        --month;
-      } else {
-        month = 12;
-        --year;
-      }
-      day = DaysInMonth(year, month);
+      day = 31;  // the last day of the month before
+      StepBackOneMonth(year, month, day);
     }
-  } else if (mode == 2 && monthRead) {  // the same day a month earlier
-    if (month > 1) {
-      --month;
-    } else {
-      month = 12;
-      --year;
-    }
-    if (day >= 1 && day <= 31) day = std::min(day, DaysInMonth(year, month));
+  } else if (mode == 2 && monthRead) {
+    StepBackOneMonth(year, month, day);
   }
   if (year < 1900 || year > 2500) year = thisYear;
   if (month < 1 || month > 12) month = thisMonth;
   if (day < 1 || day > 31) day = today;
-  text = plat::Format("%04d", year) + kYear + plat::Format("%02d", month) + kMonth + plat::Format("%02d", day) + kDay;
+  text = DateText(year, month, day);
 }
 
 std::string MakeUniqueFilePath(const std::string& path) {

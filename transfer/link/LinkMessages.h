@@ -2,6 +2,7 @@
 // link posts, and the thread messages of the link and its workers. The data
 // kinds are those of the kind table (KindTable.h).
 #pragma once
+#include "serial/SerialStream.h"
 
 namespace tolv {
 
@@ -31,7 +32,7 @@ inline constexpr int kEndTimerId = 2;
 // Thread messages: bytes arrived (to the link thread; posted by the serial
 // port), and the wake-ups of the receive, send and resend workers (wParam:
 // the link object).
-inline constexpr unsigned kThreadComReceive = 1642;
+inline constexpr unsigned kThreadComReceive = plat::kSerialReceiveMessage;
 inline constexpr unsigned kThreadWakeReceive = 1774;
 inline constexpr unsigned kThreadWakeSend = 1743;
 inline constexpr unsigned kThreadWakeResend = 1744;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NameAlphabet.h"
+#include "RebUtil.h"
 #include "bytes/Bytes.h"
 #include "g386/G386Protocol.h"
 #include "text/CFormat.h"
@@ -40,20 +41,10 @@ int DiameterRow(int diameter) {
   return 0;
 }
 
-const char kYear[] = "\xC4\xEA";   // 年
-const char kMonth[] = "\xD4\xC2";  // 月
-const char kDay[] = "\xC8\xD5";    // 日
-
+// "%4d年%2d月%2d日": the numbers padded with blanks, not zeros.
 std::string UnitDate(int year, int month, int day) {
-  return plat::Format("%4d", year) + kYear + plat::Format("%2d", month) + kMonth + plat::Format("%2d", day) + kDay;
-}
-
-int DaysInMonth(int year, int month) {
-  switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return year % 4 == 0 ? 29 : 28;
-    default: return 31;
-  }
+  return plat::Format("%4d", year) + kYearMark + plat::Format("%2d", month) + kMonthMark + plat::Format("%2d", day) +
+         kDayMark;
 }
 
 // Fills a unit from a block header (kBlockHeaderSize bytes from the marker)
@@ -67,13 +58,8 @@ std::uint32_t ReadBlockHeader(CQrUnitInfo& unit, plat::ByteSpan header) {
   unit.m_Kind = code == 0 ? 5 : code == 2 ? 3 : code == 3 ? 2 : code;
   const int year = r.U8() + 2000, month = r.U8(), day = r.U8();
   plat::SetField(unit.m_Date, UnitDate(year, month, day));
-  // the same day a month earlier
-  int year2 = year, month2 = month - 1, day2 = day;
-  if (month2 < 1) {
-    month2 = 12;
-    --year2;
-  }
-  if (day2 >= 1 && day2 <= 31) day2 = std::min(day2, DaysInMonth(year2, month2));
+  int year2 = year, month2 = month, day2 = day;
+  StepBackOneMonth(year2, month2, day2);
   plat::SetField(unit.m_Date2, UnitDate(year2, month2, day2));
   r.Skip(3);  // the time of day
   const std::uint32_t firstLine = r.Be32();
