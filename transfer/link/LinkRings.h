@@ -73,7 +73,6 @@ class ResendRing {
  public:
   // Stores a copy in the first free slot with no deadline; false when full.
   bool Add(const SendSlot& slot);
-  // Empties the ring.
   void Clear();
   int Count() const;
 

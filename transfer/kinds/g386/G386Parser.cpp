@@ -23,7 +23,10 @@ const CurveRow kCurveRows[] = {
 constexpr int kRowsPerFamily = kRebarDiameterCount * 2;
 static_assert(sizeof kCurveRows / sizeof kCurveRows[0] == 3 * kRowsPerFamily);
 
-// Spacing correction, mm: [row group][curve][spacing 100, 80, 60, 40].
+// Spacing correction, mm: [row group][curve][spacing 100, 80, 60, 40]. The
+// instrument has one line per bar from 14 to 25 mm; the four thinnest bars
+// (6-12 mm, rows 0-3) share the first line and 28 and 32 mm (rows 10-11)
+// the last. Bars above 32 mm (rows 12-14) are not corrected at all.
 const int kCorrection[8][2][4] = {
     {{2, 3, 4, 4}, {2, 5, 7, 9}},  // 6-12 mm
     {{1, 2, 3, 3}, {2, 4, 7, 8}},  // 14 mm
@@ -113,10 +116,16 @@ int G386SpacingCorrection(int row, int curve, int spacing) {
     case 40: col = 3; break;
     default: return 0;
   }
-  const int group = row <= 3 ? 0 : row - 3 <= 6 ? row - 3 : 7;
+  const int group = row <= 3 ? 0 : row <= 9 ? row - 3 : 7;
   return kCorrection[group][curve][col];
 }
 
+// The signals fall as the depth grows (entry k holds depth k + 1 mm), so the
+// search halves [first, last] until two neighbouring depths enclose v. Of
+// the two the nearer signal wins, and a tie goes to the deeper depth. A
+// curve can stay flat from there on (the saturation plateau of shallow
+// depths, or neighbours with equal signals): every depth of the flat run
+// gives that signal, so the middle of the run, rounded down, is taken.
 int SignalToDepth(const G386Curve& curve, int v) {
   if (v >= curve.upper || v <= curve.lower) return 0;
   const int a = curve.first, b = curve.last;
@@ -141,9 +150,12 @@ int CoverFromSignal(const CQrUnitInfo& unit, int direction, int curveChoice, int
   const int c = SignalToDepth(curve, v);
   const int spacing = unit.m_Flags[1];
   if (spacing == 120 || c < curve.first || c > curve.last) return c;
+  // Units of types 2, 4 and 6 correct one direction only: that of the
+  // thicker bars, or with equal bars that of the larger layer value (X when
+  // these are equal too).
   if (unit.m_Kind == 2 || unit.m_Kind == 4 || unit.m_Kind == 6) {
     const int dx = unit.m_StatX.m_Diameter, dy = unit.m_StatY.m_Diameter;
-    int corrected;  // the one direction that is corrected
+    int corrected;
     if (dx > dy) corrected = 0;
     else if (dy > dx) corrected = 1;
     else corrected = unit.m_StatX.m_Value2 < unit.m_StatY.m_Value2 ? 1 : 0;
@@ -152,6 +164,10 @@ int CoverFromSignal(const CQrUnitInfo& unit, int direction, int curveChoice, int
   if (row >= 12) return c;
   const int f = G386SpacingCorrection(row, curveChoice, spacing);
   if (spacing != 40 && spacing != 60 && spacing != 80 && spacing != 100) return c;
+  // The correction holds in full down to 37 mm; deeper it tapers off in
+  // proportion and reaches nothing at the curve's last depth m: g of it is
+  // taken away, computed with a single-precision quotient as the instrument
+  // does. When g is the whole correction the depth stays uncorrected.
   const int m = curve.last;
   if (c <= 37 || m <= 37) return c + f;
   const int g = static_cast<int>(static_cast<float>(f) / static_cast<float>(m - 37) * static_cast<float>(c - 37) + 0.5f);
@@ -164,6 +180,8 @@ void ParseComponentData(CQrFile& file, const std::uint8_t* data, std::size_t len
     return;
   }
   const plat::ByteSpan bytes(data, len);
+  // Where the next search starts: for a block marker, and for a separator
+  // when a line offset does not point at one. It only moves forward.
   std::size_t q = 0;
   for (;;) {
     // the next block marker 00 FF 00 FF

@@ -29,7 +29,6 @@ inline constexpr int kBlockBytes = 1024;     // data bytes of one block reply
 inline constexpr int kDeviceInfoBytes = 38;
 inline constexpr int kListEntryBytes = 16;
 
-// Request commands.
 enum Command : std::uint8_t {
   kCmdConnect = 1,        // payload: the clock (7 bytes); never resent
   kCmdReadBlock = 2,      // mode, [component index (2)], block number (2)
@@ -40,7 +39,6 @@ enum Command : std::uint8_t {
   kCmdEndTransfer = 8,    // never resent
 };
 
-// Reply codes.
 enum Reply : std::uint8_t {
   kReplyMeasuring = 0,
   kReplyDeviceInfo = 1,
