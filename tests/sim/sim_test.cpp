@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "PtySimulator.h"
 #include "serial/SerialPort.h"
@@ -61,13 +62,16 @@ TEST(PtySimulator, AnswersAndSendsOfItsOwnAccord) {
   // Nothing is sent until the device is told to; then its stream comes
   // whole, the second piece after its pause.
   char buf[8];
+  const int ticks = device.Ticks();
   EXPECT_EQ(port.ReadWithTimeout(buf, sizeof buf, 60ms), 0u);
-  EXPECT_GT(device.Ticks(), 0);  // time passing is told even on a silent line
+  // Time passing is told even on a silent line.
+  for (int i = 0; i < 500 && device.Ticks() <= ticks + 1; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_GT(device.Ticks(), ticks + 1);
   device.Start();
   line.Wake();
   EXPECT_EQ(ReadSome(port, 10), "stream-end");
-  EXPECT_EQ(line.BytesWritten(), 16u);
   line.Stop();
+  EXPECT_EQ(line.BytesWritten(), 16u);
 }
 
 TEST(PtySimulator, ASlowLineTakesTheTimeOfItsBytes) {
