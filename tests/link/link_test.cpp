@@ -2,7 +2,6 @@
 // fetches, delete, faults on the line, resends and failures.
 #include "LinkRig.h"
 
-#include "notify/Messages.h"
 
 namespace {
 
@@ -252,21 +251,23 @@ TEST(Link, NoBridgePort) {
     plat::SetSysfsRoot("/nonexistent/sysfs");
     if (c.variable) setenv(plat::kSerialPortsVariable, c.variable, 1);
     else unsetenv(plat::kSerialPortsVariable);
-    plat::RecordingMessageSink sink;
-    plat::ScopedMessageSink scoped(&sink);
     plat::MessageQueueWindow window;
     CCnCommUartThread link(&window);
     link.Start();
     link.SetLanguage(1);
     link.RequestConnect();
     plat::WindowMessage m;
-    ASSERT_TRUE(window.WaitFor(kMsgShowMessage, m, 10s));
+    std::vector<plat::WindowMessage> before;
+    ASSERT_TRUE(window.WaitFor(kMsgShowMessage, m, 10s, &before));
     EXPECT_EQ(m.wParam, 25u);
     EXPECT_FALSE(link.IsPortOpen());
     link.Shutdown();
+    std::vector<std::string> texts;  // posted ahead of MSG_25
+    for (const plat::WindowMessage& b : before)
+      if (b.message == tolv::kMsgShowText) texts.emplace_back(b.data.begin(), b.data.end());
     const std::vector<std::string> expected =
         c.listFails ? std::vector<std::string>{CCnCommUartThread::kPortListFailedEn} : std::vector<std::string>{};
-    EXPECT_EQ(sink.Texts(), expected);
+    EXPECT_EQ(texts, expected);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "CnCommUartThread.h"
-#include "notify/Messages.h"
 #include "serial/MemoryPipe.h"
 
 using namespace std::chrono_literals;
@@ -107,8 +106,6 @@ TEST(LinkPorts, OnlyBridgePortsUpToCom99) {
 }
 
 TEST(LinkSend, QueueRefusesFramesLongerThanASlot) {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scoped(&sink);
   PipeRig rig(false);
   const Bytes payload(1026, 0);
   // Payload 1025 makes a frame of exactly 1032 bytes.
@@ -116,7 +113,12 @@ TEST(LinkSend, QueueRefusesFramesLongerThanASlot) {
   EXPECT_EQ(rig.link->SendRingForTest().Count(), 1);
   EXPECT_FALSE(rig.link->SendFrame(1026, 2, payload.data()));
   EXPECT_EQ(rig.link->SendRingForTest().Count(), 1);
-  EXPECT_EQ(sink.Texts(), std::vector<std::string>{CCnCommUartThread::kFrameTooLong});
+  // The text is posted to the window, never shown from the link's thread.
+  const std::vector<plat::WindowMessage> posted = rig.window.TakeAll();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].message, tolv::kMsgShowText);
+  EXPECT_EQ(std::string(posted[0].data.begin(), posted[0].data.end()), CCnCommUartThread::kFrameTooLong);
+  EXPECT_EQ(posted[0].lParam, static_cast<std::intptr_t>(posted[0].data.size()));
 }
 
 g386::SendSlot Slot(std::uint8_t command, int retry) {

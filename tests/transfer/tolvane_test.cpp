@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QTreeWidget>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -102,8 +105,8 @@ class TolvaneWindow : public ::testing::Test {
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
     OpenWindow();
   }
-  void OpenWindow() {
-    dlg_ = std::make_unique<CTolvaneDlg>(lang_, 0);
+  void OpenWindow(CCnCommUartThread::Options linkOptions = {}) {
+    dlg_ = std::make_unique<CTolvaneDlg>(lang_, 0, nullptr, std::move(linkOptions));
     dlg_->Create();
   }
   void GetList(int rows) {
@@ -293,6 +296,48 @@ TEST_F(TolvaneWindow, NoInstrumentPortAndExit) {
   EXPECT_TRUE(dlg_->TimerRunning(kTimerExit));
   ASSERT_TRUE(WaitUntil([&] { return dlg_->IsEnded(); }, 5000));
   EXPECT_EQ(device_->Commands(), (std::vector<std::uint8_t>{8}));
+}
+
+// The link never waits on the window: what it reports is posted, and the
+// window may close, stopping the link, while reports are still pending.
+TEST_F(TolvaneWindow, ClosingWithLinkReportsPendingEndsCleanly) {
+  CCnCommUartThread::Options options;
+  options.enumeratePorts = [] { return plat::PortEnumeration{}; };  // the port list cannot be read
+  OpenWindow(options);
+  dlg_->Click(kIdcGetList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("未连接仪器设备！"); }));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{CCnCommUartThread::kPortListFailedZh, "未连接仪器设备！"}));
+
+  // Again, but the window runs no event loop meanwhile: both reports wait for it.
+  dlg_->Click(kIdcGetList);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (dlg_->LinkMessages().Pending() < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(dlg_->LinkMessages().Pending(), 2u);
+  dlg_->Click(plat::kIdCancel);  // the port is closed: the window ends at once
+  EXPECT_TRUE(dlg_->IsEnded());
+
+  // Destroying the window stops the link; a link that waited on the window
+  // would hang here, so a watchdog turns a hang into a failure.
+  std::mutex mutex;
+  std::condition_variable closed;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!closed.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+      std::fputs("the window hung at close, waiting for its link\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  dlg_.reset();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  closed.notify_all();
+  watchdog.join();
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(Messages().size(), 2u);  // nothing was shown for the pending reports
 }
 
 TEST_F(TolvaneWindow, KindsAndLayouts) {

@@ -1,9 +1,9 @@
 #include "CnCommUartThread.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
-#include "notify/Messages.h"
 #include "serial/SerialPort.h"
 
 using namespace g386;
@@ -131,7 +131,7 @@ int CCnCommUartThread::ListCount() const {
 bool CCnCommUartThread::EnumBridgePorts() {
   const plat::PortEnumeration all = options_.enumeratePorts();
   if (!all.ok) {
-    plat::ShowMessage(language_ == 1 ? kPortListFailedEn : kPortListFailedZh);
+    PostText(language_ == 1 ? kPortListFailedEn : kPortListFailedZh);
     return false;
   }
   std::vector<int> ports = plat::PortsWithUsbId(all, plat::kBridgeVendorId, plat::kBridgeProductId);
@@ -447,7 +447,7 @@ bool CCnCommUartThread::SendFrame(int payloadLength, std::uint8_t command, const
   const std::vector<std::uint8_t> frame =
       BuildRequestFrame(command, payload, static_cast<std::size_t>(payloadLength));
   if (frame.size() > static_cast<std::size_t>(kSlotBytes)) {
-    plat::ShowMessage(kFrameTooLong);
+    PostText(kFrameTooLong);
     return false;
   }
   const bool never = command == kCmdConnect || command == kCmdDeleteAll || command == kCmdEndTransfer;
@@ -521,6 +521,12 @@ void CCnCommUartThread::RunResendPasses(plat::MessageThread& worker) {
     ++resendTick_;
   }
   if (frameRing_->Count() == 0 && sendRing_->Count() == 0) resendTick_ = 0;
+}
+
+void CCnCommUartThread::PostText(const char* utf8) {
+  std::vector<std::uint8_t> text(utf8, utf8 + std::strlen(utf8));
+  const auto length = static_cast<std::intptr_t>(text.size());
+  PostToWindow(tolv::kMsgShowText, 0, length, std::move(text));
 }
 
 void CCnCommUartThread::PostToWindow(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,

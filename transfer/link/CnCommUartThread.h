@@ -40,6 +40,7 @@
 // Window messages (see LinkMessages.h). A message that carries data has it in
 // WindowMessage::data with lParam = data.size(); the data is the window's.
 //   1730 kMsgSendFailed       wParam command byte: five sends went unanswered
+//   1731 kMsgShowText         lParam length; data a text to show (UTF-8)
 //   1732 kMsgShowMessage      wParam language message number (25: no port)
 //   1733 kMsgComponentList    lParam length (0: the instrument holds no
 //                             component); data 16 bytes per entry
@@ -53,8 +54,10 @@
 //   1742 kMsgDeleteProgress   lParam progress 0..100
 //
 // Texts that are not language messages ("打开注册表失败..." when the port list
-// cannot be read, "发送数据长度越界！" for an oversized request) go through
-// plat::ShowMessage, which the program connects to its message boxes.
+// cannot be read, "发送数据长度越界！" for an oversized request) are posted as
+// kMsgShowText too. The link never waits on the window: every report is a
+// posted message, so the window may close, and stop the link, while reports
+// are still on their way (they are dropped with the window).
 //
 // Stop the link (Shutdown(), or destroy it) before the message window goes.
 #pragma once
@@ -106,10 +109,10 @@ class CCnCommUartThread : public plat::MessageThread {
     std::function<plat::PortEnumeration()> enumeratePorts;
   };
 
-  // The registry texts shown when the port list cannot be read.
+  // The registry texts posted when the port list cannot be read.
   static const char kPortListFailedZh[];
   static const char kPortListFailedEn[];
-  // Shown when a request longer than a slot is to be queued.
+  // Posted when a request longer than a slot is to be queued.
   static const char kFrameTooLong[];
 
   explicit CCnCommUartThread(plat::MessageWindow* window);
@@ -159,8 +162,8 @@ class CCnCommUartThread : public plat::MessageThread {
   void ClosePort();
   // "COM<n>" of the open port.
   std::string PortName() const;
-  // Fills the bridge port list; false (after the registry text) when the
-  // port list cannot be read.
+  // Fills the bridge port list; false (after posting the registry text)
+  // when the port list cannot be read.
   bool EnumBridgePorts();
   std::vector<int> BridgePorts() const;
 
@@ -203,6 +206,7 @@ class CCnCommUartThread : public plat::MessageThread {
  private:
   void PostToWindow(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                     std::vector<std::uint8_t> data = {});
+  void PostText(const char* utf8);
   // Starts a fetch of `total` bytes in `mode`; false for a size the block
   // numbers cannot reach.
   bool BeginFetchLocked(std::uint32_t total, int mode);

@@ -12,6 +12,7 @@ inline constexpr int kLinkModeTransfer = 2;
 // Window messages posted by the link (wParam, lParam; "data" is the buffer
 // handed over with the message, owned by the window from then on).
 inline constexpr unsigned kMsgSendFailed = 1730;       // command byte, 0
+inline constexpr unsigned kMsgShowText = 1731;         // 0, length; data: a text (UTF-8) to show
 inline constexpr unsigned kMsgShowMessage = 1732;      // language message number, 0
 inline constexpr unsigned kMsgComponentList = 1733;    // 0, length; data: 16 bytes per entry
 inline constexpr unsigned kMsgComponentData = 1734;    // 0, length; data: component blocks

@@ -79,6 +79,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
   };
   on(tolv::kMsgSendFailed, &CTolvaneDlg::OnSendFailed);
   on(tolv::kMsgShowMessage, &CTolvaneDlg::OnShowMessage);
+  on(tolv::kMsgShowText, &CTolvaneDlg::OnShowText);
   on(tolv::kMsgComponentList, &CTolvaneDlg::OnComponentList);
   on(tolv::kMsgComponentData, &CTolvaneDlg::OnComponentData);
   on(tolv::kMsgTransferDone, &CTolvaneDlg::OnTransferDone);
@@ -408,6 +409,8 @@ void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
 
 void CTolvaneDlg::OnShowMessage(plat::WindowMessage& m) { ShowLangMessage(static_cast<int>(m.wParam)); }
 
+void CTolvaneDlg::OnShowText(plat::WindowMessage& m) { ShowText(std::string(m.data.begin(), m.data.end())); }
+
 void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) { ShowLangMessage(26); }
 
 void CTolvaneDlg::OnSetTimerMessage(plat::WindowMessage& m) {
@@ -447,6 +450,10 @@ void CTolvaneDlg::OnCancel() {
 }
 
 plat::Answer CTolvaneDlg::ShowLangMessage(int n, const std::string& suffix, plat::Buttons buttons, plat::Icon icon) {
-  m_LastText = LoadLangMessage(n, m_LangPath) + suffix;
+  return ShowText(LoadLangMessage(n, m_LangPath) + suffix, buttons, icon);
+}
+
+plat::Answer CTolvaneDlg::ShowText(std::string utf8, plat::Buttons buttons, plat::Icon icon) {
+  m_LastText = std::move(utf8);
   return plat::MessageBox(m_LastText, buttons, icon);
 }

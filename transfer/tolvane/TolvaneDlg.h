@@ -55,6 +55,8 @@ class CTolvaneDlg : public plat::Dialog {
   void OnOK() override {}  // Enter does not end the window
 
   CCnCommUartThread* Link() const { return link_.get(); }
+  // Where the link posts its reports.
+  const plat::QtMessageWindow& LinkMessages() const { return messages_; }
   const std::string& LastMessage() const { return m_LastText; }
   bool TimerRunning(int id) const;
   bool ProgressOpen() const { return m_ProgressOpen != 0; }
@@ -86,13 +88,15 @@ class CTolvaneDlg : public plat::Dialog {
   void OnTimer(int id);
   void OnDeleteTick();
 
-  // Shows MSG_<n> (+ suffix) and keeps the text as the last message.
+  // Shows MSG_<n> (+ suffix), or a text, and keeps the text as the last message.
   plat::Answer ShowLangMessage(int n, const std::string& suffix = {},
                                plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None);
+  plat::Answer ShowText(std::string utf8, plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None);
 
   // Link messages.
   void OnSendFailed(plat::WindowMessage& m);
   void OnShowMessage(plat::WindowMessage& m);
+  void OnShowText(plat::WindowMessage& m);
   void OnComponentList(plat::WindowMessage& m);
   void OnComponentData(plat::WindowMessage& m);
   void OnTransferDone(plat::WindowMessage& m);

@@ -41,6 +41,7 @@ bool QtMessageWindow::PostWindowMessage(WindowMessage message) {
   if (guard_->target == nullptr) return false;
   // postEvent is thread-safe and takes ownership of the event; events still
   // pending when the object is destroyed are deleted by Qt.
+  ++pending_;
   QCoreApplication::postEvent(guard_->target, new WindowMessageEvent(std::move(message)));
   return true;
 }
@@ -48,6 +49,7 @@ bool QtMessageWindow::PostWindowMessage(WindowMessage message) {
 bool QtMessageWindow::event(QEvent* e) {
   if (e->type() != WindowMessageEventType()) return QObject::event(e);
   auto* ev = static_cast<WindowMessageEvent*>(e);
+  --pending_;
   auto it = handlers_.find(ev->message.message);
   if (it != handlers_.end()) {
     // Copy the handler: it may change the map (or open a modal loop that

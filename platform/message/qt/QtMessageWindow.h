@@ -9,6 +9,7 @@
 // destruction is dropped.
 #pragma once
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -30,6 +31,8 @@ class QtMessageWindow : public QObject, public MessageWindow {
 
   // Thread-safe; returns at once.
   bool PostWindowMessage(WindowMessage message) override;
+  // Messages posted and not yet handed to the message map.
+  std::size_t Pending() const { return pending_.load(); }
 
  protected:
   bool event(QEvent* e) override;
@@ -37,6 +40,7 @@ class QtMessageWindow : public QObject, public MessageWindow {
  private:
   struct Guard;
   std::shared_ptr<Guard> guard_;
+  std::atomic<std::size_t> pending_{0};
   std::unordered_map<unsigned, Handler> handlers_;
 };
 
