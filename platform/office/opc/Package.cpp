@@ -9,6 +9,7 @@
 
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
+#include "text/Ascii.h"
 
 namespace office {
 
@@ -17,13 +18,6 @@ namespace {
 constexpr const char* kContentTypesPart = "[Content_Types].xml";
 constexpr const char* kTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string_view StripSlash(std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
@@ -34,7 +28,7 @@ std::string Extension(std::string_view name) {
   auto slash = name.find_last_of('/');
   auto dot = name.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return Lower(name.substr(dot + 1));
+  return plat::LowerAscii(std::string(name.substr(dot + 1)));
 }
 
 std::string XmlText(const pugi::xml_document& doc) {
@@ -206,7 +200,7 @@ void Package::SetContentTypesXml(std::string_view xml) {
   overrides_.clear();
   auto types = doc.child("Types");
   for (auto d : types.children("Default"))
-    defaults_[Lower(d.attribute("Extension").value())] = d.attribute("ContentType").value();
+    defaults_[plat::LowerAscii(d.attribute("Extension").value())] = d.attribute("ContentType").value();
   for (auto o : types.children("Override"))
     overrides_[std::string(StripSlash(o.attribute("PartName").value()))] =
         o.attribute("ContentType").value();
@@ -253,7 +247,7 @@ void Package::SetOverride(std::string_view name, std::string_view contentType) {
 }
 
 void Package::SetDefault(std::string_view extension, std::string_view contentType) {
-  defaults_[Lower(extension)] = std::string(contentType);
+  defaults_[plat::LowerAscii(std::string(extension))] = std::string(contentType);
 }
 
 Relationships Package::Rels(std::string_view source) const {
