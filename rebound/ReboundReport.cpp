@@ -344,7 +344,8 @@ void CReboundReport::PrintPage(DrawContext& dc, int page) {
 void CReboundReport::DrawPageHeader(DrawContext& dc) {
   const int bottom = m_uy * (m_MarginTop + m_HeaderMm);
   dc.SelectFont(m_HeaderFooterFont);
-  dc.DrawText(0, 0, m_nContentWidth, bottom, U(m_Set.m_HeaderText), AlignFlags(m_Set.m_HeaderAlign) | dt::Bottom);
+  dc.DrawText(0, 0, m_nContentWidth, bottom, U(m_Set.m_HeaderText),
+              AlignFlags(m_Set.m_HeaderAlign) | dt::Bottom | dt::NoClip);
   dc.Line(0, bottom, m_nContentWidth, bottom);
 }
 
@@ -355,7 +356,7 @@ void CReboundReport::DrawPageFooter(DrawContext& dc, int top, int bottom) {
   const std::string text = plat::GetField(m_Set.m_FooterText);
   const std::string utf8 = U(text);
   const unsigned align = m_Set.m_FooterAlign == 0 ? dt::Center : m_Set.m_FooterAlign == 1 ? dt::Left : dt::Right;
-  dc.DrawText(0, top, width, bottom, utf8, align | dt::Bottom);
+  dc.DrawText(0, top, width, bottom, utf8, align | dt::Bottom | dt::NoClip);
   if (text.empty()) return;
   const int textWidth = dc.TextExtent(utf8).cx;
   const int x0 = align == dt::Left ? 0 : align == dt::Right ? width - textWidth : (width - textWidth) / 2;
@@ -390,13 +391,15 @@ std::string CReboundReport::PageNumberText(int page, bool top) const {
 void CReboundReport::DrawPageNumberTop(DrawContext& dc, int page) {
   const unsigned align = m_Set.m_PageNoPos == 4 ? dt::Left : m_Set.m_PageNoPos == 5 ? dt::Right : dt::Center;
   dc.SelectFont(m_HeaderFooterFont);
-  dc.DrawText(0, 0, m_nContentWidth, m_uy * (m_MarginTop + m_HeaderMm), PageNumberText(page, true), align | dt::Bottom);
+  dc.DrawText(0, 0, m_nContentWidth, m_uy * (m_MarginTop + m_HeaderMm), PageNumberText(page, true),
+              align | dt::Bottom | dt::NoClip);
 }
 
 void CReboundReport::DrawPageNumberBottom(DrawContext& dc, int page, int top, int bottom) {
   const unsigned align = m_Set.m_PageNoPos == 1 ? dt::Left : m_Set.m_PageNoPos == 2 ? dt::Right : dt::Center;
   dc.SelectFont(m_HeaderFooterFont);
-  dc.DrawText(0, top, m_nContentWidth, bottom, PageNumberText(page, false), align | dt::Bottom);
+  // Frame texts stand on their line even when their area has no height.
+  dc.DrawText(0, top, m_nContentWidth, bottom, PageNumberText(page, false), align | dt::Bottom | dt::NoClip);
 }
 
 void CReboundReport::DrawSummaryPage(DrawContext& dc, int page) {

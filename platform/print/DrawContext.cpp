@@ -181,7 +181,7 @@ void DrawContext::DrawText(int left, int top, int right, int bottom, std::string
   double y = top;
   if (flags & dt::Bottom) y = bottom - h;
   else if (flags & dt::VCenter) y = top + (boxH - h) / 2;
-  const bool fits = w <= boxW && h <= boxH;
+  const bool fits = (flags & dt::NoClip) || (w <= boxW && h <= boxH);
   if (!fits) {
     painter_.save();
     painter_.setClipRect(QRectF(left, top, std::max(0.0, boxW), std::max(0.0, boxH)), Qt::ReplaceClip);

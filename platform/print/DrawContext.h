@@ -48,6 +48,7 @@ inline constexpr unsigned Right = 2;
 inline constexpr unsigned Top = 0;
 inline constexpr unsigned VCenter = 4;
 inline constexpr unsigned Bottom = 8;
+inline constexpr unsigned NoClip = 16;  // text may run past the rectangle
 }  // namespace dt
 
 // A device-independent bitmap read from a .bmp file.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "archive/SafeFile.h"
+#include "print/PdfText.h"
 #include "ui/Prompts.h"
 
 namespace plat {
@@ -42,6 +43,12 @@ class PrinterHolder : public QObject {
   QPrinter printer;
 };
 
+// A printer that printed to a PDF file: the file's text names ideographs.
+void FixPrintedPdf(QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    FixPdfTextFile(printer.outputFileName().toStdString());
+}
+
 }  // namespace
 
 QPageLayout PageLayoutOf(const PageSetup& setup, double marginMm) {
@@ -52,7 +59,15 @@ QPageLayout PageLayoutOf(const PageSetup& setup, double marginMm) {
 int PaintJob(PrintJob& job, QPagedPaintDevice& device, int first, int last) {
   QPainter painter;
   if (!painter.begin(&device)) return -1;
-  DrawContext dc(painter, device.width(), device.height(), device.logicalDpiX(), device.logicalDpiY());
+  const int count = PaintPages(job, painter, device.width(), device.height(), device.logicalDpiX(),
+                               device.logicalDpiY(), [&device] { device.newPage(); }, first, last);
+  painter.end();
+  return count;
+}
+
+int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX, int dpiY,
+               const std::function<void()>& newPage, int first, int last) {
+  DrawContext dc(painter, width, height, dpiX, dpiY);
   const int count = job.BeginPrinting(dc);
   if (first <= 0 && last <= 0) {
     first = 1;
@@ -61,13 +76,12 @@ int PaintJob(PrintJob& job, QPagedPaintDevice& device, int first, int last) {
   first = std::max(first, 1);
   last = std::min(last <= 0 ? count : last, count);
   for (int p = first; p <= last; ++p) {
-    if (p != first) device.newPage();
+    if (p != first) newPage();
     dc.ResetMapping();
     dc.SelectFont(FontSpec{});
     job.PrintPage(dc, p);
   }
   job.EndPrinting();
-  painter.end();
   return count;
 }
 
@@ -90,8 +104,10 @@ bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, 
     error = "没有可打印的内容！";
     return false;
   }
+  std::string pdf(buffer.data().constData(), static_cast<size_t>(buffer.data().size()));
+  FixPdfText(pdf);
   try {
-    WriteFileSafely(path, std::string_view(buffer.data().constData(), static_cast<size_t>(buffer.data().size())));
+    WriteFileSafely(path, pdf);
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -137,14 +153,19 @@ bool PrintWithDialog(PrintJob& job, QPrinter& printer) {
     first = printer.fromPage();
     last = printer.toPage();
   }
-  return PaintJob(job, printer, first, last) >= 0;
+  if (PaintJob(job, printer, first, last) < 0) return false;
+  FixPrintedPdf(printer);
+  return true;
 }
 
 void ShowPrintPreview(PrintJob& job, QPrinter& printer) {
   QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle(QStringLiteral("打印预览"));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                   [&job](QPrinter* target) { PaintJob(job, *target); });
+                   [&job](QPrinter* target) {
+                     PaintJob(job, *target);
+                     FixPrintedPdf(*target);
+                   });
   Prompts().RunWindow(dialog);
 }
 

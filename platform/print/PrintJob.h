@@ -2,6 +2,7 @@
 // page is drawn by its own call. One paint path serves the printer, the
 // print preview and a PDF file.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "print/DrawContext.h"
@@ -9,6 +10,7 @@
 class QPagedPaintDevice;
 class QPrinter;
 class QPageLayout;
+class QPainter;
 
 namespace plat {
 
@@ -41,6 +43,10 @@ QPageLayout PageLayoutOf(const PageSetup& setup, double marginMm = 0);
 // last (from 1, clamped to the job's pages; 0 and 0 for all). Returns the
 // job's page count, or -1 when the device cannot be painted on.
 int PaintJob(PrintJob& job, QPagedPaintDevice& device, int first = 0, int last = 0);
+// The same on an open painter whose printable area is width x height pixels;
+// `newPage` is called before every page after the first.
+int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX, int dpiY,
+               const std::function<void()>& newPage, int first = 0, int last = 0);
 
 // The whole job as a PDF file of the setup's paper, its printable area a
 // sixth of an inch inside the edges as on a laser printer, written through a
