@@ -2,6 +2,7 @@
 
 #include <QFontDialog>
 #include <algorithm>
+#include <utility>
 
 #include "print/DrawContext.h"
 #include "text/GbkText.h"
@@ -17,7 +18,6 @@ constexpr int S = plat::kStaticId;
 const char* const kAlignNames[] = {"居中", "靠左", "靠右"};
 const char* const kPageNoPositions[] = {"底部居中", "底部靠左", "底部靠右", "顶部居中", "顶部靠左", "顶部靠右"};
 const char* const kPageNoFormats[] = {".1.", "-1-", "1", "第1页", "1/1", "第1页 共1页"};
-const char* const kDefaultFooter = "检测:          审核:          计算:          日期:";
 const char* const kRestoredHeader = "工程名称：        检测单位：";
 constexpr int kRestoredFontHeight = 22;
 
@@ -43,14 +43,30 @@ void FillCombo(plat::ControlHost& host, int id, const char* const* names, int co
   for (int i = 0; i < count; ++i) host.ComboAdd(id, names[i]);
 }
 
-// A face name into its 20-byte field, cut at a character boundary.
-template <std::size_t N> void StoreFace(char (&field)[N], const std::string& utf8) { plat::SetFieldUtf8(field, utf8); }
+// Copies between a page's working values and the fields of the record.
+struct FromRecord {
+  void operator()(int& mine, std::int32_t field) const { mine = field; }
+  void operator()(FontRecord& mine, const FontRecord& field) const { mine = field; }
+  template <std::size_t N> void operator()(std::string& mine, const char (&field)[N]) const {
+    mine = plat::GetFieldUtf8(field);
+  }
+};
+struct ToRecord {
+  void operator()(int mine, std::int32_t& field) const { field = mine; }
+  void operator()(const FontRecord& mine, FontRecord& field) const { field = mine; }
+  // A text longer than its field is cut at a character boundary, its terminator kept.
+  template <std::size_t N> void operator()(const std::string& mine, char (&field)[N]) const {
+    plat::SetFieldUtf8(field, mine);
+  }
+};
 
-FontRecord RestoredFont() {
-  FontRecord f{};
-  f.m_Height = kRestoredFontHeight;
-  plat::SetField(f.m_FaceName, plat::G("宋体"));
-  return f;
+// What "恢复缺省" restores: the values of a fresh installation, except the
+// fonts (height 22) and the header text (8 blanks).
+PrintSetInfo RestoredRecord() {
+  PrintSetInfo r;
+  for (FontRecord* f : {&r.m_BodyFont, &r.m_HeaderFooterFont, &r.m_TableHeaderFont}) f->m_Height = kRestoredFontHeight;
+  plat::SetFieldUtf8(r.m_HeaderText, kRestoredHeader);
+  return r;
 }
 
 }  // namespace
@@ -182,27 +198,30 @@ CPropCG1::CPropCG1() : plat::PropertyPage(PrintGeneralTemplate()) {
   On(1162, Notify::Clicked, [this] { OnBodyFont(); });
 }
 
+template <class Record, class Copy> void CPropCG1::Fields(Record& s, Copy copy) {
+  copy(m_MarginTop, s.m_MarginTop);
+  copy(m_MarginBottom, s.m_MarginBottom);
+  copy(m_MarginLeft, s.m_MarginLeft);
+  copy(m_MarginRight, s.m_MarginRight);
+  copy(m_Gutter, s.m_Gutter);
+  copy(m_GutterPos, s.m_GutterPos);
+  copy(m_PaperKind, s.m_PaperKind);
+  copy(m_PaperWidth, s.m_PaperWidth);
+  copy(m_PaperHeight, s.m_PaperHeight);
+  copy(m_Landscape, s.m_Landscape);
+  copy(m_strBodyFace, s.m_BodyFace);
+  copy(m_BodyFont, s.m_BodyFont);
+  copy(m_PrintSummary, s.m_PrintSummary);
+  copy(m_PrintRecord, s.m_PrintRecord);
+  copy(m_PrintCalc, s.m_PrintCalc);
+  copy(m_PrintAll, s.m_PrintAll);
+  copy(m_PrintEstimate, s.m_PrintEstimate);
+  copy(m_RowHeight, s.m_RowHeight);
+  copy(m_BodyAlign, s.m_BodyAlign);
+}
+
 bool CPropCG1::OnInitDialog() {
-  const PrintSetInfo& s = *m_pSet;
-  m_MarginTop = s.m_MarginTop;
-  m_MarginBottom = s.m_MarginBottom;
-  m_MarginLeft = s.m_MarginLeft;
-  m_MarginRight = s.m_MarginRight;
-  m_Gutter = s.m_Gutter;
-  m_GutterPos = s.m_GutterPos;
-  m_PaperKind = s.m_PaperKind;
-  m_PaperWidth = s.m_PaperWidth;
-  m_PaperHeight = s.m_PaperHeight;
-  m_Landscape = s.m_Landscape;
-  m_strBodyFace = plat::GetFieldUtf8(s.m_BodyFace);
-  m_BodyFont = s.m_BodyFont;
-  m_PrintSummary = s.m_PrintSummary;
-  m_PrintRecord = s.m_PrintRecord;
-  m_PrintCalc = s.m_PrintCalc;
-  m_PrintAll = s.m_PrintAll;
-  m_PrintEstimate = s.m_PrintEstimate;
-  m_RowHeight = s.m_RowHeight;
-  m_BodyAlign = s.m_BodyAlign;
+  Fields(std::as_const(*m_pSet), FromRecord{});
   const char* gutter[] = {"左侧", "顶端"};
   const char* paper[] = {"A4", "B5", "自定义"};
   FillCombo(*this, 1181, gutter, 2);
@@ -271,45 +290,13 @@ void CPropCG1::OnBodyFont() {
 }
 
 void CPropCG1::RestoreDefaults() {
-  m_MarginTop = m_MarginBottom = m_MarginLeft = m_MarginRight = 5;
-  m_Gutter = 15;
-  m_GutterPos = 0;
-  m_PaperKind = 0;
-  m_PaperWidth = 210;
-  m_PaperHeight = 297;
-  m_Landscape = 0;
-  m_RowHeight = 8;
-  m_BodyAlign = 0;
-  m_PrintSummary = m_PrintRecord = m_PrintEstimate = 1;
-  m_PrintCalc = m_PrintAll = 0;
-  m_strBodyFace = "宋体";
-  m_BodyFont = RestoredFont();
+  const PrintSetInfo restored = RestoredRecord();
+  Fields(restored, FromRecord{});
   UpdateData(false);
   UpdateEnables();
 }
 
-void CPropCG1::OnOK() {
-  PrintSetInfo& s = *m_pSet;
-  s.m_MarginTop = m_MarginTop;
-  s.m_MarginBottom = m_MarginBottom;
-  s.m_MarginLeft = m_MarginLeft;
-  s.m_MarginRight = m_MarginRight;
-  s.m_Gutter = m_Gutter;
-  s.m_GutterPos = m_GutterPos;
-  s.m_PaperKind = m_PaperKind;
-  s.m_PaperWidth = m_PaperWidth;
-  s.m_PaperHeight = m_PaperHeight;
-  s.m_Landscape = m_Landscape;
-  StoreFace(s.m_BodyFace, m_strBodyFace);
-  s.m_BodyFont = m_BodyFont;
-  s.m_PrintSummary = m_PrintSummary;
-  s.m_PrintRecord = m_PrintRecord;
-  s.m_PrintCalc = m_PrintCalc;
-  s.m_PrintAll = m_PrintAll;
-  s.m_PrintEstimate = m_PrintEstimate;
-  s.m_RowHeight = m_RowHeight;
-  s.m_BodyAlign = m_BodyAlign;
-}
+void CPropCG1::OnOK() { Fields(*m_pSet, ToRecord{}); }
 
 // ---------------------------------------------------------------- 页眉页脚
 
@@ -318,23 +305,26 @@ CPropYM1::CPropYM1() : plat::PropertyPage(PrintHeaderFooterTemplate()) {
   On(1193, Notify::Clicked, [this] { OnFont(); });
 }
 
+template <class Record, class Copy> void CPropYM1::Fields(Record& s, Copy copy) {
+  copy(m_PrintPageNo, s.m_PrintPageNo);
+  copy(m_PageNoPos, s.m_PageNoPos);
+  copy(m_PageNoFormat, s.m_PageNoFormat);
+  copy(m_FirstPageNo, s.m_FirstPageNo);
+  copy(m_TotalPages, s.m_TotalPages);
+  copy(m_PrintHeader, s.m_PrintHeader);
+  copy(m_HeaderAlign, s.m_HeaderAlign);
+  copy(m_HeaderHeight, s.m_HeaderHeight);
+  copy(m_strHeaderText, s.m_HeaderText);
+  copy(m_PrintFooter, s.m_PrintFooter);
+  copy(m_FooterAlign, s.m_FooterAlign);
+  copy(m_FooterHeight, s.m_FooterHeight);
+  copy(m_strFooterText, s.m_FooterText);
+  copy(m_strFace, s.m_HeaderFooterFace);
+  copy(m_Font, s.m_HeaderFooterFont);
+}
+
 bool CPropYM1::OnInitDialog() {
-  const PrintSetInfo& s = *m_pSet;
-  m_PrintPageNo = s.m_PrintPageNo;
-  m_PageNoPos = s.m_PageNoPos;
-  m_PageNoFormat = s.m_PageNoFormat;
-  m_FirstPageNo = s.m_FirstPageNo;
-  m_TotalPages = s.m_TotalPages;
-  m_PrintHeader = s.m_PrintHeader;
-  m_HeaderAlign = s.m_HeaderAlign;
-  m_HeaderHeight = s.m_HeaderHeight;
-  m_strHeaderText = plat::GetFieldUtf8(s.m_HeaderText);
-  m_PrintFooter = s.m_PrintFooter;
-  m_FooterAlign = s.m_FooterAlign;
-  m_FooterHeight = s.m_FooterHeight;
-  m_strFooterText = plat::GetFieldUtf8(s.m_FooterText);
-  m_strFace = plat::GetFieldUtf8(s.m_HeaderFooterFace);
-  m_Font = s.m_HeaderFooterFont;
+  Fields(std::as_const(*m_pSet), FromRecord{});
   FillCombo(*this, 1186, kPageNoPositions, 6);
   FillCombo(*this, 1187, kPageNoFormats, 6);
   FillCombo(*this, 1156, kAlignNames, 3);
@@ -379,44 +369,13 @@ void CPropYM1::OnFont() {
 }
 
 void CPropYM1::RestoreDefaults() {
-  m_PrintPageNo = 1;
-  m_PageNoPos = 0;
-  m_PageNoFormat = 0;
-  m_FirstPageNo = 1;
-  m_TotalPages = 0;
-  m_PrintHeader = 1;
-  m_HeaderAlign = 0;
-  m_HeaderHeight = 8;
-  m_strHeaderText = kRestoredHeader;
-  m_PrintFooter = 1;
-  m_FooterAlign = 0;
-  m_FooterHeight = 8;
-  m_strFooterText = kDefaultFooter;
-  m_strFace = "宋体";
-  m_Font = RestoredFont();
+  const PrintSetInfo restored = RestoredRecord();
+  Fields(restored, FromRecord{});
   UpdateData(false);
   UpdateEnables();
 }
 
-void CPropYM1::OnOK() {
-  PrintSetInfo& s = *m_pSet;
-  s.m_PrintPageNo = m_PrintPageNo;
-  s.m_PageNoPos = m_PageNoPos;
-  s.m_PageNoFormat = m_PageNoFormat;
-  s.m_FirstPageNo = m_FirstPageNo;
-  s.m_TotalPages = m_TotalPages;
-  s.m_PrintHeader = m_PrintHeader;
-  s.m_HeaderAlign = m_HeaderAlign;
-  s.m_HeaderHeight = m_HeaderHeight;
-  // Texts longer than 99 bytes are cut at a character boundary to fit with their terminator.
-  plat::SetFieldUtf8(s.m_HeaderText, m_strHeaderText);
-  s.m_PrintFooter = m_PrintFooter;
-  s.m_FooterAlign = m_FooterAlign;
-  s.m_FooterHeight = m_FooterHeight;
-  plat::SetFieldUtf8(s.m_FooterText, m_strFooterText);
-  StoreFace(s.m_HeaderFooterFace, m_strFace);
-  s.m_HeaderFooterFont = m_Font;
-}
+void CPropYM1::OnOK() { Fields(*m_pSet, ToRecord{}); }
 
 // ---------------------------------------------------------------- 表头信息
 
@@ -508,18 +467,25 @@ void CPropBT1::DisableButtons() {
     for (int id : {g->add, g->remove, g->up, g->down}) EnableItem(id, false);
 }
 
-bool CPropBT1::OnInitDialog() {
-  const PrintSetInfo& s = *m_pSet;
+template <class Record, class Copy> void CPropBT1::Fields(Record& s, Copy copy) {
+  copy(m_PrintAge, s.m_PrintAge);
+  copy(m_TableHeaderAlign, s.m_TableHeaderAlign);
+  copy(m_strFace, s.m_TableHeaderFace);
+  copy(m_Font, s.m_TableHeaderFont);
+}
+
+void CPropBT1::TakeItems(const PrintSetInfo& s) {
   m_ProjectItems.clear();
   m_ComponentItems.clear();
   for (const auto& slot : s.m_ProjectItems)
     if (slot[0]) m_ProjectItems.push_back(plat::GetFieldUtf8(slot));
   for (const auto& slot : s.m_ComponentItems)
     if (slot[0]) m_ComponentItems.push_back(plat::GetFieldUtf8(slot));
-  m_PrintAge = s.m_PrintAge;
-  m_TableHeaderAlign = s.m_TableHeaderAlign;
-  m_strFace = plat::GetFieldUtf8(s.m_TableHeaderFace);
-  m_Font = s.m_TableHeaderFont;
+}
+
+bool CPropBT1::OnInitDialog() {
+  Fields(std::as_const(*m_pSet), FromRecord{});
+  TakeItems(*m_pSet);
   for (const Group* g : {&m_Project, &m_Component}) {
     ListReset(g->available);
     for (int i = 0; i < g->count; ++i) ListAdd(g->available, g->names[i]);
@@ -544,12 +510,9 @@ void CPropBT1::DoDataExchange(plat::DataExchange& dx) {
 }
 
 void CPropBT1::RestoreDefaults() {
-  m_TableHeaderAlign = 0;
-  m_Font = RestoredFont();
-  m_strFace = "宋体";
-  m_ProjectItems.assign(kProjectItemNames, kProjectItemNames + kProjectItemCount);
-  m_ComponentItems.assign(kComponentItemNames, kComponentItemNames + kComponentItemCount);
-  m_PrintAge = 1;
+  const PrintSetInfo restored = RestoredRecord();
+  Fields(restored, FromRecord{});
+  TakeItems(restored);
   UpdateData(false);
   DisableButtons();
 }
@@ -562,10 +525,7 @@ void CPropBT1::OnOK() {
     plat::SetFieldUtf8(s.m_ProjectItems[i], m_ProjectItems[i]);
   for (std::size_t i = 0; i < m_ComponentItems.size() && i < std::size(s.m_ComponentItems); ++i)
     plat::SetFieldUtf8(s.m_ComponentItems[i], m_ComponentItems[i]);
-  s.m_PrintAge = m_PrintAge;
-  StoreFace(s.m_TableHeaderFace, m_strFace);
-  s.m_TableHeaderAlign = m_TableHeaderAlign;
-  s.m_TableHeaderFont = m_Font;
+  Fields(s, ToRecord{});
 }
 
 // ---------------------------------------------------------------- the sheet

@@ -56,6 +56,8 @@ class CPropCG1 : public plat::PropertyPage {
   void OnContentCheck(int id);
   void OnBodyFont();
   void UpdateEnables();
+  // Calls copy(working value, field of s) for each value of the page.
+  template <class Record, class Copy> void Fields(Record& s, Copy copy);
 };
 
 // 页眉页脚: page numbers, header, footer and their font.
@@ -83,6 +85,7 @@ class CPropYM1 : public plat::PropertyPage {
  private:
   void UpdateEnables();
   void OnFont();
+  template <class Record, class Copy> void Fields(Record& s, Copy copy);
 };
 
 // 表头信息: the project and component items to print, in print order.
@@ -112,6 +115,9 @@ class CPropBT1 : public plat::PropertyPage {
     const char* const* names;
     int count;
   };
+  template <class Record, class Copy> void Fields(Record& s, Copy copy);
+  // The chosen names: the record's non-empty slots in slot order.
+  void TakeItems(const PrintSetInfo& s);
   void Connect(const Group& g);
   void FillChosen(const Group& g, const std::vector<std::string>& names);
   std::vector<std::string> ChosenNames(const Group& g) const;

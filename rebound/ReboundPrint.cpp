@@ -28,32 +28,27 @@ void CReboundView::OnPreparePrinting(CReboundReport& report) {
   plat::ApplyPageSetup(plat::DefaultPrinter(), setup);
 }
 
-void CReboundView::OnFilePrint() {
-  CReboundDoc* d = Doc();
+namespace {
+// Print or preview the document's report; a job without pages is never sent
+// to the printer.
+void PrintReport(CReboundView& view, bool preview) {
+  auto* d = dynamic_cast<CReboundDoc*>(view.GetDocument());
   if (!d) return;
   CReboundReport report(d->m_File, d->m_PrintSet, d->m_bShowOutliers != 0);
-  OnPreparePrinting(report);
+  view.OnPreparePrinting(report);
   QPrinter& printer = plat::DefaultPrinter();
-  // A job without pages is never sent to the printer.
   if (plat::CountPages(report, printer) == 0) {
     plat::MessageBox(kNothingToPrint, plat::Buttons::Ok, plat::Icon::Information);
     return;
   }
-  plat::PrintWithDialog(report, printer);
+  if (preview) plat::ShowPrintPreview(report, printer);
+  else plat::PrintWithDialog(report, printer);
 }
+}  // namespace
 
-void CReboundView::OnFilePrintPreview() {
-  CReboundDoc* d = Doc();
-  if (!d) return;
-  CReboundReport report(d->m_File, d->m_PrintSet, d->m_bShowOutliers != 0);
-  OnPreparePrinting(report);
-  QPrinter& printer = plat::DefaultPrinter();
-  if (plat::CountPages(report, printer) == 0) {
-    plat::MessageBox(kNothingToPrint, plat::Buttons::Ok, plat::Icon::Information);
-    return;
-  }
-  plat::ShowPrintPreview(report, printer);
-}
+void CReboundView::OnFilePrint() { PrintReport(*this, false); }
+
+void CReboundView::OnFilePrintPreview() { PrintReport(*this, true); }
 
 void CReboundView::OnPrintSetup() {
   CReboundDoc* d = Doc();

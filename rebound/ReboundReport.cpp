@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "RebUtil.h"
 #include "fs/Paths.h"
@@ -210,6 +211,10 @@ void CReboundReport::LayoutPortrait() {
     page.push_back({Op::ComponentBlock, y, v});
     y += Rows(G);
   };
+  auto recordHeader = [&] {
+    page.push_back({Op::RecordHeader, y});
+    y += Rows(1);
+  };
   for (int v = 0; v < N; ++v) {
     const int n = AreaCount(Valid(v));
     if (BH - t < (G + F + 1) * R) {
@@ -222,23 +227,27 @@ void CReboundReport::LayoutPortrait() {
     t += G * R;
     componentBlock(v);
     t += R;
-    page.push_back({Op::RecordHeader, y});
-    y += Rows(1);
-    int first = 0;
-    for (int k = 0; k < n; ++k) {
-      t += R;
-      if (t >= BH) {
-        if (k > first) page.push_back({Op::RecordRows, y, v, first, k - first});
-        nextPage();
-        t = (G + 1) * R;
-        componentBlock(v);
-        page.push_back({Op::RecordHeader, y});
-        y += Rows(1);
-        first = k;
+    recordHeader();
+    // The rows of a table, each page that the table runs on to starting again as `restart` begins it.
+    auto rows = [&](Op::Kind kind, long long restartT, const std::function<void()>& restart) {
+      int first = 0;
+      for (int k = 0; k < n; ++k) {
+        t += R;
+        if (t >= BH) {
+          if (k > first) page.push_back({kind, y, v, first, k - first});
+          nextPage();
+          t = restartT;
+          restart();
+          first = k;
+        }
       }
-    }
-    if (n > first) page.push_back({Op::RecordRows, y, v, first, n - first});
-    y += Rows(n - first);
+      if (n > first) page.push_back({kind, y, v, first, n - first});
+      y += Rows(n - first);
+    };
+    rows(Op::RecordRows, (G + 1) * R, [&] {
+      componentBlock(v);
+      recordHeader();
+    });
     if (m_Set.m_PrintCalc) {
       auto calcStart = [&] {
         page.push_back({Op::ResultBlock, y, v});
@@ -253,20 +262,10 @@ void CReboundReport::LayoutPortrait() {
       }
       t += 5 * R;
       calcStart();
-      first = 0;
-      for (int k = 0; k < n; ++k) {
-        t += R;
-        if (t >= BH) {
-          if (k > first) page.push_back({Op::CalcRows, y, v, first, k - first});
-          nextPage();
-          t = (G + 5) * R;
-          componentBlock(v);
-          calcStart();
-          first = k;
-        }
-      }
-      if (n > first) page.push_back({Op::CalcRows, y, v, first, n - first});
-      y += Rows(n - first);
+      rows(Op::CalcRows, (G + 5) * R, [&] {
+        componentBlock(v);
+        calcStart();
+      });
     }
     // A blank row before the next component.
     t += R;
