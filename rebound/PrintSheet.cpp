@@ -169,7 +169,7 @@ bool ChoosePrintFont(FontRecord& font, std::string& faceUtf8) {
   spec.face = plat::GetFieldUtf8(font.m_FaceName);
   QFont initial = plat::DrawContext::ToQFont(spec);
   // Sizes in points as the screen shows them (96 units per inch).
-  const int height = font.m_Height == 0 ? 18 : std::abs(font.m_Height);
+  const int height = font.m_Height == 0 ? 18 : std::abs(std::clamp(font.m_Height, -2000, 2000));
   initial.setPointSizeF(std::max(1.0, height * 72.0 / 96.0));
   QFontDialog dialog(initial);
   dialog.setWindowTitle(QStringLiteral("字体"));

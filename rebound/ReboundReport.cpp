@@ -372,17 +372,17 @@ void CReboundReport::DrawPageFooter(DrawContext& dc, int top, int bottom) {
 }
 
 std::string CReboundReport::PageNumberText(int page, bool top) const {
-  const int count = SummaryPageCount() + ComponentPageCount();
-  const int n = m_Set.m_FirstPageNo + page - 1;
-  const int t = m_Set.m_FirstPageNo + count - 1;
-  const int total = top ? t : std::max(t, static_cast<int>(m_Set.m_TotalPages));
+  const long long count = SummaryPageCount() + ComponentPageCount();
+  const long long n = m_Set.m_FirstPageNo + static_cast<long long>(page) - 1;
+  const long long t = m_Set.m_FirstPageNo + count - 1;
+  const long long total = top ? t : std::max<long long>(t, m_Set.m_TotalPages);
   switch (m_Set.m_PageNoFormat) {
-    case 0: return Format(top ? ". %d ." : ".%d.", n);
-    case 1: return Format("-%d-", n);
-    case 2: return Format("%d", n);
-    case 3: return Format("第%d页", n);
-    case 4: return Format("%d/%d", n, total);
-    case 5: return Format("   第%d页，共%d页", n, total);
+    case 0: return Format(top ? ". %lld ." : ".%lld.", n);
+    case 1: return Format("-%lld-", n);
+    case 2: return Format("%lld", n);
+    case 3: return Format("第%lld页", n);
+    case 4: return Format("%lld/%lld", n, total);
+    case 5: return Format("   第%lld页，共%lld页", n, total);
     default: return {};
   }
 }

@@ -380,6 +380,7 @@ TEST(ReportEdges, DamagedSettingsPrintBoundedPages) {
       [](PrintSetInfo& s) { s.m_Gutter = 1000; s.m_GutterPos = 1; },
       [](PrintSetInfo& s) { s.m_BodyFont.m_Height = INT_MIN; s.m_HeaderFooterFont.m_Height = INT_MAX; },
       [](PrintSetInfo& s) { s.m_PageNoFormat = 99; s.m_PageNoPos = -3; s.m_FirstPageNo = INT_MAX; },
+      [](PrintSetInfo& s) { s.m_PageNoFormat = 5; s.m_FirstPageNo = INT_MAX; s.m_TotalPages = INT_MIN; },
       [](PrintSetInfo& s) { std::memset(s.m_ProjectItems, 'x', sizeof s.m_ProjectItems); },
       [](PrintSetInfo& s) { s.m_PaperKind = 2; s.m_PaperWidth = 0; s.m_PaperHeight = -5; },
   };
@@ -395,5 +396,9 @@ TEST(ReportEdges, DamagedSettingsPrintBoundedPages) {
     EXPECT_GE(pages, 1);
     // At worst a page for each summary row and each table row.
     EXPECT_LE(pages, (3 + 1) + 3 * 2 * (12 + 1));
+    // Page numbers past the int range print as numbers.
+    bool numbered = false;
+    for (const auto& t : device.pages[0].texts) numbered = numbered || t.second.startsWith("第2147483647页，共21474836");
+    EXPECT_EQ(numbered, i == 10);
   }
 }
