@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cstdlib>
 

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QTransform>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,7 +102,7 @@ class DrawContext {
   int TextHeight() const;
 
   // Single-line text in the rectangle [left, right) x [top, bottom), placed
-  // by dt flags; what does not fit is cut at the rectangle.
+  // by dt flags; what does not fit is cut at the rectangle (unless dt::NoClip).
   void DrawText(int left, int top, int right, int bottom, std::string_view utf8, unsigned flags);
   void Line(int x1, int y1, int x2, int y2);
   // A rectangle whose border runs along its first and last unit
