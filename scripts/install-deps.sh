@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libqt6svg6 qt6-translations-l10n
   libjsoncpp-dev libzip-dev libpugixml-dev libsqlite3-dev libssl-dev
   fonts-noto-cjk xvfb xauth socat
+  poppler-utils
 )
 
 missing=()

@@ -615,6 +615,14 @@ void DataExchange::Int(int id, int& value) {
   value = static_cast<int>(v);
 }
 
+void DataExchange::IntRange(int id, int& value, int min, int max) {
+  int v = value;
+  Int(id, v);
+  if (Skip() || !saving_) return;
+  if (v < min || v > max) return Fail(id, Format("请输入一个介于 %d 和 %d 之间的整数。", min, max).c_str());
+  value = v;
+}
+
 void DataExchange::Int(int id, std::int16_t& value) {
   if (Skip()) return;
   if (!saving_) {

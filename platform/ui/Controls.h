@@ -44,6 +44,8 @@ class DataExchange {
   // The same for a GBK text.
   void TextGbk(int id, std::string& gbk, int maxGbkBytes = -1);
   void Int(int id, int& value);
+  // An integer that must lie in min..max; saving refuses any other with the range message.
+  void IntRange(int id, int& value, int min, int max);
   void Int(int id, std::int16_t& value);
   void UInt(int id, unsigned& value);
   void Float(int id, float& value);

@@ -194,6 +194,8 @@ std::optional<std::string> QtPrompts::ChooseFolder(const FolderRequest& r) {
 
 int QtPrompts::RunModal(Dialog& dialog) { return dialog.ExecWindow(); }
 
+int QtPrompts::RunWindow(QDialog& window) { return window.exec(); }
+
 // ---- scripted answers ----
 
 void ScriptedPrompts::QueueAnswer(Answer a) {
@@ -219,6 +221,10 @@ void ScriptedPrompts::QueueFolderCancel() {
 void ScriptedPrompts::QueueDialog(int dialogId, DialogStep step) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   dialogs_.push_back({dialogId, std::move(step)});
+}
+void ScriptedPrompts::QueueWindow(WindowStep step) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  windows_.push_back(std::move(step));
 }
 
 std::vector<ScriptedPrompts::Event> ScriptedPrompts::Events() const {
@@ -249,7 +255,7 @@ std::vector<std::string> ScriptedPrompts::Unexpected() const {
 
 bool ScriptedPrompts::AllAnswersUsed() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return answers_.empty() && files_.empty() && folders_.empty() && dialogs_.empty();
+  return answers_.empty() && files_.empty() && folders_.empty() && dialogs_.empty() && windows_.empty();
 }
 
 void ScriptedPrompts::Clear() {
@@ -260,6 +266,7 @@ void ScriptedPrompts::Clear() {
   files_.clear();
   folders_.clear();
   dialogs_.clear();
+  windows_.clear();
 }
 
 Answer ScriptedPrompts::Message(const MessageRequest& request) {
@@ -311,6 +318,24 @@ int ScriptedPrompts::RunModal(Dialog& dialog) {
   if (!dialog.IsEnded()) dialog.EndDialog(kIdCancel);
   dialog.hide();
   return dialog.Result();
+}
+
+int ScriptedPrompts::RunWindow(QDialog& window) {
+  WindowStep step;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    events_.push_back(Event{Kind::Window, window.windowTitle().toStdString(), {}, {}, 0});
+    if (windows_.empty()) {
+      unexpected_.push_back(window.windowTitle().toStdString());
+      return QDialog::Rejected;
+    }
+    step = std::move(windows_.front());
+    windows_.pop_front();
+  }
+  window.show();
+  const int result = step(window);
+  window.hide();
+  return result;
 }
 
 // ---- sink for code without windows ----

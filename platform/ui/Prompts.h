@@ -12,6 +12,8 @@
 
 #include "notify/Messages.h"
 
+class QDialog;
+
 namespace plat {
 
 class Dialog;
@@ -47,6 +49,9 @@ class UserPrompts {
   virtual std::optional<std::string> ChooseFolder(const FolderRequest& request) = 0;
   // Runs a dialog that is ready to be shown modally; returns its result.
   virtual int RunModal(Dialog& dialog) = 0;
+  // Runs one of Qt's own windows modally (print dialog, print preview, font
+  // dialog); returns its result (QDialog::Accepted or Rejected).
+  virtual int RunWindow(QDialog& window) = 0;
 };
 
 // Real windows (QMessageBox, QFileDialog).
@@ -56,12 +61,13 @@ class QtPrompts : public UserPrompts {
   std::optional<std::vector<std::string>> ChooseFiles(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int RunModal(Dialog& dialog) override;
+  int RunWindow(QDialog& window) override;
 };
 
 // Answers from queues and records every request, in order.
 class ScriptedPrompts : public UserPrompts {
  public:
-  enum class Kind { Message, Files, Folder, Dialog };
+  enum class Kind { Message, Files, Folder, Dialog, Window };
   struct Event {
     Kind kind;
     std::string text;  // message text, file dialog title/filter, folder title, dialog caption
@@ -70,6 +76,7 @@ class ScriptedPrompts : public UserPrompts {
     int dialogId = 0;
   };
   using DialogStep = std::function<void(Dialog&)>;
+  using WindowStep = std::function<int(QDialog&)>;
 
   // Answers for message boxes; without one a box gets its first choice.
   void QueueAnswer(Answer a);
@@ -85,6 +92,10 @@ class ScriptedPrompts : public UserPrompts {
   // step leaves open ends with Cancel; a dialog without a step, or whose id
   // differs from the step's, is cancelled and recorded as unexpected.
   void QueueDialog(int dialogId, DialogStep step);
+  // Steps for Qt's own windows, in order: each is called with the window
+  // shown and returns its result. A window without a step is rejected and
+  // recorded as unexpected (by its title).
+  void QueueWindow(WindowStep step);
 
   std::vector<Event> Events() const;
   std::vector<std::string> MessageTexts() const;
@@ -97,6 +108,7 @@ class ScriptedPrompts : public UserPrompts {
   std::optional<std::vector<std::string>> ChooseFiles(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderRequest& request) override;
   int RunModal(Dialog& dialog) override;
+  int RunWindow(QDialog& window) override;
 
  private:
   mutable std::recursive_mutex mutex_;
@@ -106,6 +118,7 @@ class ScriptedPrompts : public UserPrompts {
   std::deque<std::optional<std::vector<std::string>>> files_;
   std::deque<std::optional<std::string>> folders_;
   std::deque<std::pair<int, DialogStep>> dialogs_;
+  std::deque<WindowStep> windows_;
 };
 
 // The service in use (a QtPrompts until another is set). Not owned.

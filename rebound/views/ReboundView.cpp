@@ -34,6 +34,10 @@ CReboundView::CReboundView()
   OnCommand(cmd::EditCopy, [this] { if (grid_) grid_->Copy(); });
   OnCommand(cmd::EditCut, [this] { if (grid_) grid_->Cut(); });
   OnCommand(cmd::EditPaste, [this] { if (grid_) grid_->Paste(); });
+  OnCommand(cmd::FilePrint, [this] { OnFilePrint(); });
+  OnCommand(cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
+  OnCommand(cmd::PrintSettings, [this] { OnPrintSetup(); });
+  OnCommand(cmd::FilePrintSetup, [this] { OnPrintSetup(); });
 }
 
 CReboundView::~CReboundView() {

@@ -15,6 +15,7 @@ class CReceiveDataDlg;
 namespace plat {
 class QtMessageWindow;
 }
+class CReboundReport;
 class CHTFile;
 struct CommonInfo;
 struct CompData;
@@ -38,6 +39,15 @@ class CReboundView : public plat::View {
   CReceiveDataDlg* ReceiveDialog() const;
   // The receive dialog's notice: imports the instrument file written; 1 when imported.
   int OnReceivedFile(const std::string& path);
+
+  // Printing the report (ReboundPrint.cpp): print, print preview and the
+  // print settings sheet "打印设置".
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  void OnPrintSetup();
+  // The document's print settings into the report, paper and orientation
+  // into the application's printer settings.
+  void OnPreparePrinting(CReboundReport& report);
 
   CReboundDoc* m_pDoc = nullptr;
   CHTFile* m_pFile = nullptr;

@@ -388,7 +388,6 @@ TEST_F(PanesTest, ListColumnWidthsAreKeptInTheProfile) {
 
 TEST_F(PanesTest, PrintingGoesToTheGridViewWhicheverPaneIsActive) {
   Start();
-  EXPECT_FALSE(State(cmd::FilePrint).enabled);  // until the grid view can print
   int printed = 0;
   Frame().GridView()->OnCommand(cmd::FilePrint, [&] { ++printed; });
   Frame().SetActiveView(Frame().CompList());

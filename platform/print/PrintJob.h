@@ -1,0 +1,73 @@
+// Print jobs: the number of pages is decided when printing begins, then each
+// page is drawn by its own call. One paint path serves the printer, the
+// print preview and a PDF file.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "print/DrawContext.h"
+
+class QPagedPaintDevice;
+class QPrinter;
+class QPageLayout;
+class QPainter;
+
+namespace plat {
+
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  // The device is known (dc is in device pixels): measure, lay out and
+  // return the number of pages (0: nothing to print).
+  virtual int BeginPrinting(DrawContext& dc) = 0;
+  // Draws page `page` (from 1); dc starts in device pixels.
+  virtual void PrintPage(DrawContext& dc, int page) = 0;
+  virtual void EndPrinting() {}
+};
+
+// Paper and orientation of a job.
+struct PageSetup {
+  enum class Paper { A4, B5, Custom };
+  Paper paper = Paper::A4;
+  int widthMm = 210;  // Custom only
+  int heightMm = 297;
+  bool landscape = false;
+  std::string title;  // the document's name in the print queue (UTF-8)
+};
+
+// The page layout of a setup with the given margins (mm). A custom size that
+// is not positive falls back to A4.
+QPageLayout PageLayoutOf(const PageSetup& setup, double marginMm = 0);
+
+// The one paint path: begins the job on the device and paints pages first to
+// last (from 1, clamped to the job's pages; 0 and 0 for all). Returns the
+// job's page count, or -1 when the device cannot be painted on.
+int PaintJob(PrintJob& job, QPagedPaintDevice& device, int first = 0, int last = 0);
+// The same on an open painter whose printable area is width x height pixels;
+// `newPage` is called before every page after the first.
+int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX, int dpiY,
+               const std::function<void()>& newPage, int first = 0, int last = 0);
+
+// The whole job as a PDF file of the setup's paper, its printable area a
+// sixth of an inch inside the edges as on a laser printer, written through a
+// safe save. False with `error` set when there was nothing to print
+// or the file could not be written; the old file then stays.
+bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, std::string& error);
+
+// The application's printer settings (the default printer), kept for the
+// program's lifetime.
+QPrinter& DefaultPrinter();
+// Writes paper and orientation into the printer settings.
+void ApplyPageSetup(QPrinter& printer, const PageSetup& setup);
+
+// Counts the job's pages on the printer's current page (a layout pass).
+int CountPages(PrintJob& job, QPrinter& printer);
+
+// Print: the print dialog (through the prompt service) for `printer`, then
+// the chosen pages. False when the dialog was cancelled.
+bool PrintWithDialog(PrintJob& job, QPrinter& printer);
+// Print preview: a window (through the prompt service) that draws the job's
+// pages on the printer's paper and can print them.
+void ShowPrintPreview(PrintJob& job, QPrinter& printer);
+
+}  // namespace plat

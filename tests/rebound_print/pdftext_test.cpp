@@ -1,0 +1,24 @@
+// The fix-up of the text names in a PDF file's ToUnicode maps.
+#include <gtest/gtest.h>
+
+#include "print/PdfText.h"
+
+TEST(PdfText, RadicalNamesBecomeIdeographsInPlace) {
+  const std::string head = "%PDF-1.4\n4 0 obj\n<< /Type /Font /ToUnicode 5 0 R >>\nendobj\n5 0 obj\n<< /Length 1 >>\nstream\n";
+  const std::string map =
+      "1 beginbfchar\n<2F2F> <2F2F>\nendbfchar\n"
+      "3 beginbfrange\n<0001> <0003> [<2F00> <4E00> <2EDA>]\n<0004> <0004> <2F47>\n<0005> <0007> <2F00>\nendbfrange\n";
+  const std::string tail = "endstream\nendobj\nxref\n";
+  std::string pdf = head + map + tail;
+  const std::size_t size = pdf.size();
+  EXPECT_EQ(plat::FixPdfText(pdf), 4);
+  EXPECT_EQ(pdf.size(), size);
+  const std::string fixed =
+      "1 beginbfchar\n<2F2F> <5DE5>\nendbfchar\n"  // the source code stays, 工 for ⼯
+      "3 beginbfrange\n<0001> <0003> [<4E00> <4E00> <9875>]\n<0004> <0004> <65E5>\n"
+      "<0005> <0007> <2F00>\nendbfrange\n";  // a range of codes keeps its start
+  EXPECT_EQ(pdf, head + fixed + tail);
+  // A compressed map is left alone.
+  std::string packed = "<< /ToUnicode 5 0 R >>\n5 0 obj\n<< /Filter /FlateDecode >>\nstream\n" + map + tail;
+  EXPECT_EQ(plat::FixPdfText(packed), 0);
+}

@@ -1,0 +1,153 @@
+// `htdtool print` and the glyphs of a printed page.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRawFont>
+#include <QSet>
+#include <fstream>
+
+#include "PrintFixture.h"
+#include "print/DrawContext.h"
+#include "text/GbkText.h"
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string err;
+};
+
+ToolRun Htdtool(const QStringList& args) {
+  QProcess p;
+  p.start(QString::fromStdString(std::string(SUITE_DIR) + "/Tools/htdtool"), args);
+  p.waitForFinished(120000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError().toStdString()};
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void WriteSettings(const std::string& path, const PrintSetInfo& s) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+std::string Tool(const char* program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return p.readAllStandardOutput().toStdString();
+}
+
+}  // namespace
+
+TEST(HtdtoolPrint, WritesTheReportWithTheSettingsOfTheRecord) {
+  const std::string data = TempPath("tool.HTD"), pdf = TempPath("tool.pdf");
+  CHTFile f = MakeProject(3, 12);
+  f.Store(data);
+  ASSERT_EQ(Htdtool({"print", Q(data), Q(pdf)}).code, 0);
+  auto pages = PdfPages(pdf);
+  CReboundReport same(f, PrintSetInfo{}, false);
+  EXPECT_EQ(pages.size(), PrintPages(same, TempPath("same.pdf")).size());
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(Count(pages[0], "换算强度平均值"), 1);
+  EXPECT_NE(Tool("pdfinfo", {Q(pdf)}).find("595 x 842 pts (A4)"), std::string::npos);
+
+  // Landscape with the calculation table, from a settings file.
+  PrintSetInfo s;
+  s.m_Landscape = 1;
+  s.m_PrintCalc = 1;
+  s.m_PaperKind = 1;
+  const std::string ini = TempPath("printset.ini");
+  WriteSettings(ini, s);
+  ASSERT_EQ(Htdtool({"print", Q(data), Q(pdf), "--settings", Q(ini), "--outliers"}).code, 0);
+  pages = PdfPages(pdf);
+  ASSERT_GE(pages.size(), 7u);
+  EXPECT_EQ(Count(pages[1], "回弹法检测混凝土抗压强度原始记录"), 1);
+  EXPECT_NE(Tool("pdfinfo", {Q(pdf)}).find("709 x 499 pts"), std::string::npos);
+
+  // A settings file that cannot be read leaves the defaults, with a note.
+  const ToolRun missing = Htdtool({"print", Q(data), Q(pdf), "--settings", Q(TempPath("none.ini"))});
+  EXPECT_EQ(missing.code, 0);
+  EXPECT_NE(missing.err.find("default print settings"), std::string::npos);
+  EXPECT_EQ(PdfPages(pdf).size(), PdfPages(TempPath("same.pdf")).size());
+}
+
+TEST(HtdtoolPrint, FailuresWriteNoFile) {
+  const std::string data = TempPath("fail.HTD"), pdf = TempPath("fail.pdf");
+  MakeProject(1, 3).Store(data);
+  // Nothing to print: the message, and an existing file stays as it was.
+  std::ofstream(pdf) << "old";
+  PrintSetInfo s;
+  s.m_PrintSummary = s.m_PrintRecord = 0;
+  const std::string ini = TempPath("nothing.ini");
+  WriteSettings(ini, s);
+  const ToolRun nothing = Htdtool({"print", Q(data), Q(pdf), "--settings", Q(ini)});
+  EXPECT_NE(nothing.code, 0);
+  EXPECT_NE(nothing.err.find("没有可打印的内容！"), std::string::npos);
+  std::ifstream in(pdf);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "old");
+  // A file that is not a data file.
+  const std::string other = TempPath("other.pdf");
+  EXPECT_NE(Htdtool({"print", Q(ini), Q(other)}).code, 0);
+  EXPECT_FALSE(QFile::exists(Q(other)));
+  EXPECT_NE(Htdtool({"print", Q(data)}).code, 0);
+}
+
+TEST(ReportGlyphs, EveryCharacterOfAPrintedPageHasItsGlyph) {
+  CHTFile f = MakeProject(2, 4);
+  plat::SetFieldUtf8(f.m_Header.m_ProjectName, "（示例）综合楼·地下室—甲区");
+  f.m_Header.m_BatchMode = 1;
+  f.m_Components[0].m_Calibration1 = 80;
+  PrintSetInfo s;
+  s.m_PrintCalc = 1;
+  s.m_PageNoFormat = 5;
+  CReboundReport report(f, s, true);
+  const std::string pdf = TempPath("glyphs.pdf");
+  const auto pages = PrintPages(report, pdf);
+  ASSERT_GE(pages.size(), 2u);
+
+  // The page as an image: it has ink, and its fonts are the print face alone.
+  const std::string png = TempPath("glyphs");
+  Tool("pdftoppm", {"-r", "60", "-f", "2", "-l", "2", "-png", "-singlefile", Q(pdf), Q(png)});
+  QImage page(Q(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  int ink = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128;
+  EXPECT_GT(ink, page.width() * page.height() / 100);
+  const std::string fonts = Tool("pdffonts", {Q(pdf)});
+  EXPECT_EQ(Count(fonts, "NotoSerifCJK"), Count(fonts, "CID TrueType")) << fonts;
+
+  // Each character printed, drawn alone, is not the box of a missing glyph.
+  plat::FontSpec spec;
+  spec.height = 40;
+  const QFont font = plat::DrawContext::ToQFont(spec);
+  const QRawFont raw = QRawFont::fromFont(font);
+  auto draw = [&](QChar c) {
+    QImage img(48, 48, QImage::Format_Grayscale8);
+    img.fill(255);
+    QPainter p(&img);
+    p.setFont(font);
+    p.drawText(QPointF(4, 38), QString(c));
+    return img;
+  };
+  const QImage box = draw(QChar(0xE000));
+  QSet<QChar> seen;
+  int checked = 0;
+  for (const auto& text : pages)
+    for (QChar c : QString::fromStdString(text)) {
+      if (c.isSpace() || seen.contains(c)) continue;
+      seen.insert(c);
+      ++checked;
+      EXPECT_TRUE(raw.supportsCharacter(c)) << QString(c).toStdString();
+      EXPECT_NE(draw(c), box) << QString(c).toStdString();
+      // The text names ideographs, never their radical forms.
+      EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << QString(c).toStdString();
+    }
+  EXPECT_GT(checked, 150);
+  for (const char* c : {"℃", "，", "（", "—", "·"}) EXPECT_TRUE(seen.contains(QString::fromUtf8(c)[0])) << c;
+}

@@ -1,0 +1,50 @@
+// print: Rebound's printed report of a data file as a PDF file, drawn by the
+// same code as the printer and the print preview.
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+#include "Command.h"
+#include "HTFile.h"
+#include "PrintSetInfo.h"
+#include "ReboundReport.h"
+#include "fs/Paths.h"
+
+namespace {
+
+// Paints need a GUI application; a tool never needs a display.
+std::unique_ptr<QGuiApplication> MakeApplication() {
+  if (QCoreApplication::instance()) return nullptr;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "htdtool";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int Print(const Args& given) {
+  Args args = given;
+  const std::string settings = TakeOption(args, "--settings");
+  const bool outliers = TakeFlag(args, "--outliers");
+  if (args.size() != 2) return Fail("usage: htdtool print IN.HTD OUT.pdf [--settings printset.ini] [--outliers]");
+  CHTFile file;
+  file.Load(args[0]);
+  PrintSetInfo record;
+  if (!settings.empty() && !LoadPrintSet(settings, record))
+    std::fprintf(stderr, "%s: cannot be read, the default print settings are used\n", settings.c_str());
+  // The signature bitmaps lie in Rebound's folder, the parent of Tools.
+  const std::string folder = plat::ProgramFolder();
+  if (plat::EqualsNoCase(GetFileName(folder), "Tools")) plat::SetProgramFolder(GetFolderOfPath(folder));
+  auto app = MakeApplication();
+  CReboundReport report(file, record, outliers);
+  plat::PageSetup setup = report.PageSetup();
+  setup.title = GetFileName(args[0]);
+  std::string error;
+  if (!plat::PrintToPdf(report, setup, args[1], error)) return Fail(error);
+  return 0;
+}
+
+RegisterCommand printReport({"print", "print IN OUT.pdf [--settings printset.ini] [--outliers]  the printed report of IN as PDF",
+                             Print});
+
+}  // namespace
