@@ -45,3 +45,21 @@ inline std::string DecodeAlphabetName(const unsigned char* codes, std::size_t co
   }
   return name;
 }
+
+// The 40-character alphabet of the H476 hammer link (`NameCharset`), in
+// which it sends component names and naming rules: the first 40 characters
+// of the table above, without the second 'Z'.
+inline constexpr int kNameCharsetSize = 40;
+
+// The character of a code; '\0' (no character) for a code of 40 or more.
+inline char NameCharsetChar(int code) {
+  return code >= 0 && code < kNameCharsetSize ? kNameAlphabet[code] : '\0';
+}
+
+// Decodes `count` codes; codes of 40 or more give no character.
+inline std::string DecodeNameCharset(const unsigned char* codes, std::size_t count) {
+  std::string name;
+  for (std::size_t i = 0; i < count; ++i)
+    if (const char c = NameCharsetChar(codes[i])) name += c;
+  return name;
+}

@@ -1,0 +1,533 @@
+#include "DunmereDlg.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "H476Record.h"
+#include "HammerParser.h"
+#include "LangFile.h"
+#include "archive/Archive.h"
+#include "qt/LangDialog.h"
+#include "ui/Prompts.h"
+
+namespace {
+
+plat::DialogTemplate MainTemplate() {
+  using plat::ControlKind;
+  namespace ctl = plat::ctl;
+  return {kIddDunmere,
+          "数据传输",
+          254,
+          199,
+          {{kIdcListLabel, ControlKind::Label, "构件列表", 7, 6, 120, 10, 0},
+           {kIdcObjectList, ControlKind::ListView, "", 7, 18, 240, 138, ctl::CheckBoxes},
+           {kIdcSelectAll, ControlKind::CheckBox, "全选", 7, 161, 60, 10, 0},
+           {kIdcSystemConfig, ControlKind::Button, "系统配置", 141, 159, 50, 14, ctl::Hidden},
+           {kIdcGetObjectList, ControlKind::Button, "获取构件列表", 7, 178, 70, 14, 0},
+           {kIdcTransferObjects, ControlKind::Button, "传输", 85, 178, 50, 14, 0},
+           {kIdcDeleteObjects, ControlKind::Button, "删除构件", 141, 178, 50, 14, 0},
+           {plat::kIdCancel, ControlKind::Button, "退出", 197, 178, 50, 14, 0}}};
+}
+
+plat::DialogTemplate ProgressTemplate() {
+  using plat::ControlKind;
+  return {kIddDunmereProgress,
+          "",
+          243,
+          54,
+          {{kIdcProgressText, ControlKind::Label, "数据传输中，请保持仪器开机状态", 10, 10, 223, 10, 0},
+           {kIdcProgressBar, ControlKind::Progress, "", 10, 28, 223, 14, 0}}};
+}
+
+// The About box (dialog 100).
+class CAboutDlg : public plat::Dialog {
+ public:
+  explicit CAboutDlg(QWidget* parent) : plat::Dialog(AboutTemplate(), parent) {}
+
+ private:
+  static plat::DialogTemplate AboutTemplate() {
+    using plat::ControlKind;
+    return {kIddDunmereAbout, "关于 Dunmere", 170, 62,
+            {{plat::kStaticId, ControlKind::Icon, "", 11, 17, 21, 20, 0},
+             {plat::kStaticId, ControlKind::Label, "Dunmere，1.0 版", 40, 17, 114, 8, 0},
+             {plat::kIdOk, ControlKind::Button, "确定", 113, 41, 50, 14, plat::ctl::Default}}};
+  }
+};
+
+// The About entry of the window's menu (string 101).
+constexpr char kAboutEntry[] = "关于 Dunmere(&A)...";
+constexpr char kSaveFilter[] = "回弹测强数据文件(*.HTD)|*.HTD||";
+
+// Messages of the language file.
+constexpr int kMsgFileFailed = 44;
+constexpr int kMsgTransferDone = 45;
+constexpr int kMsgChooseTransfer = 46;
+constexpr int kMsgChooseDelete = 47;
+constexpr int kMsgDeleted = 48;
+constexpr int kMsgDeleteRefused = 67;
+constexpr int kMsgListSequence = 90;
+constexpr int kMsgNoData = 91;
+constexpr int kMsgTransferring = 92;
+constexpr int kMsgDeleting = 93;
+constexpr int kMsgListing = 94;
+
+constexpr int kPendingDelete = 0, kPendingList = 1;
+
+}  // namespace
+
+// ---------------------------------------------------------------- progress window
+
+CTransProgressDlg::CTransProgressDlg(QWidget* parent) : plat::Dialog(ProgressTemplate(), parent) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+}
+
+bool CTransProgressDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  SetItemText(kIdcProgressText, m_Text);
+  QProgressBar* bar = ItemAs<QProgressBar>(kIdcProgressBar);
+  bar->setRange(static_cast<std::int16_t>(m_RangeStart), static_cast<std::int16_t>(m_RangeEnd));
+  bar->setValue(static_cast<std::int16_t>(m_RangeStart));
+  return true;
+}
+
+void CTransProgressDlg::SetPos(int pos) {
+  if (Built()) ItemAs<QProgressBar>(kIdcProgressBar)->setValue(pos);
+}
+
+int CTransProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->value() : 0; }
+int CTransProgressDlg::RangeMax() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->maximum() : m_RangeEnd; }
+
+// ---------------------------------------------------------------- main window
+
+CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, CnCommThreadEx::Options linkOptions)
+    : plat::Dialog(MainTemplate(), parent), m_LangPath(std::move(langPath)), linkOptions_(std::move(linkOptions)) {
+  setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+  On(kIdcGetObjectList, plat::Notify::Clicked, [this] { OnGetObjectList(); });
+  On(kIdcTransferObjects, plat::Notify::Clicked, [this] { OnTransfer(); });
+  On(kIdcDeleteObjects, plat::Notify::Clicked, [this] { OnDeleteObjects(); });
+  On(kIdcSelectAll, plat::Notify::Clicked, [this] { OnSelectAll(); });
+  On(kIdcSystemConfig, plat::Notify::Clicked, [this] { OnSystemConfig(); });
+
+  auto on = [this](unsigned msg, void (CDunmereDlg::*handler)(plat::WindowMessage&)) {
+    messages_.On(msg, [this, handler](plat::WindowMessage& m) { (this->*handler)(m); });
+  };
+  on(h476::kMsgDeviceReply, &CDunmereDlg::OnDeviceInfo);
+  on(h476::kMsgWriteResult, &CDunmereDlg::OnReplyResult);
+  on(h476::kMsgShowMessage, &CDunmereDlg::OnShowMessage);
+  on(h476::kMsgObjectList, &CDunmereDlg::OnObjectList);
+  on(h476::kMsgListSequenceError, &CDunmereDlg::OnListSequenceError);
+  on(h476::kMsgObjectData, &CDunmereDlg::OnObjectData);
+  on(plat::kDeviceChangeMessage, &CDunmereDlg::OnDeviceChangeMessage);
+
+  timer_ = new QTimer(this);
+  QObject::connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+  progress_ = std::make_unique<CTransProgressDlg>(this);
+}
+
+CDunmereDlg::~CDunmereDlg() {
+  if (timer_) timer_->stop();
+  if (watcher_) watcher_->Stop();
+  // The link's threads end with the window: nothing posts to it afterwards.
+  if (link_) link_->Shutdown();
+  link_.reset();
+}
+
+QTreeWidget* CDunmereDlg::List() const { return ItemAs<QTreeWidget>(kIdcObjectList); }
+int CDunmereDlg::RowCount() const { return List() ? List()->topLevelItemCount() : 0; }
+
+void CDunmereDlg::SetRowChecked(int row, bool on) {
+  if (QTreeWidgetItem* item = List()->topLevelItem(row)) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool CDunmereDlg::RowChecked(int row) const {
+  const QTreeWidgetItem* item = List()->topLevelItem(row);
+  return item && item->checkState(0) == Qt::Checked;
+}
+
+std::string CDunmereDlg::RowText(int row, int column) const {
+  const QTreeWidgetItem* item = List()->topLevelItem(row);
+  return item ? item->text(column).toStdString() : std::string();
+}
+
+bool CDunmereDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  ApplyLangToDialog(m_LangPath, *this);
+  // The window can be resized; the list takes the room.
+  setMinimumSize(size());
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (!layoutRecorded_) {
+    layoutRecorded_ = true;
+    baseSize_ = size();
+    for (int id : ControlIds()) baseRects_.emplace_back(id, Item(id)->geometry());
+  }
+
+  // The About entry: there is no system menu here, so it is on the window's
+  // context menu.
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu menu(this);
+    QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
+    if (menu.exec(mapToGlobal(pos)) == about) ShowAbout();
+  });
+  m_Busy = 0;
+
+  QTreeWidget* list = List();
+  list->setColumnCount(2);
+  auto* header = new QTreeWidgetItem;
+  header->setText(0, QString::fromUtf8("构件编号"));
+  header->setText(1, QString::fromUtf8("测试时间"));
+  header->setTextAlignment(0, Qt::AlignCenter);
+  header->setTextAlignment(1, Qt::AlignCenter);
+  list->setHeaderItem(header);
+  list->setAllColumnsShowFocus(true);
+  list->setColumnWidth(0, list->width() / 2);
+  list->setColumnWidth(1, list->width() / 2);
+  SizeColumns();
+  QObject::connect(list, &QTreeWidget::itemChanged, this,
+                   [this](QTreeWidgetItem* item, int column) { OnListItemChanged(item, column); });
+  m_TimerRunning = 0;
+
+  link_ = std::make_unique<CnCommThreadEx>(&messages_, linkOptions_);
+  link_->Start();
+  link_->SetMode(h476::kModeData);
+  link_->SetFramed(1);
+  link_->OpenPort();  // a failure is reported by the link (1732)
+
+  watcher_ = std::make_unique<plat::PortWatcher>(
+      [this](const plat::PortChange& c) {
+        messages_.PostData(plat::kDeviceChangeMessage, c.arrived ? plat::kDeviceArrival : plat::kDeviceRemoveComplete,
+                           static_cast<std::intptr_t>(c.name.size()), {c.name.begin(), c.name.end()});
+      },
+      watchPeriod_);
+  watcher_->Start();
+  return true;
+}
+
+void CDunmereDlg::resizeEvent(QResizeEvent* e) {
+  plat::Dialog::resizeEvent(e);
+  if (!layoutRecorded_) return;
+  const int dx = width() - baseSize_.width();
+  const int dy = height() - baseSize_.height();
+  for (const auto& [id, r] : baseRects_) {
+    QWidget* w = Item(id);
+    if (!w) continue;
+    if (id == kIdcObjectList) w->setGeometry(r.adjusted(0, 0, dx, dy));
+    else if (id == kIdcListLabel) w->setGeometry(r);
+    else if (id == plat::kIdCancel) w->setGeometry(r.translated(dx, dy));
+    else w->setGeometry(r.translated(0, dy));
+  }
+}
+
+void CDunmereDlg::SizeColumns() {
+  // Every column gets the mean of the widths that fit their contents and headers.
+  QTreeWidget* list = List();
+  list->setUpdatesEnabled(false);
+  int total = 0;
+  for (int c = 0; c < 2; ++c) {
+    list->resizeColumnToContents(c);
+    total += std::max(list->columnWidth(c), list->header()->sectionSizeHint(c));
+  }
+  for (int c = 0; c < 2; ++c) list->setColumnWidth(c, total / 2);
+  list->setUpdatesEnabled(true);
+}
+
+void CDunmereDlg::ShowAbout() {
+  CAboutDlg about(this);
+  about.DoModal();
+}
+
+void CDunmereDlg::ShowLangMessage(int n) { ShowText(LoadLangMessage(n, m_LangPath)); }
+void CDunmereDlg::ShowText(const std::string& text) { plat::MessageBox(text); }
+
+// ---------------------------------------------------------------- requests
+
+void CDunmereDlg::SendObjectRequest(std::uint8_t command, std::uint8_t sub, std::uint16_t index) {
+  const std::uint8_t be[2] = {static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+  link_->SendCommand(h476::LinkCommand(command, sub, be));
+}
+
+void CDunmereDlg::SendDeviceInfoRequest() {
+  const std::uint8_t zero = 0;
+  link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadDeviceInfo, {&zero, 1}));
+}
+
+void CDunmereDlg::RunProgress(int rangeEnd, int textMessage) {
+  m_Busy = 1;
+  progress_->m_RangeStart = 0;
+  progress_->m_RangeEnd = rangeEnd;
+  progress_->m_Text = LoadLangMessage(textMessage, m_LangPath);
+  progress_->DoModal();
+}
+
+void CDunmereDlg::CloseProgress() {
+  if (progress_->IsCreated() && !progress_->IsEnded()) progress_->EndDialog(plat::kIdOk);
+}
+
+void CDunmereDlg::EndOperation() {
+  if (m_Busy) CloseProgress();
+  m_Busy = 0;
+  transferring_ = false;
+  deleting_ = false;
+}
+
+void CDunmereDlg::StopListTimer() {
+  if (!m_TimerRunning) return;
+  m_TimerRunning = 0;
+  timer_->stop();
+}
+
+std::vector<std::uint16_t> CDunmereDlg::TickedIndexes() const {
+  const int n = RowCount();
+  std::vector<std::uint16_t> indexes;
+  for (int r = 0; r < n; ++r)
+    if (RowChecked(r)) indexes.push_back(static_cast<std::uint16_t>(n - 1 - r));
+  return indexes;
+}
+
+// ---------------------------------------------------------------- list
+
+void CDunmereDlg::OnGetObjectList() {
+  if (!link_->IsPortOpen() && !link_->OpenPort()) return;  // the link has posted 1732
+  List()->clear();
+  link_->SetMode(h476::kModeData);
+  link_->SetFramed(1);
+  if (m_DeviceInfoKnown) {
+    RequestObjectList();
+    return;
+  }
+  m_PendingAction = kPendingList;
+  SendDeviceInfoRequest();
+}
+
+void CDunmereDlg::RequestObjectList() {
+  const std::uint8_t zero = 0;
+  link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadObjectList, {&zero, 1}));
+  m_TimerStep = 0;
+  m_TimerRunning = 1;
+  timer_->start(100);
+  RunProgress(10, kMsgListing);
+}
+
+void CDunmereDlg::OnTimer() {
+  m_TimerStep = m_TimerStep < 10 ? m_TimerStep + 1 : 1;
+  progress_->SetPos(m_TimerStep);
+}
+
+void CDunmereDlg::OnObjectList(plat::WindowMessage& m) {
+  m_ReplyData = std::move(m.data);
+  FillObjectList();
+  StopListTimer();
+  if (m_Busy) {
+    m_Busy = 0;
+    CloseProgress();
+  }
+}
+
+void CDunmereDlg::FillObjectList() {
+  const std::vector<h476::ObjectListEntry> entries = h476::ParseObjectList(m_ReplyData);
+  QTreeWidget* list = List();
+  list->clear();
+  if (entries.empty()) {
+    ShowLangMessage(kMsgNoData);
+    return;
+  }
+  // Each entry goes in at the top: row r shows entry N-1-r.
+  for (const h476::ObjectListEntry& e : entries) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QString::fromStdString(e.name));
+    item->setText(1, QString::fromStdString(e.TimeText()));
+    item->setTextAlignment(0, Qt::AlignCenter);
+    item->setTextAlignment(1, Qt::AlignCenter);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Checked);
+    list->insertTopLevelItem(0, item);
+  }
+  SizeColumns();
+}
+
+void CDunmereDlg::OnListSequenceError(plat::WindowMessage&) {
+  ShowLangMessage(kMsgListSequence);
+  // The list of this exchange never arrives: the progress ends with it.
+  StopListTimer();
+  EndOperation();
+}
+
+void CDunmereDlg::OnSelectAll() {
+  const bool on = GetCheck(kIdcSelectAll) != 0;
+  for (int r = 0; r < RowCount(); ++r) SetRowChecked(r, on);
+}
+
+void CDunmereDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
+  if (column != 0) return;
+  bool all = true;
+  for (int r = 0; r < RowCount() && all; ++r) all = RowChecked(r);
+  if ((GetCheck(kIdcSelectAll) != 0) != all) SetCheck(kIdcSelectAll, all ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- transfer
+
+void CDunmereDlg::OnTransfer() {
+  if (!link_->IsPortOpen() && !link_->OpenPort()) return;
+  std::vector<std::uint16_t> indexes = TickedIndexes();
+  if (indexes.empty()) {
+    ShowLangMessage(kMsgChooseTransfer);
+    return;
+  }
+  plat::FileDialogRequest request;
+  request.save = true;
+  request.filter = kSaveFilter;
+  request.defaultExt = "HTD";
+  request.confirmOverwrite = true;
+  const std::optional<std::vector<std::string>> chosen = plat::Prompts().ChooseFiles(request);
+  if (!chosen || chosen->empty()) return;
+  m_SavePath = chosen->front();
+
+  std::reverse(indexes.begin(), indexes.end());  // fetched in ascending order
+  m_Indexes = std::move(indexes);
+  m_TransferCount = static_cast<std::uint16_t>(m_Indexes.size());
+  m_TransferPos = 0;
+  m_DataFile.Clear();
+  transferring_ = true;
+  SendObjectRequest(h476::kCmdRead, h476::kReadObject, m_Indexes[0]);
+  RunProgress(m_TransferCount, kMsgTransferring);
+}
+
+void CDunmereDlg::OnObjectData(plat::WindowMessage& m) {
+  if (!transferring_ || m_TransferPos >= m_Indexes.size()) return;  // nobody asked for it
+  m_ReplyData = std::move(m.data);
+  const std::optional<CompData> component = ConvertObjectRecord(m_ReplyData, m_DeviceInfo.NumberText());
+  if (!component || !AppendComponent(m_DataFile, *component)) {
+    // A record that does not hold what it announces: the transfer stops and no file is written.
+    EndOperation();
+    ShowText(kFormatMessage);
+    return;
+  }
+  ++m_TransferPos;
+  bool written = false;
+  if (m_TransferPos < m_TransferCount) SendObjectRequest(h476::kCmdRead, h476::kReadObject, m_Indexes[m_TransferPos]);
+  else written = WriteHtdFile();
+  progress_->SetPos(m_TransferPos);
+  if (m_TransferPos == m_TransferCount) {
+    EndOperation();
+    // Done only when the file is there; a failure has shown its message.
+    if (written) ShowLangMessage(kMsgTransferDone);
+  }
+}
+
+bool CDunmereDlg::WriteHtdFile() {
+  try {
+    m_DataFile.m_WriteVersion = 3;
+    m_DataFile.Store(m_SavePath);  // a temporary file renamed over the target when complete
+    return true;
+  } catch (const std::exception&) {
+    ShowLangMessage(kMsgFileFailed);
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- delete
+
+void CDunmereDlg::OnDeleteObjects() {
+  if (!link_->IsPortOpen() && !link_->OpenPort()) return;
+  std::vector<std::uint16_t> indexes = TickedIndexes();
+  if (indexes.empty()) {
+    ShowLangMessage(kMsgChooseDelete);
+    return;
+  }
+  m_Indexes = std::move(indexes);  // highest first: the lower indexes stay valid
+  m_DeleteCount = static_cast<std::uint16_t>(m_Indexes.size());
+  m_DeletePos = 0;
+  m_PendingAction = kPendingDelete;
+  deleting_ = true;
+  if (!m_DeviceInfoKnown) {
+    SendDeviceInfoRequest();
+    return;
+  }
+  SendNextDelete();
+  RunProgress(m_DeleteCount, kMsgDeleting);
+}
+
+void CDunmereDlg::SendNextDelete() {
+  SendObjectRequest(h476::kCmdDelete, h476::kDeleteObject, m_Indexes[m_DeletePos]);
+  ++m_DeletePos;
+}
+
+void CDunmereDlg::OnReplyResult(plat::WindowMessage& m) {
+  // Only a delete under way is acknowledged here.
+  if (!deleting_ || m_DeletePos == 0 || m_DeletePos > m_Indexes.size()) return;
+  if (static_cast<std::intptr_t>(m.wParam) != 0) {
+    EndOperation();
+    ShowLangMessage(kMsgDeleteRefused);
+    return;
+  }
+  const int row = RowCount() - 1 - m_Indexes[m_DeletePos - 1];
+  if (row >= 0 && row < RowCount()) delete List()->takeTopLevelItem(row);
+  if (m_DeletePos < m_DeleteCount) {
+    SendNextDelete();
+    progress_->SetPos(m_DeletePos);
+    return;
+  }
+  EndOperation();
+  ShowLangMessage(kMsgDeleted);
+}
+
+// ---------------------------------------------------------------- device information
+
+void CDunmereDlg::OnDeviceInfo(plat::WindowMessage& m) {
+  m_ReplyData = std::move(m.data);
+  if (m_ReplyData.empty() || m_ReplyData[0] != h476::kReadDeviceInfo) return;
+  h476::DeviceInfo info;
+  if (!h476::DeviceInfo::Parse(m_ReplyData, info)) return;  // too short to be one
+  m_DeviceInfoKnown = 1;
+  m_DeviceInfo = info;
+  link_->SetDeviceInfo(info);
+  if (m_PendingAction == kPendingDelete) {
+    if (!deleting_ || m_DeletePos >= m_DeleteCount) return;  // that delete is over
+    SendNextDelete();
+    RunProgress(m_DeleteCount, kMsgDeleting);
+  } else if (m_PendingAction == kPendingList) {
+    RequestObjectList();
+  }
+}
+
+// ---------------------------------------------------------------- port and messages
+
+void CDunmereDlg::OnShowMessage(plat::WindowMessage& m) {
+  ShowLangMessage(static_cast<int>(m.wParam));
+  if (m_Busy) {
+    StopListTimer();
+    EndOperation();
+  }
+}
+
+void CDunmereDlg::OnDeviceChangeMessage(plat::WindowMessage& m) {
+  OnDeviceChange(m.wParam == plat::kDeviceArrival, std::string(m.data.begin(), m.data.end()));
+}
+
+void CDunmereDlg::OnDeviceChange(bool arrived, const std::string& portName) {
+  if (arrived) {
+    if (!link_->IsPortOpen()) link_->OpenPort();
+    return;
+  }
+  // The whole name is compared: COM10 is not COM100.
+  if (portName.empty() || portName != link_->PortName()) return;
+  link_->MarkPortClosed();
+  StopListTimer();
+  if (m_Busy) {
+    ShowText(kDeviceDisconnected);
+    EndOperation();
+  }
+  transferring_ = false;
+  deleting_ = false;
+  List()->clear();
+  m_DeviceInfoKnown = 0;
+}
+
+void CDunmereDlg::OnSystemConfig() {
+  if (link_->IsPortOpen()) link_->ClosePort();
+  if (settingsRunner_) settingsRunner_(this);
+}

@@ -1,0 +1,161 @@
+// Dunmere's main window (dialog 102 "数据传输"): the components stored on an
+// H476 in a list with check boxes, fetched into one rebound data file
+// (version 3) or deleted on the instrument. Each exchange is one request and
+// one reply: the window sends a request on its link and the link's reply
+// message sends the next request or ends the operation. A modal progress
+// window (dialog 129) runs while a list, transfer or delete is under way.
+//
+// Deletes carry the link's authentication block, built from the device
+// information, so the window asks for the device information before its
+// first delete (and before its first list) and again after the instrument's
+// port went away.
+#pragma once
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CnCommThreadEx.h"
+#include "HTFile.h"
+#include "message/qt/QtMessageWindow.h"
+#include "serial/PortWatcher.h"
+#include "ui/Dialog.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Dialogs and controls.
+inline constexpr int kIddDunmere = 102;
+inline constexpr int kIddDunmereProgress = 129;
+inline constexpr int kIddDunmereAbout = 100;
+inline constexpr int kIdcObjectList = 1001;
+inline constexpr int kIdcSelectAll = 1002;
+inline constexpr int kIdcListLabel = 1003;
+inline constexpr int kIdcGetObjectList = 1004;
+inline constexpr int kIdcTransferObjects = 1005;
+inline constexpr int kIdcDeleteObjects = 1006;
+inline constexpr int kIdcSystemConfig = 1064;
+inline constexpr int kIdcProgressText = 1005;  // in dialog 129
+inline constexpr int kIdcProgressBar = 1006;   // in dialog 129
+inline constexpr int kListTimer = 1;
+
+// The text shown, in every language, when the instrument's port goes away
+// during an operation.
+inline constexpr char kDeviceDisconnected[] = "设备连接断开！";
+
+// The progress window (dialog 129, no caption): a text and a bar from the
+// range start to the range end. Enter and Esc end it.
+class CTransProgressDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  explicit CTransProgressDlg(QWidget* parent = nullptr);
+  int m_RangeStart = 0;
+  int m_RangeEnd = 0;
+  std::string m_Text;
+  void SetPos(int pos);
+  int Pos() const;
+  int RangeMax() const;
+
+ protected:
+  bool OnInitDialog() override;
+};
+
+class CDunmereDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  // Runs the instrument settings dialog (button 1064, which the window keeps
+  // hidden); the window closes its port before.
+  using SettingsRunner = std::function<void(QWidget* parent)>;
+
+  explicit CDunmereDlg(std::string langPath, QWidget* parent = nullptr, CnCommThreadEx::Options linkOptions = {});
+  ~CDunmereDlg() override;
+
+  // Buttons and notices (public so that tests reach them as a user would).
+  void OnGetObjectList();
+  void OnTransfer();
+  void OnDeleteObjects();
+  void OnSelectAll();
+  void OnSystemConfig();
+  void ShowAbout();
+  // A port arrived or went away (device-change notice).
+  void OnDeviceChange(bool arrived, const std::string& portName);
+  void SetSettingsRunner(SettingsRunner runner) { settingsRunner_ = std::move(runner); }
+
+  CnCommThreadEx* Link() const { return link_.get(); }
+  QTreeWidget* List() const;
+  int RowCount() const;
+  void SetRowChecked(int row, bool on);
+  bool RowChecked(int row) const;
+  std::string RowText(int row, int column) const;
+  bool Busy() const { return m_Busy != 0; }
+  bool TimerRunning() const { return m_TimerRunning != 0; }
+  bool DeviceInfoKnown() const { return m_DeviceInfoKnown != 0; }
+  CTransProgressDlg* Progress() const { return progress_.get(); }
+  const CHTFile& DataFile() const { return m_DataFile; }
+  // How often the port watcher looks (tests shorten it); call before Create().
+  void SetPortWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }
+
+ protected:
+  bool OnInitDialog() override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Link messages.
+  void OnDeviceInfo(plat::WindowMessage& m);
+  void OnReplyResult(plat::WindowMessage& m);
+  void OnShowMessage(plat::WindowMessage& m);
+  void OnObjectList(plat::WindowMessage& m);
+  void OnListSequenceError(plat::WindowMessage& m);
+  void OnObjectData(plat::WindowMessage& m);
+  void OnDeviceChangeMessage(plat::WindowMessage& m);
+  void OnTimer();
+  void OnListItemChanged(QTreeWidgetItem* item, int column);
+
+  void RequestObjectList();
+  void FillObjectList();
+  // Stores the data file at the save path; false (after MSG_44) on failure.
+  bool WriteHtdFile();
+  void SendObjectRequest(std::uint8_t command, std::uint8_t sub, std::uint16_t index);
+  void SendDeviceInfoRequest();
+  void SendNextDelete();
+  // Rows ticked, as object indexes in descending order.
+  std::vector<std::uint16_t> TickedIndexes() const;
+  void RunProgress(int rangeEnd, int textMessage);
+  void CloseProgress();
+  void EndOperation();
+  void StopListTimer();
+  void SizeColumns();
+  void ShowLangMessage(int n);
+  void ShowText(const std::string& text);
+
+  std::string m_LangPath;
+  CnCommThreadEx::Options linkOptions_;
+  plat::QtMessageWindow messages_;
+  std::unique_ptr<CnCommThreadEx> link_;
+  std::unique_ptr<plat::PortWatcher> watcher_;
+  std::chrono::milliseconds watchPeriod_{250};
+  std::unique_ptr<CTransProgressDlg> progress_;
+  QTimer* timer_ = nullptr;
+  SettingsRunner settingsRunner_;
+
+  std::int32_t m_DeviceInfoKnown = 0;
+  h476::DeviceInfo m_DeviceInfo;
+  CHTFile m_DataFile;
+  std::vector<std::uint8_t> m_ReplyData;
+  std::vector<std::uint16_t> m_Indexes;
+  std::uint16_t m_TransferCount = 0, m_TransferPos = 0;
+  std::uint16_t m_DeleteCount = 0, m_DeletePos = 0;
+  std::string m_SavePath;
+  std::int32_t m_Busy = 0;
+  std::int32_t m_TimerStep = 0;
+  std::int32_t m_TimerRunning = 0;
+  std::int32_t m_PendingAction = -1;  // -1 nothing, 1 list, 0 delete
+  bool transferring_ = false;
+  bool deleting_ = false;
+  bool layoutRecorded_ = false;
+  QSize baseSize_;
+  std::vector<std::pair<int, QRect>> baseRects_;
+};

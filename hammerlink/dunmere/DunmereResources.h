@@ -1,0 +1,16 @@
+// Dunmere's built-in files: the two language files, registered as "bin"
+// resources 133 (Chinese) and 134 (English), written beside the program when
+// they are missing.
+#pragma once
+#include <string>
+
+inline constexpr int kDunmereChineseResource = 133;
+inline constexpr int kDunmereEnglishResource = 134;
+inline constexpr char kDunmereChineseFile[] = "Language_Ch.ini";
+inline constexpr char kDunmereEnglishFile[] = "Language_Eng.ini";
+
+// The files' texts (UTF-8, "\n" line ends).
+std::string DunmereLanguageText(bool english);
+
+// Registers both language files (GBK, CR LF) with RegisterBinResource.
+void RegisterDunmereResources();

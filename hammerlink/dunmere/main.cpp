@@ -1,0 +1,31 @@
+// Dunmere: lists the components stored on an H476 rebound hammer, fetches
+// them into a rebound data file and deletes them on the instrument.
+#include <QApplication>
+
+#include "DunmereApp.h"
+#include "DunmereDlg.h"
+#include "DunmereResources.h"
+#include "fs/Paths.h"
+#include "notify/Messages.h"
+#include "ui/Icons.h"
+#include "ui/Prompts.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Dunmere");
+  QApplication::setWindowIcon(plat::SuiteIcon("rebound-input"));
+  RegisterDunmereResources();
+  plat::SetMessageCaption("Dunmere");
+  plat::UiMessageSink sink;
+  plat::SetMessageSink(&sink);
+
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+  const std::string langPath = SetUpDunmereLanguage(plat::ProgramFolder(), commandLine);
+  {
+    CDunmereDlg dlg(langPath);
+    dlg.DoModal();
+  }
+  plat::SetMessageSink(nullptr);
+  return 0;
+}

@@ -1,0 +1,403 @@
+#include "CnCommThreadEx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "notify/Messages.h"
+#include "serial/SerialPort.h"
+
+using namespace h476;
+
+const char CnCommThreadEx::kBlockTooLong[] = "发送数据长度越界！";
+const char CnCommThreadEx::kLineSettings[] = "115200,n,8,1";
+
+namespace {
+
+constexpr int kMaxBridgePorts = 50;
+constexpr int kMaxBridgePortNumber = 99;  // "COM100" does not fit the port name
+constexpr int kMaxPortNumber = 1024;
+constexpr int kMaxBlockWrites = 10;
+constexpr int kFirmwareStartTries = 2;
+
+CnCommThreadEx* LinkOf(const plat::ThreadMessage& m) { return reinterpret_cast<CnCommThreadEx*>(m.wParam); }
+
+}  // namespace
+
+CReceiveOrgDataThread::CReceiveOrgDataThread() {
+  On(kThreadWakeRaw, [](const plat::ThreadMessage& m) { LinkOf(m)->DrainRawRing(); });
+}
+CReceiveDataThread::CReceiveDataThread() {
+  On(kThreadWakeFrames, [](const plat::ThreadMessage& m) { LinkOf(m)->DrainFrameRing(); });
+}
+CSendDataThread::CSendDataThread() {
+  On(kThreadWakeSend, [this](const plat::ThreadMessage& m) { LinkOf(m)->DrainSendRing(*this); });
+}
+CRepeatSendDataThread::CRepeatSendDataThread() {
+  On(kThreadWakeResend, [this](const plat::ThreadMessage& m) { LinkOf(m)->RunResendPasses(*this); });
+}
+CSendRequestGetDeviceInfoThread::CSendRequestGetDeviceInfoThread() {
+  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) { LinkOf(m)->RequestDeviceInfoForFirmware(*this); });
+}
+CSendRequestUploadFirmwareThread::CSendRequestUploadFirmwareThread() {
+  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) { LinkOf(m)->RequestFirmwareMode(*this); });
+}
+CWaitReceiveCThread::CWaitReceiveCThread() {
+  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) { LinkOf(m)->WaitForReceiver(*this); });
+}
+
+CnCommThreadEx::CnCommThreadEx(plat::MessageWindow* owner) : CnCommThreadEx(owner, Options{}) {}
+
+CnCommThreadEx::CnCommThreadEx(plat::MessageWindow* owner, Options options)
+    : owner_(owner),
+      options_(std::move(options)),
+      parser_(options_.profile.stopAfterFirstFrame),
+      rawRing_(std::make_unique<RawRing>(options_.profile.ringSlots)),
+      frameRing_(std::make_unique<FrameRing>(options_.profile.ringSlots)),
+      sendRing_(std::make_unique<SendRing>()),
+      repeatTable_(std::make_unique<RepeatTable>()),
+      rawWorker_(std::make_unique<CReceiveOrgDataThread>()),
+      frameWorker_(std::make_unique<CReceiveDataThread>()),
+      sendWorker_(std::make_unique<CSendDataThread>()),
+      resendWorker_(std::make_unique<CRepeatSendDataThread>()),
+      infoWorker_(std::make_unique<CSendRequestGetDeviceInfoThread>()),
+      firmwareWorker_(std::make_unique<CSendRequestUploadFirmwareThread>()),
+      waitWorker_(std::make_unique<CWaitReceiveCThread>()) {
+  if (!options_.makePort) options_.makePort = [] { return std::make_unique<plat::SerialPort>(); };
+  if (!options_.enumeratePorts) options_.enumeratePorts = [] { return plat::EnumerateSerialPorts(); };
+  port_ = options_.makePort();
+  On(kThreadComReceive, [this](const plat::ThreadMessage&) { OnComReceive(); });
+  On(kThreadStartFirmware, [this](const plat::ThreadMessage& m) { OnStartFirmwareMode(static_cast<int>(m.lParam)); });
+}
+
+CnCommThreadEx::~CnCommThreadEx() { Shutdown(); }
+
+void CnCommThreadEx::Shutdown() {
+  shuttingDown_ = true;
+  ClosePort();
+  {
+    std::lock_guard lock(workerMutex_);
+    for (plat::MessageThread* w : std::initializer_list<plat::MessageThread*>{
+             rawWorker_.get(), frameWorker_.get(), sendWorker_.get(), resendWorker_.get(), infoWorker_.get(),
+             firmwareWorker_.get(), waitWorker_.get()})
+      w->Stop();
+  }
+  Stop();
+}
+
+bool CnCommThreadEx::InitInstance() {
+  StartWorkerThreads();
+  return true;
+}
+
+void CnCommThreadEx::StartWorkerThreads() {
+  if (workersStarted_ || shuttingDown_) return;
+  std::lock_guard lock(workerMutex_);
+  if (workersStarted_ || shuttingDown_) return;
+  for (plat::MessageThread* w : std::initializer_list<plat::MessageThread*>{
+           rawWorker_.get(), frameWorker_.get(), sendWorker_.get(), resendWorker_.get(), infoWorker_.get(),
+           firmwareWorker_.get(), waitWorker_.get()})
+    w->Start();
+  workersStarted_ = true;
+}
+
+void CnCommThreadEx::Wake(plat::MessageThread* worker, unsigned message) {
+  plat::PostThreadMessage(worker, message, reinterpret_cast<std::uintptr_t>(this));
+}
+
+void CnCommThreadEx::PostToOwner(LinkPost post) {
+  if (owner_)
+    owner_->PostWindowMessage(plat::WindowMessage{post.message, post.wParam, post.lParam, std::move(post.data)});
+}
+
+TimeStamp CnCommThreadEx::Now() const { return options_.clock ? options_.clock() : TimeStampNow(); }
+
+// ---------------------------------------------------------------- fields
+
+void CnCommThreadEx::SetDeviceInfo(const h476::DeviceInfo& info) {
+  std::lock_guard lock(infoMutex_);
+  deviceInfo_ = info;
+}
+
+h476::DeviceInfo CnCommThreadEx::DeviceInfo() const {
+  std::lock_guard lock(infoMutex_);
+  return deviceInfo_;
+}
+
+void CnCommThreadEx::KeepInstrumentNumber(std::span<const std::uint8_t> reply) {
+  h476::DeviceInfo info;
+  if (h476::DeviceInfo::Parse(reply, info)) SetDeviceInfo(info);
+}
+
+// ---------------------------------------------------------------- port
+
+void CnCommThreadEx::EnumBridgePorts() {
+  std::vector<int> ports;
+  const plat::PortEnumeration all = options_.enumeratePorts();
+  if (!all.ok) {
+    // No port list at all: the bridge's driver is missing.
+    PostToOwner({kMsgShowMessage, kLangNoBridgeDriver, 0, {}});
+  } else {
+    ports = plat::PortsWithUsbId(all, plat::kBridgeVendorId, plat::kBridgeProductId);
+    std::erase_if(ports, [](int n) { return n > kMaxBridgePortNumber; });
+    if (ports.size() > kMaxBridgePorts) ports.resize(kMaxBridgePorts);
+  }
+  std::lock_guard lock(listMutex_);
+  bridgePorts_ = std::move(ports);
+}
+
+std::vector<int> CnCommThreadEx::BridgePorts() const {
+  std::lock_guard lock(listMutex_);
+  return bridgePorts_;
+}
+
+bool CnCommThreadEx::OpenPort() {
+  std::lock_guard lock(portMutex_);
+  if (portOpen_ && port_->IsOpen()) return true;
+  portOpen_ = false;
+  EnumBridgePorts();
+  const std::vector<int> ports = BridgePorts();
+  auto tryPort = [this](int n) {
+    if (n < 1 || n > kMaxPortNumber) return false;
+    if (!port_->Open(n, kLineSettings)) return false;
+    port_->SetNotifyThread(this, kThreadComReceive);
+    char name[16];
+    std::snprintf(name, sizeof name, "COM%d", n);
+    portName_ = name;
+    portOpen_ = true;
+    return true;
+  };
+  bool opened = false;
+  for (int n : ports)
+    if ((opened = tryPort(n))) break;
+  // The last candidate gets a second chance.
+  if (!opened && !ports.empty()) opened = tryPort(ports.back());
+  if (!opened) PostToOwner({kMsgShowMessage, kLangNoDevice, 0, {}});
+  return opened;
+}
+
+void CnCommThreadEx::ClosePort() {
+  std::lock_guard lock(portMutex_);
+  portOpen_ = false;
+  port_->Close();
+}
+
+std::string CnCommThreadEx::PortName() const {
+  std::lock_guard lock(portMutex_);
+  return portName_;
+}
+
+// ---------------------------------------------------------------- requests
+
+void CnCommThreadEx::SendCommand(const LinkCommand& command) {
+  std::lock_guard lock(txMutex_);
+  const bool stamp = CarriesTimeStamp(options_.profile, command.command, command.subCommand);
+  const std::uint8_t sequence = RequestSequence(sequence_++, stamp);
+  tx_ = MakeRequestHeader(options_.profile, command, sequence);
+  WriteFrame(tx_);
+}
+
+void CnCommThreadEx::SendInstrumentNumber(std::span<const std::uint8_t, 9> number) {
+  SendCommand(LinkCommand(kCmdWrite, kWriteNumber, number));
+}
+
+void CnCommThreadEx::SendScanParams(std::span<const std::uint8_t, 16> bytes, std::uint16_t word) {
+  // The record's last two bytes (upper and lower limit) as one big-endian word.
+  std::array<std::uint8_t, 18> record{};
+  std::copy(bytes.begin(), bytes.end(), record.begin());
+  record[16] = static_cast<std::uint8_t>(word >> 8);
+  record[17] = static_cast<std::uint8_t>(word);
+  SendCommand(LinkCommand(kCmdWrite, kWriteScan, record));
+}
+
+void CnCommThreadEx::SendTotalImpacts(std::span<const std::uint8_t, 4> bytes) {
+  SendCommand(LinkCommand(kCmdWrite, kWriteImpacts, bytes));
+}
+
+namespace {
+LinkCommand BluetoothText(std::uint8_t selector, std::span<const std::uint8_t> text) {
+  std::vector<std::uint8_t> data{selector, static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255))};
+  data.insert(data.end(), text.begin(), text.begin() + data[1]);
+  data.push_back(0);
+  return LinkCommand(kCmdWrite, kWriteBluetooth, data);
+}
+}  // namespace
+
+void CnCommThreadEx::SendBluetoothName(std::span<const std::uint8_t> text) { SendCommand(BluetoothText(0, text)); }
+void CnCommThreadEx::SendBluetoothPin(std::span<const std::uint8_t> text) { SendCommand(BluetoothText(1, text)); }
+
+void CnCommThreadEx::WriteFrame(FrameHeader& header) {
+  const std::vector<std::uint8_t> frame = BuildFrame(header, DeviceInfo(), Now());
+  if (!portOpen_ && !OpenPort()) return;  // reported by OpenPort; the frame is dropped
+  // The port object serialises its own reads, writes and closing.
+  const std::size_t written = port_->Write(frame.data(), frame.size());
+  if (written != frame.size()) port_->Purge();
+}
+
+// ---------------------------------------------------------------- blocks
+
+bool CnCommThreadEx::QueueBlock(std::span<const std::uint8_t> block, int retries) {
+  if (block.empty()) return false;
+  if (block.size() > static_cast<std::size_t>(kMaxChunkBytes)) {
+    plat::ShowMessage(kBlockTooLong);
+    Wake(sendWorker_.get(), kThreadWakeSend);
+    return false;
+  }
+  const bool queued = sendRing_->Put(block.data(), static_cast<int>(block.size()), retries);
+  StartWorkerThreads();
+  Wake(sendWorker_.get(), kThreadWakeSend);
+  return queued;
+}
+
+void CnCommThreadEx::ClearSendTables() {
+  sendRing_->Clear();
+  repeatTable_->Clear();
+}
+
+void CnCommThreadEx::SetRawReceiver(RawReceiver receiver) {
+  std::lock_guard lock(rawMutex_);
+  rawReceiver_ = std::move(receiver);
+}
+
+void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
+  if (slot.length <= 0) return;
+  if (slot.retries >= kMaxBlockWrites) {
+    PostToOwner({kMsgBlockUnanswered, 0, 0, {}});
+    return;
+  }
+  if (!portOpen_) OpenPort();
+  if (slot.retries >= 0) {
+    // Into the repeat table before the write, so that a quick acknowledgement
+    // always finds it there and clears it.
+    SendSlot copy = slot;
+    copy.mark = -1;
+    repeatTable_->Add(copy);
+    Wake(resendWorker_.get(), kThreadWakeResend);
+  }
+  if (portOpen_ && port_->Write(slot.data, static_cast<std::size_t>(slot.length)) != static_cast<std::size_t>(slot.length))
+    port_->Purge();
+}
+
+void CnCommThreadEx::DrainSendRing(plat::MessageThread& worker) {
+  thread_local std::minstd_rand jitter{std::random_device{}()};
+  SendSlot slot;
+  while (!worker.Stopping() && sendRing_->Take(slot)) {
+    SendQueuedBlock(slot);
+    const int pause = options_.pacingMs + (options_.pacingJitterMs > 0 ? static_cast<int>(jitter() % options_.pacingJitterMs) : 0);
+    if (!worker.SleepFor(std::chrono::milliseconds(pause))) return;
+  }
+}
+
+void CnCommThreadEx::RunResendPasses(plat::MessageThread& worker) {
+  SendSlot slot;
+  while (repeatTable_->Count() != 0) {
+    for (int i = 0; i < kSendSlots; ++i) {
+      if (!repeatTable_->TakeIfDue(i, resendTick_, slot)) continue;
+      sendRing_->Put(slot.data, slot.length, slot.retries);
+      Wake(sendWorker_.get(), kThreadWakeSend);
+    }
+    if (!worker.SleepFor(std::chrono::milliseconds(options_.resendTickMs))) return;
+    ++resendTick_;
+  }
+  if (frameRing_->Count() == 0 && sendRing_->Count() == 0) resendTick_ = 0;
+}
+
+// ---------------------------------------------------------------- receiving
+
+void CnCommThreadEx::OnComReceive() {
+  if (!portOpen_) return;
+  std::uint8_t buf[kMaxChunkBytes];
+  for (;;) {  // until the port is empty
+    if (!portOpen_) return;
+    const std::size_t n = port_->Read(buf, sizeof buf);
+    if (n == 0) return;
+    if (framed_ == 1) {
+      rawRing_->Put(buf, static_cast<int>(n));
+      StartWorkerThreads();
+      Wake(rawWorker_.get(), kThreadWakeRaw);
+    } else {
+      RawReceiver receiver;
+      {
+        std::lock_guard lock(rawMutex_);
+        receiver = rawReceiver_;
+      }
+      if (receiver) receiver({buf, n});
+    }
+  }
+}
+
+void CnCommThreadEx::DrainRawRing() {
+  RawSlot slot;
+  while (!shuttingDown_ && rawRing_->Take(slot))
+    ParseFrameBytes({slot.data, static_cast<std::size_t>(slot.length)});
+}
+
+void CnCommThreadEx::ParseFrameBytes(std::span<const std::uint8_t> chunk) {
+  parser_.Feed(chunk, [this](const FrameHeader& frame) {
+    frameRing_->Put(frame);
+    StartWorkerThreads();
+    Wake(frameWorker_.get(), kThreadWakeFrames);
+  });
+}
+
+void CnCommThreadEx::DrainFrameRing() {
+  // The slot is large; one per worker thread.
+  thread_local FrameHeader frame;
+  while (!shuttingDown_ && frameRing_->Take(frame)) DispatchReply(frame);
+}
+
+void CnCommThreadEx::DispatchReply(const FrameHeader& frame) {
+  Dispatched d = dispatcher_.Dispatch(frame, mode_);
+  if (d.turnRaw) {
+    framed_ = 0;
+    linkState_ = kStateWaitReceiver;
+  }
+  if (d.firmwareDeviceInfo) {
+    if (options_.profile.keepsDeviceInfoOnFirmwareStart) KeepInstrumentNumber(d.replyData);
+    linkState_ = kStateDeviceInfo;
+    Wake(firmwareWorker_.get(), kThreadWakeRequest);
+  }
+  for (LinkPost& p : d.posts) PostToOwner(std::move(p));
+}
+
+// ---------------------------------------------------------------- firmware start
+
+bool CnCommThreadEx::PostStartFirmwareMode(int mode) {
+  return Post(kThreadStartFirmware, 0, static_cast<std::intptr_t>(mode));
+}
+
+void CnCommThreadEx::OnStartFirmwareMode(int mode) {
+  mode_ = mode;
+  StartWorkerThreads();
+  Wake(infoWorker_.get(), kThreadWakeRequest);
+}
+
+void CnCommThreadEx::RequestDeviceInfoForFirmware(plat::MessageThread& worker) {
+  if (mode_ != kModeFirmwareStart) return;
+  const std::uint8_t zero = 0;
+  for (int i = 0; i < kFirmwareStartTries && linkState_ == kStateIdle; ++i) {
+    SendCommand(LinkCommand(kCmdRead, kReadDeviceInfo, {&zero, 1}));
+    if (!worker.SleepFor(std::chrono::milliseconds(options_.requestPauseMs))) return;
+  }
+  if (linkState_ != kStateIdle) return;
+  // No answer: the instrument is taken to be in firmware mode already.
+  linkState_ = kStateWaitReceiver;
+  framed_ = 0;
+  Wake(waitWorker_.get(), kThreadWakeRequest);
+}
+
+void CnCommThreadEx::RequestFirmwareMode(plat::MessageThread& worker) {
+  const std::uint8_t zero = 0;
+  for (int i = 0; i < kFirmwareStartTries && linkState_ == kStateDeviceInfo; ++i) {
+    SendCommand(LinkCommand(kCmdFirmware, 0x00, {&zero, 1}));
+    if (!worker.SleepFor(std::chrono::milliseconds(options_.requestPauseMs))) return;
+  }
+  linkState_ = kStateWaitReceiver;
+  framed_ = 0;
+  Wake(waitWorker_.get(), kThreadWakeRequest);
+}
+
+void CnCommThreadEx::WaitForReceiver(plat::MessageThread& worker) {
+  if (!worker.SleepFor(std::chrono::milliseconds(options_.receiverWaitMs))) return;
+  if (linkState_ == kStateWaitReceiver) PostToOwner({kMsgNoReceiverStart, 0, 0, {}});
+}

@@ -1,0 +1,129 @@
+#include "HammerParser.h"
+
+#include <algorithm>
+
+#include "NameAlphabet.h"
+#include "bytes/Bytes.h"
+#include "text/CFormat.h"
+
+namespace h476 {
+namespace {
+
+constexpr std::uint8_t kFirstAndLast = kSeqFirst | kSeqLast;
+
+std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+}  // namespace
+
+Dispatched ReplyDispatcher::Dispatch(const FrameHeader& frame, int modeWord) {
+  Dispatched out;
+  if (frame.dataCount == 0 || frame.dataCount > kMaxDataBytes) return out;
+  switch (frame.command) {
+    case kCmdAck:
+      if (frame.data[0] == kAckAccepted) out.posts.push_back({kMsgWriteResult, kResultAccepted, 0, {}});
+      else if (frame.data[0] == kAckRefused) out.posts.push_back({kMsgWriteResult, kResultRefused, 0, {}});
+      break;
+    case kCmdFirmware:
+      out.turnRaw = true;
+      break;
+    case kCmdRead: {
+      const std::uint8_t sub = frame.SubCommand();
+      if (sub <= kReadService) {
+        if (modeWord != kModeFirmwareStart) {
+          out.posts.push_back({kMsgDeviceReply, 0, frame.dataCount - 1, Copy(frame.Data())});
+        } else {
+          out.firmwareDeviceInfo = true;
+          out.replyData = Copy(frame.Data());
+        }
+      } else if (sub == kReadObjectList) {
+        OnListFrame(frame, out);
+      } else if (sub == kReadObject && (frame.sequence & kFirstAndLast) == kFirstAndLast) {
+        // An object comes in one frame; a piece of one is not an object.
+        const auto payload = frame.Payload();
+        out.posts.push_back({kMsgObjectData, 0, static_cast<std::intptr_t>(payload.size()), Copy(payload)});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return out;
+}
+
+void ReplyDispatcher::AppendToList(std::span<const std::uint8_t> bytes) {
+  const std::size_t room = capacity_ > list_.size() ? capacity_ - list_.size() : 0;
+  const std::size_t n = std::min(room, bytes.size());
+  list_.insert(list_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void ReplyDispatcher::OnListFrame(const FrameHeader& frame, Dispatched& out) {
+  const bool first = (frame.sequence & kSeqFirst) != 0;
+  const bool last = (frame.sequence & kSeqLast) != 0;
+  const std::uint8_t number = frame.sequence & kSeqNumber;
+  const auto payload = frame.Payload();
+
+  if (first && last) {  // the whole list in one frame
+    list_ = Copy(payload);
+    capacity_ = list_.size();
+    out.posts.push_back({kMsgObjectList, 0, static_cast<std::intptr_t>(list_.size()), list_});
+    errorFlag_ = 1;
+    list_.clear();
+    return;
+  }
+  if (first) {  // a new list starts over
+    plat::ByteReader r(payload.data(), payload.size());
+    const std::size_t count = r.Be16();  // 0 when the frame holds no count
+    lastFrame_ = number;
+    errorFlag_ = 0;
+    reported_ = false;
+    capacity_ = count * kListEntryBytes + 2;
+    list_.clear();
+    AppendToList(payload);
+    return;
+  }
+  // A middle or last frame must follow the previous one (numbers modulo 16);
+  // a frame lost on the way is reported once for its list.
+  const bool inOrder = ((number - lastFrame_) & kSeqNumber) == 1;
+  if (!inOrder) {
+    errorFlag_ = 1;
+    if (!reported_) out.posts.push_back({kMsgListSequenceError, kListSequenceError, 0, {}});
+    reported_ = true;
+    return;
+  }
+  lastFrame_ = number;
+  AppendToList(payload);
+  if (last && errorFlag_ == 0) {
+    out.posts.push_back({kMsgObjectList, 0, static_cast<std::intptr_t>(list_.size()), list_});
+    errorFlag_ = 1;
+    list_.clear();
+  }
+}
+
+std::string ObjectListEntry::TimeText() const {
+  return plat::Format("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+}
+
+std::vector<ObjectListEntry> ParseObjectList(std::span<const std::uint8_t> list) {
+  std::vector<ObjectListEntry> entries;
+  if (list.size() < 2) return entries;
+  plat::ByteReader r(list.data(), list.size());
+  const std::size_t announced = r.Be16();
+  const std::size_t whole = (list.size() - 2) / kListEntryBytes;
+  const std::size_t count = std::min(announced, whole);
+  entries.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint8_t* e = list.data() + 2 + k * kListEntryBytes;
+    ObjectListEntry entry;
+    entry.name = DecodeNameCharset(e + 4, 6);
+    entry.year = e[10] << 8 | e[11];
+    entry.month = e[12];
+    entry.day = e[13];
+    entry.hour = e[14];
+    entry.minute = e[15];
+    entry.second = e[16];
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace h476

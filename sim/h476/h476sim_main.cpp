@@ -1,0 +1,124 @@
+// h476sim: a simulated H476 rebound hammer on a pseudo-terminal, so that
+// Dunmere can be tried without an instrument. It prints the terminal's path
+// and the SUITE_SERIAL_PORTS line to give Dunmere, then answers until Ctrl-C.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "PtySimulator.h"
+#include "h476/H476Device.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+void Usage(std::FILE* to) {
+  std::fputs(
+      "usage: h476sim [options]\n"
+      "  --objects N          components stored on the instrument (default 12)\n"
+      "  --areas N            test areas of each component, 0 to 40 (default 10)\n"
+      "  --seed N             varies the generated components (default 1)\n"
+      "  --number TEXT        instrument number, up to 9 characters (default K71234567)\n"
+      "  --list-frame N       components per list frame (default 40)\n"
+      "  --port N             port number in the printed variable (default 7)\n"
+      "  --baud N             line rate to imitate, 0 for none (default 115200)\n"
+      "faults:\n"
+      "  --silent             answer nothing\n"
+      "  --silent-request C/S give no answer to command C, sub-command S (repeatable)\n"
+      "  --garbage            junk bytes before every answer\n"
+      "  --split              every answer written in two pieces\n"
+      "  --bad-sums N         the first N answer frames carry a wrong sum\n"
+      "  --refuse             refuse every delete and write\n"
+      "  --refuse-after N     refuse deletes and writes after N accepted ones\n"
+      "  --drop-list-frame K  lose frame K (1 = first) of every list\n"
+      "  --swap-list-frames   send frames 2 and 3 of every list in the wrong order\n"
+      "  --verbose            print every request\n",
+      to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int objects = 12, areas = 10, seed = 1, port = 7, baud = 115200, perFrame = 40;
+  std::string number = "K71234567";
+  bool verbose = false;
+  sim::H476Faults faults;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](int& out, int hi) {
+      if (i + 1 >= argc) return false;
+      char* end = nullptr;
+      const long v = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || v < 0 || v > hi) return false;
+      out = static_cast<int>(v);
+      return true;
+    };
+    bool ok = true;
+    if (a == "--objects") ok = value(objects, 65535);
+    else if (a == "--areas") ok = value(areas, 40);
+    else if (a == "--seed") ok = value(seed, 1000000);
+    else if (a == "--number") ok = i + 1 < argc && std::strlen(argv[i + 1]) <= 9 && (number = argv[++i], true);
+    else if (a == "--list-frame") ok = value(perFrame, 60) && perFrame > 0;
+    else if (a == "--port") ok = value(port, 1024) && port > 0;
+    else if (a == "--baud") ok = value(baud, 4000000);
+    else if (a == "--silent") faults.silent = true;
+    else if (a == "--silent-request") {
+      int c = -1, s = -1;
+      ok = i + 1 < argc && std::sscanf(argv[++i], "%i/%i", &c, &s) == 2 && c >= 0 && c < 256 && s >= 0 && s < 256;
+      if (ok) faults.silentRequests.insert(c * 256 + s);
+    } else if (a == "--garbage") faults.garbage = true;
+    else if (a == "--split") faults.split = true;
+    else if (a == "--bad-sums") ok = value(faults.badSums, 1000000);
+    else if (a == "--refuse") faults.refuseAll = true;
+    else if (a == "--refuse-after") ok = value(faults.refuseAfter, 1000000);
+    else if (a == "--drop-list-frame") ok = value(faults.dropListFrame, 1000);
+    else if (a == "--swap-list-frames") faults.swapListFrames = true;
+    else if (a == "--verbose") verbose = true;
+    else if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else ok = false;
+    if (!ok) {
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  sim::H476Device device(sim::MakeH476Store(objects, areas, static_cast<unsigned>(seed)));
+  device.SetInstrumentNumber(number);
+  device.SetListEntriesPerFrame(perFrame);
+  device.SetFaults(faults);
+  sim::PtySimulator line(device, baud);
+  if (!line.Start()) {
+    std::perror("h476sim: cannot open a pseudo-terminal");
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::printf("H476 simulator on %s with %d components of %d test areas, instrument %s\n",
+              line.DevicePath().c_str(), objects, areas, number.c_str());
+  std::printf("export SUITE_SERIAL_PORTS='%s'\n", line.PortEntry(port).c_str());
+  std::fflush(stdout);
+
+  std::size_t seen = 0;
+  while (!g_stop) {
+    usleep(100 * 1000);
+    if (!verbose) continue;
+    const auto requests = device.Requests();
+    for (; seen < requests.size(); ++seen) {
+      const sim::H476Request& r = requests[seen];
+      std::printf("request %02X/%02X seq %02X%s%s", r.command, r.sub, r.sequence, r.hasAuth ? (r.authOk ? " auth" : " bad-auth") : "",
+                  r.hasTimeStamp ? " stamped" : "");
+      for (auto b : r.payload) std::printf(" %02X", b);
+      std::printf("\n");
+    }
+    std::fflush(stdout);
+  }
+  line.Stop();
+  return 0;
+}
