@@ -347,6 +347,7 @@ void CDunmereDlg::FillObjectList() {
     list->insertTopLevelItem(0, item);
   }
   SizeColumns();
+  UpdateSelectAll();
 }
 
 void CDunmereDlg::OnListSequenceError(plat::WindowMessage&) {
@@ -362,7 +363,10 @@ void CDunmereDlg::OnSelectAll() {
 }
 
 void CDunmereDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
-  if (column != 0) return;
+  if (column == 0) UpdateSelectAll();
+}
+
+void CDunmereDlg::UpdateSelectAll() {
   bool all = true;
   for (int r = 0; r < RowCount() && all; ++r) all = RowChecked(r);
   if ((GetCheck(kIdcSelectAll) != 0) != all) SetCheck(kIdcSelectAll, all ? 1 : 0);

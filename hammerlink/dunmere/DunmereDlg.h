@@ -113,6 +113,8 @@ class CDunmereDlg : public plat::Dialog {
   void OnDeviceChangeMessage(plat::WindowMessage& m);
   void OnTimer();
   void OnListItemChanged(QTreeWidgetItem* item, int column);
+  // "全选" ticked when every row is.
+  void UpdateSelectAll();
 
   void RequestObjectList();
   void FillObjectList();

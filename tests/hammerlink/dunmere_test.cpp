@@ -1,0 +1,470 @@
+// Dunmere's window driven against the simulated H476 on a pseudo-terminal:
+// message boxes, save dialogs and the progress window answered from a script.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "DunmereApp.h"
+#include "DunmereDlg.h"
+#include "DunmereResources.h"
+#include "H476Record.h"
+#include "LangFile.h"
+#include "archive/Archive.h"
+#include "archive/SafeFile.h"
+#undef signals  // the simulator's lines have a member of that name
+#include "PtySimulator.h"
+#include "h476/H476Device.h"
+#include "text/GbkText.h"
+#include "text/TextFile.h"
+#include "ui/Prompts.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "dunmere_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// A modal step that lets the window's messages run until the window closes the dialog.
+plat::ScriptedPrompts::DialogStep UntilClosed(int* rangeMax = nullptr, int* lastPos = nullptr) {
+  return [rangeMax, lastPos](plat::Dialog& d) {
+    auto& p = static_cast<CTransProgressDlg&>(d);
+    if (rangeMax) *rangeMax = p.RangeMax();
+    EXPECT_TRUE(WaitUntil([&] {
+      if (lastPos) *lastPos = p.Pos();
+      return d.IsEnded();
+    })) << d.DialogId();
+  };
+}
+
+sim::H476ObjectSpec Spec(const std::string& name, int day, int areas, std::uint8_t seed) {
+  sim::H476ObjectSpec s;
+  s.name = name;
+  s.year = 2024;
+  s.month = 3;
+  s.day = day;
+  s.hour = 9;
+  s.minute = 5;
+  s.second = day;
+  s.face = 1;
+  s.angleCode = 6;
+  s.pumped = 0;
+  s.curveCode = 3;
+  s.temperature = 18;
+  s.minimum = 251;
+  s.mean = 300;
+  s.deviation = 17;
+  s.estimate = 262;
+  s.head = seed;
+  for (int a = 0; a < areas; ++a) {
+    std::array<std::uint8_t, 16> r{};
+    for (int i = 0; i < 16; ++i) r[i] = static_cast<std::uint8_t>(25 + (a * 7 + i * 3 + seed) % 30);
+    if (a == 1) r[0] = 10;  // below the lower limit: the area is not kept
+    s.readings.push_back(r);
+    s.carbonation.push_back({static_cast<std::uint16_t>(100 + a), 150, static_cast<std::uint16_t>(200 + seed)});
+  }
+  return s;
+}
+
+// The component Dunmere must make of a spec, written out field by field.
+CompData Expected(const sim::H476ObjectSpec& s, const Bytes& record) {
+  CompData c;
+  c.m_InstrumentHead = s.head;
+  std::copy(s.tag.begin(), s.tag.end(), c.m_InstrumentTag);
+  c.m_ReadingsPerArea = s.readingsPerArea;
+  c.m_InstrumentCurveCode = s.curveCode;
+  std::copy(record.begin() + 32, record.begin() + 64, c.m_InstrumentBlock);
+  std::copy(record.begin() + 75, record.begin() + 315, c.m_RawCarbonation);
+  plat::SetField(c.m_Name, s.name);
+  plat::SetFieldUtf8(c.m_TestDate, "2024年03月" + std::string(s.day < 10 ? "0" : "") + std::to_string(s.day) + "日");
+  std::memcpy(c.m_OrigTestDate, c.m_TestDate, 16);
+  plat::SetField(c.m_HammerModel, "H476");
+  plat::SetField(c.m_HammerNo, "1234567");
+  c.m_Angle = -45;
+  c.m_Face = 2;
+  c.m_Pumped = 0;
+  c.m_Temperature = 18;
+  c.m_Min = s.minimum * 0.1f;
+  c.m_Mean = s.mean * 0.1f;
+  c.m_Sd = s.deviation * 0.1f;
+  c.m_Estimate = s.estimate * 0.1f;
+  c.m_Areas.clear();
+  for (std::size_t a = 0; a < s.readings.size(); ++a) {
+    if (s.readings[a][0] < s.lower || s.readings[a][0] > s.upper) continue;
+    TestAreaData t;
+    for (int i = 0; i < 16; ++i) t.m_Readings[i] = s.readings[a][i];
+    t.m_Carbonation = static_cast<float>(s.carbonation[a][0] + s.carbonation[a][1] + s.carbonation[a][2]) * 0.01f / 3;
+    c.m_Areas.push_back(t);
+  }
+  c.m_AreaCount = static_cast<std::int16_t>(c.m_Areas.size());
+  return c;
+}
+
+class DunmereWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    dir_ = fs::temp_directory_path() / ("dunmere_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    RegisterDunmereResources();
+    lang_ = SetUpDunmereLanguage(dir_.string(), "");
+    plat::SetSysfsRoot((dir_ / "nosys").string());
+    plat::SetMessageSink(&sink_);
+    plat::SetPrompts(&prompts_);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    plat::SetPrompts(nullptr);
+    plat::SetMessageSink(nullptr);
+    ::unsetenv(plat::kSerialPortsVariable);
+    plat::SetSysfsRoot("");
+    fs::remove_all(dir_);
+  }
+  void StartInstrument(std::vector<sim::H476Object> objects) {
+    if (!device_) device_ = std::make_unique<sim::H476Device>();
+    device_->SetObjects(std::move(objects));
+    pty_ = std::make_unique<sim::PtySimulator>(*device_);
+    ASSERT_TRUE(pty_->Start());
+    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+  }
+  void Open(std::vector<sim::H476Object> objects, const std::string& lang = {}) {
+    StartInstrument(std::move(objects));
+    OpenWindow(lang);
+  }
+  void OpenWindow(const std::string& lang = {}) {
+    dlg_ = std::make_unique<CDunmereDlg>(lang.empty() ? lang_ : lang);
+    dlg_->SetPortWatchPeriod(std::chrono::milliseconds(40));
+    dlg_->Create();
+  }
+  void GetList(int rows) {
+    bool closed = false;
+    prompts_.QueueDialog(kIddDunmereProgress, [&closed](plat::Dialog& d) {
+      UntilClosed()(d);
+      closed = true;
+    });
+    dlg_->Click(kIdcGetObjectList);
+    ASSERT_TRUE(WaitUntil([&] { return closed && !dlg_->Busy() && dlg_->RowCount() == rows; }))
+        << dlg_->RowCount() << ::testing::PrintToString(Messages());
+  }
+  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
+  bool Shown(const std::string& text) const {
+    const auto m = Messages();
+    return std::find(m.begin(), m.end(), text) != m.end();
+  }
+  // The (command, sub-command, first payload bytes as an index) of the requests since the log was cleared.
+  std::vector<std::tuple<int, int, int>> Requests() const {
+    std::vector<std::tuple<int, int, int>> out;
+    for (const auto& r : device_->Requests())
+      out.emplace_back(r.command, r.sub, r.payload.size() >= 2 ? r.payload[0] << 8 | r.payload[1] : -1);
+    return out;
+  }
+  void Settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  fs::path dir_;
+  std::string lang_;
+  plat::ScriptedPrompts prompts_;
+  plat::UiMessageSink sink_;
+  std::unique_ptr<sim::H476Device> device_;
+  std::unique_ptr<sim::PtySimulator> pty_;
+  std::unique_ptr<CDunmereDlg> dlg_;
+};
+
+}  // namespace
+
+TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
+  const std::vector<sim::H476ObjectSpec> specs = {Spec("A00001", 1, 3, 1), Spec("A00002", 2, 2, 2), Spec("B+-#_9", 13, 4, 3)};
+  std::vector<sim::H476Object> objects;
+  for (const auto& s : specs) objects.push_back(sim::MakeH476Object(s));
+  Open(objects);
+  EXPECT_EQ(dlg_->windowTitle().toStdString(), "数据传输");
+  EXPECT_FALSE(dlg_->IsItemVisible(kIdcSystemConfig));
+  EXPECT_TRUE(dlg_->Link()->IsPortOpen());
+  GetList(3);
+  // device information first, then the list
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}}));
+  EXPECT_TRUE(dlg_->DeviceInfoKnown());
+  EXPECT_FALSE(dlg_->TimerRunning());
+  // the top row is the last entry
+  EXPECT_EQ(dlg_->RowText(0, 0), "B+-#_9");
+  EXPECT_EQ(dlg_->RowText(0, 1), "2024-03-13 09:05:13");
+  EXPECT_EQ(dlg_->RowText(2, 0), "A00001");
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 1);
+  // clearing one row clears "全选"; ticking it again ticks it
+  dlg_->SetRowChecked(1, false);
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 0);
+  dlg_->SetRowChecked(1, true);
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 1);
+
+  // rows 0 and 2: objects 0 and 2, fetched in that order into one file
+  dlg_->SetRowChecked(1, false);
+  const std::string path = (dir_ / "out" / "两个构件").string();
+  prompts_.QueueFiles({path});
+  int rangeMax = 0, lastPos = 0;
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed(&rangeMax, &lastPos));
+  device_->ClearLog();
+  dlg_->Click(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("数据传输完毕！"); })) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 7, 0}, {4, 7, 2}}));
+  EXPECT_EQ(rangeMax, 2);
+  EXPECT_EQ(lastPos, 2);
+  const auto save = prompts_.FileRequests().back();
+  EXPECT_TRUE(save.save);
+  EXPECT_EQ(save.filter, "回弹测强数据文件(*.HTD)|*.HTD||");
+  EXPECT_TRUE(save.confirmOverwrite);
+
+  CHTFile expected;
+  expected.Clear();
+  for (int i : {0, 2}) ASSERT_TRUE(AppendComponent(expected, Expected(specs[i], objects[i].record)));
+  expected.m_WriteVersion = 3;
+  plat::ArchiveWriter w;
+  expected.Serialize(w);
+  const std::string written = plat::ReadFileBytes(path + ".HTD");
+  EXPECT_EQ(written.substr(0, 10), "H47607V1.0");
+  EXPECT_EQ(written, w.Bytes());
+  CHTFile back;
+  back.Load(path + ".HTD");
+  EXPECT_EQ(back.m_Header.m_CompCount, 2);
+  EXPECT_EQ(back.m_Header.m_AreaTotal, 5);  // 2 of 3 and 3 of 4 areas
+  EXPECT_EQ(plat::GetField(back.m_Components[1].m_Name), "B+-#_9");
+
+  // delete rows 0 and 2: index 2 first, then index 0
+  dlg_->SetRowChecked(1, false);
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed(&rangeMax));
+  device_->ClearLog();
+  dlg_->Click(kIdcDeleteObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("删除构件成功！"); })) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{2, 1, 2}, {2, 1, 0}}));
+  EXPECT_TRUE(device_->Requests()[0].authOk);
+  ASSERT_EQ(dlg_->RowCount(), 1);
+  EXPECT_EQ(dlg_->RowText(0, 0), "A00002");
+  ASSERT_EQ(device_->ObjectCount(), 1u);
+  EXPECT_EQ(device_->Objects()[0].record, objects[1].record);
+  EXPECT_EQ(rangeMax, 2);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕！", "删除构件成功！"}));
+}
+
+TEST_F(DunmereWindow, ARefusedDeleteStopsTheOthers) {
+  Open(sim::MakeH476Store(3, 2, 5));
+  GetList(3);
+  sim::H476Faults f;
+  f.refuseAfter = 1;
+  device_->SetFaults(f);
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  device_->ClearLog();
+  dlg_->Click(kIdcDeleteObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("删除构件失败！"); }));
+  Settle();
+  EXPECT_FALSE(dlg_->Busy());
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{2, 1, 2}, {2, 1, 1}}));
+  EXPECT_EQ(device_->ObjectCount(), 2u);
+  EXPECT_EQ(dlg_->RowCount(), 2);  // the row of index 2 went
+  EXPECT_EQ(dlg_->RowText(0, 0), "C00002");
+}
+
+TEST_F(DunmereWindow, EmptyListsChoicesAndCancelledSaves) {
+  Open({});
+  GetList(0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"仪器中没有数据!"});
+
+  device_->SetObjects(sim::MakeH476Store(2, 1, 1));
+  GetList(2);
+  dlg_->SetCheck(kIdcSelectAll, 0);
+  dlg_->OnSelectAll();
+  EXPECT_FALSE(dlg_->RowChecked(0));
+  device_->ClearLog();
+  dlg_->Click(kIdcTransferObjects);
+  dlg_->Click(kIdcDeleteObjects);
+  EXPECT_EQ(Messages().back(), "请选择要删除的构件！");
+  EXPECT_EQ(Messages()[Messages().size() - 2], "请选择要传输的构件！");
+  dlg_->SetRowChecked(0, true);
+  prompts_.QueueFileCancel();
+  dlg_->Click(kIdcTransferObjects);
+  Settle();
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_FALSE(dlg_->Busy());
+}
+
+TEST_F(DunmereWindow, NothingIsReportedDoneWithoutAFile) {
+  std::vector<sim::H476Object> objects = sim::MakeH476Store(2, 3, 7);
+  Open(objects);
+  GetList(2);
+  // a folder that does not exist: MSG_44 and no "done"
+  prompts_.QueueFiles({(dir_ / "missing" / "x.HTD").string()});
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  dlg_->Click(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("打开文件失败！"); }));
+  Settle();
+  EXPECT_FALSE(Shown("数据传输完毕！"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+  // a record shorter than its test areas: the transfer stops, no file, the old file stays
+  const std::string path = (dir_ / "out" / "kept.HTD").string();
+  plat::WriteFileSafely(path, "old");
+  objects[1].record.resize(objects[1].record.size() - 1);
+  device_->SetObjects(objects);
+  prompts_.QueueFiles({path});
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  dlg_->Click(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("文件格式不正确！"); }));
+  Settle();
+  EXPECT_FALSE(dlg_->Busy());
+  EXPECT_EQ(plat::ReadFileBytes(path), "old");
+  EXPECT_FALSE(Shown("数据传输完毕！"));
+}
+
+TEST_F(DunmereWindow, ListFrameErrors) {
+  Open(sim::MakeH476Store(8, 1, 2));
+  device_->SetListEntriesPerFrame(2);
+  sim::H476Faults f;
+  f.swapListFrames = true;
+  device_->SetFaults(f);
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  dlg_->Click(kIdcGetObjectList);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("读取构件列表信息时响应帧序号错误!") && !dlg_->Busy(); }));
+  EXPECT_FALSE(dlg_->TimerRunning());
+  EXPECT_EQ(dlg_->RowCount(), 0);
+  device_->SetFaults({});
+  GetList(8);
+}
+
+TEST_F(DunmereWindow, ThePortGoesAwayAndComesBack) {
+  std::vector<sim::H476Object> objects = sim::MakeH476Store(3, 2, 4);
+  Open(objects);
+  GetList(3);
+  // a notice for another port changes nothing: names are compared whole
+  dlg_->OnDeviceChange(false, "COM70");
+  EXPECT_TRUE(dlg_->Link()->IsPortOpen());
+  EXPECT_EQ(dlg_->RowCount(), 3);
+
+  // the instrument stops answering mid-transfer and its port disappears
+  sim::H476Faults f;
+  f.silentRequests = {0x0407};
+  device_->SetFaults(f);
+  const std::string path = (dir_ / "out" / "never.HTD").string();
+  prompts_.QueueFiles({path});
+  prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+    ASSERT_TRUE(WaitUntil([&] { return !device_->Requests().empty() && device_->Requests().back().sub == 7; }));
+    pty_->Stop();
+    EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }));
+  });
+  device_->ClearLog();
+  dlg_->Click(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("设备连接断开！"); }));
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  EXPECT_EQ(dlg_->RowCount(), 0);
+  EXPECT_FALSE(dlg_->DeviceInfoKnown());
+  EXPECT_FALSE(fs::exists(path));
+
+  // it comes back: the window opens its port again, and the next list asks for the device information first
+  device_->SetFaults({});
+  StartInstrument(objects);
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->IsPortOpen(); }));
+  device_->ClearLog();
+  GetList(3);
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}}));
+
+  // while idle, a removal shows nothing but empties the list
+  const std::size_t shown = Messages().size();
+  pty_->Stop();
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 0; }));
+  Settle();
+  EXPECT_EQ(Messages().size(), shown);
+}
+
+TEST_F(DunmereWindow, NoInstrument) {
+  ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
+  OpenWindow();
+  ASSERT_TRUE(WaitUntil([&] { return Shown("未连接仪器设备！"); }));
+  EXPECT_EQ(Messages().size(), 1u);
+  dlg_->Click(kIdcGetObjectList);  // tries again
+  ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 2; }));
+  EXPECT_EQ(Messages().back(), "未连接仪器设备！");
+  EXPECT_FALSE(dlg_->Busy());
+  // Without any port list the driver is missing.
+  ::unsetenv(plat::kSerialPortsVariable);
+  dlg_->Click(kIdcDeleteObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 4; }));
+  EXPECT_EQ(Messages()[2], "打开注册表失败，请检查无线驱动是否安装完成！");
+  EXPECT_EQ(Messages()[3], "未连接仪器设备！");
+}
+
+TEST_F(DunmereWindow, EnglishTexts) {
+  const std::string english = SetUpDunmereLanguage(dir_.string(), "ENGLISH");
+  Open(sim::MakeH476Store(2, 1, 1), english);
+  EXPECT_EQ(dlg_->windowTitle().toStdString(), "Data Transmit");
+  EXPECT_EQ(dlg_->GetItemText(kIdcTransferObjects), "Transmit");
+  EXPECT_EQ(dlg_->GetItemText(kIdcSelectAll), "Check All");
+  std::string text = "?";
+  prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+    text = d.GetItemText(kIdcProgressText);
+    UntilClosed()(d);
+  });
+  dlg_->Click(kIdcGetObjectList);
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 2; }));
+  EXPECT_EQ(text, "");  // the English file has no MSG_94
+  EXPECT_EQ(dlg_->List()->headerItem()->text(0).toStdString(), "构件编号");
+  dlg_->SetCheck(kIdcSelectAll, 0);
+  dlg_->OnSelectAll();
+  dlg_->Click(kIdcTransferObjects);
+  EXPECT_EQ(Messages().back(), "Please select the object!！");
+}
+
+TEST(DunmereStart, LanguageFilesAndCommandLine) {
+  const fs::path dir = fs::temp_directory_path() / ("dunmere_lang_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  RegisterDunmereResources();
+  const std::string chinese = (dir / "Language_Ch.ini").string(), english = (dir / "Language_Eng.ini").string();
+  EXPECT_EQ(SetUpDunmereLanguage(dir.string(), ""), chinese);
+  ASSERT_TRUE(fs::exists(chinese));
+  ASSERT_TRUE(fs::exists(english));
+  const std::string bytes = plat::ReadFileBytes(chinese);
+  EXPECT_EQ(bytes.substr(0, 10), "[String]\r\n");
+  EXPECT_NE(bytes.find(plat::Utf8ToGbk("IDD102_1006=删除构件\r\n")), std::string::npos);
+  EXPECT_EQ(LoadLangMessage(98, chinese), "修改蓝牙模块PIN码失败！");
+  EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished！");
+  EXPECT_EQ(LoadLangMessage(67, english), "删除构件失败！");
+  EXPECT_EQ(LoadLangMessage(93, english), "数据删除中，请保持仪器开机状态！");
+  EXPECT_EQ(LoadLangMessage(94, english), "");
+  EXPECT_EQ(LoadLangMessage(42, english), "回弹法");
+
+  EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "ENGLISH"), english);
+  EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "ENGLISH and more"), english);
+  EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "english"), chinese);
+  EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "CHINESE"), chinese);
+  // an edited file is kept
+  plat::WriteFileSafely(english, "[MSG]\r\nMSG_45=done\r\n");
+  SetUpDunmereLanguage(dir.string(), "ENGLISH");
+  EXPECT_EQ(LoadLangMessage(45, english), "done");
+  fs::remove_all(dir);
+}
