@@ -256,6 +256,16 @@ TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
   EXPECT_EQ(back.m_Header.m_CompCount, 2);
   EXPECT_EQ(back.m_Header.m_AreaTotal, 5);  // 2 of 3 and 3 of 4 areas
   EXPECT_EQ(plat::GetField(back.m_Components[1].m_Name), "B+-#_9");
+  // htdtool makes the same file of the same records
+  std::string records;
+  for (int i : {0, 2}) {
+    const std::string rec = (dir_ / ("record" + std::to_string(i))).string();
+    plat::WriteFileSafely(rec, std::string(objects[i].record.begin(), objects[i].record.end()));
+    records += " " + rec;
+  }
+  const std::string tool = (dir_ / "tool.HTD").string();
+  ASSERT_EQ(std::system((std::string(SUITE_DIR) + "/Tools/htdtool h476 " + tool + records + " --number K71234567").c_str()), 0);
+  EXPECT_EQ(plat::ReadFileBytes(tool), written);
 
   // delete rows 0 and 2: index 2 first, then index 0
   dlg_->SetRowChecked(1, false);
