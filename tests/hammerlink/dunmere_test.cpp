@@ -20,6 +20,7 @@
 #include "LangFile.h"
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
+#include "fs/Paths.h"
 #undef signals  // the simulator's lines have a member of that name
 #include "PtySimulator.h"
 #include "h476/H476Device.h"
@@ -322,6 +323,15 @@ TEST_F(DunmereWindow, EmptyListsChoicesAndCancelledSaves) {
   Settle();
   EXPECT_TRUE(Requests().empty());
   EXPECT_FALSE(dlg_->Busy());
+
+  // The settings dialog gets the instrument's port to itself; the next list opens it again.
+  bool ran = false;
+  dlg_->SetSettingsRunner([&](QWidget*) { ran = !dlg_->Link()->IsPortOpen(); });
+  dlg_->OnSystemConfig();
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  GetList(2);
+  EXPECT_TRUE(dlg_->Link()->IsPortOpen());
 }
 
 TEST_F(DunmereWindow, NothingIsReportedDoneWithoutAFile) {
@@ -447,6 +457,13 @@ TEST_F(DunmereWindow, EnglishTexts) {
   dlg_->OnSelectAll();
   dlg_->Click(kIdcTransferObjects);
   EXPECT_EQ(Messages().back(), "Please select the object!！");
+}
+
+TEST(DunmereStart, ReboundStartsThisProgram) {
+  // Rebound's "导入H476数据..." starts "\\Tools\\Dunmere.exe" of its program folder.
+  const std::string program = plat::JoinPath(SUITE_DIR, "\\Tools\\Dunmere.exe");
+  EXPECT_EQ(program, std::string(SUITE_DIR) + "/Tools/Dunmere");
+  EXPECT_EQ(::access(program.c_str(), X_OK), 0);
 }
 
 TEST(DunmereStart, LanguageFilesAndCommandLine) {
