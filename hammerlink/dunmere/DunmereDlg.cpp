@@ -112,16 +112,13 @@ CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, CnCommThreadEx::
   On(kIdcSelectAll, plat::Notify::Clicked, [this] { OnSelectAll(); });
   On(kIdcSystemConfig, plat::Notify::Clicked, [this] { OnSystemConfig(); });
 
-  auto on = [this](unsigned msg, void (CDunmereDlg::*handler)(plat::WindowMessage&)) {
-    messages_.On(msg, [this, handler](plat::WindowMessage& m) { (this->*handler)(m); });
-  };
-  on(h476::kMsgDeviceReply, &CDunmereDlg::OnDeviceInfo);
-  on(h476::kMsgWriteResult, &CDunmereDlg::OnReplyResult);
-  on(h476::kMsgShowMessage, &CDunmereDlg::OnShowMessage);
-  on(h476::kMsgObjectList, &CDunmereDlg::OnObjectList);
-  on(h476::kMsgListSequenceError, &CDunmereDlg::OnListSequenceError);
-  on(h476::kMsgObjectData, &CDunmereDlg::OnObjectData);
-  on(plat::kDeviceChangeMessage, &CDunmereDlg::OnDeviceChangeMessage);
+  messages_.On(h476::kMsgDeviceReply, this, &CDunmereDlg::OnDeviceInfo);
+  messages_.On(h476::kMsgWriteResult, this, &CDunmereDlg::OnReplyResult);
+  messages_.On(h476::kMsgShowMessage, this, &CDunmereDlg::OnShowMessage);
+  messages_.On(h476::kMsgObjectList, this, &CDunmereDlg::OnObjectList);
+  messages_.On(h476::kMsgListSequenceError, this, &CDunmereDlg::OnListSequenceError);
+  messages_.On(h476::kMsgObjectData, this, &CDunmereDlg::OnObjectData);
+  messages_.On(plat::kDeviceChangeMessage, this, &CDunmereDlg::OnDeviceChangeMessage);
 
   timer_ = new QTimer(this);
   QObject::connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });

@@ -1,7 +1,6 @@
 // g386sim: a simulated G386 rebar detector on a pseudo-terminal, so that
 // Tolvane can be tried without an instrument. It prints the terminal's path
 // and the SUITE_SERIAL_PORTS line to give Tolvane, then answers until Ctrl-C.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +8,9 @@
 
 #include "g386/G386Device.h"
 #include "PtySimulator.h"
+#include "SimProgram.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fputs(
@@ -84,17 +81,14 @@ int main(int argc, char** argv) {
     std::perror("g386sim: cannot open a pseudo-terminal");
     return 1;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   std::printf("G386 simulator on %s with %d components (%zu bytes)%s\n", line.DevicePath().c_str(),
               components, device.AllData().size(), oldFirmware ? ", old firmware" : "");
   std::printf("export SUITE_SERIAL_PORTS='%s'\n", line.PortEntry(port).c_str());
   std::fflush(stdout);
 
   std::size_t seen = 0;
-  while (!g_stop) {
-    usleep(100 * 1000);
-    if (!verbose) continue;
+  sim::RunUntilInterrupted([&] {
+    if (!verbose) return;
     const auto requests = device.Requests();
     for (; seen < requests.size(); ++seen) {
       std::printf("request %d", requests[seen].command);
@@ -102,7 +96,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
     std::fflush(stdout);
-  }
+  });
   line.Stop();
   return 0;
 }

@@ -1,21 +1,16 @@
 // h476sim: a simulated H476 rebound hammer on a pseudo-terminal, so that
 // Dunmere can be tried without an instrument. It prints the terminal's path
 // and the SUITE_SERIAL_PORTS line to give Dunmere, then answers until Ctrl-C.
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "PtySimulator.h"
+#include "SimProgram.h"
 #include "h476/H476Device.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 void Usage(std::FILE* to) {
   std::fputs(
@@ -98,17 +93,14 @@ int main(int argc, char** argv) {
     std::perror("h476sim: cannot open a pseudo-terminal");
     return 1;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   std::printf("H476 simulator on %s with %d components of %d test areas, instrument %s\n",
               line.DevicePath().c_str(), objects, areas, number.c_str());
   std::printf("export SUITE_SERIAL_PORTS='%s'\n", line.PortEntry(port).c_str());
   std::fflush(stdout);
 
   std::size_t seen = 0;
-  while (!g_stop) {
-    usleep(100 * 1000);
-    if (!verbose) continue;
+  sim::RunUntilInterrupted([&] {
+    if (!verbose) return;
     const auto requests = device.Requests();
     for (; seen < requests.size(); ++seen) {
       const sim::H476Request& r = requests[seen];
@@ -118,7 +110,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
     std::fflush(stdout);
-  }
+  });
   line.Stop();
   return 0;
 }

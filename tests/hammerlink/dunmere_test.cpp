@@ -1,7 +1,5 @@
 // Dunmere's window driven against the simulated H476 on a pseudo-terminal:
 // message boxes, save dialogs and the progress window answered from a script.
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +24,7 @@
 #include "h476/H476Device.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
+#include "DialogSteps.h"
 #include "ui/Prompts.h"
 
 namespace fs = std::filesystem;
@@ -33,35 +32,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "dunmere_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// A modal step that lets the window's messages run until the window closes the dialog.
+// A modal step for the progress window that notes its range and its last position.
 plat::ScriptedPrompts::DialogStep UntilClosed(int* rangeMax = nullptr, int* lastPos = nullptr) {
-  return [rangeMax, lastPos](plat::Dialog& d) {
+  return UntilEnded([rangeMax, lastPos](plat::Dialog& d) {
     auto& p = static_cast<CTransProgressDlg&>(d);
     if (rangeMax) *rangeMax = p.RangeMax();
-    EXPECT_TRUE(WaitUntil([&] {
-      if (lastPos) *lastPos = p.Pos();
-      return d.IsEnded();
-    })) << d.DialogId();
-  };
+    if (lastPos) *lastPos = p.Pos();
+  });
 }
 
 sim::H476ObjectSpec Spec(const std::string& name, int day, int areas, std::uint8_t seed) {
@@ -130,7 +107,6 @@ CompData Expected(const sim::H476ObjectSpec& s, const Bytes& record) {
 class DunmereWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     dir_ = fs::temp_directory_path() / ("dunmere_test_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "out");

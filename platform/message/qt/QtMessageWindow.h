@@ -28,6 +28,10 @@ class QtMessageWindow : public QObject, public MessageWindow {
   // Adds an entry to the message map (UI thread). Messages without an entry
   // are dropped, with their data.
   void On(unsigned message, Handler handler);
+  // The same with a member function of the window as the handler.
+  template <class W> void On(unsigned message, W* window, void (W::*handler)(WindowMessage&)) {
+    On(message, [window, handler](WindowMessage& m) { (window->*handler)(m); });
+  }
 
   // Thread-safe; returns at once.
   bool PostWindowMessage(WindowMessage message) override;
