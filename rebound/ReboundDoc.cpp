@@ -80,6 +80,7 @@ void CReboundDoc::RegisterCommands() {
   OnCommandUpdate(cmd::CalcBatch, [this](plat::CommandUi& ui) { ui.Enable(m_File.m_Header.m_BatchMode != 0); });
   OnCommand(cmd::HelpFinder, [this] { OnHelpFinder(); });
   RegisterExportCommands();
+  RegisterExcelCommands();
 }
 
 // ---------------------------------------------------------------- paths

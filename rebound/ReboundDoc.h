@@ -94,6 +94,17 @@ class CReboundDoc : public plat::Document {
   void OnSendData();
   void OnReceiveData();
 
+  // ---- 生成Excel表: the workbook is saved beside the data file and opened
+  // with the desktop's spreadsheet program.
+  // mode 0, 1, 2: formats 1, 2 and 4 (templates 报表, 报表2, 报表2-1).
+  void ExportExcel(std::int16_t mode);
+  void OnExcelFormat1();
+  void OnExcelFormat3();
+  void OnExcelFormat5();
+  // Where the workbook of a format (1..5) goes: "<data file>_格式一.xlsx", or a
+  // temporary folder for a document without a path.
+  std::string ExcelTargetPath(int format) const;
+
   // The folder searched for curve files.
   static std::string CurveFolder();
   // The current component, or nullptr when the file has none.
@@ -106,6 +117,8 @@ class CReboundDoc : public plat::Document {
   std::string DefaultDir() const;
   void RegisterCommands();
   void RegisterExportCommands();
+  void RegisterExcelCommands();
+  void RunExcelExport(int format);
   CReboundApp* App() const;
 };
 

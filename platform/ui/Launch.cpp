@@ -14,6 +14,11 @@ namespace plat {
 namespace {
 std::mutex g_mutex;
 UrlOpener g_opener;
+
+bool HasUrlOpener() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return static_cast<bool>(g_opener);
+}
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) {
@@ -29,6 +34,13 @@ bool OpenHelpPage(const std::string& path) {
     MessageBox("找不到帮助文件：" + path, Buttons::Ok, Icon::Warning);
     return false;
   }
+  if (OpenDocumentFile(path)) return true;
+  if (HasUrlOpener()) return false;
+  MessageBox("无法打开帮助文件：" + path, Buttons::Ok, Icon::Warning);
+  return false;
+}
+
+bool OpenDocumentFile(const std::string& path) {
   const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
   UrlOpener opener;
   {
@@ -36,9 +48,7 @@ bool OpenHelpPage(const std::string& path) {
     opener = g_opener;
   }
   if (opener) return opener(url.toString().toStdString());
-  if (QDesktopServices::openUrl(url)) return true;
-  MessageBox("无法打开帮助文件：" + path, Buttons::Ok, Icon::Warning);
-  return false;
+  return QDesktopServices::openUrl(url);
 }
 
 void SetUrlOpener(UrlOpener opener) {

@@ -15,6 +15,10 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 // or that no viewer takes, is reported by a message box; returns false then.
 bool OpenHelpPage(const std::string& path);
 
+// Opens a document (a workbook, a report) with the desktop's default
+// application for its kind. Returns false when none takes it; shows nothing.
+bool OpenDocumentFile(const std::string& path);
+
 // Tests replace the desktop's viewer (nullptr restores it).
 using UrlOpener = std::function<bool(const std::string& url)>;
 void SetUrlOpener(UrlOpener opener);

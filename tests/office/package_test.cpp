@@ -79,6 +79,9 @@ TEST(OfficePackage, EditingPartsAndRelationships) {
   EXPECT_EQ(id, "rId3");
   rels.Remove("rId1");
   EXPECT_EQ(rels.Add("http://x/relationships/footer", "footer1.xml"), "rId4");  // ids stay unique
+  EXPECT_TRUE(rels.SetTarget("rId3", "media/image3.png"));
+  EXPECT_FALSE(rels.SetTarget("rId9", "x.xml"));
+  EXPECT_EQ(rels.ById("rId3")->target, "media/image3.png");
   pkg.SetRels("word/document.xml", rels);
   pkg.RemovePart("word/media/image1.png");
   pkg.SetPart("word/document.xml", "<w:document/>");

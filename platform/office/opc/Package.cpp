@@ -107,6 +107,15 @@ void Relationships::Remove(std::string_view id) {
   std::erase_if(rels_, [&](const Relationship& r) { return r.id == id; });
 }
 
+bool Relationships::SetTarget(std::string_view id, std::string target) {
+  for (auto& r : rels_)
+    if (r.id == id) {
+      r.target = std::move(target);
+      return true;
+    }
+  return false;
+}
+
 Relationships Relationships::Parse(std::string_view xml) {
   auto doc = ParseXml(xml, "relationships");
   Relationships out;

@@ -35,6 +35,8 @@ class Relationships {
   // Adds a relationship with a fresh id ("rIdN") and returns the id.
   std::string Add(std::string type, std::string target, bool external = false);
   void Remove(std::string_view id);
+  // Points an existing relationship elsewhere (a copied part); false when there is no such id.
+  bool SetTarget(std::string_view id, std::string target);
 
   static Relationships Parse(std::string_view xml);  // throws OfficeError
   std::string ToXml() const;

@@ -1,0 +1,336 @@
+#include "xlsx/Workbook.h"
+
+#include <algorithm>
+#include <functional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <vector>
+
+#include "archive/Archive.h"
+#include "archive/SafeFile.h"
+#include "opc/Package.h"
+#include "text/CFormat.h"
+#include "xlsx/SharedStrings.h"
+#include "xlsx/WorkbookPart.h"
+#include "xlsx/XmlNodes.h"
+
+namespace office::xlsx {
+
+namespace {
+
+constexpr const char* kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr const char* kTemplateMainType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+
+std::string FolderOf(std::string_view part) {
+  auto slash = part.find_last_of('/');
+  return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
+}
+
+std::string FileNameOf(std::string_view part) {
+  auto slash = part.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? part : part.substr(slash + 1));
+}
+
+// A relationship target from `source` to `part` (both part names).
+std::string TargetFrom(std::string_view source, const std::string& part) {
+  const std::string folder = FolderOf(source);
+  if (!folder.empty() && part.compare(0, folder.size(), folder) == 0) return part.substr(folder.size());
+  return "/" + part;
+}
+
+// A part name like `part` that the package does not hold yet: "sheet1.xml" -> "sheet2.xml" ...
+std::string FreePartName(const Package& pkg, std::string_view part) {
+  const std::string folder = FolderOf(part);
+  std::string file = FileNameOf(part);
+  const auto dot = file.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+  std::string base = file.substr(0, file.size() - ext.size());
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  for (int n = 1;; ++n) {
+    std::string name = folder + base + std::to_string(n) + ext;
+    if (!pkg.Has(name)) return name;
+  }
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char a = s[s.size() - suffix.size() + i], b = suffix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Workbook::State {
+  Package pkg;
+  std::string mainPart;
+  Relationships rels;  // of the workbook part
+  WorkbookPart wb;
+  SharedStrings strings;
+  std::string stringsPart;  // empty until the package has one
+  Styles styles;
+  std::string stylesPart;
+  std::vector<std::unique_ptr<Worksheet>> sheets;
+  const Worksheet* active = nullptr;
+
+  // The workbook part's sheet list and active tab follow the sheets.
+  void Sync() {
+    wb.sheets.clear();
+    for (const auto& ws : sheets) wb.sheets.push_back({ws->name_, ws->sheetId_, ws->relId_, ws->state_});
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+      if (sheets[i].get() == active) wb.activeTab = static_cast<int>(i);
+  }
+
+  // Copies the relationships of `from` for the part `to`, duplicating the parts
+  // that belong to one sheet alone (drawings, comments, printer settings);
+  // media and outside targets are shared.
+  void CopyRels(const std::string& from, const std::string& to) {
+    Relationships rels = pkg.Rels(from);
+    if (rels.All().empty()) return;
+    for (const Relationship& r : std::vector<Relationship>(rels.All())) {
+      if (r.external) continue;
+      if (r.type.ends_with("/table") || r.type.ends_with("/pivotTable"))
+        throw OfficeError("a sheet with tables cannot be copied");
+      const std::string part = Package::ResolveTarget(from, r.target);
+      if (part.rfind("xl/media/", 0) == 0 || !pkg.Has(part)) continue;
+      const std::string copy = FreePartName(pkg, part);
+      pkg.SetPart(copy, pkg.Part(part), pkg.ContentType(part));
+      CopyRels(part, copy);
+      const auto slash = r.target.find_last_of('/');
+      const std::string target =
+          (slash == std::string::npos ? std::string() : r.target.substr(0, slash + 1)) + FileNameOf(copy);
+      rels.SetTarget(r.id, target);
+    }
+    pkg.SetRels(to, rels);
+  }
+};
+
+Workbook::Workbook() : s_(std::make_unique<State>()) {}
+Workbook::~Workbook() = default;
+Workbook::Workbook(Workbook&&) noexcept = default;
+Workbook& Workbook::operator=(Workbook&&) noexcept = default;
+
+Workbook Workbook::Open(const std::string& path) {
+  std::string bytes;
+  try {
+    plat::ArchiveReader reader(path);
+    bytes.resize(reader.Size());
+    reader.Read(bytes.data(), bytes.size());
+  } catch (const plat::ArchiveError&) {
+    throw OfficeError("cannot read " + path);
+  }
+  return FromBytes(bytes);
+}
+
+Workbook Workbook::FromTemplate(const std::string& path) { return Open(path); }
+
+Workbook Workbook::FromBytes(std::string_view bytes) {
+  Workbook book;
+  State& s = *book.s_;
+  s.pkg = Package::FromBytes(bytes);
+  s.mainPart = s.pkg.MainPart();
+  const std::string type = s.pkg.ContentType(s.mainPart);
+  if (type != kSheetMainType && type != kTemplateMainType) throw OfficeError("not a spreadsheet workbook");
+  s.wb = WorkbookPart::Parse(s.pkg.Part(s.mainPart));
+  s.rels = s.pkg.Rels(s.mainPart);
+  if (const Relationship* r = s.rels.ByType("/sharedStrings")) {
+    s.stringsPart = Package::ResolveTarget(s.mainPart, r->target);
+    s.strings = SharedStrings::Parse(s.pkg.Part(s.stringsPart));
+  }
+  if (const Relationship* r = s.rels.ByType("/styles")) {
+    s.stylesPart = Package::ResolveTarget(s.mainPart, r->target);
+    s.styles = Styles::Parse(s.pkg.Part(s.stylesPart));
+  } else {
+    s.styles = Styles::Minimal();
+  }
+  for (const SheetEntry& e : s.wb.sheets) {
+    const Relationship* r = s.rels.ById(e.relId);
+    if (!r || r->external) throw OfficeError("damaged package part: workbook");
+    if (!r->type.ends_with("/worksheet")) throw OfficeError("only worksheets are supported: " + e.name);
+    const std::string part = Package::ResolveTarget(s.mainPart, r->target);
+    auto ws = Worksheet::Parse(s.pkg.Part(part), &s.strings, &s.styles, &s);
+    ws->name_ = e.name;
+    ws->partName_ = part;
+    ws->relId_ = e.relId;
+    ws->sheetId_ = e.sheetId;
+    ws->state_ = e.state;
+    s.sheets.push_back(std::move(ws));
+  }
+  if (s.sheets.empty()) throw OfficeError("a workbook without sheets");
+  s.active = s.sheets[static_cast<std::size_t>(std::clamp<int>(s.wb.activeTab, 0, book.SheetCount() - 1))].get();
+  s.Sync();
+  return book;
+}
+
+int Workbook::SheetCount() const { return static_cast<int>(s_->sheets.size()); }
+
+Worksheet& Workbook::Sheet(int index) {
+  if (index < 0 || index >= SheetCount()) throw OfficeError(plat::Format("no sheet %d", index + 1));
+  return *s_->sheets[static_cast<std::size_t>(index)];
+}
+
+const Worksheet& Workbook::Sheet(int index) const { return const_cast<Workbook*>(this)->Sheet(index); }
+
+Worksheet* Workbook::FindSheet(std::string_view name) {
+  for (const auto& ws : s_->sheets)
+    if (SameSheetName(ws->Name(), name)) return ws.get();
+  return nullptr;
+}
+
+Worksheet& Workbook::SheetNamed(std::string_view name) {
+  if (Worksheet* ws = FindSheet(name)) return *ws;
+  throw OfficeError("the workbook has no sheet named " + std::string(name));
+}
+
+int Workbook::IndexOf(const Worksheet& sheet) const {
+  for (std::size_t i = 0; i < s_->sheets.size(); ++i)
+    if (s_->sheets[i].get() == &sheet) return static_cast<int>(i);
+  throw OfficeError("the sheet is not in this workbook");
+}
+
+Worksheet* Workbook::Next(const Worksheet& sheet) {
+  const int i = IndexOf(sheet) + 1;
+  return i < SheetCount() ? s_->sheets[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+Worksheet& Workbook::CopySheet(const Worksheet& source, const Worksheet& after) {
+  State& s = *s_;
+  const int from = IndexOf(source);
+  const int at = IndexOf(after) + 1;
+
+  // "Name (2)", kept within the 31 characters a name may have.
+  std::string name;
+  for (int n = 2;; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    std::string base = source.Name();
+    while (!SheetNameProblem(base + suffix).empty() && !base.empty()) {
+      base.pop_back();
+      while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+      if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
+    }
+    name = base + suffix;
+    if (!FindSheet(name)) break;
+  }
+
+  auto ws = source.Clone();
+  ws->name_ = name;
+  ws->partName_ = FreePartName(s.pkg, source.partName_);
+  // Reserve the part name at once so that parts copied with it cannot take it.
+  s.pkg.SetPart(ws->partName_, std::string(), kWorksheetType);
+  unsigned maxId = 0;
+  for (const auto& w : s.sheets) maxId = std::max(maxId, w->sheetId_);
+  ws->sheetId_ = maxId + 1;
+  ws->state_.clear();
+  ws->SetTabSelected(false);
+  s.CopyRels(source.partName_, ws->partName_);
+  ws->relId_ = s.rels.Add(kWorksheetRel, TargetFrom(s.mainPart, ws->partName_));
+
+  // Sheet-local names follow their sheet's position; the source's are copied.
+  for (struct DefinedName& n : s.wb.names)
+    if (n.localSheetId >= at) ++n.localSheetId;
+  const int sourceNow = from >= at ? from + 1 : from;
+  std::vector<struct DefinedName> added;
+  for (const struct DefinedName& n : s.wb.names)
+    if (n.localSheetId == sourceNow) {
+      struct DefinedName copy = n;
+      copy.localSheetId = at;
+      copy.formula = RenameSheetInFormula(n.formula, source.Name(), name);
+      added.push_back(std::move(copy));
+    }
+  s.wb.names.insert(s.wb.names.end(), added.begin(), added.end());
+
+  Worksheet& result = *ws;
+  s.sheets.insert(s.sheets.begin() + at, std::move(ws));
+  s.Sync();
+  return result;
+}
+
+void Workbook::Rename(Worksheet& sheet, std::string_view name) {
+  IndexOf(sheet);
+  if (std::string problem = SheetNameProblem(name); !problem.empty()) throw OfficeError(problem);
+  Worksheet* other = FindSheet(name);
+  if (other && other != &sheet) throw OfficeError("another sheet is named " + std::string(name));
+  for (struct DefinedName& n : s_->wb.names) n.formula = RenameSheetInFormula(n.formula, sheet.Name(), name);
+  sheet.name_ = std::string(name);
+  s_->Sync();
+}
+
+void Workbook::Activate(const Worksheet& sheet) {
+  IndexOf(sheet);
+  for (const auto& ws : s_->sheets) ws->SetTabSelected(ws.get() == &sheet);
+  s_->active = &sheet;
+  s_->Sync();
+}
+
+Worksheet& Workbook::ActiveSheet() { return Sheet(s_->wb.activeTab); }
+
+std::string Workbook::DefinedName(std::string_view name, const Worksheet* scope) const {
+  const int local = scope ? IndexOf(*scope) : -1;
+  for (const auto& n : s_->wb.names)
+    if (n.localSheetId == local && SameSheetName(n.name, name)) return n.formula;
+  return {};
+}
+
+std::string Workbook::ToBytes(bool asTemplate) const {
+  const State& s = *s_;
+  Package out = s.pkg;
+  Relationships rels = s.rels;
+  const std::string folder = FolderOf(s.mainPart);
+
+  std::size_t refs = 0;
+  for (const auto& ws : s.sheets) out.SetPart(ws->partName_, ws->ToXml(&refs), kWorksheetType);
+
+  std::string stringsPart = s.stringsPart;
+  if (stringsPart.empty() && s.strings.Count() > 0) {
+    stringsPart = FreePartName(out, folder + "sharedStrings.xml");
+    rels.Add(kSharedStringsRel, TargetFrom(s.mainPart, stringsPart));
+  }
+  if (!stringsPart.empty()) out.SetPart(stringsPart, s.strings.ToXml(refs), kSharedStringsType);
+
+  std::string stylesPart = s.stylesPart;
+  if (stylesPart.empty()) {
+    stylesPart = FreePartName(out, folder + "styles.xml");
+    rels.Add(kStylesRel, TargetFrom(s.mainPart, stylesPart));
+  }
+  out.SetPart(stylesPart, s.styles.ToXml(), kStylesType);
+
+  // The calculation chain names formula cells by position; the program rebuilds it.
+  if (const Relationship* r = rels.ByType("/calcChain")) {
+    out.RemovePart(Package::ResolveTarget(s.mainPart, r->target));
+    rels.Remove(std::string(r->id));
+  }
+  out.SetPart(s.mainPart, s.wb.ToXml(), asTemplate ? kTemplateMainType : kSheetMainType);
+  out.SetRels(s.mainPart, rels);
+
+  // The sheet titles of the document properties would no longer match.
+  const Relationships packageRels = out.Rels("");
+  if (const Relationship* r = packageRels.ByType("/extended-properties")) {
+    const std::string app = Package::ResolveTarget("", r->target);
+    pugi::xml_document doc;
+    if (out.Has(app) && doc.load_string(out.Part(app).c_str())) {
+      pugi::xml_node root = doc.document_element();
+      for (const char* name : {"HeadingPairs", "TitlesOfParts"})
+        if (pugi::xml_node n = Child(root, name)) root.remove_child(n);
+      std::ostringstream text;
+      text << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+      root.print(text, "", pugi::format_raw);
+      out.SetPart(app, text.str());
+    }
+  }
+  return out.ToBytes();
+}
+
+void Workbook::Save(const std::string& path) const {
+  const std::string bytes = ToBytes(EndsWithNoCase(path, ".xltx"));
+  try {
+    plat::WriteFileSafely(path, bytes);
+  } catch (const plat::ArchiveError& e) {
+    throw OfficeError(e.what());
+  }
+}
+
+}  // namespace office::xlsx

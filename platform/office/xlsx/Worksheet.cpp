@@ -1,0 +1,564 @@
+#include "xlsx/Worksheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "opc/Package.h"
+#include "text/CFormat.h"
+#include "xlsx/SharedStrings.h"
+#include "xlsx/XmlNodes.h"
+#include "xlsx/XmlText.h"
+
+namespace office::xlsx {
+
+using detail::CellData;
+using detail::RowData;
+
+namespace {
+
+// Cell types (the t attribute).
+enum : std::uint8_t { kNone = 0, kShared, kStr, kInline, kBool, kError, kNumber, kDate };
+
+constexpr const char* kTypeNames[] = {"", "s", "str", "inlineStr", "b", "e", "n", "d"};
+
+std::uint8_t TypeOf(std::string_view t) {
+  for (std::uint8_t i = 1; i < std::size(kTypeNames); ++i)
+    if (t == kTypeNames[i]) return i;
+  return kNone;
+}
+
+// The two elements that the writer puts back in place of these markers.
+constexpr const char* kSheetDataMarker = "xlsx.sheetData";
+constexpr const char* kMergeMarker = "xlsx.mergeCells";
+
+// The elements that come before mergeCells in a worksheet.
+constexpr std::string_view kBeforeMerges[] = {
+    "sheetPr",     "dimension",      "sheetViews", "sheetFormatPr", "cols",     "sheetData",       "sheetCalcPr",
+    "sheetProtection", "protectedRanges", "scenarios",  "autoFilter", "sortState", "dataConsolidate",
+    "customSheetViews", kSheetDataMarker};
+
+std::string PrintRaw(pugi::xml_node n) {
+  std::ostringstream out;
+  n.print(out, "", pugi::format_raw);
+  return out.str();
+}
+
+std::shared_ptr<const std::string> Shared(std::string s) {
+  if (s.empty()) return nullptr;
+  return std::make_shared<const std::string>(std::move(s));
+}
+
+void AppendInt(std::string& out, long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+std::vector<CellData>::iterator LowerCol(std::vector<CellData>& cells, int col) {
+  return std::lower_bound(cells.begin(), cells.end(), col, [](const CellData& c, int k) { return c.col < k; });
+}
+
+std::string AttrValue(const std::vector<std::pair<std::string, std::string>>& attrs, std::string_view name) {
+  for (const auto& [k, v] : attrs)
+    if (k == name) return v;
+  return {};
+}
+
+}  // namespace
+
+Worksheet::Worksheet() : doc_(std::make_unique<pugi::xml_document>()) {}
+Worksheet::~Worksheet() = default;
+
+std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings* strings, Styles* styles,
+                                            const void* owner) {
+  std::unique_ptr<Worksheet> ws(new Worksheet());
+  ws->strings_ = strings;
+  ws->styles_ = styles;
+  ws->owner_ = owner;
+  pugi::xml_document& doc = *ws->doc_;
+  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                       pugi::encoding_utf8))
+    throw OfficeError("damaged package part: worksheet");
+  pugi::xml_node root = doc.document_element();
+  if (LocalName(root.name()) != "worksheet") throw OfficeError("damaged package part: worksheet");
+
+  pugi::xml_node data = Child(root, "sheetData");
+  if (!data) throw OfficeError("damaged package part: worksheet");
+  int lastRow = 0;
+  for (pugi::xml_node rn : data.children()) {
+    if (LocalName(rn.name()) != "row") continue;
+    int r = rn.attribute("r").as_int(lastRow + 1);
+    if (r < 1 || r > kMaxRows || r <= lastRow) throw OfficeError("damaged package part: worksheet rows");
+    lastRow = r;
+    RowData& row = ws->rows_[r];
+    for (pugi::xml_attribute a : rn.attributes()) {
+      std::string_view n = a.name();
+      if (n != "r" && n != "spans") row.attrs.emplace_back(a.name(), a.value());
+    }
+    int lastCol = 0;
+    for (pugi::xml_node cn : rn.children()) {
+      if (LocalName(cn.name()) != "c") continue;
+      CellData c;
+      CellRef ref{r, lastCol + 1};
+      if (pugi::xml_attribute ra = cn.attribute("r"); ra && (!TryParseCell(ra.value(), ref) || ref.row != r))
+        throw OfficeError("damaged package part: worksheet cells");
+      if (ref.col <= lastCol || ref.col > kMaxCols) throw OfficeError("damaged package part: worksheet cells");
+      lastCol = c.col = ref.col;
+      std::string other;
+      for (pugi::xml_attribute a : cn.attributes()) {
+        std::string_view n = a.name();
+        if (n == "r") continue;
+        if (n == "s") {
+          c.style = a.as_int(-1);
+        } else if (n == "t") {
+          c.type = TypeOf(a.value());
+        } else {
+          other += ' ';
+          other += a.name();
+          other += "=\"";
+          AppendXmlEscaped(other, a.value());
+          other += '"';
+        }
+      }
+      std::string before, after;
+      for (pugi::xml_node part : cn.children()) {
+        std::string_view n = LocalName(part.name());
+        if (n == "v") {
+          c.hasValue = true;
+          c.value = part.text().get();
+        } else if (n == "f") {
+          before += PrintRaw(part);
+        } else if (part.type() == pugi::node_element) {
+          after += PrintRaw(part);
+        }
+      }
+      c.attrs = Shared(std::move(other));
+      c.before = Shared(std::move(before));
+      c.after = Shared(std::move(after));
+      row.cells.push_back(std::move(c));
+    }
+  }
+  data.remove_children();
+  data.remove_attributes();
+  data.set_name(kSheetDataMarker);
+
+  pugi::xml_node merges = Child(root, "mergeCells");
+  if (merges) {
+    for (pugi::xml_node m : merges.children()) {
+      if (LocalName(m.name()) != "mergeCell") continue;
+      RangeRef range;
+      if (!TryParseRange(m.attribute("ref").value(), range))
+        throw OfficeError("damaged package part: worksheet merged cells");
+      ws->merges_.push_back(range);
+    }
+    merges.remove_children();
+    merges.remove_attributes();
+    merges.set_name(kMergeMarker);
+  } else {
+    pugi::xml_node after;
+    for (pugi::xml_node c : root.children())
+      if (std::find(std::begin(kBeforeMerges), std::end(kBeforeMerges), LocalName(c.name())) !=
+          std::end(kBeforeMerges))
+        after = c;
+    root.insert_child_after(kMergeMarker, after);
+  }
+  return ws;
+}
+
+std::unique_ptr<Worksheet> Worksheet::Clone() const {
+  std::unique_ptr<Worksheet> ws(new Worksheet());
+  ws->doc_->reset(*doc_);
+  ws->rows_ = rows_;
+  ws->merges_ = merges_;
+  ws->strings_ = strings_;
+  ws->styles_ = styles_;
+  ws->owner_ = owner_;
+  ws->state_ = state_;
+  return ws;
+}
+
+// ---------------------------------------------------------------- cells
+
+void Worksheet::CheckCell(int row, int col) const {
+  if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
+    throw OfficeError(plat::Format("no cell at row %d, column %d", row, col));
+}
+
+CellData* Worksheet::FindCell(int row, int col) {
+  auto r = rows_.find(row);
+  if (r == rows_.end()) return nullptr;
+  auto it = LowerCol(r->second.cells, col);
+  return it != r->second.cells.end() && it->col == col ? &*it : nullptr;
+}
+
+const CellData* Worksheet::FindCell(int row, int col) const {
+  return const_cast<Worksheet*>(this)->FindCell(row, col);
+}
+
+CellData& Worksheet::MakeCell(int row, int col) {
+  CheckCell(row, col);
+  auto& cells = rows_[row].cells;
+  auto it = LowerCol(cells, col);
+  if (it != cells.end() && it->col == col) return *it;
+  CellData c;
+  c.col = col;
+  return *cells.insert(it, std::move(c));
+}
+
+void Worksheet::SetText(int row, int col, std::string_view text) {
+  CellData& c = MakeCell(row, col);
+  c.type = kShared;
+  c.hasValue = true;
+  c.value.clear();
+  AppendInt(c.value, strings_->Add(text));
+  c.before.reset();
+  c.after.reset();
+}
+
+void Worksheet::SetText(std::string_view address, std::string_view text) {
+  RangeRef r = ParseRange(address);
+  SetText(r.first.row, r.first.col, text);
+}
+
+std::string Worksheet::Text(int row, int col) const {
+  const CellData* c = FindCell(row, col);
+  if (!c) return {};
+  switch (c->type) {
+    case kShared:
+      return strings_->Text(plat::ParseInt(c->value));
+    case kStr:
+      return DecodeCellString(c->value);
+    case kBool:
+      return c->value == "1" ? "TRUE" : c->hasValue ? "FALSE" : "";
+    case kInline: {
+      if (!c->after) return {};
+      pugi::xml_document d;
+      d.load_buffer(c->after->data(), c->after->size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+      std::string out;
+      for (pugi::xml_node is : d.children())
+        for (pugi::xml_node part : is.children()) {
+          if (LocalName(part.name()) == "t") out += DecodeCellString(part.text().get());
+          else if (LocalName(part.name()) == "r") out += DecodeCellString(Child(part, "t").text().get());
+        }
+      return out;
+    }
+    default:
+      return c->value;
+  }
+}
+
+std::string Worksheet::Text(std::string_view address) const {
+  RangeRef r = ParseRange(address);
+  return Text(r.first.row, r.first.col);
+}
+
+CellKind Worksheet::Kind(int row, int col) const {
+  const CellData* c = FindCell(row, col);
+  if (!c || (!c->hasValue && !c->after)) return CellKind::Empty;
+  switch (c->type) {
+    case kShared: case kStr: case kInline: return CellKind::Text;
+    case kNone: case kNumber: return CellKind::Number;
+    default: return CellKind::Other;
+  }
+}
+
+int Worksheet::Format(int row, int col) const {
+  const CellData* c = FindCell(row, col);
+  return c && c->style >= 0 ? c->style : 0;
+}
+
+Font Worksheet::FontOf(int row, int col) const { return styles_->FontOf(Format(row, col)); }
+
+void Worksheet::SetFont(const RangeRef& range, const FontChange& change) {
+  CheckCell(range.first.row, range.first.col);
+  CheckCell(range.last.row, range.last.col);
+  auto apply = [&](CellData& c) { c.style = styles_->WithFont(c.style >= 0 ? c.style : 0, change); };
+  // Whole rows or columns change the cells that exist; a smaller range gets every cell.
+  const long long area = static_cast<long long>(range.Rows()) * range.Cols();
+  if (area <= 65536) {
+    for (int r = range.first.row; r <= range.last.row; ++r)
+      for (int col = range.first.col; col <= range.last.col; ++col) apply(MakeCell(r, col));
+    return;
+  }
+  for (auto it = rows_.lower_bound(range.first.row); it != rows_.end() && it->first <= range.last.row; ++it)
+    for (CellData& c : it->second.cells)
+      if (c.col >= range.first.col && c.col <= range.last.col) apply(c);
+}
+
+// ---------------------------------------------------------------- ranges
+
+RangeClip Worksheet::Copy(const RangeRef& range) const {
+  CheckCell(range.first.row, range.first.col);
+  CheckCell(range.last.row, range.last.col);
+  RangeClip clip;
+  clip.owner_ = owner_;
+  clip.rows_ = range.Rows();
+  clip.cols_ = range.Cols();
+  for (auto it = rows_.lower_bound(range.first.row); it != rows_.end() && it->first <= range.last.row; ++it) {
+    const int dr = it->first - range.first.row;
+    for (const CellData& c : it->second.cells) {
+      if (c.col < range.first.col || c.col > range.last.col) continue;
+      CellData copy = c;
+      copy.col = c.col - range.first.col;
+      // A formula is pasted as the value it last gave.
+      if (copy.before) {
+        copy.before.reset();
+        if (copy.type == kStr) {
+          copy.type = kShared;
+          copy.value = std::to_string(strings_->Add(DecodeCellString(c.value)));
+        }
+      }
+      clip.cells_.emplace_back(dr, std::move(copy));
+    }
+  }
+  for (const RangeRef& m : merges_)
+    if (m.Inside(range)) clip.merges_.push_back(m.Offset(-range.first.row + 1, -range.first.col + 1));
+  for (int r = range.first.row; r <= range.last.row; ++r) {
+    std::vector<std::pair<std::string, std::string>> h;
+    if (auto it = rows_.find(r); it != rows_.end())
+      for (const auto& a : it->second.attrs)
+        if (a.first == "ht" || a.first == "customHeight") h.push_back(a);
+    clip.heights_.emplace_back(r - range.first.row, std::move(h));
+  }
+  return clip;
+}
+
+void Worksheet::Paste(const RangeClip& clip, CellRef at) {
+  if (clip.owner_ != owner_ || clip.rows_ <= 0)
+    throw OfficeError("a range can only be pasted into the workbook it was copied from");
+  const RangeRef target{at, {at.row + clip.rows_ - 1, at.col + clip.cols_ - 1}};
+  CheckCell(target.first.row, target.first.col);
+  CheckCell(target.last.row, target.last.col);
+  for (const RangeRef& m : merges_)
+    if (m.Intersects(target) && !m.Inside(target)) throw OfficeError("cannot change part of a merged cell");
+  std::erase_if(merges_, [&](const RangeRef& m) { return m.Inside(target); });
+
+  // The target's cells are replaced by the clip's, empty ones included.
+  for (auto it = rows_.lower_bound(target.first.row); it != rows_.end() && it->first <= target.last.row; ++it)
+    std::erase_if(it->second.cells,
+                  [&](const CellData& c) { return c.col >= target.first.col && c.col <= target.last.col; });
+  for (const auto& [dr, cell] : clip.cells_) {
+    auto& cells = rows_[at.row + dr].cells;
+    CellData c = cell;
+    c.col = at.col + cell.col;
+    cells.insert(LowerCol(cells, c.col), std::move(c));
+  }
+  for (const RangeRef& m : clip.merges_) merges_.push_back(m.Offset(at.row - 1, at.col - 1));
+  for (const auto& [dr, height] : clip.heights_) {
+    auto& attrs = rows_[at.row + dr].attrs;
+    std::erase_if(attrs, [](const auto& a) { return a.first == "ht" || a.first == "customHeight"; });
+    attrs.insert(attrs.end(), height.begin(), height.end());
+  }
+  std::erase_if(rows_, [](const auto& r) { return r.second.cells.empty() && r.second.attrs.empty(); });
+}
+
+void Worksheet::DeleteAllCells() {
+  rows_.clear();
+  merges_.clear();
+  pugi::xml_node root = doc_->document_element();
+  if (pugi::xml_node cols = Child(root, "cols")) root.remove_child(cols);
+}
+
+// ---------------------------------------------------------------- layout
+
+double Worksheet::ColumnWidth(int col) const {
+  for (pugi::xml_node c : Children(Child(doc_->document_element(), "cols"), "col"))
+    if (col >= c.attribute("min").as_int() && col <= c.attribute("max").as_int())
+      return c.attribute("width").as_double(0);
+  return 0;
+}
+
+double Worksheet::RowHeight(int row) const {
+  auto it = rows_.find(row);
+  if (it == rows_.end()) return 0;
+  return plat::ParseDouble(AttrValue(it->second.attrs, "ht"));
+}
+
+RangeRef Worksheet::UsedRange() const {
+  RangeRef used{{0, 0}, {0, 0}};
+  bool any = false;
+  for (const auto& [r, row] : rows_) {
+    if (row.cells.empty()) continue;
+    const int c1 = row.cells.front().col, c2 = row.cells.back().col;
+    if (!any) {
+      used = {{r, c1}, {r, c2}};
+      any = true;
+    }
+    used.first.col = std::min(used.first.col, c1);
+    used.last.col = std::max(used.last.col, c2);
+    used.last.row = r;
+  }
+  return used;
+}
+
+// ---------------------------------------------------------------- view
+
+namespace {
+
+pugi::xml_node SheetView(pugi::xml_node root, bool create) {
+  const std::string px = Prefix(root);
+  pugi::xml_node views = Child(root, "sheetViews");
+  if (!views && create) {
+    pugi::xml_node after;
+    for (pugi::xml_node c : root.children())
+      if (LocalName(c.name()) == "sheetPr" || LocalName(c.name()) == "dimension") after = c;
+    views = after ? root.insert_child_after((px + "sheetViews").c_str(), after)
+                  : root.prepend_child((px + "sheetViews").c_str());
+  }
+  pugi::xml_node view = Child(views, "sheetView");
+  if (!view && create) {
+    view = views.append_child((px + "sheetView").c_str());
+    view.append_attribute("workbookViewId") = 0;
+  }
+  return view;
+}
+
+// The selection of the view's active pane.
+pugi::xml_node SelectionNode(pugi::xml_node view, bool create) {
+  pugi::xml_node pane = Child(view, "pane");
+  std::string active = pane ? pane.attribute("activePane").as_string("topLeft") : "";
+  for (pugi::xml_node s : Children(view, "selection"))
+    if (std::string_view(s.attribute("pane").as_string(pane ? "topLeft" : "")) == active) return s;
+  if (!create) return {};
+  const std::string name = Prefix(view) + "selection";
+  pugi::xml_node s = pane ? view.insert_child_after(name.c_str(), pane) : view.prepend_child(name.c_str());
+  if (pane) s.append_attribute("pane") = active.c_str();
+  return s;
+}
+
+void SetAttr(pugi::xml_node n, const char* name, const char* value) {
+  if (pugi::xml_attribute a = n.attribute(name)) a.set_value(value);
+  else n.append_attribute(name) = value;
+}
+
+}  // namespace
+
+void Worksheet::Select(const RangeRef& range) {
+  CheckCell(range.first.row, range.first.col);
+  CheckCell(range.last.row, range.last.col);
+  pugi::xml_node s = SelectionNode(SheetView(doc_->document_element(), true), true);
+  SetAttr(s, "activeCell", CellName(range.first).c_str());
+  SetAttr(s, "sqref", RangeName(range).c_str());
+}
+
+RangeRef Worksheet::Selection() const {
+  pugi::xml_node s = SelectionNode(SheetView(doc_->document_element(), false), false);
+  RangeRef r = RangeRef::Cell(1, 1);
+  if (s) {
+    std::string_view sqref = s.attribute("sqref").as_string("A1");
+    TryParseRange(sqref.substr(0, sqref.find(' ')), r);
+  }
+  return r;
+}
+
+bool Worksheet::TabSelected() const {
+  return SheetView(doc_->document_element(), false).attribute("tabSelected").as_bool(false);
+}
+
+void Worksheet::SetTabSelected(bool selected) {
+  pugi::xml_node view = SheetView(doc_->document_element(), selected);
+  if (!view) return;
+  if (selected) SetAttr(view, "tabSelected", "1");
+  else view.remove_attribute("tabSelected");
+}
+
+// ---------------------------------------------------------------- writing
+
+std::string Worksheet::ToXml(std::size_t* stringRefs) const {
+  pugi::xml_node root = doc_->document_element();
+  const std::string px = Prefix(root);
+  const RangeRef used = UsedRange();
+  if (pugi::xml_node dim = Child(root, "dimension"))
+    dim.attribute("ref").set_value(used.first.row ? RangeName(used).c_str() : "A1");
+
+  std::string head = PrintRaw(root);
+  const std::string dataMarker = std::string("<") + kSheetDataMarker + "/>";
+  const std::string mergeMarker = std::string("<") + kMergeMarker + "/>";
+
+  std::string data;
+  data.reserve(rows_.size() * 512);
+  data += "<" + px + "sheetData>";
+  std::size_t refs = 0;
+  for (const auto& [r, row] : rows_) {
+    data += "<" + px + "row r=\"";
+    AppendInt(data, r);
+    data += '"';
+    for (const auto& [k, v] : row.attrs) {
+      data += ' ';
+      data += k;
+      data += "=\"";
+      AppendXmlEscaped(data, v);
+      data += '"';
+    }
+    if (row.cells.empty()) {
+      data += "/>";
+      continue;
+    }
+    data += '>';
+    for (const CellData& c : row.cells) {
+      data += "<" + px + "c r=\"";
+      AppendCellName(data, r, c.col);
+      data += '"';
+      if (c.style >= 0) {
+        data += " s=\"";
+        AppendInt(data, c.style);
+        data += '"';
+      }
+      if (c.type != kNone) {
+        data += " t=\"";
+        data += kTypeNames[c.type];
+        data += '"';
+        if (c.type == kShared) ++refs;
+      }
+      if (c.attrs) data += *c.attrs;
+      if (!c.hasValue && !c.before && !c.after) {
+        data += "/>";
+        continue;
+      }
+      data += '>';
+      if (c.before) data += *c.before;
+      if (c.hasValue) {
+        data += "<" + px + "v>";
+        AppendXmlEscaped(data, c.value);
+        data += "</" + px + "v>";
+      }
+      if (c.after) data += *c.after;
+      data += "</" + px + "c>";
+    }
+    data += "</" + px + "row>";
+  }
+  data += "</" + px + "sheetData>";
+
+  std::string merges;
+  if (!merges_.empty()) {
+    merges += "<" + px + "mergeCells count=\"" + std::to_string(merges_.size()) + "\">";
+    for (const RangeRef& m : merges_) merges += "<" + px + "mergeCell ref=\"" + RangeName(m) + "\"/>";
+    merges += "</" + px + "mergeCells>";
+  }
+
+  std::string out;
+  out.reserve(head.size() + data.size() + merges.size() + 64);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::size_t d = head.find(dataMarker);
+  const std::size_t m = head.find(mergeMarker);
+  if (d == std::string::npos || m == std::string::npos) throw OfficeError("cannot write a worksheet");
+  if (d < m) {
+    out.append(head, 0, d);
+    out += data;
+    out.append(head, d + dataMarker.size(), m - d - dataMarker.size());
+    out += merges;
+    out.append(head, m + mergeMarker.size());
+  } else {
+    out.append(head, 0, m);
+    out += merges;
+    out.append(head, m + mergeMarker.size(), d - m - mergeMarker.size());
+    out += data;
+    out.append(head, d + dataMarker.size());
+  }
+  if (stringRefs) *stringRefs += refs;
+  return out;
+}
+
+}  // namespace office::xlsx

@@ -1,0 +1,148 @@
+// One worksheet part (xl/worksheets/sheetN.xml): the cells by row and column,
+// the merged ranges, and the rest of the part (columns, page setup, print
+// options, views) kept as read. A worksheet belongs to a Workbook, which
+// creates, copies, names and saves it; its cells share the workbook's string
+// table and style sheet.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "xlsx/CellRef.h"
+#include "xlsx/Styles.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace office::xlsx {
+
+class SharedStrings;
+
+enum class CellKind { Empty, Text, Number, Other };
+
+namespace detail {
+struct CellData {
+  int col = 0;
+  int style = -1;           // s: cell format; -1 when the cell names none
+  std::uint8_t type = 0;    // see Worksheet.cpp
+  bool hasValue = false;    // a <v> element, possibly empty
+  std::string value;        // the <v> text
+  // Parts of the cell other than its value, kept as read: its other attributes,
+  // its formula (before <v>) and inline text or extensions (after <v>).
+  std::shared_ptr<const std::string> attrs, before, after;
+};
+struct RowData {
+  std::vector<std::pair<std::string, std::string>> attrs;  // all but r and spans
+  std::vector<CellData> cells;                              // by column
+};
+}  // namespace detail
+
+// What Copy took from a range: its cells with their values and formats, the
+// merged ranges inside it and its rows' heights. Pasting it into a sheet of the
+// same workbook reproduces the range there.
+class RangeClip {
+ public:
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+
+ private:
+  friend class Worksheet;
+  const void* owner_ = nullptr;
+  int rows_ = 0, cols_ = 0;
+  std::vector<std::pair<int, detail::CellData>> cells_;  // (row offset, cell with column offset)
+  std::vector<RangeRef> merges_;                          // relative to the range's first cell
+  std::vector<std::pair<int, std::vector<std::pair<std::string, std::string>>>> heights_;
+};
+
+class Worksheet {
+ public:
+  ~Worksheet();
+  Worksheet(const Worksheet&) = delete;
+  Worksheet& operator=(const Worksheet&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // ---- cells (1-based row and column)
+  // Writes text (UTF-8) into a cell as a string, whatever it looks like; the
+  // cell keeps its format.
+  void SetText(int row, int col, std::string_view text);
+  // The first cell of a range given in A1 notation ("D4:F4" writes D4).
+  void SetText(std::string_view address, std::string_view text);
+  // A cell's content as text: strings as they stand, numbers as stored; "" when empty.
+  std::string Text(int row, int col) const;
+  std::string Text(std::string_view address) const;
+  CellKind Kind(int row, int col) const;
+  // The cell format of a cell (0 when the cell has none).
+  int Format(int row, int col) const;
+  Font FontOf(int row, int col) const;
+  // Sets font properties on every cell of a range.
+  void SetFont(const RangeRef& range, const FontChange& change);
+
+  // ---- ranges
+  RangeClip Copy(const RangeRef& range) const;
+  // Replaces the cells at `at` by the clip's (values, formats, merges, row
+  // heights). Throws OfficeError for a clip of another workbook, a target
+  // outside the sheet, or a target that would cut a merged range in part.
+  void Paste(const RangeClip& clip, CellRef at);
+  // Deletes every cell of the sheet (Cells.Delete): values, formats, merged
+  // ranges, row heights and column widths go; page setup stays.
+  void DeleteAllCells();
+
+  // ---- layout
+  const std::vector<RangeRef>& Merges() const { return merges_; }
+  // Column width and row height as set in the sheet; 0 when the default applies.
+  double ColumnWidth(int col) const;
+  double RowHeight(int row) const;
+  // The smallest range holding every cell; nullopt-like {0,0} corners when empty.
+  RangeRef UsedRange() const;
+  bool Empty() const { return rows_.empty(); }
+
+  // ---- view
+  void Select(const RangeRef& range);
+  RangeRef Selection() const;
+  bool TabSelected() const;
+
+  // The part. `stringRefs` (when given) is increased by the number of cells
+  // that point into the string table.
+  std::string ToXml(std::size_t* stringRefs = nullptr) const;
+
+ private:
+  friend class Workbook;
+  Worksheet();
+  static std::unique_ptr<Worksheet> Parse(std::string_view xml, SharedStrings* strings, Styles* styles,
+                                          const void* owner);
+  std::unique_ptr<Worksheet> Clone() const;
+  void SetTabSelected(bool selected);
+
+  detail::CellData* FindCell(int row, int col);
+  const detail::CellData* FindCell(int row, int col) const;
+  detail::CellData& MakeCell(int row, int col);
+  void CheckCell(int row, int col) const;
+
+  std::unique_ptr<pugi::xml_document> doc_;  // the part without its cells and merged ranges
+  std::map<int, detail::RowData> rows_;
+  std::vector<RangeRef> merges_;
+  SharedStrings* strings_ = nullptr;
+  Styles* styles_ = nullptr;
+  const void* owner_ = nullptr;
+
+  // Workbook bookkeeping.
+  std::string name_;
+  std::string partName_;
+  std::string relId_;
+  unsigned sheetId_ = 0;
+  std::string state_;
+};
+
+inline constexpr const char* kWorksheetType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+inline constexpr const char* kWorksheetRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+
+}  // namespace office::xlsx

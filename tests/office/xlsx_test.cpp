@@ -1,0 +1,463 @@
+// The workbook layer: cells, sheets, ranges and fonts on a small template made
+// here, read back by our own reader and, for the saved file, by openpyxl.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "archive/SafeFile.h"
+#include "opc/Package.h"
+#include "xlsx/CellRef.h"
+#include "xlsx/Workbook.h"
+
+using office::OfficeError;
+using office::Package;
+using namespace office::xlsx;
+
+namespace {
+
+const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char* kRelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string SheetXml(const std::string& data, const std::string& merges, bool selected) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain +
+         "\" xmlns:r=\"" + kRelNs + "\"><dimension ref=\"A1\"/><sheetViews><sheetView " +
+         (selected ? "tabSelected=\"1\" " : "") +
+         "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"13.5\"/>"
+         "<cols><col min=\"1\" max=\"1\" width=\"6.5\" customWidth=\"1\"/>"
+         "<col min=\"2\" max=\"4\" width=\"12\" customWidth=\"1\"/></cols>"
+         "<sheetData>" + data + "</sheetData>" + merges +
+         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+         "<pageSetup paperSize=\"9\" orientation=\"landscape\" r:id=\"rId1\"/>"
+         "<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"30\" max=\"16383\" man=\"1\"/></rowBreaks>"
+         "</worksheet>";
+}
+
+// A template of two sheets, "汇总表" (merged title, labels, print area) and
+// "sheet1", with a calculation chain and document properties.
+std::string TemplateBytes(const char* mainType =
+                              "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml") {
+  Package pkg;
+  pkg.SetDefault("xml", "application/xml");
+  pkg.SetDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  pkg.SetDefault("bin", "application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings");
+  office::Relationships root;
+  root.Add(std::string(kRelBase) + "officeDocument", "xl/workbook.xml");
+  root.Add("http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties",
+           "docProps/app.xml");
+  pkg.SetRels("", root);
+  pkg.SetPart("docProps/app.xml",
+              "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+              "<Application>Test</Application><HeadingPairs/><TitlesOfParts/></Properties>",
+              "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+  pkg.SetPart("xl/workbook.xml",
+              std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelNs +
+                  "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>"
+                  "<sheet name=\"汇总表\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"sheet1\" sheetId=\"2\" r:id=\"rId2\"/>"
+                  "</sheets><definedNames>"
+                  "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">汇总表!$A$1:$K$31</definedName>"
+                  "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">sheet1!$A$1:$O$150</definedName>"
+                  "<definedName name=\"合计\">汇总表!$B$2</definedName>"
+                  "</definedNames></workbook>",
+              mainType);
+  office::Relationships wbRels;
+  wbRels.Add(std::string(kRelBase) + "worksheet", "worksheets/sheet1.xml");
+  wbRels.Add(std::string(kRelBase) + "worksheet", "worksheets/sheet2.xml");
+  wbRels.Add(std::string(kRelBase) + "sharedStrings", "sharedStrings.xml");
+  wbRels.Add(std::string(kRelBase) + "styles", "styles.xml");
+  wbRels.Add(std::string(kRelBase) + "calcChain", "calcChain.xml");
+  pkg.SetRels("xl/workbook.xml", wbRels);
+  pkg.SetPart("xl/worksheets/sheet1.xml",
+              SheetXml("<row r=\"1\" ht=\"30\" customHeight=\"1\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>"
+                       "<c r=\"B1\" s=\"1\"/><c r=\"C1\" s=\"1\"/></row>"
+                       "<row r=\"2\"><c r=\"A2\" s=\"2\" t=\"s\"><v>1</v></c><c r=\"B2\" s=\"2\"><v>12.5</v></c>"
+                       "<c r=\"C2\" s=\"2\"><f>B2*2</f><v>25</v></c></row>"
+                       "<row r=\"3\" ht=\"20\" customHeight=\"1\"><c r=\"A3\" s=\"2\" t=\"s\"><v>2</v></c></row>",
+                       "<mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells>", true),
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+  office::Relationships sheetRels;
+  sheetRels.Add(std::string(kRelBase) + "printerSettings", "../printerSettings/printerSettings1.bin");
+  pkg.SetRels("xl/worksheets/sheet1.xml", sheetRels);
+  pkg.SetPart("xl/printerSettings/printerSettings1.bin", std::string("\1\2\3", 3));
+  pkg.SetPart("xl/worksheets/sheet2.xml", SheetXml("", "", false),
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+  pkg.SetPart("xl/sharedStrings.xml",
+              std::string("<sst xmlns=\"") + kMain +
+                  "\"><si><t>汇总表</t></si><si><t>工程名称</t></si>"
+                  "<si><r><rPr><b/></rPr><t>粗</t></r><r><t>细</t></r></si></sst>",
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
+  pkg.SetPart("xl/styles.xml",
+              std::string("<styleSheet xmlns=\"") + kMain +
+                  "\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"宋体\"/><charset val=\"134\"/></font>"
+                  "<font><b/><sz val=\"16\"/><name val=\"黑体\"/><charset val=\"134\"/></font></fonts>"
+                  "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                  "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                  "<borders count=\"2\"><border/><border><left style=\"thin\"/><right style=\"thin\"/>"
+                  "<top style=\"thin\"/><bottom style=\"thin\"/></border></borders>"
+                  "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+                  "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                  "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+                  "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"1\"/>"
+                  "</cellXfs></styleSheet>",
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+  pkg.SetPart("xl/calcChain.xml", std::string("<calcChain xmlns=\"") + kMain + "\"><c r=\"C2\" i=\"1\"/></calcChain>",
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml");
+  return pkg.ToBytes();
+}
+
+Workbook Reopen(const Workbook& book) { return Workbook::FromBytes(book.ToBytes()); }
+
+// A folder of this test program, removed when it ends.
+std::string TempDir() {
+  struct Folder {
+    std::string path;
+    Folder() {
+      auto d = std::filesystem::temp_directory_path() / ("xlsx_test_" + std::to_string(::getpid()));
+      std::filesystem::create_directories(d);
+      path = d.string();
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Folder folder;
+  return folder.path;
+}
+
+Json::Value DumpWithOpenpyxl(const std::string& path) {
+  const std::string cmd =
+      std::string("/usr/bin/python3 ") + SUITE_SOURCE_DIR + "/tests/office/xlsx_dump.py '" + path + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0) << out;
+  Json::Value v;
+  std::istringstream in(out);
+  in >> v;
+  return v;
+}
+
+}  // namespace
+
+TEST(XlsxCellRef, NamesAndParsing) {
+  EXPECT_EQ(ColumnName(1), "A");
+  EXPECT_EQ(ColumnName(26), "Z");
+  EXPECT_EQ(ColumnName(27), "AA");
+  EXPECT_EQ(ColumnName(29), "AC");
+  EXPECT_EQ(ColumnName(16384), "XFD");
+  EXPECT_EQ(CellName(13, 2), "B13");
+  EXPECT_EQ(RangeName({{1, 1}, {30, 11}}), "A1:K30");
+  EXPECT_EQ(RangeName(RangeRef::Cell(4, 4)), "D4");
+  struct Case {
+    const char* text;
+    bool ok;
+    RangeRef range;
+  } cases[] = {
+      {"A1", true, {{1, 1}, {1, 1}}},        {"$D$4:$F$4", true, {{4, 4}, {4, 6}}},
+      {"K30:A1", true, {{1, 1}, {30, 11}}},  {"xfd1048576", true, {{1048576, 16384}, {1048576, 16384}}},
+      {"XFE1", false, {}},                   {"A0", false, {}},
+      {"A1048577", false, {}},               {"1A", false, {}},
+      {"A1:", false, {}},                    {"", false, {}},
+  };
+  for (const auto& c : cases) {
+    RangeRef r;
+    EXPECT_EQ(TryParseRange(c.text, r), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(r, c.range) << c.text;
+  }
+  EXPECT_THROW(ParseCell("B"), OfficeError);
+}
+
+TEST(XlsxWorkbook, ReadsTheTemplate) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  ASSERT_EQ(book.SheetCount(), 2);
+  EXPECT_EQ(book.Sheet(0).Name(), "汇总表");
+  EXPECT_EQ(&book.SheetNamed("SHEET1"), &book.Sheet(1));  // names without regard to case
+  EXPECT_EQ(book.FindSheet("封面"), nullptr);
+  EXPECT_THROW(book.SheetNamed("封面"), OfficeError);
+  EXPECT_EQ(book.Next(book.Sheet(0)), &book.Sheet(1));
+  EXPECT_EQ(book.Next(book.Sheet(1)), nullptr);
+  const Worksheet& ws = book.Sheet(0);
+  EXPECT_EQ(ws.Text("A1"), "汇总表");
+  EXPECT_EQ(ws.Text(2, 1), "工程名称");
+  EXPECT_EQ(ws.Text("B2"), "12.5");
+  EXPECT_EQ(ws.Kind(2, 2), CellKind::Number);
+  EXPECT_EQ(ws.Text("C2"), "25");
+  EXPECT_EQ(ws.Text("A3"), "粗细");  // rich text: the runs joined
+  EXPECT_EQ(ws.Text("Z99"), "");
+  EXPECT_EQ(ws.Kind(99, 26), CellKind::Empty);
+  EXPECT_EQ(ws.Merges(), (std::vector<RangeRef>{{{1, 1}, {1, 3}}}));
+  EXPECT_DOUBLE_EQ(ws.ColumnWidth(3), 12);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(1), 30);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(2), 0);
+  EXPECT_EQ(ws.FontOf(1, 1).name, "黑体");
+  EXPECT_TRUE(ws.FontOf(1, 1).bold);
+  EXPECT_EQ(book.PrintArea(ws), "汇总表!$A$1:$K$31");
+  EXPECT_EQ(book.DefinedName("合计", nullptr), "汇总表!$B$2");
+  EXPECT_EQ(&book.ActiveSheet(), &ws);
+}
+
+TEST(XlsxWorkbook, CellsReceiveTextAsGiven) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& ws = book.Sheet(0);
+  // Text that looks like numbers or dates stays text; the cell keeps its format.
+  const std::string texts[] = {"0123", "1e5", "2026-01-02", "=SUM(A1)", " 12 ", "<&>\"'",
+                               "a\tb\nc\rd",  "\x01\x1F", "_x0041_ stays", "—℃■□土"};
+  int row = 20;
+  for (const auto& t : texts) ws.SetText(row++, 2, t);
+  ws.SetText("B2", "覆盖");  // a number cell becomes text
+  ws.SetText("D4:F4", "区域");
+  ws.SetText(1, 1, "新标题");
+  ws.SetText(25, 3, std::string("bad \xFF\xFE byte"));
+  Workbook back = Reopen(book);
+  const Worksheet& r = back.Sheet(0);
+  row = 20;
+  for (const auto& t : texts) {
+    EXPECT_EQ(r.Text(row, 2), t) << t;
+    EXPECT_EQ(r.Kind(row++, 2), CellKind::Text) << t;
+  }
+  EXPECT_EQ(r.Text("B2"), "覆盖");
+  EXPECT_EQ(r.Kind(2, 2), CellKind::Text);
+  EXPECT_EQ(r.Format(2, 2), 2);
+  EXPECT_EQ(r.Text("D4"), "区域");
+  EXPECT_EQ(r.Text("E4"), "");
+  EXPECT_EQ(r.Text("A1"), "新标题");
+  EXPECT_EQ(r.Format(1, 1), 1);
+  EXPECT_EQ(r.Text("C25"), "bad \xEF\xBF\xBD\xEF\xBF\xBD byte");
+  EXPECT_EQ(r.Text("C2"), "25");  // formulas stay
+  EXPECT_THROW(ws.SetText(0, 1, "x"), OfficeError);
+  EXPECT_THROW(ws.SetText(1, 16385, "x"), OfficeError);
+  EXPECT_THROW(ws.SetText("A1:", "x"), OfficeError);
+}
+
+TEST(XlsxWorkbook, CopiedSheetsKeepTheirLayoutAndNames) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& summary = book.Sheet(0);
+  summary.SetText("B5", "原样");
+  Worksheet& c2 = book.CopySheet(summary, summary);
+  Worksheet& c3 = book.CopySheet(summary, summary);
+  ASSERT_EQ(book.SheetCount(), 4);
+  EXPECT_EQ(c2.Name(), "汇总表 (2)");
+  EXPECT_EQ(c3.Name(), "汇总表 (3)");
+  EXPECT_EQ(book.IndexOf(c3), 1);  // each copy directly after the template sheet
+  EXPECT_EQ(book.IndexOf(c2), 2);
+  EXPECT_EQ(book.PrintArea(c2), "'汇总表 (2)'!$A$1:$K$31");
+  EXPECT_EQ(book.PrintArea(book.SheetNamed("sheet1")), "sheet1!$A$1:$O$150");  // moved along
+  c2.SetText("B5", "副本");
+  EXPECT_EQ(summary.Text("B5"), "原样");
+
+  // Walking Next renames them; the names follow.
+  book.Rename(summary, "汇总表1");
+  book.Rename(*book.Next(summary), "汇总表2");
+  book.Rename(*book.Next(*book.Next(summary)), "汇总表3");
+  EXPECT_EQ(book.PrintArea(summary), "汇总表1!$A$1:$K$31");
+  EXPECT_EQ(book.PrintArea(c3), "汇总表2!$A$1:$K$31");
+  EXPECT_EQ(book.DefinedName("合计", nullptr), "汇总表1!$B$2");
+  EXPECT_THROW(book.Rename(c2, "汇总表1"), OfficeError);
+  EXPECT_THROW(book.Rename(c2, "SHEET1"), OfficeError);
+  EXPECT_THROW(book.Rename(c2, "a/b"), OfficeError);
+  EXPECT_THROW(book.Rename(c2, ""), OfficeError);
+  EXPECT_THROW(book.Rename(c2, std::string(32, 'x')), OfficeError);
+  EXPECT_NO_THROW(book.Rename(c2, "汇总表3"));  // its own name again
+
+  Workbook back = Reopen(book);
+  ASSERT_EQ(back.SheetCount(), 4);
+  const Worksheet& s1 = back.Sheet(0);
+  const Worksheet& s3 = back.Sheet(2);
+  EXPECT_EQ(s3.Name(), "汇总表3");
+  EXPECT_EQ(s3.Text("B5"), "副本");
+  EXPECT_EQ(s3.Text("A1"), "汇总表");
+  EXPECT_EQ(s3.Merges(), s1.Merges());
+  EXPECT_DOUBLE_EQ(s3.ColumnWidth(2), 12);
+  EXPECT_DOUBLE_EQ(s3.RowHeight(3), 20);
+  EXPECT_EQ(back.PrintArea(s3), "汇总表3!$A$1:$K$31");
+  // One selected tab, even though the template sheet was selected when copied.
+  EXPECT_TRUE(s1.TabSelected());
+  EXPECT_FALSE(s3.TabSelected());
+  // Page setup, breaks and the printer settings come along; each copy has its own part.
+  std::string x1 = s1.ToXml(), x3 = s3.ToXml();
+  EXPECT_NE(x3.find("orientation=\"landscape\""), std::string::npos);
+  EXPECT_NE(x3.find("<brk id=\"30\""), std::string::npos);
+  Package pkg = Package::FromBytes(book.ToBytes());
+  int printerParts = 0;
+  for (const auto& name : pkg.PartNames()) printerParts += name.find("printerSettings/") != std::string::npos;
+  EXPECT_EQ(printerParts, 3);  // the template sheet's and its two copies'
+}
+
+TEST(XlsxWorkbook, ActivateSelectsOneTab) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& data = book.Sheet(1);
+  book.CopySheet(data, data);
+  book.Activate(data);
+  Workbook back = Reopen(book);
+  EXPECT_EQ(back.ActiveSheet().Name(), "sheet1");
+  for (int i = 0; i < back.SheetCount(); ++i) EXPECT_EQ(back.Sheet(i).TabSelected(), i == 1) << i;
+  data.Select({{1, 1}, {1, 1}});
+  EXPECT_EQ(Reopen(book).Sheet(1).Selection(), RangeRef::Cell(1, 1));
+  data.Select({{3, 2}, {5, 4}});
+  EXPECT_EQ(Reopen(book).Sheet(1).Selection(), (RangeRef{{3, 2}, {5, 4}}));
+}
+
+TEST(XlsxWorkbook, CopyAndPasteRanges) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& ws = book.Sheet(0);
+  ws.SetText("B3", "页内");
+  RangeClip clip = ws.Copy({{1, 1}, {3, 3}});
+  ws.SetText("A32", "被覆盖");
+  ws.Paste(clip, {31, 1});
+  EXPECT_EQ(ws.Text("A31"), "汇总表");
+  EXPECT_EQ(ws.Format(31, 1), 1);
+  EXPECT_EQ(ws.Text("A32"), "工程名称");  // replaced
+  EXPECT_EQ(ws.Text("B32"), "12.5");
+  EXPECT_EQ(ws.Text("C32"), "25");  // a formula pastes as its value
+  EXPECT_EQ(ws.Text("B33"), "页内");
+  EXPECT_DOUBLE_EQ(ws.RowHeight(31), 30);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(33), 20);
+  EXPECT_EQ(ws.Merges(), (std::vector<RangeRef>{{{1, 1}, {1, 3}}, {{31, 1}, {31, 3}}}));
+  // Pasting again over the same place replaces the merged range, not doubles it.
+  ws.Paste(clip, {31, 1});
+  EXPECT_EQ(ws.Merges().size(), 2u);
+  EXPECT_THROW(ws.Paste(clip, {1, 2}), OfficeError);  // would cut A1:C1 in part
+  // Into another sheet of the same workbook, but not of another workbook.
+  book.Sheet(1).Paste(clip, {1, 1});
+  EXPECT_EQ(book.Sheet(1).Text("A1"), "汇总表");
+  Workbook other = Workbook::FromBytes(TemplateBytes());
+  EXPECT_THROW(other.Sheet(0).Paste(clip, {40, 1}), OfficeError);
+  EXPECT_THROW(ws.Paste(clip, {1048576, 1}), OfficeError);
+  Workbook back = Reopen(book);
+  EXPECT_EQ(back.Sheet(0).Text("B33"), "页内");
+  EXPECT_EQ(back.Sheet(0).Merges().size(), 2u);
+}
+
+TEST(XlsxWorkbook, FontsAndDeletion) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& ws = book.Sheet(0);
+  FontChange change;
+  change.name = "宋体";
+  change.size = 20;
+  change.strike = false;
+  change.superscript = false;
+  change.subscript = false;
+  change.outline = false;
+  change.shadow = false;
+  ws.SetFont(RangeRef::Cell(1, 1), change);
+  ws.SetFont(RangeRef::Cell(5, 5), change);  // an empty cell gets the format too
+  Workbook back = Reopen(book);
+  Font f = back.Sheet(0).FontOf(1, 1);
+  EXPECT_EQ(f.name, "宋体");
+  EXPECT_DOUBLE_EQ(f.size, 20);
+  EXPECT_TRUE(f.bold);  // what the change leaves alone stays
+  EXPECT_FALSE(f.strike);
+  EXPECT_DOUBLE_EQ(back.Sheet(0).FontOf(5, 5).size, 20);
+  FontChange up;
+  up.superscript = true;
+  ws.SetFont({{2, 1}, {2, 2}}, up);
+  EXPECT_TRUE(ws.FontOf(2, 1).superscript);
+  EXPECT_EQ(ws.Format(2, 1), ws.Format(2, 2));  // equal formats are shared
+  FontChange down;
+  down.subscript = true;
+  ws.SetFont(RangeRef::Cell(2, 1), down);
+  EXPECT_TRUE(ws.FontOf(2, 1).subscript);
+  EXPECT_FALSE(ws.FontOf(2, 1).superscript);
+
+  Worksheet& data = book.Sheet(1);
+  data.Paste(ws.Copy({{1, 1}, {3, 3}}), {1, 1});
+  data.DeleteAllCells();
+  EXPECT_TRUE(data.Empty());
+  EXPECT_TRUE(data.Merges().empty());
+  EXPECT_DOUBLE_EQ(data.ColumnWidth(1), 0);
+  Workbook emptied = Reopen(book);
+  EXPECT_TRUE(emptied.Sheet(1).Empty());
+  EXPECT_NE(emptied.Sheet(1).ToXml().find("pageSetup"), std::string::npos);
+}
+
+TEST(XlsxWorkbook, SavedPackage) {
+  Workbook book = Workbook::FromTemplate([] {
+    const std::string path = TempDir() + "/t.xltx";
+    plat::WriteFileSafely(path, TemplateBytes());
+    return path;
+  }());
+  Package asBook = Package::FromBytes(book.ToBytes());
+  EXPECT_EQ(asBook.ContentType("xl/workbook.xml"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+  EXPECT_FALSE(asBook.Has("xl/calcChain.xml"));
+  EXPECT_EQ(asBook.Rels("xl/workbook.xml").ByType("/calcChain"), nullptr);
+  EXPECT_EQ(asBook.Part("docProps/app.xml").find("TitlesOfParts"), std::string::npos);
+  EXPECT_NE(asBook.Part("docProps/app.xml").find("<Application>Test</Application>"), std::string::npos);
+  Package asTemplate = Package::FromBytes(book.ToBytes(true));
+  EXPECT_EQ(asTemplate.ContentType("xl/workbook.xml"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml");
+
+  // The safe save: a target that cannot be written leaves the earlier file.
+  const std::string path = TempDir() + "/saved.xlsx";
+  book.Sheet(0).SetText("A1", "第一次");
+  book.Save(path);
+  book.Sheet(0).SetText("A1", "第二次");
+  std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::access(TempDir().c_str(), W_OK) != 0) {  // not when the tests run as root
+    EXPECT_THROW(book.Save(path), OfficeError);
+    EXPECT_EQ(Workbook::Open(path).Sheet(0).Text("A1"), "第一次");
+  }
+  std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_all);
+  EXPECT_THROW(book.Save(TempDir() + "/missing/x.xlsx"), OfficeError);
+  EXPECT_EQ(Workbook::Open(path).Sheet(0).Text("A1"), "第一次");
+}
+
+TEST(XlsxWorkbook, RefusesWhatIsNotAWorkbook) {
+  EXPECT_THROW(Workbook::FromBytes("not a zip"), OfficeError);
+  EXPECT_THROW(Workbook::Open(TempDir() + "/none.xltx"), OfficeError);
+  // A word-processing package is not a workbook.
+  EXPECT_THROW(Workbook::FromBytes(TemplateBytes("application/vnd.openxmlformats-officedocument."
+                                                 "wordprocessingml.document.main+xml")),
+               OfficeError);
+  auto damaged = [](const std::string& part, const std::string& xml) {
+    Package pkg = Package::FromBytes(TemplateBytes());
+    if (xml.empty()) pkg.RemovePart(part);
+    else pkg.SetPart(part, xml);
+    return pkg.ToBytes();
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"xl/worksheets/sheet2.xml", ""},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData><row r=\"2\"/><row r=\"1\"/></sheetData></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"B2\"/></row></sheetData></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData/><mergeCells><mergeCell ref=\"A\"/></mergeCells></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet/>"},
+      {"xl/sharedStrings.xml", "<sst><si>"},
+      {"xl/styles.xml", "<notStyles/>"},
+      {"xl/workbook.xml", "<workbook/>"},
+  };
+  for (const auto& [part, xml] : cases) EXPECT_THROW(Workbook::FromBytes(damaged(part, xml)), OfficeError) << xml;
+}
+
+TEST(XlsxWorkbook, OpenpyxlReadsWhatWeWrite) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& s = book.Sheet(0);
+  book.CopySheet(s, s);
+  book.Rename(s, "汇总表1");
+  book.Rename(book.Sheet(1), "汇总表2");
+  book.Sheet(1).SetText(5, 2, "0012");
+  book.Activate(book.Sheet(1));
+  const std::string path = TempDir() + "/openpyxl.xlsx";
+  book.Save(path);
+  Json::Value v = DumpWithOpenpyxl(path);
+  EXPECT_EQ(v["active"].asString(), "汇总表2");
+  ASSERT_EQ(v["sheets"].size(), 3u);
+  const Json::Value& d = v["detail"]["汇总表2"];
+  EXPECT_EQ(d["cells"]["B5"][0].asString(), "0012");
+  EXPECT_EQ(d["cells"]["B5"][1].asString(), "s");
+  EXPECT_EQ(d["cells"]["A1"][0].asString(), "汇总表");
+  EXPECT_EQ(d["merges"][0].asString(), "A1:C1");
+  EXPECT_TRUE(d["print_area"].asString().ends_with("$A$1:$K$31"));  // the copy's own print area
+  EXPECT_EQ(d["orientation"].asString(), "landscape");
+  EXPECT_DOUBLE_EQ(d["heights"]["1"].asDouble(), 30);
+  EXPECT_TRUE(d["selected"].asBool());
+  EXPECT_FALSE(v["detail"]["汇总表1"]["selected"].asBool());
+}
