@@ -9,6 +9,7 @@ PACKAGES=(
   libjsoncpp-dev libzip-dev libpugixml-dev libsqlite3-dev libssl-dev
   fonts-noto-cjk xvfb xauth socat
   poppler-utils
+  libreoffice-calc-nogui python3-openpyxl
 )
 
 missing=()

@@ -68,7 +68,7 @@ std::string ExcelTemplatePath(int format) {
   const std::string program = plat::ProgramFolder();
   if (plat::EqualsNoCase(GetFileName(program), "Tools")) return plat::JoinPath(program, name);
   const std::string tools = plat::FindEntryNoCase(program, "Tools");
-  return plat::JoinPath(program, (tools.empty() ? std::string("Tools") : tools) + "/" + name);
+  return plat::JoinPath(tools.empty() ? plat::JoinPath(program, "Tools") : tools, name);
 }
 
 CExcelExport::CExcelExport(const CHTFile& file, std::string today) : file_(file), today_(std::move(today)) {

@@ -309,7 +309,7 @@ std::string Package::MainPart() const {
   return ResolveTarget("", r->target);
 }
 
-std::string Package::ToBytes() const {
+std::string Package::ToBytes(int compressionLevel) const {
   pugi::xml_document types;
   auto root = types.append_child("Types");
   root.append_attribute("xmlns") = kTypesNs;
@@ -347,7 +347,8 @@ std::string Package::ToBytes() const {
       zip_source_free(out);
       throw OfficeError("cannot build the package: " + name);
     }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 6);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(compressionLevel));
     zip_file_set_mtime(zip, static_cast<zip_uint64_t>(idx), 315532800 + 86400, 0);  // 1980-01-02
   };
   add(kContentTypesPart, typesXml);

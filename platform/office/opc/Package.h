@@ -78,7 +78,8 @@ class Package {
   std::string MainPart() const;
 
   // The zip archive (deflated, fixed time stamps so equal packages give equal bytes).
-  std::string ToBytes() const;
+  // Level 1 (fastest) to 9 (smallest); large workbooks are written at level 1.
+  std::string ToBytes(int compressionLevel = 6) const;
   // Written by the safe save: the old file stays unless the new one is complete.
   void Save(const std::string& path) const;
 

@@ -4,10 +4,12 @@
 #include <functional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
+#include "fs/Paths.h"
 #include "opc/Package.h"
 #include "text/CFormat.h"
 #include "xlsx/SharedStrings.h"
@@ -27,11 +29,6 @@ std::string FolderOf(std::string_view part) {
   return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
 }
 
-std::string FileNameOf(std::string_view part) {
-  auto slash = part.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? part : part.substr(slash + 1));
-}
-
 // A relationship target from `source` to `part` (both part names).
 std::string TargetFrom(std::string_view source, const std::string& part) {
   const std::string folder = FolderOf(source);
@@ -42,7 +39,7 @@ std::string TargetFrom(std::string_view source, const std::string& part) {
 // A part name like `part` that the package does not hold yet: "sheet1.xml" -> "sheet2.xml" ...
 std::string FreePartName(const Package& pkg, std::string_view part) {
   const std::string folder = FolderOf(part);
-  std::string file = FileNameOf(part);
+  std::string file = GetFileName(part);
   const auto dot = file.find_last_of('.');
   const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
   std::string base = file.substr(0, file.size() - ext.size());
@@ -51,16 +48,6 @@ std::string FreePartName(const Package& pkg, std::string_view part) {
     std::string name = folder + base + std::to_string(n) + ext;
     if (!pkg.Has(name)) return name;
   }
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i], b = suffix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -102,7 +89,7 @@ struct Workbook::State {
       CopyRels(part, copy);
       const auto slash = r.target.find_last_of('/');
       const std::string target =
-          (slash == std::string::npos ? std::string() : r.target.substr(0, slash + 1)) + FileNameOf(copy);
+          (slash == std::string::npos ? std::string() : r.target.substr(0, slash + 1)) + GetFileName(copy);
       rels.SetTarget(r.id, target);
     }
     pkg.SetRels(to, rels);
@@ -203,6 +190,8 @@ Worksheet& Workbook::CopySheet(const Worksheet& source, const Worksheet& after) 
   const int at = IndexOf(after) + 1;
 
   // "Name (2)", kept within the 31 characters a name may have.
+  std::unordered_set<std::string> taken;
+  for (const auto& ws : s.sheets) taken.insert(FoldSheetName(ws->Name()));
   std::string name;
   for (int n = 2;; ++n) {
     const std::string suffix = " (" + std::to_string(n) + ")";
@@ -213,7 +202,7 @@ Worksheet& Workbook::CopySheet(const Worksheet& source, const Worksheet& after) 
       if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
     }
     name = base + suffix;
-    if (!FindSheet(name)) break;
+    if (!taken.count(FoldSheetName(name))) break;
   }
 
   auto ws = source.Clone();
@@ -321,11 +310,13 @@ std::string Workbook::ToBytes(bool asTemplate) const {
       out.SetPart(app, text.str());
     }
   }
-  return out.ToBytes();
+  // Sheets are large and repetitive: the fastest deflate costs little in size.
+  return out.ToBytes(1);
 }
 
 void Workbook::Save(const std::string& path) const {
-  const std::string bytes = ToBytes(EndsWithNoCase(path, ".xltx"));
+  const bool asTemplate = path.size() >= 5 && plat::EqualsNoCase(std::string_view(path).substr(path.size() - 5), ".xltx");
+  const std::string bytes = ToBytes(asTemplate);
   try {
     plat::WriteFileSafely(path, bytes);
   } catch (const plat::ArchiveError& e) {

@@ -55,6 +55,8 @@ std::string QuoteSheetName(std::string_view name);
 std::string RenameSheetInFormula(std::string_view formula, std::string_view from, std::string_view to);
 // Sheet names compare without regard to ASCII case, as the spreadsheet programs do.
 bool SameSheetName(std::string_view a, std::string_view b);
+// The name with ASCII letters in upper case: equal for names that are the same.
+std::string FoldSheetName(std::string_view name);
 // Why a sheet name cannot be used (empty when it can): too long, empty, or a
 // character that sheet names may not hold.
 std::string SheetNameProblem(std::string_view name);

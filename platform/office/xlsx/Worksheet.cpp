@@ -45,9 +45,11 @@ std::string PrintRaw(pugi::xml_node n) {
   return out.str();
 }
 
-std::shared_ptr<const std::string> Shared(std::string s) {
-  if (s.empty()) return nullptr;
-  return std::make_shared<const std::string>(std::move(s));
+// The extra parts of a cell; none when all are empty.
+std::shared_ptr<const detail::CellExtra> Extra(std::string attrs, std::string before, std::string after) {
+  if (attrs.empty() && before.empty() && after.empty()) return nullptr;
+  return std::make_shared<const detail::CellExtra>(
+      detail::CellExtra{std::move(attrs), std::move(before), std::move(after)});
 }
 
 void AppendInt(std::string& out, long long v) {
@@ -134,9 +136,7 @@ std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings*
           after += PrintRaw(part);
         }
       }
-      c.attrs = Shared(std::move(other));
-      c.before = Shared(std::move(before));
-      c.after = Shared(std::move(after));
+      c.extra = Extra(std::move(other), std::move(before), std::move(after));
       row.cells.push_back(std::move(c));
     }
   }
@@ -213,8 +213,7 @@ void Worksheet::SetText(int row, int col, std::string_view text) {
   c.hasValue = true;
   c.value.clear();
   AppendInt(c.value, strings_->Add(text));
-  c.before.reset();
-  c.after.reset();
+  if (c.extra) c.extra = Extra(c.extra->attrs, {}, {});
 }
 
 void Worksheet::SetText(std::string_view address, std::string_view text) {
@@ -233,9 +232,10 @@ std::string Worksheet::Text(int row, int col) const {
     case kBool:
       return c->value == "1" ? "TRUE" : c->hasValue ? "FALSE" : "";
     case kInline: {
-      if (!c->after) return {};
+      if (!c->HasAfter()) return {};
       pugi::xml_document d;
-      d.load_buffer(c->after->data(), c->after->size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+      const std::string& after = c->extra->after;
+      d.load_buffer(after.data(), after.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
       std::string out;
       for (pugi::xml_node is : d.children())
         for (pugi::xml_node part : is.children()) {
@@ -256,7 +256,7 @@ std::string Worksheet::Text(std::string_view address) const {
 
 CellKind Worksheet::Kind(int row, int col) const {
   const CellData* c = FindCell(row, col);
-  if (!c || (!c->hasValue && !c->after)) return CellKind::Empty;
+  if (!c || (!c->hasValue && !c->HasAfter())) return CellKind::Empty;
   switch (c->type) {
     case kShared: case kStr: case kInline: return CellKind::Text;
     case kNone: case kNumber: return CellKind::Number;
@@ -303,8 +303,8 @@ RangeClip Worksheet::Copy(const RangeRef& range) const {
       CellData copy = c;
       copy.col = c.col - range.first.col;
       // A formula is pasted as the value it last gave.
-      if (copy.before) {
-        copy.before.reset();
+      if (copy.HasBefore()) {
+        copy.extra = Extra(c.extra->attrs, {}, c.extra->after);
         if (copy.type == kStr) {
           copy.type = kShared;
           copy.value = std::to_string(strings_->Add(DecodeCellString(c.value)));
@@ -512,19 +512,19 @@ std::string Worksheet::ToXml(std::size_t* stringRefs) const {
         data += '"';
         if (c.type == kShared) ++refs;
       }
-      if (c.attrs) data += *c.attrs;
-      if (!c.hasValue && !c.before && !c.after) {
+      if (c.extra) data += c.extra->attrs;
+      if (!c.hasValue && !c.HasBefore() && !c.HasAfter()) {
         data += "/>";
         continue;
       }
       data += '>';
-      if (c.before) data += *c.before;
+      if (c.HasBefore()) data += c.extra->before;
       if (c.hasValue) {
         data += "<" + px + "v>";
         AppendXmlEscaped(data, c.value);
         data += "</" + px + "v>";
       }
-      if (c.after) data += *c.after;
+      if (c.HasAfter()) data += c.extra->after;
       data += "</" + px + "c>";
     }
     data += "</" + px + "row>";

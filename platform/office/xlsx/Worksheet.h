@@ -27,15 +27,21 @@ class SharedStrings;
 enum class CellKind { Empty, Text, Number, Other };
 
 namespace detail {
+// Parts of a cell other than its value, kept as read: its other attributes, its
+// formula (before <v>) and inline text or extensions (after <v>). Rare, and
+// shared between copies of a sheet.
+struct CellExtra {
+  std::string attrs, before, after;
+};
 struct CellData {
   int col = 0;
   int style = -1;           // s: cell format; -1 when the cell names none
   std::uint8_t type = 0;    // see Worksheet.cpp
   bool hasValue = false;    // a <v> element, possibly empty
   std::string value;        // the <v> text
-  // Parts of the cell other than its value, kept as read: its other attributes,
-  // its formula (before <v>) and inline text or extensions (after <v>).
-  std::shared_ptr<const std::string> attrs, before, after;
+  std::shared_ptr<const CellExtra> extra;
+  bool HasBefore() const { return extra && !extra->before.empty(); }
+  bool HasAfter() const { return extra && !extra->after.empty(); }
 };
 struct RowData {
   std::vector<std::pair<std::string, std::string>> attrs;  // all but r and spans

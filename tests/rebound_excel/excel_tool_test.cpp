@@ -1,0 +1,152 @@
+// htdtool excel: every format written from a stored data file, read back by
+// openpyxl and by our reader alike, and opened by LibreOffice; refusals
+// that leave no workbook.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "ExcelFixtures.h"
+#include "archive/SafeFile.h"
+
+using office::xlsx::Workbook;
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+};
+
+ToolRun Shell(const std::string& cmd) {
+  ToolRun r{-1, {}};
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+ToolRun Htdtool(const std::string& args) { return Shell(std::string(SUITE_DIR) + "/Tools/htdtool " + args); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A stored project (six components, one invalid among them) in a folder with blanks.
+std::string StoredProject(const std::string& name, CHTFile f = MakeProject(6, 3, 1)) {
+  const std::string dir = ExcelTempFolder() + "/工程 数据";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/" + name + ".HTD";
+  f.m_WriteVersion = 3;
+  f.Store(path);
+  return path;
+}
+
+}  // namespace
+
+TEST(HtdtoolExcel, OpenpyxlReadsTheCellsWeWrote) {
+  const std::string in = StoredProject("openpyxl");
+  for (int format = 1; format <= 5; ++format) {
+    const std::string out = ExcelTempFolder() + "/openpyxl" + std::to_string(format) + ".xlsx";
+    ToolRun r = Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out));
+    ASSERT_EQ(r.code, 0) << r.out;
+    Workbook ours = Workbook::Open(out);
+    ToolRun dump = Shell("/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) + "/tests/office/xlsx_dump.py " + Quote(out));
+    ASSERT_EQ(dump.code, 0) << dump.out;
+    Json::Value v;
+    std::istringstream(dump.out) >> v;
+    ASSERT_EQ(v["sheets"].size(), static_cast<unsigned>(ours.SheetCount()));
+    EXPECT_EQ(v["active"].asString(), ours.ActiveSheet().Name());
+    int compared = 0;
+    for (int i = 0; i < ours.SheetCount(); ++i) {
+      const auto& ws = ours.Sheet(i);
+      EXPECT_EQ(v["sheets"][i].asString(), ws.Name());
+      const Json::Value& cells = v["detail"][ws.Name()]["cells"];
+      for (const std::string& ref : cells.getMemberNames()) {
+        // Every cell is text, never a number or a date.
+        EXPECT_EQ(cells[ref][1].asString(), "s") << ws.Name() << "!" << ref;
+        EXPECT_EQ(cells[ref][0].asString(), ws.Text(ref)) << ws.Name() << "!" << ref;
+        ++compared;
+      }
+      EXPECT_FALSE(v["detail"][ws.Name()]["print_area"].asString().empty());
+    }
+    EXPECT_GT(compared, 100) << format;
+  }
+}
+
+TEST(HtdtoolExcel, LibreOfficeOpensEveryFormat) {
+  const std::string in = StoredProject("libreoffice");
+  const std::string dir = ExcelTempFolder() + "/lo";
+  std::filesystem::create_directories(dir);
+  std::string files;
+  for (int format = 1; format <= 5; ++format) {
+    const std::string out = dir + "/format" + std::to_string(format) + ".xlsx";
+    ASSERT_EQ(Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out)).code, 0);
+    files += " " + Quote(out);
+  }
+  // One conversion for all five, with a profile of its own.
+  ToolRun lo = Shell("timeout 600 soffice --headless -env:UserInstallation=file://" + dir +
+                     "/profile --convert-to pdf --outdir " + Quote(dir + "/pdf") + files);
+  ASSERT_EQ(lo.code, 0) << lo.out;
+  // Pages: one a summary sheet, one a block or list page of a data sheet, two the cover.
+  const int pages[] = {11, 11, 10, 11, 7};
+  for (int format = 1; format <= 5; ++format) {
+    const std::string pdf = ReadFile(dir + "/pdf/format" + std::to_string(format) + ".pdf");
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-") << format << lo.out;
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()),
+              pages[format - 1])
+        << format;
+  }
+}
+
+TEST(HtdtoolExcel, RefusalsLeaveNoWorkbook) {
+  const std::string in = StoredProject("two", MakeProject(2, 1));
+  const std::string out = ExcelTempFolder() + "/refused.xlsx";
+  for (const char* format : {"0", "6", "x", "01"}) {
+    ToolRun r = Htdtool(std::string("excel ") + format + " " + Quote(in) + " " + Quote(out));
+    EXPECT_NE(r.code, 0) << format;
+  }
+  EXPECT_NE(Htdtool("excel 1 " + Quote(in)).code, 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  CHTFile none = MakeProject(2, 1);
+  for (auto& c : none.m_Components) c.m_Valid = 0;
+  none.m_Header.m_ValidCompCount = 0;
+  ToolRun r = Htdtool("excel 3 " + Quote(StoredProject("none", none)) + " " + Quote(out));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, std::string(kExcelNoValidComponent) + "\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  // A missing or damaged template: the message, and an earlier workbook stays as it was.
+  ASSERT_EQ(Htdtool("excel 1 " + Quote(in) + " " + Quote(out)).code, 0);
+  const std::string earlier = ReadFile(out);
+  plat::WriteFileSafely(ExcelTempFolder() + "/bad.xltx", "not a template");
+  for (const std::string& templ : {ExcelTempFolder() + "/none.xltx", ExcelTempFolder() + "/bad.xltx"}) {
+    r = Htdtool("excel 1 " + Quote(in) + " " + Quote(out) + " --template " + Quote(templ));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), kExcelCreateFailed) << r.out;
+    EXPECT_EQ(ReadFile(out), earlier);
+  }
+  // A target that cannot be written.
+  r = Htdtool("excel 2 " + Quote(in) + " " + Quote(ExcelTempFolder() + "/missing/x.xlsx"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "保存文件失败！");
+  // Input that is not a data file.
+  plat::WriteFileSafely(ExcelTempFolder() + "/not.HTD", "garbage");
+  r = Htdtool("excel 1 " + Quote(ExcelTempFolder() + "/not.HTD") + " " + Quote(out));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(ReadFile(out), earlier);
+}
