@@ -433,6 +433,13 @@ TEST(XlsxWorkbook, RefusesWhatIsNotAWorkbook) {
       {"xl/sharedStrings.xml", "<sst><si>"},
       {"xl/styles.xml", "<notStyles/>"},
       {"xl/workbook.xml", "<workbook/>"},
+      // two sheets of one part, and two of one name
+      {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/>"
+                          "<sheet name=\"b\" sheetId=\"2\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/>"
+                          "<sheet name=\"A\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
   };
   for (const auto& [part, xml] : cases) EXPECT_THROW(Workbook::FromBytes(damaged(part, xml)), OfficeError) << xml;
 }

@@ -1,9 +1,5 @@
 #include "ExcelFixtures.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "text/GbkText.h"
 
 using plat::SetFieldUtf8;
@@ -83,21 +79,4 @@ std::vector<std::string> SheetNames(const office::xlsx::Workbook& book) {
   std::vector<std::string> names;
   for (int i = 0; i < book.SheetCount(); ++i) names.push_back(book.Sheet(i).Name());
   return names;
-}
-
-std::string ExcelTempFolder() {
-  struct Folder {
-    std::string path;
-    Folder() {
-      auto d = std::filesystem::temp_directory_path() / ("excel_test_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(d);
-      path = d.string();
-    }
-    ~Folder() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  };
-  static Folder folder;
-  return folder.path;
 }

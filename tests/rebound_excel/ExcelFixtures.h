@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExcelExport.h"
+#include "Fixtures.h"
 #include "HTFile.h"
 #include "xlsx/Workbook.h"
 
@@ -23,5 +24,3 @@ CHTFile MakeProject(int n, int areas = 2, int invalid = 0);
 std::string BuiltTemplate(int format);
 office::xlsx::Workbook BuildWorkbook(const CHTFile& file, int format);
 std::vector<std::string> SheetNames(const office::xlsx::Workbook& book);
-// A temporary folder of the test program, removed when it ends.
-std::string ExcelTempFolder();

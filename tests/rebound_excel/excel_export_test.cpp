@@ -317,7 +317,7 @@ TEST(ExcelExport, Format5CoverAndLists) {
 }
 
 TEST(ExcelExport, FailuresWriteNothing) {
-  const std::string dir = ExcelTempFolder();
+  const std::string dir = TempFolder();
   auto build = [&](const CHTFile& f, int format, const std::string& templ) -> std::string {
     try {
       CExcelExport(f, kToday).Build(format, templ);

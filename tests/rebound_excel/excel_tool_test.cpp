@@ -46,7 +46,7 @@ std::string ReadFile(const std::string& path) {
 
 // A stored project (six components, one invalid among them) in a folder with blanks.
 std::string StoredProject(const std::string& name, CHTFile f = MakeProject(6, 3, 1)) {
-  const std::string dir = ExcelTempFolder() + "/工程 数据";
+  const std::string dir = TempFolder() + "/工程 数据";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/" + name + ".HTD";
   f.m_WriteVersion = 3;
@@ -59,7 +59,7 @@ std::string StoredProject(const std::string& name, CHTFile f = MakeProject(6, 3,
 TEST(HtdtoolExcel, OpenpyxlReadsTheCellsWeWrote) {
   const std::string in = StoredProject("openpyxl");
   for (int format = 1; format <= 5; ++format) {
-    const std::string out = ExcelTempFolder() + "/openpyxl" + std::to_string(format) + ".xlsx";
+    const std::string out = TempFolder() + "/openpyxl" + std::to_string(format) + ".xlsx";
     ToolRun r = Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out));
     ASSERT_EQ(r.code, 0) << r.out;
     Workbook ours = Workbook::Open(out);
@@ -88,7 +88,7 @@ TEST(HtdtoolExcel, OpenpyxlReadsTheCellsWeWrote) {
 
 TEST(HtdtoolExcel, LibreOfficeOpensEveryFormat) {
   const std::string in = StoredProject("libreoffice");
-  const std::string dir = ExcelTempFolder() + "/lo";
+  const std::string dir = TempFolder() + "/lo";
   std::filesystem::create_directories(dir);
   std::string files;
   for (int format = 1; format <= 5; ++format) {
@@ -114,7 +114,7 @@ TEST(HtdtoolExcel, LibreOfficeOpensEveryFormat) {
 
 TEST(HtdtoolExcel, RefusalsLeaveNoWorkbook) {
   const std::string in = StoredProject("two", MakeProject(2, 1));
-  const std::string out = ExcelTempFolder() + "/refused.xlsx";
+  const std::string out = TempFolder() + "/refused.xlsx";
   for (const char* format : {"0", "6", "x", "01"}) {
     ToolRun r = Htdtool(std::string("excel ") + format + " " + Quote(in) + " " + Quote(out));
     EXPECT_NE(r.code, 0) << format;
@@ -133,20 +133,20 @@ TEST(HtdtoolExcel, RefusalsLeaveNoWorkbook) {
   // A missing or damaged template: the message, and an earlier workbook stays as it was.
   ASSERT_EQ(Htdtool("excel 1 " + Quote(in) + " " + Quote(out)).code, 0);
   const std::string earlier = ReadFile(out);
-  plat::WriteFileSafely(ExcelTempFolder() + "/bad.xltx", "not a template");
-  for (const std::string& templ : {ExcelTempFolder() + "/none.xltx", ExcelTempFolder() + "/bad.xltx"}) {
+  plat::WriteFileSafely(TempFolder() + "/bad.xltx", "not a template");
+  for (const std::string& templ : {TempFolder() + "/none.xltx", TempFolder() + "/bad.xltx"}) {
     r = Htdtool("excel 1 " + Quote(in) + " " + Quote(out) + " --template " + Quote(templ));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), kExcelCreateFailed) << r.out;
     EXPECT_EQ(ReadFile(out), earlier);
   }
   // A target that cannot be written.
-  r = Htdtool("excel 2 " + Quote(in) + " " + Quote(ExcelTempFolder() + "/missing/x.xlsx"));
+  r = Htdtool("excel 2 " + Quote(in) + " " + Quote(TempFolder() + "/missing/x.xlsx"));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "保存文件失败！");
   // Input that is not a data file.
-  plat::WriteFileSafely(ExcelTempFolder() + "/not.HTD", "garbage");
-  r = Htdtool("excel 1 " + Quote(ExcelTempFolder() + "/not.HTD") + " " + Quote(out));
+  plat::WriteFileSafely(TempFolder() + "/not.HTD", "garbage");
+  r = Htdtool("excel 1 " + Quote(TempFolder() + "/not.HTD") + " " + Quote(out));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(ReadFile(out), earlier);
 }

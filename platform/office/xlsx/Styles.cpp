@@ -28,12 +28,17 @@ std::string Serialize(pugi::xml_node n) {
   return out.str();
 }
 
-void UpdateCount(pugi::xml_node list) {
-  int n = 0;
-  for (pugi::xml_node c : list.children())
-    if (c.type() == pugi::node_element) ++n;
-  if (pugi::xml_attribute a = list.attribute("count")) a.set_value(n);
-  else list.append_attribute("count") = n;
+// The index of an entry of `list` equal to `node`; a copy of it is appended
+// (and the list's count set) when there is none.
+int FindOrAppend(pugi::xml_node list, const std::vector<pugi::xml_node>& entries, pugi::xml_node node) {
+  const std::string xml = Serialize(node);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (Serialize(entries[i]) == xml) return static_cast<int>(i);
+  list.append_copy(node);
+  const auto count = static_cast<unsigned>(entries.size() + 1);
+  if (pugi::xml_attribute a = list.attribute("count")) a.set_value(count);
+  else list.append_attribute("count") = count;
+  return static_cast<int>(entries.size());
 }
 
 constexpr const char* kMinimalStyles =
@@ -160,15 +165,7 @@ int Styles::WithFont(int format, const FontChange& change) {
   // A theme scheme would override the name that was set.
   if (pugi::xml_node c = Child(old, "scheme"); c && !change.name) nf.append_copy(c);
 
-  const std::string fontXml = Serialize(nf);
-  int newFont = -1;
-  for (std::size_t i = 0; i < fonts.size(); ++i)
-    if (Serialize(fonts[i]) == fontXml) newFont = static_cast<int>(i);
-  if (newFont < 0) {
-    fontList.append_copy(nf);
-    UpdateCount(fontList);
-    newFont = static_cast<int>(fonts.size());
-  }
+  const int newFont = FindOrAppend(fontList, fonts, nf);
 
   pugi::xml_document xfScratch;
   pugi::xml_node nx = xfScratch.append_copy(xf);
@@ -176,15 +173,7 @@ int Styles::WithFont(int format, const FontChange& change) {
   if (!nx.attribute("fontId")) nx.append_attribute("fontId") = newFont;
   if (pugi::xml_attribute a = nx.attribute("applyFont")) a.set_value(1);
   else nx.append_attribute("applyFont") = 1;
-  const std::string xfXml = Serialize(nx);
-  int result = -1;
-  for (std::size_t i = 0; i < xfs.size(); ++i)
-    if (Serialize(xfs[i]) == xfXml) result = static_cast<int>(i);
-  if (result < 0) {
-    xfList.append_copy(nx);
-    UpdateCount(xfList);
-    result = static_cast<int>(xfs.size());
-  }
+  const int result = FindOrAppend(xfList, xfs, nx);
   cache_[{format, key}] = result;
   return result;
 }

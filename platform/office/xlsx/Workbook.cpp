@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "archive/Archive.h"
 #include "archive/SafeFile.h"
 #include "fs/Paths.h"
 #include "opc/Package.h"
@@ -101,24 +100,16 @@ Workbook::~Workbook() = default;
 Workbook::Workbook(Workbook&&) noexcept = default;
 Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 
-Workbook Workbook::Open(const std::string& path) {
-  std::string bytes;
-  try {
-    plat::ArchiveReader reader(path);
-    bytes.resize(reader.Size());
-    reader.Read(bytes.data(), bytes.size());
-  } catch (const plat::ArchiveError&) {
-    throw OfficeError("cannot read " + path);
-  }
-  return FromBytes(bytes);
-}
+Workbook Workbook::Open(const std::string& path) { return FromPackage(Package::Open(path)); }
 
 Workbook Workbook::FromTemplate(const std::string& path) { return Open(path); }
 
-Workbook Workbook::FromBytes(std::string_view bytes) {
+Workbook Workbook::FromBytes(std::string_view bytes) { return FromPackage(Package::FromBytes(bytes)); }
+
+Workbook Workbook::FromPackage(Package pkg) {
   Workbook book;
   State& s = *book.s_;
-  s.pkg = Package::FromBytes(bytes);
+  s.pkg = std::move(pkg);
   s.mainPart = s.pkg.MainPart();
   const std::string type = s.pkg.ContentType(s.mainPart);
   if (type != kSheetMainType && type != kTemplateMainType) throw OfficeError("not a spreadsheet workbook");
@@ -139,6 +130,10 @@ Workbook Workbook::FromBytes(std::string_view bytes) {
     if (!r || r->external) throw OfficeError("damaged package part: workbook");
     if (!r->type.ends_with("/worksheet")) throw OfficeError("only worksheets are supported: " + e.name);
     const std::string part = Package::ResolveTarget(s.mainPart, r->target);
+    // Two sheets of one part, or of one name, are a damaged workbook.
+    for (const auto& other : s.sheets)
+      if (other->partName_ == part || SameSheetName(other->name_, e.name))
+        throw OfficeError("damaged package part: workbook");
     auto ws = Worksheet::Parse(s.pkg.Part(part), &s.strings, &s.styles, &s);
     ws->name_ = e.name;
     ws->partName_ = part;

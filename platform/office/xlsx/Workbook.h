@@ -13,6 +13,10 @@
 #include "xlsx/Styles.h"
 #include "xlsx/Worksheet.h"
 
+namespace office {
+class Package;
+}
+
 namespace office::xlsx {
 
 class Workbook {
@@ -66,6 +70,7 @@ class Workbook {
  private:
   struct State;
   Workbook();
+  static Workbook FromPackage(Package pkg);
   std::unique_ptr<State> s_;
 };
 

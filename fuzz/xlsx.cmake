@@ -1,0 +1,6 @@
+# The workbook reader: parts of a small workbook replaced by the fuzzer's bytes.
+if(TARGET platform_office)
+  suite_sanitized_copy(platform_office_fuzz platform_office)
+  suite_fuzz_target(fuzz_xlsx SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_xlsx.cpp LIBS platform_office_fuzz
+    CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/xlsx SECONDS 20)
+endif()
