@@ -101,8 +101,8 @@ class CReboundDoc : public plat::Document {
   void OnExcelFormat1();
   void OnExcelFormat3();
   void OnExcelFormat5();
-  // Where the workbook of a format (1..5) goes: "<data file>_格式一.xlsx", or a
-  // temporary folder for a document without a path.
+  // Where the workbook of a format (1..5) goes: "<data file>_格式一.xlsx", or the
+  // user's temporary folder "Rebound-<uid>" for a document without a path.
   std::string ExcelTargetPath(int format) const;
 
   // The folder searched for curve files.

@@ -2,6 +2,8 @@
 // saved beside the data file and shown with the desktop's spreadsheet program.
 #include <QCursor>
 #include <QGuiApplication>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -48,7 +50,8 @@ std::string CReboundDoc::ExcelTargetPath(int format) const {
   const std::string suffix = std::string("_") + ExcelFormatOf(format).menuText + ".xlsx";
   if (!GetPathName().empty()) return GetPathWithoutExt(GetPathName()) + suffix;
   std::error_code ec;
-  const auto folder = std::filesystem::temp_directory_path(ec) / "Rebound";
+  // A folder of this user's: another user's folder of the same name may not be writable.
+  const auto folder = std::filesystem::temp_directory_path(ec) / ("Rebound-" + std::to_string(::getuid()));
   std::filesystem::create_directories(folder, ec);
   const std::string title = GetTitle().empty() ? "Rebound" : GetPathWithoutExt(GetTitle());
   return (folder / (title + suffix)).string();

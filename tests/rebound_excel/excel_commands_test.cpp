@@ -2,6 +2,8 @@
 // and open it with the desktop's program; refusals leave Rebound running.
 #include <QFile>
 #include <QUrl>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ExcelExport.h"
@@ -109,7 +111,8 @@ TEST_F(ExcelCommandsTest, ADocumentWithoutAPathGoesToATemporaryFolder) {
   CReboundDoc& doc = Start();
   ASSERT_TRUE(doc.GetPathName().empty());
   const std::string target = doc.ExcelTargetPath(5);
-  EXPECT_EQ(GetFolderOfPath(target), (std::filesystem::temp_directory_path() / "Rebound").string());
+  EXPECT_EQ(GetFolderOfPath(target),
+            (std::filesystem::temp_directory_path() / ("Rebound-" + std::to_string(::getuid()))).string());
   std::filesystem::remove(target);
   Run(cmd::Excel5);
   ASSERT_EQ(opened_, std::vector<std::string>{target});
