@@ -62,6 +62,13 @@ void ArchiveReader::ReadSlow(void* dst, std::size_t n) {
   }
 }
 
+const unsigned char* ArchiveReader::ReadBlockSlow(std::size_t n) {
+  if (n > Remaining()) throw ArchiveError(kShortRead);
+  block_.resize(n);
+  ReadSlow(block_.data(), n);
+  return block_.data();
+}
+
 void ArchiveReader::Skip(std::size_t n) {
   while (n > 0) {
     if (cur_ == end_ && !Fill()) throw ArchiveError(kShortRead);
@@ -103,6 +110,13 @@ void ArchiveWriter::WriteSlow(const void* src, std::size_t n) {
     in += take;
     n -= take;
   }
+}
+
+unsigned char* ArchiveWriter::WriteBlockSlow(std::size_t n) {
+  Flush();
+  if (n > buf_.size()) buf_.resize(n);
+  used_ = n;
+  return buf_.data();
 }
 
 const std::string& ArchiveWriter::Bytes() {
