@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -92,31 +93,51 @@ void BM_ReadBytes(benchmark::State& state) {
 }
 
 // The two goals as ratios, each pair timed side by side in every iteration
-// so that the load of the machine weighs on both alike.
+// so that the load of the machine weighs on both alike. Each is measured
+// twice: into fresh memory ("cold": the free heap handed back to the system
+// before each step, as in a program that has just started, so every page
+// that holds the project is new to the process and costs a page fault), and
+// into memory at hand ("warm": the heap kept, as after an earlier project).
 void BM_Ratios(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
+  // The heap alone serves every block and keeps what is freed, so that the
+  // two cases differ only by handing the free heap back.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   const std::string out = ProjectPath() + ".out", raw = ProjectPath() + ".raw";
-  double loadStore = 0, baseline = 0, load = 0, readBytes = 0;
-  auto timed = [](double& sum, auto&& work) {
+  struct Sums {
+    double loadStore = 0, baseline = 0, load = 0, readBytes = 0;
+  } cold, warm;
+  auto timed = [](bool fresh, double& sum, auto&& work) {
+    if (fresh) malloc_trim(0);
     const auto t0 = Clock::now();
     work();
     sum += std::chrono::duration<double>(Clock::now() - t0).count();
   };
   for (auto _ : state) {
-    timed(baseline, [&] { CopyRaw(raw); });
-    timed(loadStore, [&] { LoadStore(out); });
-    timed(readBytes, [] { ReadBytes(); });
-    timed(load, [] { Load(); });
+    for (const bool fresh : {true, false}) {
+      Sums& s = fresh ? cold : warm;
+      timed(fresh, s.baseline, [&] { CopyRaw(raw); });
+      timed(fresh, s.loadStore, [&] { LoadStore(out); });
+      timed(fresh, s.readBytes, [] { ReadBytes(); });
+      timed(fresh, s.load, [] { Load(); });
+    }
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["loadstore_ms"] = loadStore / n * 1e3;
-  state.counters["baseline_ms"] = baseline / n * 1e3;
-  state.counters["loadstore_per_baseline"] = loadStore / baseline;
-  state.counters["load_ms"] = load / n * 1e3;
-  state.counters["readbytes_ms"] = readBytes / n * 1e3;
-  state.counters["load_per_readbytes"] = load / readBytes;
+  for (const bool fresh : {true, false}) {
+    const Sums& s = fresh ? cold : warm;
+    const std::string k = fresh ? "cold_" : "warm_";
+    state.counters[k + "loadstore_ms"] = s.loadStore / n * 1e3;
+    state.counters[k + "baseline_ms"] = s.baseline / n * 1e3;
+    state.counters[k + "loadstore_per_baseline"] = s.loadStore / s.baseline;
+    state.counters[k + "load_ms"] = s.load / n * 1e3;
+    state.counters[k + "readbytes_ms"] = s.readBytes / n * 1e3;
+    state.counters[k + "load_per_readbytes"] = s.load / s.readBytes;
+  }
   std::remove(out.c_str());
   std::remove(raw.c_str());
+  mallopt(M_MMAP_MAX, 65536);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 }
 
 // Heap in use while the loaded project is held, against the file's size.
@@ -141,8 +162,9 @@ BENCHMARK(BM_LoadStoreV3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratios)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Last: it changes how the heap hands memory back.
+BENCHMARK(BM_Ratios)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

@@ -40,8 +40,7 @@ void RequireRecords(plat::ArchiveReader& ar, long long count, long long size) {
 
 void ReadAreas(plat::ArchiveReader& ar, std::vector<TestAreaData>& areas, int count, int version) {
   RequireRecords(ar, count, kAreaSize);
-  areas.clear();
-  areas.resize(count);
+  areas.assign(count, TestAreaData{});
   const float limit = version == 3 ? 30.0f : 10.0f;
   for (auto& a : areas) {
     RecordReader r{ar.ReadBlock(kAreaSize)};
@@ -145,7 +144,10 @@ void CHTFile::Serialize(plat::ArchiveReader& ar) {
     const int version = header.VersionCode();
     const int minComp = (version == 3 ? kPrefixSize : 0) + kBodySize;
     RequireRecords(ar, header.m_CompCount, minComp);
-    comps.resize(header.m_CompCount);
+    // Every component starts as a new one whose test areas all come from the file.
+    CompData blank;
+    blank.m_Areas = {};
+    comps.assign(header.m_CompCount, blank);
     // The depths too deep for the curve are cut while each component is at hand.
     const std::int16_t limitCode = LimitCodeOf(header);
     for (auto& c : comps) {
