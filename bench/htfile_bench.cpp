@@ -97,7 +97,8 @@ void BM_ReadBytes(benchmark::State& state) {
 // twice: into fresh memory ("cold": the free heap handed back to the system
 // before each step, as in a program that has just started, so every page
 // that holds the project is new to the process and costs a page fault), and
-// into memory at hand ("warm": the heap kept, as after an earlier project).
+// into memory at hand ("warm": the heap kept and the same work done once
+// before, as after an earlier project).
 void BM_Ratios(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   // The heap alone serves every block and keeps what is freed, so that the
@@ -110,6 +111,7 @@ void BM_Ratios(benchmark::State& state) {
   } cold, warm;
   auto timed = [](bool fresh, double& sum, auto&& work) {
     if (fresh) malloc_trim(0);
+    else work();  // the same work once before, so that its memory is at hand
     const auto t0 = Clock::now();
     work();
     sum += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -117,10 +119,10 @@ void BM_Ratios(benchmark::State& state) {
   for (auto _ : state) {
     for (const bool fresh : {true, false}) {
       Sums& s = fresh ? cold : warm;
-      timed(fresh, s.baseline, [&] { CopyRaw(raw); });
-      timed(fresh, s.loadStore, [&] { LoadStore(out); });
       timed(fresh, s.readBytes, [] { ReadBytes(); });
       timed(fresh, s.load, [] { Load(); });
+      timed(fresh, s.baseline, [&] { CopyRaw(raw); });
+      timed(fresh, s.loadStore, [&] { LoadStore(out); });
     }
   }
   const double n = static_cast<double>(state.iterations());

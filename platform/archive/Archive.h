@@ -131,6 +131,8 @@ class ArchiveWriter {
  private:
   void WriteSlow(const void* src, std::size_t n);
   unsigned char* WriteBlockSlow(std::size_t n);
+  // Writes out the first `count` buffered bytes and keeps the others.
+  void Drain(std::size_t count);
 
   int fd_ = -1;
   std::string mem_;
