@@ -40,14 +40,18 @@ void RequireRecords(plat::ArchiveReader& ar, long long count, long long size) {
 
 void ReadAreas(plat::ArchiveReader& ar, std::vector<TestAreaData>& areas, int count, int version) {
   RequireRecords(ar, count, kAreaSize);
-  areas.assign(count, TestAreaData{});
+  areas.clear();
+  areas.reserve(count);
   const float limit = version == 3 ? 30.0f : 10.0f;
-  for (auto& a : areas) {
+  // Each record is decoded into one new area and copied into place whole.
+  TestAreaData a;
+  a.m_VersionCode = static_cast<std::int16_t>(version);
+  for (int i = 0; i < count; ++i) {
     RecordReader r{ar.ReadBlock(kAreaSize)};
     a.VisitFields(r);
-    a.m_VersionCode = static_cast<std::int16_t>(version);
     if (a.m_Carbonation > limit) a.m_Carbonation = -1;
     if (version == 0) a.m_CoreStrength = 0;
+    areas.push_back(a);
   }
 }
 
