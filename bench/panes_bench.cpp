@@ -1,4 +1,4 @@
-// Refreshing all five panes of Rebound's window for a project of 10,000
+// Refreshing all five panes of Rebound's window for a project of 32,767
 // components, which every edit does: the update alone, and the update with
 // the window's layout and painting that follow it.
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kComponents = 10000;
+constexpr int kComponents = 32767;  // the most the data file can hold
 
 struct Project {
   QTemporaryDir dir;

@@ -11,14 +11,22 @@ DataFormatError::DataFormatError() : std::runtime_error(kFormatMessage) {}
 
 namespace {
 
-struct FieldReader {
-  plat::ArchiveReader& ar;
-  template <class T> void operator()(const char*, T& field) { ar.Read(&field, sizeof field); }
+// The fields of a packed record, decoded from or encoded into its bytes,
+// whose bounds the archive checked once for the whole record.
+struct RecordReader {
+  const unsigned char* p;
+  template <class T> void operator()(const char*, T& field) {
+    std::memcpy(&field, p, sizeof field);
+    p += sizeof field;
+  }
 };
 
-struct FieldWriter {
-  plat::ArchiveWriter& ar;
-  template <class T> void operator()(const char*, const T& field) { ar.Write(&field, sizeof field); }
+struct RecordWriter {
+  unsigned char* p;
+  template <class T> void operator()(const char*, const T& field) {
+    std::memcpy(p, &field, sizeof field);
+    p += sizeof field;
+  }
 };
 
 void RepairDate(char (&field)[16]) {
@@ -30,22 +38,26 @@ void RequireRecords(plat::ArchiveReader& ar, long long count, long long size) {
   if (count < 0 || static_cast<unsigned long long>(count * size) > ar.Remaining()) throw DataFormatError();
 }
 
-void ReadArea(FieldReader& r, TestAreaData& a, int version) {
-  a.VisitFields(r);
-  a.m_VersionCode = static_cast<std::int16_t>(version);
+void ReadAreas(plat::ArchiveReader& ar, std::vector<TestAreaData>& areas, int count, int version) {
+  RequireRecords(ar, count, kAreaSize);
+  areas.clear();
+  areas.reserve(count);
   const float limit = version == 3 ? 30.0f : 10.0f;
-  if (a.m_Carbonation > limit) a.m_Carbonation = -1;
-  if (version == 0) a.m_CoreStrength = 0;
+  // Each record is decoded into one new area and copied into place whole.
+  TestAreaData a;
+  a.m_VersionCode = static_cast<std::int16_t>(version);
+  for (int i = 0; i < count; ++i) {
+    RecordReader r{ar.ReadBlock(kAreaSize)};
+    a.VisitFields(r);
+    if (a.m_Carbonation > limit) a.m_Carbonation = -1;
+    if (version == 0) a.m_CoreStrength = 0;
+    areas.push_back(a);
+  }
 }
 
-void ReadAreas(FieldReader& r, std::vector<TestAreaData>& areas, int count, int version) {
-  RequireRecords(r.ar, count, kAreaSize);
-  areas.resize(count);
-  for (auto& a : areas) ReadArea(r, a, version);
-}
-
-void ReadHeader(FieldReader& r, CommonInfo& h) {
-  h.VisitHeader(r);
+void ReadHeader(plat::ArchiveReader& ar, CommonInfo& h) {
+  RecordReader head{ar.ReadBlock(kHeaderSize)};
+  h.VisitHeader(head);
   RepairDate(h.m_ConsignDate);
   RepairDate(h.m_CalcDate);
   if (h.VersionText() == kVersionTexts[0]) {
@@ -60,22 +72,24 @@ void ReadHeader(FieldReader& r, CommonInfo& h) {
     h.m_BatchMinArea = 0;
     return;
   }
-  h.VisitExtension(r);
+  RecordReader ext{ar.ReadBlock(kExtensionSize)};
+  h.VisitExtension(ext);
   if (h.m_HasDataBlocks > 0) {
-    const std::int16_t n = r.ar.ReadI16();
-    RequireRecords(r.ar, n, 4);
+    const std::int16_t n = ar.ReadI16();
+    RequireRecords(ar, n, 4);
     h.m_DataBlocks.resize(n);
     for (auto& block : h.m_DataBlocks) {
-      const std::uint32_t len = r.ar.ReadU32();
-      if (len > r.ar.Remaining()) throw DataFormatError();
+      const std::uint32_t len = ar.ReadU32();
+      if (len > ar.Remaining()) throw DataFormatError();
       block.resize(len);
-      r.ar.Read(block.data(), len);
+      ar.Read(block.data(), len);
     }
   }
 }
 
-void ReadComponent(FieldReader& r, CompData& c, int version) {
+void ReadComponent(plat::ArchiveReader& ar, CompData& c, int version) {
   c.m_VersionCode = static_cast<std::int16_t>(version);
+  RecordReader r{ar.ReadBlock((version == 3 ? kPrefixSize : 0) + kBodySize)};
   if (version == 3) c.VisitPrefix(r);
   c.VisitBody(r);
   RepairDate(c.m_CastDate);
@@ -83,9 +97,9 @@ void ReadComponent(FieldReader& r, CompData& c, int version) {
   if (c.m_Temperature < -50 || c.m_Temperature > 100) c.m_Temperature = 25;
   if (c.m_Humidity < -100 || c.m_Humidity > 100) c.m_Humidity = 50;
   if (c.m_HasOriginal < 0 || c.m_HasOriginal > 1) c.m_HasOriginal = 0;
-  ReadAreas(r, c.m_Areas, c.m_AreaCount, version);
+  ReadAreas(ar, c.m_Areas, c.m_AreaCount, version);
   if (c.m_HasOriginal == 1) {
-    ReadAreas(r, c.m_OrigAreas, c.m_OrigAreaCount, version);
+    ReadAreas(ar, c.m_OrigAreas, c.m_OrigAreaCount, version);
   } else {
     c.SaveOriginal();
     // the code is the name's first 9 bytes, cut by bytes, not by characters
@@ -95,16 +109,31 @@ void ReadComponent(FieldReader& r, CompData& c, int version) {
   }
 }
 
-void WriteComponent(FieldWriter& w, CompData& c, int version) {
+void WriteAreas(plat::ArchiveWriter& ar, std::vector<TestAreaData>& areas, int count) {
+  for (int i = 0; i < count; ++i) {
+    RecordWriter w{ar.WriteBlock(kAreaSize)};
+    areas[i].VisitFields(w);
+  }
+}
+
+void WriteComponent(plat::ArchiveWriter& ar, CompData& c, int version) {
   if (c.m_AreaCount < 0 || c.m_AreaCount > static_cast<int>(c.m_Areas.size()) ||
       (c.m_HasOriginal && (c.m_OrigAreaCount < 0 || c.m_OrigAreaCount > static_cast<int>(c.m_OrigAreas.size()))))
     throw std::logic_error("component test-area count does not match its records");
   c.m_VersionCode = static_cast<std::int16_t>(version);
+  RecordWriter w{ar.WriteBlock((version == 3 ? kPrefixSize : 0) + kBodySize)};
   if (version == 3) c.VisitPrefix(w);
   c.VisitBody(w);
-  for (int i = 0; i < c.m_AreaCount; ++i) c.m_Areas[i].VisitFields(w);
-  if (c.m_HasOriginal)
-    for (int i = 0; i < c.m_OrigAreaCount; ++i) c.m_OrigAreas[i].VisitFields(w);
+  WriteAreas(ar, c.m_Areas, c.m_AreaCount);
+  if (c.m_HasOriginal) WriteAreas(ar, c.m_OrigAreas, c.m_OrigAreaCount);
+}
+
+// Limit code of a header's curve for CutCarbonation (贵州规程 2, 浙江碎石 1, else 0).
+std::int16_t LimitCodeOf(const CommonInfo& h) {
+  const std::string name = plat::GetField(h.m_CurveName);
+  if (name == plat::G("贵州规程")) return 2;
+  if (name == plat::G("浙江碎石")) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -115,19 +144,25 @@ void CHTFile::Serialize(plat::ArchiveReader& ar) {
   CommonInfo header;
   std::vector<CompData> comps;
   try {
-    FieldReader r{ar};
-    ReadHeader(r, header);
+    ReadHeader(ar, header);
     const int version = header.VersionCode();
     const int minComp = (version == 3 ? kPrefixSize : 0) + kBodySize;
     RequireRecords(ar, header.m_CompCount, minComp);
-    comps.resize(header.m_CompCount);
-    for (auto& c : comps) ReadComponent(r, c, version);
+    // Every component starts as a new one whose test areas all come from the file.
+    CompData blank;
+    blank.m_Areas = {};
+    comps.assign(header.m_CompCount, blank);
+    // The depths too deep for the curve are cut while each component is at hand.
+    const std::int16_t limitCode = LimitCodeOf(header);
+    for (auto& c : comps) {
+      ReadComponent(ar, c, version);
+      c.CutCarbonation(limitCode);
+    }
   } catch (const plat::ArchiveError&) {
     throw DataFormatError();
   }
   m_Header = std::move(header);
   m_Components = std::move(comps);
-  CheckCarbonation();
 }
 
 void CHTFile::Serialize(plat::ArchiveWriter& ar) {
@@ -136,10 +171,11 @@ void CHTFile::Serialize(plat::ArchiveWriter& ar) {
   if (m_Header.m_CompCount > static_cast<int>(m_Components.size()) ||
       (version >= 2 && m_Header.m_HasDataBlocks > 0 && m_Header.m_DataBlocks.size() > 0x7FFF))
     throw std::logic_error("header counts do not match the records");
-  FieldWriter w{ar};
-  m_Header.VisitHeader(w);
+  RecordWriter head{ar.WriteBlock(kHeaderSize)};
+  m_Header.VisitHeader(head);
   if (version >= 2) {
-    m_Header.VisitExtension(w);
+    RecordWriter ext{ar.WriteBlock(kExtensionSize)};
+    m_Header.VisitExtension(ext);
     if (m_Header.m_HasDataBlocks > 0) {
       ar.WriteI16(static_cast<std::int16_t>(m_Header.m_DataBlocks.size()));
       for (const auto& block : m_Header.m_DataBlocks) {
@@ -148,7 +184,7 @@ void CHTFile::Serialize(plat::ArchiveWriter& ar) {
       }
     }
   }
-  for (int i = 0; i < m_Header.m_CompCount; ++i) WriteComponent(w, m_Components[i], version);
+  for (int i = 0; i < m_Header.m_CompCount; ++i) WriteComponent(ar, m_Components[i], version);
 }
 
 void CHTFile::Load(const std::string& path) {
@@ -225,12 +261,7 @@ void CHTFile::SetAllPumped(int value) {
   for (int i = 0; i < CompCount(); ++i) m_Components[i].m_Pumped = value;
 }
 
-std::int16_t CHTFile::CarbonationLimitCode() const {
-  const std::string name = plat::GetField(m_Header.m_CurveName);
-  if (name == plat::G("贵州规程")) return 2;
-  if (name == plat::G("浙江碎石")) return 1;
-  return 0;
-}
+std::int16_t CHTFile::CarbonationLimitCode() const { return LimitCodeOf(m_Header); }
 
 std::int16_t CHTFile::CheckCarbonation() {
   const std::int16_t code = CarbonationLimitCode();

@@ -8,6 +8,10 @@ const std::string& DefaultDate() {
   static const std::string d = plat::G("2003年01月01日");
   return d;
 }
+const std::string& NewComponentName() {
+  static const std::string name = plat::G("新构件");
+  return name;
+}
 }  // namespace
 
 int VersionCodeOf(std::string_view text) {
@@ -115,8 +119,8 @@ void CommonInfo::SetStrengthRange() {
 
 CompDataFields::CompDataFields() : m_Areas(1) {
   std::memset(m_RawCarbonation, 0xFF, sizeof m_RawCarbonation);
-  plat::SetField(m_Name, plat::G("新构件"));
-  plat::SetField(m_Code, plat::G("新构件"));
+  plat::SetField(m_Name, NewComponentName());
+  plat::SetField(m_Code, NewComponentName());
   plat::SetField(m_CastDate, DefaultDate());
   plat::SetField(m_TestDate, DefaultDate());
   plat::SetField(m_OrigTestDate, DefaultDate());

@@ -251,12 +251,25 @@ std::string DateText(int year, int month, int day) {
          kDayMark;
 }
 
+namespace {
+// atoi of a date's number: read straight when it is all digits, as it is in
+// every date a program wrote.
+int DateNumber(std::string_view s) {
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return plat::ParseInt(s);
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+}  // namespace
+
 bool IsValidDateText(std::string_view t) {
   if (t.size() < 14) return false;
   if (t.substr(4, 2) != kYearMark || t.substr(8, 2) != kMonthMark || t.substr(12, 2) != kDayMark) return false;
-  const int year = plat::ParseInt(t.substr(0, 4));
-  const int month = plat::ParseInt(t.substr(6, 2));
-  const int day = plat::ParseInt(t.substr(10, 2));
+  const int year = DateNumber(t.substr(0, 4));
+  const int month = DateNumber(t.substr(6, 2));
+  const int day = DateNumber(t.substr(10, 2));
   // atoi would read past the two bytes into the mark; the marks are not digits, so it stops there
   if (year < kFirstDateYear || year > kLastDateYear) return false;
   if (month < 1 || month > 12) return false;

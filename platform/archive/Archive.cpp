@@ -9,6 +9,7 @@ namespace plat {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kPageSize = 4096;
 const char kShortRead[] = "unexpected end of file";
 }
 
@@ -62,6 +63,13 @@ void ArchiveReader::ReadSlow(void* dst, std::size_t n) {
   }
 }
 
+const unsigned char* ArchiveReader::ReadBlockSlow(std::size_t n) {
+  if (n > Remaining()) throw ArchiveError(kShortRead);
+  block_.resize(n);
+  ReadSlow(block_.data(), n);
+  return block_.data();
+}
+
 void ArchiveReader::Skip(std::size_t n) {
   while (n > 0) {
     if (cur_ == end_ && !Fill()) throw ArchiveError(kShortRead);
@@ -75,12 +83,14 @@ ArchiveWriter::ArchiveWriter(int fd) : fd_(fd) { buf_.resize(kBufferSize); }
 ArchiveWriter::ArchiveWriter() { buf_.resize(kBufferSize); }
 ArchiveWriter::~ArchiveWriter() = default;
 
-void ArchiveWriter::Flush() {
+void ArchiveWriter::Flush() { Drain(used_); }
+
+void ArchiveWriter::Drain(std::size_t count) {
   if (fd_ < 0) {
-    mem_.append(reinterpret_cast<const char*>(buf_.data()), used_);
+    mem_.append(reinterpret_cast<const char*>(buf_.data()), count);
   } else {
     const unsigned char* p = buf_.data();
-    std::size_t left = used_;
+    std::size_t left = count;
     while (left > 0) {
       ssize_t n = ::write(fd_, p, left);
       if (n < 0 && errno == EINTR) continue;
@@ -89,8 +99,9 @@ void ArchiveWriter::Flush() {
       left -= static_cast<std::size_t>(n);
     }
   }
-  written_ += used_;
-  used_ = 0;
+  written_ += count;
+  used_ -= count;
+  if (used_ > 0) std::memmove(buf_.data(), buf_.data() + count, used_);
 }
 
 void ArchiveWriter::WriteSlow(const void* src, std::size_t n) {
@@ -103,6 +114,16 @@ void ArchiveWriter::WriteSlow(const void* src, std::size_t n) {
     in += take;
     n -= take;
   }
+}
+
+unsigned char* ArchiveWriter::WriteBlockSlow(std::size_t n) {
+  // The whole pages go to the file and the rest of the last one stays, so
+  // that the file is still written in whole pages at page offsets.
+  Drain(used_ - used_ % kPageSize);
+  if (n > buf_.size() - used_) buf_.resize((used_ + n + kPageSize - 1) / kPageSize * kPageSize);
+  unsigned char* p = buf_.data() + used_;
+  used_ += n;
+  return p;
 }
 
 const std::string& ArchiveWriter::Bytes() {

@@ -39,6 +39,18 @@ class ArchiveReader {
   }
   void Skip(std::size_t n);
 
+  // The next n bytes as one block, read past: a packed record whose bounds
+  // are checked once, then decoded from memory. Throws like Read; the block
+  // stays valid until the next call on the reader.
+  const unsigned char* ReadBlock(std::size_t n) {
+    if (n <= static_cast<std::size_t>(end_ - cur_)) {
+      const unsigned char* p = cur_;
+      cur_ += n;
+      return p;
+    }
+    return ReadBlockSlow(n);
+  }
+
   template <class T> T Get() {
     T v;
     Read(&v, sizeof v);
@@ -62,10 +74,12 @@ class ArchiveReader {
 
  private:
   void ReadSlow(void* dst, std::size_t n);
+  const unsigned char* ReadBlockSlow(std::size_t n);
   bool Fill();
 
   int fd_ = -1;
   std::vector<unsigned char> buf_;
+  std::vector<unsigned char> block_;  // a block that spans two fills of buf_
   const unsigned char* cur_ = nullptr;
   const unsigned char* end_ = nullptr;
   std::uint64_t consumed_ = 0;  // bytes taken from the source into the buffer so far
@@ -90,6 +104,16 @@ class ArchiveWriter {
     }
     WriteSlow(src, n);
   }
+  // Room for the next n bytes, which the caller fills before any other call
+  // on the writer: a packed record encoded straight into the buffer.
+  unsigned char* WriteBlock(std::size_t n) {
+    if (n <= static_cast<std::size_t>(buf_.size() - used_)) {
+      unsigned char* p = buf_.data() + used_;
+      used_ += n;
+      return p;
+    }
+    return WriteBlockSlow(n);
+  }
   template <class T> void Put(const T& v) { Write(&v, sizeof v); }
   void WriteI16(std::int16_t v) { Put(v); }
   void WriteU16(std::uint16_t v) { Put(v); }
@@ -106,6 +130,9 @@ class ArchiveWriter {
 
  private:
   void WriteSlow(const void* src, std::size_t n);
+  unsigned char* WriteBlockSlow(std::size_t n);
+  // Writes out the first `count` buffered bytes and keeps the others.
+  void Drain(std::size_t count);
 
   int fd_ = -1;
   std::string mem_;

@@ -21,6 +21,12 @@ class ReportModel : public QAbstractTableModel {
   std::vector<Qt::Alignment> aligns;
   std::vector<ListRow> rows;
   bool checkBoxes = false;
+  ReportList::TextSource source;
+
+  QString Text(const ListRow& r, int col) const {
+    if (col < static_cast<int>(r.texts.size()) && !r.texts[col].isNull()) return r.texts[col];
+    return source && col >= 0 && col < static_cast<int>(titles.size()) ? source(r, col) : QString();
+  }
 
   int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(rows.size()); }
   int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(titles.size()); }
@@ -29,7 +35,7 @@ class ReportModel : public QAbstractTableModel {
     if (!i.isValid() || i.row() >= static_cast<int>(rows.size())) return {};
     const ListRow& r = rows[i.row()];
     switch (role) {
-      case Qt::DisplayRole: return i.column() < static_cast<int>(r.texts.size()) ? r.texts[i.column()] : QString();
+      case Qt::DisplayRole: return Text(r, i.column());
       case Qt::CheckStateRole:
         if (checkBoxes && i.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
         return {};
@@ -73,21 +79,39 @@ class ReportModel : public QAbstractTableModel {
     for (ListRow& r : rows) r.texts.clear();
     endRemoveColumns();
   }
-  void SetRows(std::vector<ListRow> now) {
-    const int had = static_cast<int>(rows.size()), has = static_cast<int>(now.size());
-    if (has > had) {
-      beginInsertRows({}, had, has - 1);
-      rows = std::move(now);
+  // Replaces the rows by `count` rows that `change` puts in place, telling the
+  // views which rows came, went or changed.
+  template <class F> void ReplaceRows(int count, F&& change) {
+    const int had = static_cast<int>(rows.size());
+    if (count > had) {
+      beginInsertRows({}, had, count - 1);
+      change();
       endInsertRows();
-    } else if (has < had) {
-      beginRemoveRows({}, has, had - 1);
-      rows = std::move(now);
+    } else if (count < had) {
+      beginRemoveRows({}, count, had - 1);
+      change();
       endRemoveRows();
     } else {
-      rows = std::move(now);
+      change();
     }
-    const int same = std::min(had, has);
+    const int same = std::min(had, count);
     if (same > 0 && !titles.empty()) emit dataChanged(index(0, 0), index(same - 1, static_cast<int>(titles.size()) - 1));
+  }
+  void SetRows(std::vector<ListRow> now) {
+    ReplaceRows(static_cast<int>(now.size()), [&] { rows = std::move(now); });
+  }
+  void FillRows(int count, const std::function<void(int, ListRow&)>& fill) {
+    count = std::max(count, 0);
+    ReplaceRows(count, [&] {
+      rows.resize(count);
+      for (int i = 0; i < count; ++i) {
+        ListRow& r = rows[i];
+        r.texts.clear();
+        r.checked = false;
+        r.data = 0;
+        fill(i, r);
+      }
+    });
   }
   void Sort(const std::function<bool(const ListRow&, const ListRow&)>& less) {
     const int n = static_cast<int>(rows.size());
@@ -256,9 +280,8 @@ void ReportList::SetItemText(int row, int col, const std::string& text) {
 }
 
 std::string ReportList::GetItemText(int row, int col) const {
-  if (row < 0 || row >= GetItemCount()) return {};
-  const auto& texts = model_->rows[row].texts;
-  return col >= 0 && col < static_cast<int>(texts.size()) ? texts[col].toStdString() : std::string();
+  if (row < 0 || row >= GetItemCount() || col < 0) return {};
+  return model_->Text(model_->rows[row], col).toStdString();
 }
 
 void ReportList::SetItemData(int row, std::intptr_t data) {
@@ -278,6 +301,16 @@ void ReportList::SetCheck(int row, bool checked) {
 bool ReportList::GetCheck(int row) const { return row >= 0 && row < GetItemCount() && model_->rows[row].checked; }
 
 void ReportList::SetRows(std::vector<ListRow> rows) { model_->SetRows(std::move(rows)); }
+
+void ReportList::FillRows(int count, const std::function<void(int row, ListRow& r)>& fill) {
+  model_->FillRows(count, fill);
+}
+
+void ReportList::SetTextSource(TextSource source) {
+  model_->source = std::move(source);
+  if (!model_->rows.empty() && !model_->titles.empty())
+    emit model_->dataChanged(model_->index(0, 0), model_->index(GetItemCount() - 1, GetColumnCount() - 1));
+}
 
 const ListRow& ReportList::Row(int row) const { return model_->rows.at(row); }
 

@@ -3,7 +3,9 @@
 // header and the header's clicks, and the clicks, double-clicks, key releases
 // and context-menu requests of the rows. A whole list is replaced in one step
 // (SetRows), which keeps the selection of the rows that remain, so that large
-// lists refill quickly.
+// lists refill quickly; a list whose texts come from a source (SetTextSource)
+// holds only each row's check box and value, and asks for the texts of the
+// rows it shows.
 #pragma once
 #include <QHeaderView>
 #include <QTableView>
@@ -87,6 +89,14 @@ class ReportList : public QTableView {
   bool GetCheck(int row) const;
   // Replaces every row; rows that remain keep their selection.
   void SetRows(std::vector<ListRow> rows);
+  // The same, the rows set up in place by `fill` (each starts empty), so that
+  // a list refilled again and again keeps its storage.
+  void FillRows(int count, const std::function<void(int row, ListRow& r)>& fill);
+  // Where the texts a row does not hold come from: the text of column `col`
+  // of a row, asked whenever it is shown or read. A text set by SetItemText
+  // or given with the row wins.
+  using TextSource = std::function<QString(const ListRow& row, int col)>;
+  void SetTextSource(TextSource source);
   const ListRow& Row(int row) const;
   // Stable sort of the rows; selection and focus follow them.
   void SortRows(const std::function<bool(const ListRow&, const ListRow&)>& less);

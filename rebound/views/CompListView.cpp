@@ -25,6 +25,7 @@ CCompListView::CCompListView() {
   plat::ReportList& list = GetListCtrl();
   list.SetExtendedStyle(plat::liststyle::GridLines | plat::liststyle::FullRowSelect |
                         plat::liststyle::HeaderDragDrop);
+  list.SetTextSource([this](const plat::ListRow& row, int col) { return RowText(row, col); });
   QObject::connect(&list, &plat::ReportList::rowClicked, &list,
                    [this](int row, bool onBox) { OnRowClicked(row, onBox); });
   QObject::connect(&list, &plat::ReportList::rowDoubleClicked, &list, [this](int) { OnRowDoubleClicked(); });
@@ -89,17 +90,14 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
   CommonInfo& h = *m_pHeader;
   plat::ReportList& list = GetListCtrl();
 
-  // The counts of the header are recomputed from the components.
+  // The counts of the header are recomputed from the components. The rows
+  // hold the box and the component's index; their texts come from the
+  // component when the list shows them (RowText), so that a refill costs the
+  // same for any number of components.
   int areaTotal = 0, validComps = 0, validAreas = 0;
   const int n = m_pFile->CompCount();
-  std::vector<plat::ListRow> rows(n);
-  for (int i = 0; i < n; ++i) {
+  list.FillRows(n, [&](int i, plat::ListRow& r) {
     const CompData& c = m_pFile->m_Components[i];
-    plat::ListRow& r = rows[i];
-    QString number = QString::number(i + 1);
-    if (!c.m_Qualified) number += QLatin1Char('*');
-    r.texts = {std::move(number), QString::fromStdString(plat::GetFieldUtf8(c.m_Name)),
-               QLatin1Char('C') + QString::number(c.m_DesignGrade), c.m_Valid == 1 ? kValidText : kInvalidText};
     r.checked = c.m_Valid == 1;
     r.data = i;
     areaTotal += c.m_AreaCount;
@@ -107,11 +105,10 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
       ++validComps;
       validAreas += c.m_AreaCount;
     }
-  }
+  });
   h.m_AreaTotal = static_cast<std::int16_t>(areaTotal);
   h.m_ValidCompCount = static_cast<std::int16_t>(validComps);
   h.m_ValidAreaCount = static_cast<std::int16_t>(validAreas);
-  list.SetRows(std::move(rows));
 
   // The rows are new: the current component's row alone is selected, and
   // the list shows it near the top (from the first row when it is one of
@@ -123,6 +120,24 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
   }
   SelectCurrentRow();
   list.ScrollRowToTop(std::max(cur - 5, 0));
+}
+
+QString CCompListView::RowText(const plat::ListRow& row, int col) const {
+  const CReboundDoc* d = Doc();
+  const int i = static_cast<int>(row.data);
+  if (!d || i < 0 || i >= d->m_File.CompCount()) return {};
+  const CompData& c = d->m_File.m_Components[i];
+  switch (col) {
+    case 0: {
+      QString number = QString::number(i + 1);
+      if (!c.m_Qualified) number += QLatin1Char('*');
+      return number;
+    }
+    case 1: return QString::fromStdString(plat::GetFieldUtf8(c.m_Name));
+    case 2: return QLatin1Char('C') + QString::number(c.m_DesignGrade);
+    case 3: return c.m_Valid == 1 ? kValidText : kInvalidText;
+    default: return {};
+  }
 }
 
 void CCompListView::SelectCurrentRow() {

@@ -44,6 +44,8 @@ class CCompListView : public CMultiColumnSortListView {
   void ToggleRow(int row);
   void SelectCurrentRow();
   void RegisterCommands();
+  // The text of a row's column, from the component the row stands for.
+  QString RowText(const plat::ListRow& row, int col) const;
 
   CReboundDoc* m_pDoc = nullptr;
   CommonInfo* m_pHeader = nullptr;

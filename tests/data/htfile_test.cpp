@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "archive/SafeFile.h"
+#include "text/TextFile.h"
 
 using plat::G;
 
@@ -280,4 +282,26 @@ TEST(HTFileFiles, LoadAndStoreByPath) {
   g.Load(path);
   EXPECT_EQ(StoreBytes(g, 2), RawFile(2, 1, 2));
   EXPECT_THROW(g.Load(TempFolder() + "/missing.HTD"), plat::ArchiveError);
+}
+
+TEST(HTFileFiles, FilesLargerThanTheReadBufferRoundTripByteForByte) {
+  // Records of 80, 374 and 653 bytes fall across the reader's 64 KB fills;
+  // a file cut inside a record past the first fill is refused whole.
+  for (int version = 1; version <= 3; ++version) {
+    const std::string raw = RawFile(version, 120, 7);
+    ASSERT_GT(raw.size(), 2u * 65536) << version;
+    const std::string path = TempFolder() + "/big" + std::to_string(version) + ".HTD";
+    plat::WriteFileSafely(path, raw);
+    CHTFile f;
+    f.Load(path);
+    ASSERT_EQ(f.m_Components.size(), 120u) << version;
+    EXPECT_EQ(StoreBytes(f, version), raw) << version;
+    f.m_WriteVersion = version;
+    f.Store(path);
+    EXPECT_EQ(plat::ReadFileBytes(path), raw) << version;
+
+    plat::WriteFileSafely(path, raw.substr(0, raw.size() - 41));
+    EXPECT_THROW(f.Load(path), DataFormatError) << version;
+    EXPECT_EQ(StoreBytes(f, version), raw) << version;
+  }
 }

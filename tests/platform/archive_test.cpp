@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -58,6 +59,37 @@ TEST(Archive, FileReaderCrossesBufferBoundaries) {
   char four[4];
   EXPECT_THROW(r.Read(four, 4), ArchiveError);
   EXPECT_THROW(ArchiveReader((TempDir() / "missing").string()), ArchiveError);
+}
+
+TEST(Archive, BlocksAcrossFillsAndLargerThanTheBuffer) {
+  fs::path p = TempDir() / "blocks.bin";
+  std::string data(300000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13 + 1);
+  // Blocks of every size up to one larger than the writer's buffer.
+  const size_t sizes[] = {1, 80, 653, 65536, 70000, 3};
+  SaveFileSafely(p.string(), [&](ArchiveWriter& w) {
+    size_t at = 0;
+    for (size_t n : sizes) {
+      std::memcpy(w.WriteBlock(n), data.data() + at, n);
+      at += n;
+    }
+    w.Write(data.data() + at, data.size() - at);
+  });
+  ASSERT_EQ(ReadFileBytes(p.string()), data);
+
+  ArchiveReader r(p.string());
+  size_t at = 0;
+  for (size_t n : sizes) {
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(r.ReadBlock(n)), n), data.substr(at, n)) << n;
+    at += n;
+  }
+  r.Skip(data.size() - at - 10);
+  EXPECT_THROW(r.ReadBlock(11), ArchiveError);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.ReadBlock(10)), 10), data.substr(data.size() - 10));
+
+  ArchiveReader m(data.data(), 5);
+  EXPECT_EQ(m.ReadBlock(5), reinterpret_cast<const unsigned char*>(data.data()));
+  EXPECT_THROW(m.ReadBlock(1), ArchiveError);
 }
 
 TEST(SafeFile, KeepsTheOldFileWhenTheWriteFails) {

@@ -215,6 +215,44 @@ TEST(ReportList, RefillKeepsSelectionAndSortCarriesRowsWithTheirValues) {
   EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{2, 3}));
 }
 
+TEST(ReportList, TextsFromASourceAndRowsFilledInPlace) {
+  plat::ReportList list;
+  list.InsertColumn(0, "A", 60);
+  list.InsertColumn(1, "B", 60);
+  std::vector<std::string> names = {"c", "a", "b"};
+  int asked = 0;
+  list.SetTextSource([&](const plat::ListRow& row, int col) {
+    ++asked;
+    return QString::fromStdString(col == 0 ? names[row.data] : std::to_string(row.data));
+  });
+  list.FillRows(3, [](int i, plat::ListRow& r) {
+    r.data = i;
+    r.checked = i == 1;
+  });
+  EXPECT_EQ(asked, 0);  // nothing is asked before it is shown or read
+  EXPECT_EQ(list.GetItemText(0, 0), "c");
+  EXPECT_EQ(list.model()->index(2, 1).data().toString(), QStringLiteral("2"));
+  EXPECT_TRUE(list.GetCheck(1));
+  // The source follows the data; a text set on a row wins over it.
+  names[2] = "d";
+  list.SetItemText(1, 0, "x");
+  EXPECT_EQ(list.GetItemText(2, 0), "d");
+  EXPECT_EQ(list.GetItemText(1, 0), "x");
+  list.SortRows([&](const plat::ListRow& x, const plat::ListRow& y) { return names[x.data] > names[y.data]; });
+  std::vector<std::intptr_t> order;
+  for (int r = 0; r < list.GetItemCount(); ++r) order.push_back(list.GetItemData(r));
+  EXPECT_EQ(order, (std::vector<std::intptr_t>{2, 0, 1}));
+
+  // A refill in place starts every row afresh: no texts, boxes or values kept.
+  list.SelectRow(0);
+  list.FillRows(2, [](int i, plat::ListRow& r) { r.data = 1 - i; });
+  EXPECT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(list.GetItemText(0, 0), "a");
+  EXPECT_EQ(list.GetItemText(1, 0), "c");
+  EXPECT_FALSE(list.GetCheck(0));
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{0});
+}
+
 TEST(ReportList, ClickOnTheCheckBoxTicksItAndSaysSo) {
   plat::ReportList list;
   list.InsertColumn(0, "序号", 80);
