@@ -100,6 +100,8 @@ bool ParseDoubleStrict(const QString& text, double& out) {
 
 ControlHost::ControlHost(QWidget* surface, DialogTemplate tmpl) : surface_(surface), template_(std::move(tmpl)) {}
 
+ControlHost::~ControlHost() { *alive_ = false; }
+
 void ControlHost::ComputeBaseUnits() {
   QFontMetrics fm(surface_->font());
   const int avg = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -132,7 +134,7 @@ void ControlHost::BuildControls() {
         if (c.style & ctl::MultiLine) {
           auto* e = new QPlainTextEdit(Qs(c.text), surface_);
           e->setReadOnly(c.style & ctl::ReadOnly);
-          QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, id] { Fire(id, Notify::Changed); });
+          QObject::connect(e, &QPlainTextEdit::textChanged, e, Guarded([this, id] { Fire(id, Notify::Changed); }));
           w = e;
         } else {
           auto* e = new QLineEdit(Qs(c.text), surface_);
@@ -145,7 +147,7 @@ void ControlHost::BuildControls() {
           if (c.style & ctl::Right) e->setAlignment(Qt::AlignRight);
           if (c.style & ctl::NoBorder) e->setFrame(false);
           e->setValidator(new EditValidator(e, c.style & ctl::Digits, -1));
-          QObject::connect(e, &QLineEdit::textChanged, e, [this, id] { Fire(id, Notify::Changed); });
+          QObject::connect(e, &QLineEdit::textChanged, e, Guarded([this, id] { Fire(id, Notify::Changed); }));
           w = e;
         }
         break;
@@ -175,10 +177,11 @@ void ControlHost::BuildControls() {
         auto* cb = new QComboBox(surface_);
         cb->setEditable(c.kind == ControlKind::ComboBox);
         cb->setInsertPolicy(QComboBox::NoInsert);
-        QObject::connect(cb, &QComboBox::activated, cb, [this, id](int) { Fire(id, Notify::SelChange); });
+        QObject::connect(cb, &QComboBox::activated, cb, Guarded([this, id] { Fire(id, Notify::SelChange); }));
         if (cb->lineEdit()) {
           cb->lineEdit()->setValidator(new EditValidator(cb->lineEdit(), c.style & ctl::Digits, -1));
-          QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this, id] { Fire(id, Notify::EditChange); });
+          QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb,
+                           Guarded([this, id] { Fire(id, Notify::EditChange); }));
         }
         w = cb;
         break;
@@ -188,19 +191,19 @@ void ControlHost::BuildControls() {
         lb->setSelectionMode((c.style & ctl::MultiSelect) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
         if (c.style & ctl::AlwaysScroll) lb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        QObject::connect(lb, &QListWidget::itemSelectionChanged, lb, [this, id] {
+        QObject::connect(lb, &QListWidget::itemSelectionChanged, lb, Guarded([this, id] {
           if (!quiet_) Fire(id, Notify::SelChange);
-        });
-        QObject::connect(lb, &QListWidget::itemDoubleClicked, lb, [this, id] { Fire(id, Notify::DoubleClicked); });
+        }));
+        QObject::connect(lb, &QListWidget::itemDoubleClicked, lb, Guarded([this, id] { Fire(id, Notify::DoubleClicked); }));
         w = lb;
         break;
       }
       case ControlKind::DatePicker: {
         auto* d = new QDateEdit(QDate::currentDate(), surface_);
         d->setCalendarPopup(true);
-        QObject::connect(d, &QDateEdit::dateChanged, d, [this, id] {
+        QObject::connect(d, &QDateEdit::dateChanged, d, Guarded([this, id] {
           if (!quiet_) Fire(id, Notify::DateChange);
-        });
+        }));
         w = d;
         break;
       }
@@ -227,11 +230,11 @@ void ControlHost::BuildControls() {
     created_.push_back(w);
     if (c.kind != ControlKind::Radio && (c.style & ctl::Group)) group = nullptr;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      QObject::connect(b, &QAbstractButton::clicked, b, [this, id] {
+      QObject::connect(b, &QAbstractButton::clicked, b, Guarded([this, id] {
         const bool handled = handlers_.count({id, Notify::Clicked}) > 0;
         Fire(id, Notify::Clicked);
         if (!handled && (id == 1 || id == 2)) OnButton(id);
-      });
+      }));
     }
     int h = DuToPxY(c.cy);
     if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropList || c.kind == ControlKind::DatePicker)
@@ -243,7 +246,7 @@ void ControlHost::BuildControls() {
     if (addressable) {
       items_[id] = w;
       styles_[id] = c.style;
-      auto* watcher = new FocusWatcher(w, [this, id] { Fire(id, Notify::KillFocus); });
+      auto* watcher = new FocusWatcher(w, Guarded([this, id] { Fire(id, Notify::KillFocus); }));
       w->installEventFilter(watcher);
       if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) cb->lineEdit()->installEventFilter(watcher);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,9 @@ class ControlHost {
   using Handler = std::function<void()>;
 
   ControlHost(QWidget* surface, DialogTemplate tmpl);
-  virtual ~ControlHost() = default;
+  // The controls outlive this part of the object (the surface deletes them
+  // later); from here on nothing they send reaches the host.
+  virtual ~ControlHost();
   ControlHost(const ControlHost&) = delete;
   ControlHost& operator=(const ControlHost&) = delete;
 
@@ -153,6 +156,12 @@ class ControlHost {
  private:
   friend class DataExchange;
   void Fire(int id, Notify what);
+  // A slot for a control's signal: runs `f` only while the host lives.
+  template <class F> auto Guarded(F f) const {
+    return [alive = alive_, f = std::move(f)](auto&&...) {
+      if (*alive) f();
+    };
+  }
   std::vector<int> RadioGroup(int firstId) const;
   void ComputeBaseUnits();
 
@@ -168,6 +177,7 @@ class ControlHost {
   std::multimap<std::pair<int, Notify>, Handler> handlers_;
   std::vector<QButtonGroup*> groups_;
   std::vector<QWidget*> created_;  // every control the template made, labels included
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // shared with the controls' slots
 };
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 // and modal runs answered from a script.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -149,6 +150,29 @@ TEST(Dialog, LanguageTextsReplaceTemplateTextsById) {
   dlg.SetItemText(20, "First");
   EXPECT_EQ(dlg.GetItemText(1), "OK");
   EXPECT_EQ(dlg.GetItemText(20), "First");
+}
+
+// A form whose edit holds the focus when the form is destroyed: the controls
+// go after the host part of the form, and their focus-out must not reach it.
+TEST(FormPane, NoHandlerFiresIntoADestroyedForm) {
+  QWidget window;
+  auto* form = new plat::FormPane(SampleTemplate(), &window);
+  form->BuildControls();
+  int leaves = 0, changes = 0;
+  form->On(10, plat::Notify::KillFocus, [&leaves] { ++leaves; });
+  form->On(10, plat::Notify::Changed, [&changes] { ++changes; });
+  window.show();
+  QApplication::setActiveWindow(&window);
+  form->SetFocusItem(10);
+  ASSERT_TRUE(form->Item(10)->hasFocus());
+  form->SetFocusItem(11);
+  EXPECT_EQ(leaves, 1);  // while it lives, the form hears the focus leave
+
+  form->SetFocusItem(10);
+  ASSERT_TRUE(form->Item(10)->hasFocus());
+  delete form;
+  EXPECT_EQ(leaves, 1);
+  EXPECT_EQ(changes, 0);
 }
 
 }  // namespace
