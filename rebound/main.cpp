@@ -1,11 +1,10 @@
 // Rebound: keeps, evaluates and reports rebound test data.
-#include <QApplication>
-
 #include "ReboundApp.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
-  QApplication qapp(argc, argv);
+  plat::GuardedApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Rebound"));
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);
   CReboundApp app;

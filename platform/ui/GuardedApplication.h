@@ -1,0 +1,15 @@
+// The application object of programs with windows: no exception thrown while
+// an event is delivered (an event handler, a slot it calls, a timer) leaves
+// the event loop. It is shown as an error message and the program goes on.
+#pragma once
+#include <QApplication>
+
+namespace plat {
+
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace plat
