@@ -69,13 +69,13 @@ void CInstrumentFileReader::ReadHtaBytes(std::string_view bytes, HtaFileData& da
   text = text.substr(0, text.find('\0'));  // the text ends at its first NUL
 
   Json::Value root;
-  if (!ParseJson(text, root)) throw DataFormatError();
   HtaFileData result;
   try {
+    if (!ParseJson(text, root)) throw DataFormatError();
     ParseProjectJson(root, result);
     ParsePartsJson(root, result);
   } catch (const Json::Exception&) {
-    throw DataFormatError();  // a value of the wrong kind
+    throw DataFormatError();  // nesting past the parser's limit, a value of the wrong kind
   }
 
   std::size_t at = 4 + length;

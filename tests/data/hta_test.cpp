@@ -231,6 +231,7 @@ TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {
   const std::pair<const char*, std::string> cases[] = {
       {"shorter than the length", "ab"},
       {"JSON that does not parse", HtaFile(R"({"partData": [)", "")},
+      {"nesting past the parser's limit", HtaFile(R"({"partData": )" + std::string(5000, '[') + std::string(5000, ']') + "}", "")},
       {"length past the end", HtaFile(json, blocks, static_cast<long>(json.size() + blocks.size() + 1))},
       {"blocks missing", HtaFile(json, blocks.substr(0, 4 * 32 + 31))},
       {"partData not an array", HtaFile(R"({"partData": {"a": 1}})", "")},

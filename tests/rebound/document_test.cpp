@@ -135,6 +135,16 @@ TEST_F(DocumentTest, DamagedFileLeavesANewDocumentThatCannotOverwriteIt) {
   EXPECT_EQ(ReadBytes(bad), damaged);
 }
 
+TEST_F(DocumentTest, AnHtaFileNestedPastTheParserLimitIsAFormatError) {
+  WriteBytes(Path("deep.HTA"), fixture::HtaFile(R"({"partData": )" + std::string(5000, '[') + std::string(5000, ']') + "}", ""));
+  CReboundDoc& doc = Start();
+  Frame().DropFiles({Path("deep.HTA")});
+  script_.QueueFiles({Path("deep.HTA")});
+  Run(cmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！", "文件格式不正确！"}));
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+}
+
 TEST_F(DocumentTest, FailedStoreIsReportedAndKeepsTheModifiedFlag) {
   const std::string path = Path("gone/a.htd");
   MakeDataFile(path, 1, 2);
