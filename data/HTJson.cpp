@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <json/json.h>
+#include <limits>
 #include <sstream>
 #include <type_traits>
 
@@ -117,6 +118,15 @@ float FloatOf(const Json::Value& v) {
   return v.asFloat();
 }
 
+// An integer that the field of type T holds; anything else is refused, not wrapped.
+template <class T> T IntegerOf(const Json::Value& v, const char* name) {
+  const std::int64_t x = v.asInt64();
+  if (x < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      x > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+    throw std::runtime_error(std::string(name) + " " + std::to_string(x) + " does not fit its field");
+  return static_cast<T>(x);
+}
+
 struct JsonReader {
   const Json::Value& obj;
   template <class T> void operator()(const char* name, T& f) {
@@ -125,7 +135,7 @@ struct JsonReader {
     if constexpr (std::is_same_v<T, float>) {
       f = FloatOf(v);
     } else if constexpr (std::is_arithmetic_v<T>) {
-      f = static_cast<T>(v.asInt64());
+      f = IntegerOf<T>(v, name);
     } else if constexpr (std::is_array_v<T>) {
       using E = std::remove_extent_t<T>;
       if constexpr (std::is_same_v<E, char>) {
@@ -136,13 +146,32 @@ struct JsonReader {
         for (size_t i = 0; i < sizeof f; ++i) f[i] = HexDigit(s[2 * i]) << 4 | HexDigit(s[2 * i + 1]);
       } else {
         if (!v.isArray() || v.size() != std::extent_v<T>) throw std::runtime_error(std::string("wrong length of ") + name);
-        for (Json::ArrayIndex i = 0; i < v.size(); ++i) f[i] = static_cast<E>(v[i].asInt());
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) f[i] = IntegerOf<E>(v[i], name);
       }
     }
   }
 };
 
+// The counts of a data file are 16-bit fields: more records than they hold
+// cannot be written, and a negative count makes a file that no reader takes.
+constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
+
+void RequireCount(const char* name, long long n) {
+  if (n < 0 || n > static_cast<long long>(kMaxCount))
+    throw std::runtime_error(std::string(name) + " is " + std::to_string(n) + "; a data file holds 0 to " +
+                             std::to_string(kMaxCount));
+}
+
+const Json::Value& ListOf(const Json::Value& v, const char* name) {
+  if (!v.isNull() && !v.isArray()) throw std::runtime_error(std::string(name) + " is not a list");
+  if (v.size() > kMaxCount)
+    throw std::runtime_error(std::string(name) + " holds " + std::to_string(v.size()) + " entries; a data file holds " +
+                             std::to_string(kMaxCount));
+  return v;
+}
+
 std::vector<TestAreaData> ReadAreas(const Json::Value& list) {
+  ListOf(list, "a list of test areas");
   std::vector<TestAreaData> areas;
   for (const auto& a : list) {
     TestAreaData area;
@@ -196,8 +225,13 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
   builder["allowComments"] = true;
   std::string errors;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject())
-    throw std::runtime_error("not a JSON description: " + errors);
+  try {
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject())
+      throw std::runtime_error("not a JSON description: " + errors);
+  } catch (const Json::Exception& e) {
+    throw std::runtime_error(std::string("not a JSON description: ") + e.what());  // nested too deep
+  }
+  if (!root["m_Header"].isObject()) throw std::runtime_error("not a description of a data file: no \"m_Header\"");
   CHTFile out;
   try {
     const Json::Value& h = root["m_Header"];
@@ -211,8 +245,8 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
       out.m_Header.m_DataBlocks.push_back(bytes);
     }
     if (!out.m_Header.m_DataBlocks.empty() && !h.isMember("m_HasDataBlocks")) out.m_Header.m_HasDataBlocks = 1;
-    int areaTotal = 0, validComps = 0, validAreas = 0;
-    for (const auto& cj : root["m_Components"]) {
+    long long areaTotal = 0, validComps = 0, validAreas = 0;
+    for (const auto& cj : ListOf(root["m_Components"], "m_Components")) {
       CompData c;
       JsonReader cr{cj};
       cr("m_VersionCode", c.m_VersionCode);
@@ -225,6 +259,8 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
         if (!cj.isMember("m_OrigAreaCount")) c.m_OrigAreaCount = static_cast<std::int16_t>(c.m_OrigAreas.size());
         if (!cj.isMember("m_HasOriginal")) c.m_HasOriginal = 1;
       }
+      RequireCount("m_AreaCount", c.m_AreaCount);
+      RequireCount("m_OrigAreaCount", c.m_OrigAreaCount);
       areaTotal += c.m_AreaCount;
       if (c.m_Valid) {
         ++validComps;
@@ -232,10 +268,18 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
       }
       out.m_Components.push_back(std::move(c));
     }
-    if (!h.isMember("m_CompCount")) out.m_Header.m_CompCount = static_cast<std::int16_t>(out.m_Components.size());
-    if (!h.isMember("m_AreaTotal")) out.m_Header.m_AreaTotal = static_cast<std::int16_t>(areaTotal);
-    if (!h.isMember("m_ValidCompCount")) out.m_Header.m_ValidCompCount = static_cast<std::int16_t>(validComps);
-    if (!h.isMember("m_ValidAreaCount")) out.m_Header.m_ValidAreaCount = static_cast<std::int16_t>(validAreas);
+    // counts that the description leaves out follow the records
+    const auto count = [&h](const char* name, std::int16_t& field, long long records) {
+      if (!h.isMember(name)) {
+        RequireCount(name, records);
+        field = static_cast<std::int16_t>(records);
+      }
+      RequireCount(name, field);
+    };
+    count("m_CompCount", out.m_Header.m_CompCount, static_cast<long long>(out.m_Components.size()));
+    count("m_AreaTotal", out.m_Header.m_AreaTotal, areaTotal);
+    count("m_ValidCompCount", out.m_Header.m_ValidCompCount, validComps);
+    count("m_ValidAreaCount", out.m_Header.m_ValidAreaCount, validAreas);
   } catch (const Json::Exception& e) {
     throw std::runtime_error(std::string("bad description: ") + e.what());
   }

@@ -78,7 +78,7 @@ void BuildTable(CRebTable& t, const Json::Value& v, const CRebCurve& curve, cons
 
 }  // namespace
 
-void BuildCurveFromJson(CRebCurve& curve, const std::string& json) {
+void BuildCurveFromJson(CRebCurve& curve, const std::string& json) try {
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -104,4 +104,6 @@ void BuildCurveFromJson(CRebCurve& curve, const std::string& json) {
   BuildTable(c.m_Pumping, root["pumping"], c, "pumping");
   c.m_File = curve.m_File;
   curve = std::move(c);
+} catch (const Json::Exception& e) {
+  Bad(e.what());  // nesting past the parser's limit, a value of the wrong kind
 }

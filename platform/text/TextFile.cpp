@@ -1,9 +1,8 @@
 #include "text/TextFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "archive/Archive.h"
 #include "archive/SafeFile.h"
 
 namespace plat {
@@ -20,12 +19,13 @@ std::string ToCrLf(std::string_view text) {
 
 void TextFileWriter::Save(const std::string& path) const { WriteFileSafely(path, text_); }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
+  ArchiveReader in(path);  // refuses what is not a regular file
+  if (in.Size() > maxBytes)
+    throw std::runtime_error(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+  std::string bytes(static_cast<std::size_t>(in.Size()), '\0');
+  in.Read(bytes.data(), bytes.size());
+  return bytes;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

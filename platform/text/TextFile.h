@@ -1,5 +1,6 @@
 // Text files as the suite writes them: GBK bytes with CR LF line ends.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,9 @@ class TextFileWriter {
   std::string text_;
 };
 
-// Reads a whole file; throws std::runtime_error when it cannot be opened.
-std::string ReadFileBytes(const std::string& path);
+// Reads a whole regular file of at most maxBytes; throws std::runtime_error
+// when it cannot be opened, is not a regular file or is larger.
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 // Splits text into lines, taking CR LF, LF and a lone CR as line ends.
 std::vector<std::string> SplitLines(std::string_view text);
 

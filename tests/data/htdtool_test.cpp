@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "Fixtures.h"
+#include "HTJson.h"
 #include "archive/SafeFile.h"
 #include "text/TextFile.h"
 
@@ -69,6 +71,78 @@ TEST(Htdtool, DumpAndMakeDescribeTheSameFile) {
   WriteBytes(dir + "/d.json", dump.out);
   ASSERT_EQ(Htdtool("make " + dir + "/d.json " + dir + "/remade.HTD").code, 0);
   EXPECT_EQ(plat::ReadFileBytes(dir + "/remade.HTD"), plat::ReadFileBytes(dir + "/d.HTD"));
+}
+
+namespace {
+// "[{}, {}, ...]": n records that keep every default.
+std::string Defaults(int n) {
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += i ? ", {}" : "{}";
+  return s + "]";
+}
+}  // namespace
+
+TEST(Htdtool, MakeRefusesCountsTheFieldsCannotHoldAndDescriptionsWithoutAHeader) {
+  const std::string dir = TempFolder();
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* message;  // the start of the message
+  };
+  const Case refused[] = {
+      {"40000 components", R"({"m_Header": {}, "m_Components": )" + Defaults(40000) + "}",
+       "m_Components holds 40000 entries; a data file holds 32767"},
+      {"70000 components", R"({"m_Header": {}, "m_Components": )" + Defaults(70000) + "}",
+       "m_Components holds 70000 entries"},
+      {"a negative component count", R"({"m_Header": {"m_CompCount": -1}})", "m_CompCount is -1; a data file holds 0 to 32767"},
+      {"a component count past its field", R"({"m_Header": {"m_CompCount": 40000}})", "m_CompCount 40000 does not fit"},
+      {"a negative area total", R"({"m_Header": {"m_AreaTotal": -5}})", "m_AreaTotal is -5"},
+      {"a negative area count", R"({"m_Header": {}, "m_Components": [{"m_AreaCount": -2}]})", "m_AreaCount is -2"},
+      {"32768 areas in one component", R"({"m_Header": {}, "m_Components": [{"m_Areas": )" + Defaults(32768) + "}]}",
+       "a list of test areas holds 32768 entries"},
+      {"40000 areas in all",
+       R"({"m_Header": {}, "m_Components": [{"m_Areas": )" + Defaults(20000) + R"(}, {"m_Areas": )" + Defaults(20000) + "}]}",
+       "m_AreaTotal is 40000"},
+      {"a reading past its field",
+       R"({"m_Header": {}, "m_Components": [{"m_Areas": [{"m_Readings": [70000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}]}]})",
+       "m_Readings 70000 does not fit"},
+      {"components that are no list", R"({"m_Header": {}, "m_Components": {"a": {}}})", "m_Components is not a list"},
+      {"no header", "{}", "not a description of a data file"},
+      {"a header that is no object", R"({"m_Header": 3})", "not a description of a data file"},
+      {"a curve description", plat::ReadFileBytes(std::string(SUITE_SOURCE_DIR) + "/resources/curves/national-2011.json"),
+       "not a description of a data file"},
+      {"nesting past the parser's limit", R"({"m_Header": )" + std::string(5000, '[') + std::string(5000, ']') + "}",
+       "not a JSON description"},
+  };
+  for (const Case& c : refused) {
+    WriteBytes(dir + "/desc.json", c.json);
+    ToolRun r = Htdtool("make " + dir + "/desc.json " + dir + "/never.HTD");
+    EXPECT_EQ(r.code, 1) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << c.what << ": " << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD")) << c.what;
+  }
+  // the most that one component's count holds
+  WriteBytes(dir + "/desc.json", R"({"m_Header": {}, "m_Components": [{"m_Areas": )" + Defaults(32767) + "}]}");
+  ASSERT_EQ(Htdtool("make " + dir + "/desc.json " + dir + "/full.HTD").code, 0);
+  CHTFile f;
+  f.Load(dir + "/full.HTD");
+  EXPECT_EQ(f.m_Header.m_AreaTotal, 32767);
+  EXPECT_EQ(f.m_Components.at(0).m_AreaCount, 32767);
+}
+
+TEST(Htdtool, DescriptionsAreRegularFilesOfABoundedSize) {
+  const std::string dir = TempFolder();
+  const std::string big = dir + "/big.json";
+  WriteBytes(big, "");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxDescriptionBytes) + 1), 0);  // sparse: no disk space
+  for (const std::string verb : {"make", "curve"}) {
+    for (const std::string& in : {std::string("/dev/zero"), dir, big}) {
+      ToolRun r = Htdtool(verb + " " + in + " " + dir + "/never");
+      EXPECT_EQ(r.code, 1) << verb << " " << in;
+      EXPECT_NE(r.out.find(in), std::string::npos) << r.out;
+      EXPECT_FALSE(std::filesystem::exists(dir + "/never")) << verb << " " << in;
+    }
+  }
 }
 
 TEST(Htdtool, SampleProjectLoads) {

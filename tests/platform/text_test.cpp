@@ -1,9 +1,14 @@
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "text/CFormat.h"
 #include "text/GbkText.h"
+#include "archive/SafeFile.h"
 #include "text/TextFile.h"
 
 using namespace plat;
@@ -51,4 +56,15 @@ TEST(TextFile, WritesCrLfAndSplitsAnyLineEnd) {
   EXPECT_EQ(w.Bytes(), "one\r\ntwo\r\n");
   auto lines = SplitLines("a\r\nb\nc\rd");
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(TextFile, ReadsOnlyRegularFilesUpToTheirLimit) {
+  const std::string path = std::filesystem::temp_directory_path() / ("text_test_" + std::to_string(::getpid()));
+  WriteFileSafely(path, "0123456789");
+  EXPECT_EQ(ReadFileBytes(path), "0123456789");
+  EXPECT_EQ(ReadFileBytes(path, 10), "0123456789");
+  EXPECT_THROW(ReadFileBytes(path, 9), std::runtime_error);
+  std::remove(path.c_str());
+  // a device that never ends, a folder, a missing file
+  for (const char* other : {"/dev/zero", "/tmp", "/no/such/file"}) EXPECT_THROW(ReadFileBytes(other), std::runtime_error) << other;
 }

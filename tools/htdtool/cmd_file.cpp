@@ -36,7 +36,7 @@ int Make(const Args& in) {
   std::string version = TakeOption(args, "--version");
   if (args.size() != 2) return Fail("usage: htdtool make DESCRIPTION.json OUT [--version N]");
   CHTFile file;
-  BuildFromJson(file, plat::ReadFileBytes(args[0]));
+  BuildFromJson(file, plat::ReadFileBytes(args[0], kMaxDescriptionBytes));
   file.m_WriteVersion = version.empty() ? 3 : plat::ParseInt(version);
   if (file.m_WriteVersion < 1 || file.m_WriteVersion > 3) return Fail("the version written is 1, 2 or 3");
   file.Store(args[1]);
