@@ -1,6 +1,7 @@
 #include "archive/Archive.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,7 +80,7 @@ void ArchiveReader::Skip(std::size_t n) {
   }
 }
 
-ArchiveWriter::ArchiveWriter(int fd) : fd_(fd) { buf_.resize(kBufferSize); }
+ArchiveWriter::ArchiveWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) { buf_.resize(kBufferSize); }
 ArchiveWriter::ArchiveWriter() { buf_.resize(kBufferSize); }
 ArchiveWriter::~ArchiveWriter() = default;
 
@@ -94,7 +95,10 @@ void ArchiveWriter::Drain(std::size_t count) {
     while (left > 0) {
       ssize_t n = ::write(fd_, p, left);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw ArchiveError("write error");
+      if (n <= 0) {
+        const std::string cause = n < 0 ? std::strerror(errno) : "nothing was written";
+        throw ArchiveError((name_.empty() ? "write error" : "cannot write " + name_) + ": " + cause);
+      }
       p += n;
       left -= static_cast<std::size_t>(n);
     }

@@ -88,8 +88,9 @@ class ArchiveReader {
 
 class ArchiveWriter {
  public:
-  // Writes into a file descriptor that the caller owns.
-  explicit ArchiveWriter(int fd);
+  // Writes into a file descriptor that the caller owns; a failed write names
+  // `name` (the file the bytes are meant for) and the cause.
+  explicit ArchiveWriter(int fd, std::string name = {});
   // Writes into memory.
   ArchiveWriter();
   ~ArchiveWriter();
@@ -135,6 +136,7 @@ class ArchiveWriter {
   void Drain(std::size_t count);
 
   int fd_ = -1;
+  std::string name_;
   std::string mem_;
   std::vector<unsigned char> buf_;
   std::size_t used_ = 0;

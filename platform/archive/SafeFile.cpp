@@ -1,30 +1,88 @@
 #include "archive/SafeFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
 
+namespace {
+
+std::string Cause() { return std::strerror(errno); }
+
+// The temporary files of a target are ".<name>.XXXXXX", the last six
+// characters letters and digits (what mkostemp puts there).
+bool IsTemporaryOf(const char* entry, const std::string& prefix) {
+  if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+  const char* tail = entry + prefix.size();
+  if (std::strlen(tail) != 6) return false;
+  for (const char* c = tail; *c; ++c)
+    if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9'))) return false;
+  return true;
+}
+
+// A save holds a lock on its temporary file while it writes; a temporary file
+// that nobody holds was left by a save that died (killed, power cut) and is
+// removed. Whatever cannot be examined is left alone.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = "." + name + ".";
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsTemporaryOf(e->d_name, prefix)) continue;
+    const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+// Makes the rename durable: the new name is in the folder's own data.
+void SyncFolder(const std::string& dir, const std::string& target) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw ArchiveError("cannot sync the folder of " + target + ": " + Cause());
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: the file system has no folder sync
+  const std::string cause = synced ? std::string() : Cause();
+  ::close(fd);
+  if (!synced) throw ArchiveError("cannot sync the folder of " + target + ": " + cause);
+}
+
+}  // namespace
+
 SafeFile::SafeFile(std::string target) : target_(std::move(target)) {
   auto slash = target_.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
+  dir_ = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
   std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  temp_ = dir + "/." + name + ".XXXXXX";
-  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-  if (fd_ < 0) throw ArchiveError("cannot create a file in " + dir);
-  // Keep the permissions of an existing target; new files get the usual 0644 less the umask.
+  // A target that the user made read-only stays as it is.
   struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0) {
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && S_ISREG(st.st_mode)) {
+    if ((st.st_mode & 0222) == 0) throw ArchiveError("cannot replace " + target_ + ": the file is read-only");
+    if (::access(target_.c_str(), W_OK) != 0) throw ArchiveError("cannot replace " + target_ + ": " + Cause());
+  }
+  RemoveStaleTemporaries(dir_, name);
+  temp_ = dir_ + "/." + name + ".XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) throw ArchiveError("cannot create a file in " + dir_ + ": " + Cause());
+  ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed
+  // Keep the permissions of an existing target; new files get the usual 0644 less the umask.
+  if (exists) {
     ::fchmod(fd_, st.st_mode & 07777);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
   }
-  writer_ = std::make_unique<ArchiveWriter>(fd_);
+  writer_ = std::make_unique<ArchiveWriter>(fd_, target_);
 }
 
 SafeFile::~SafeFile() {
@@ -34,12 +92,13 @@ SafeFile::~SafeFile() {
 
 void SafeFile::Commit() {
   writer_->Flush();
-  if (::fsync(fd_) != 0) throw ArchiveError("cannot write " + target_);
+  if (::fsync(fd_) != 0) throw ArchiveError("cannot write " + target_ + ": " + Cause());
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw ArchiveError("cannot write " + target_);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw ArchiveError("cannot replace " + target_);
+  if (::close(fd) != 0) throw ArchiveError("cannot write " + target_ + ": " + Cause());
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw ArchiveError("cannot replace " + target_ + ": " + Cause());
   committed_ = true;
+  SyncFolder(dir_, target_);
 }
 
 void SaveFileSafely(const std::string& target, const std::function<void(ArchiveWriter&)>& fill) {

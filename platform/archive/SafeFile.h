@@ -1,6 +1,9 @@
 // Saving that never loses the previous file: the data goes to a temporary
 // file in the target's folder, which replaces the target by rename only after
-// a complete, flushed write. On any failure the temporary file is removed.
+// a complete, flushed write; the folder is synced after the rename. On any
+// failure the temporary file is removed; one left by a save that was killed
+// is removed by the next save of the same target. A read-only target is not
+// replaced. Errors name the file and the cause.
 #pragma once
 #include <functional>
 #include <string>
@@ -12,7 +15,8 @@ namespace plat {
 
 class SafeFile {
  public:
-  // Creates the temporary file; throws ArchiveError when it cannot.
+  // Creates the temporary file; throws ArchiveError when it cannot, or when
+  // the target is read-only.
   explicit SafeFile(std::string target);
   ~SafeFile();  // removes the temporary file unless committed
   SafeFile(const SafeFile&) = delete;
@@ -21,12 +25,14 @@ class SafeFile {
   ArchiveWriter& Writer() { return *writer_; }
   // The temporary file, for writers that open it by path themselves.
   const std::string& TempPath() const { return temp_; }
-  // Flushes, syncs and renames over the target; throws ArchiveError on failure
-  // (the temporary file is removed and the target stays as it was).
+  // Flushes, syncs and renames over the target, then syncs the folder; throws
+  // ArchiveError on failure (before the rename the temporary file is removed
+  // and the target stays as it was).
   void Commit();
 
  private:
   std::string target_;
+  std::string dir_;
   std::string temp_;
   int fd_ = -1;
   std::unique_ptr<ArchiveWriter> writer_;

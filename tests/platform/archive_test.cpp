@@ -1,8 +1,15 @@
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
@@ -110,4 +117,153 @@ TEST(SafeFile, KeepsTheOldFileWhenTheWriteFails) {
   EXPECT_EQ(ReadFileBytes(p.string()), "new contents");
   // a folder that does not exist fails cleanly
   EXPECT_THROW(WriteFileSafely((TempDir() / "no" / "such" / "file").string(), "x"), ArchiveError);
+}
+
+// ---- the last mile of a safe save -------------------------------------------
+// fsync and rename are wrapped at link time (see CMakeLists.txt), so the test
+// sees what a save asks of the file system, in order.
+
+namespace {
+std::vector<std::string>* g_calls = nullptr;
+
+std::string PathOfFd(int fd) {
+  char link[64], path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "?";
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = TempDir() / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+}  // namespace
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_fsync(int fd) {
+  if (g_calls) g_calls->push_back("fsync " + PathOfFd(fd));
+  return __real_fsync(fd);
+}
+extern "C" int __wrap_rename(const char* from, const char* to) {
+  if (g_calls) g_calls->push_back(std::string("rename ") + fs::path(from).filename().string() + " " + to);
+  return __real_rename(from, to);
+}
+
+TEST(SafeFile, SyncsTheFileThenRenamesThenSyncsTheFolder) {
+  const fs::path dir = fs::canonical(FreshDir("sync"));
+  const std::string target = (dir / "t.HTD").string();
+  std::vector<std::string> calls;
+  g_calls = &calls;
+  WriteFileSafely(target, "contents");
+  g_calls = nullptr;
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].rfind("fsync " + (dir / ".t.HTD.").string(), 0), 0u) << calls[0];
+  EXPECT_EQ(calls[1].rfind("rename .t.HTD.", 0), 0u) << calls[1];
+  EXPECT_EQ(calls[1].substr(calls[1].size() - target.size()), target);
+  EXPECT_EQ(calls[2], "fsync " + dir.string());
+}
+
+TEST(SafeFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  const fs::path dir = FreshDir("killed");
+  const std::string target = (dir / "t.HTD").string();
+  WriteFileSafely(target, "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SaveFileSafely(target, [](ArchiveWriter& w) {
+      w.Write(std::string(100000, 'n').data(), 100000);
+      w.Flush();
+      ::kill(::getpid(), SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left = Entries(dir);
+  ASSERT_EQ(left.size(), 2u);  // the target and the killed save's temporary file
+  EXPECT_EQ(left[0].rfind(".t.HTD.", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(target), "old");
+
+  // Files of other patterns, a folder, and a temporary file whose save still
+  // runs (it holds its lock) stay.
+  const std::vector<std::string> others = {".t.HTD.ab12", ".u.HTD.AbC123", "t.HTD.AbC123", ".t.HTD.Ab-123"};
+  for (const std::string& name : others) std::ofstream(dir / name) << "x";
+  fs::create_directory(dir / ".t.HTD.Dir123");
+  const int busy = ::open((dir / ".t.HTD.Busy99").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX | LOCK_NB), 0);
+
+  WriteFileSafely(target, "new");
+  ::close(busy);
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), {".t.HTD.Busy99", ".t.HTD.Dir123", "t.HTD"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir), expected);
+}
+
+TEST(SafeFile, AReadOnlyTargetIsRefusedAndKept) {
+  const fs::path dir = FreshDir("readonly");
+  const std::string target = (dir / "t.HTD").string();
+  WriteFileSafely(target, "marked read-only");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  try {
+    WriteFileSafely(target, "new");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot replace " + target + ": the file is read-only");
+  }
+  EXPECT_EQ(ReadFileBytes(target), "marked read-only");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.HTD"});
+  ::chmod(target.c_str(), 0644);
+}
+
+TEST(SafeFile, AWriteErrorNamesTheFileAndTheCause) {
+  // a full disk
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  {
+    ArchiveWriter w(full, "/data/p.HTD");
+    w.Write("x", 1);
+    try {
+      w.Flush();
+      ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot write /data/p.HTD: " + std::string(std::strerror(ENOSPC)));
+    }
+  }
+  ::close(full);
+
+  // a save that meets the end of the space it may use
+  const fs::path dir = FreshDir("limit");
+  const std::string target = (dir / "t.HTD").string();
+  WriteFileSafely(target, "old");
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto* const oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    WriteFileSafely(target, std::string(200000, 'n'));
+  } catch (const ArchiveError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(message, "cannot write " + target + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.HTD"});
 }
