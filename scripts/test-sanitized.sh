@@ -2,7 +2,8 @@
 # Builds the test suite with AddressSanitizer and UndefinedBehaviorSanitizer in
 # a second build folder (no benchmarks, no fuzz targets: those have their own
 # sanitized build) and runs it. Arguments go to the first cmake configure.
-# Called by test.sh when SUITE_SANITIZE=1 (CI sets it).
+# Called by test.sh when SUITE_SANITIZE=1 (CI sets it); SUITE_JOBS sets the
+# parallel jobs (default: the processors available).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SUITE_SANITIZE_BUILD_DIR:-$root/build-sanitize}
