@@ -7,27 +7,13 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "QtTestEnv.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Prompts.h"
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    app_ = new plat::GuardedApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment<plat::GuardedApplication>);
 
 // A window whose handler of user events throws what the event asks for.
 class ThrowingWidget : public QWidget {
