@@ -178,7 +178,7 @@ void G386Device::Reply(std::uint8_t code, const std::vector<std::uint8_t>& paylo
 void G386Device::Answer(const SimRequest& r, std::vector<SimOutput>& out) {
   command_ = r.command;
   if (faults_.silent || faults_.silentCommands.count(r.command)) return;
-  if (faults_.measuringScreen) {
+  if (faults_.measuringScreen && (faults_.faultCommand < 0 || faults_.faultCommand == r.command)) {
     Reply(0, {}, out);
     return;
   }

@@ -28,8 +28,8 @@ struct G386Faults {
   std::set<int> silentCommands;       // these commands get no answer
   int dropReplies = 0;                // the next n answers are lost
   int badSums = 0;                    // the next n answers carry a wrong sum
-  int faultCommand = -1;              // drops and bad sums hit only answers to
-                                      // this command (-1: any)
+  int faultCommand = -1;              // drops, bad sums and the measuring screen
+                                      // hit only answers to this command (-1: any)
   bool garbage = false;               // junk bytes before every answer
   bool split = false;                 // every answer written in two pieces
   bool measuringScreen = false;       // every request answered with reply 0

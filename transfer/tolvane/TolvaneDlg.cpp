@@ -88,6 +88,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
   on(tolv::kMsgKillTimer, &CTolvaneDlg::OnKillTimerMessage);
   on(tolv::kMsgMeasuringScreen, &CTolvaneDlg::OnMeasuringScreen);
   on(tolv::kMsgDeleteProgress, &CTolvaneDlg::OnDeleteProgress);
+  on(tolv::kMsgLinkLost, &CTolvaneDlg::OnLinkLost);
   // kMsgRawData belongs to the raw-stream capture, which this window does not run yet.
 
   for (int id = 1; id <= 4; ++id) {
@@ -238,6 +239,8 @@ void CTolvaneDlg::OnGetComponentList() {
   link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   StopTimer(kTimerKeepAlive);
+  // A closed port (never opened, or lost) is opened here, or MSG_25 tells why not.
+  if (!link_->IsPortOpen() && !link_->OpenPort()) return;
   link_->RequestConnect();
 }
 
@@ -401,17 +404,36 @@ void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
   }
 }
 
+void CTolvaneDlg::EndFailedWork() {
+  converter_.reset();  // what came so far is not saved
+  CloseProgress();
+  StopTimer(kTimerDelete);
+  CloseDelete();
+}
+
 void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
   ShowLangMessage(27, plat::Format("#%d", static_cast<int>(m.wParam)));
-  CloseProgress();
+  EndFailedWork();
   if (link_->IsPortOpen()) link_->ClosePort();
+}
+
+void CTolvaneDlg::OnLinkLost(plat::WindowMessage&) {
+  // The link has closed the port; the list shown is of an instrument that is gone.
+  StopTimer(kTimerKeepAlive);
+  ShowLangMessage(tolv::kMsgDisconnected);
+  EndFailedWork();
+  ClearList();
+  if (wide_) EnableItem(kIdcTransfer, false);
 }
 
 void CTolvaneDlg::OnShowMessage(plat::WindowMessage& m) { ShowLangMessage(static_cast<int>(m.wParam)); }
 
 void CTolvaneDlg::OnShowText(plat::WindowMessage& m) { ShowText(std::string(m.data.begin(), m.data.end())); }
 
-void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) { ShowLangMessage(26); }
+void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) {
+  ShowLangMessage(26);
+  EndFailedWork();
+}
 
 void CTolvaneDlg::OnSetTimerMessage(plat::WindowMessage& m) {
   StartTimer(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
