@@ -740,3 +740,23 @@ TEST(TolvaneStart, QtsOwnTextsFollowTheLanguage) {
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
   }
 }
+
+// Many rows: both columns centred and fitting beside the vertical scroll bar
+// (no horizontal one), rows tall enough for their check boxes.
+TEST_F(TolvaneWindow, AListOfManyRowsFits) {
+  std::vector<sim::G386Component> cs;
+  for (int i = 0; i < 20; ++i) cs.push_back(Component("S00000" + std::to_string(10 + i), 3, 1 + i));
+  Open(cs);
+  GetList(20);
+  QTreeWidget* list = dlg_->List();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+  EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+  EXPECT_NEAR(list->columnWidth(0), list->columnWidth(1), 1);
+  for (int column : {0, 1})
+    EXPECT_TRUE(list->headerItem()->textAlignment(column) & Qt::AlignHCenter) << column;
+  EXPECT_TRUE(list->topLevelItem(0)->textAlignment(1) & Qt::AlignHCenter);
+  const int box = list->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, list);
+  EXPECT_GE(list->visualItemRect(list->topLevelItem(0)).height(), box + 4);
+}

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -54,6 +55,19 @@ class CAboutDlg : public plat::Dialog {
             {{plat::kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
              {plat::kStaticId, ControlKind::Label, "Tolvane，1.0 版", 40, 14, 80, 8, 0},
              {plat::kIdOk, ControlKind::Button, "确定", 127, 7, 36, 14, plat::ctl::Default}}};
+  }
+};
+
+// Rows of the component list tall enough for their check boxes: the font
+// alone makes a row exactly as tall as the box, which clips its frame.
+class ListRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (const QWidget* view = option.widget)
+      size.setHeight(std::max(size.height(), view->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, view) + 4));
+    return size;
   }
 };
 
@@ -136,6 +150,7 @@ bool CTolvaneDlg::OnInitDialog() {
   header->setTextAlignment(1, Qt::AlignCenter);
   list->setHeaderItem(header);
   list->setAllColumnsShowFocus(true);
+  list->setItemDelegate(new ListRowDelegate(list));
   QObject::connect(list, &QTreeWidget::itemChanged, this,
                    [this](QTreeWidgetItem* item, int column) { OnListItemChanged(item, column); });
   LayoutForKind(kinds::kG386);
@@ -197,12 +212,10 @@ void CTolvaneDlg::LayoutForKind(int kind) {
 }
 
 void CTolvaneDlg::SizeColumns() {
-  QTreeWidget* list = List();
-  list->resizeColumnToContents(0);
-  list->resizeColumnToContents(1);
-  const int mean = (list->columnWidth(0) + list->columnWidth(1)) / 2;
-  list->setColumnWidth(0, mean);
-  list->setColumnWidth(1, mean);
+  // The last column takes the rest of the visible width and both then share
+  // it evenly: the header stretches them, so that they keep fitting beside
+  // the vertical scroll bar when it comes.
+  List()->header()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 int CTolvaneDlg::ReadKindFromRadios() {
@@ -264,6 +277,7 @@ void CTolvaneDlg::FillComponentList() {
     auto* item = new QTreeWidgetItem;
     item->setText(0, QString::fromStdString(entries[k].name));
     item->setText(1, QString::fromStdString(entries[k].time));
+    item->setTextAlignment(1, Qt::AlignCenter);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Checked);
     list->insertTopLevelItem(0, item);
