@@ -104,6 +104,17 @@ sim::G386Component Component(const std::string& name, int typeCode, int day) {
   return c;
 }
 
+// A new empty folder of the test's own, the application and the built-in
+// language files ready.
+fs::path StartFolder(const std::string& name) {
+  App();
+  RegisterTolvaneResources();
+  const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
 // The rebar file Tolvane writes of these component blocks.
 std::string RebarFileOf(const std::vector<std::uint8_t>& blocks) {
   CQrFile expected;
@@ -416,11 +427,7 @@ TEST_F(TolvaneWindow, KindsAndLayouts) {
 }
 
 TEST(TolvaneStart, LanguageFromTheCommandLine) {
-  App();
-  RegisterTolvaneResources();
-  const fs::path dir = fs::temp_directory_path() / ("tolvane_start_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = StartFolder("tolvane_start");
   const std::string ch = (dir / kTolvaneChineseFile).string(), en = (dir / kTolvaneEnglishFile).string();
   struct Case {
     const char* line;
@@ -672,11 +679,7 @@ TEST_F(TolvaneWindow, FaultsDuringTheTransfer) {
 // its list and its messages keep their texts from the built-in files, and
 // stderr says once why the files are not there.
 TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
-  App();
-  RegisterTolvaneResources();
-  const fs::path dir = fs::temp_directory_path() / ("tolvane_ro_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = StartFolder("tolvane_ro");
   plat::WriteFileSafely((dir / "plain").string(), "x");
   const std::string folder = (dir / "plain" / "bin").string();  // under a file: nothing can be written there
   struct Case {
