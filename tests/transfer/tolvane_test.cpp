@@ -589,81 +589,107 @@ TEST_F(TolvaneWindow, LostInstrumentIsToldOnceAndTheProgramIdles) {
   }
 }
 
-// A delete the instrument never answers is written five times and ends with
-// MSG_27, as every request does; the delete dialog closes then. Neither
-// progress dialog can be closed with Esc or the close box meanwhile.
-TEST_F(TolvaneWindow, UnansweredDeleteFailsAndClosesItsDialog) {
-  Open({Component("D0000001", 3, 1)});
-  GetList(1);
-  sim::G386Faults silent;
-  silent.silentCommands = {7};
-  device_->SetFaults(silent);
-  prompts_.QueueFolder((dir_ / "out").string());
-  prompts_.QueueDialog(kIddTransProgress, EscIgnoredUntilClosed());
-  prompts_.QueueAnswer(plat::Answer::Yes);
-  prompts_.QueueDialog(kIddDeleteProgress, EscIgnoredUntilClosed());
-  device_->ClearLog();
-  dlg_->Click(kIdcTransfer);
-  ASSERT_TRUE(WaitUntil([&] { return Shown("与设备通信失败！#7"); }, 20000)) << ::testing::PrintToString(Messages());
-  EXPECT_EQ(Requests(7), 5);
-  ASSERT_TRUE(dlg_->DeleteDialog());
-  EXPECT_TRUE(WaitUntil([&] { return dlg_->DeleteDialog()->IsEnded(); }));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕，是否删除仪器内所有构件数据?", "与设备通信失败！#7"}));
-  EXPECT_EQ(device_->ComponentCount(), 1u);
-  EXPECT_TRUE(fs::exists(dir_ / "out" / "D0000001.QRW"));  // the transfer itself was saved
-}
-
-// Faults of the instrument during the transfer itself. A request never
-// answered, or the measuring screen, ends the transfer: the message, then the
-// progress dialog closes and no file is written. Garbage on the line and a
-// lost reply are survived, and the file is exact.
-TEST_F(TolvaneWindow, FaultsDuringTheTransfer) {
+// Faults of the instrument during the delete that follows a transfer. A
+// delete the instrument never answers is written five times and ends with
+// MSG_27, as every request does, on old firmware too (before its own
+// progress runs out); the measuring screen ends it with MSG_26. The delete
+// dialog closes then and the instrument keeps its data. A lost progress reply
+// is survived. Neither progress dialog can be closed with Esc or the close
+// box meanwhile.
+TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
   struct Case {
     const char* what;
-    std::set<int> silent;
-    bool measuring;
-    int drop;  // replies to block requests lost
-    bool garbage;
-    bool chosen;  // rows 0 and 2 only
+    sim::G386Faults faults;
+    bool oldFirmware;
     const char* message;
+  } cases[] = {
+      {"unanswered", {.silentCommands = {7}}, false, "与设备通信失败！#7"},
+      {"unanswered, old firmware", {.silentCommands = {7}}, true, "与设备通信失败！#7"},
+      {"measuring screen", {.faultCommand = 7, .measuringScreen = true}, false, "请将仪器退出测量界面！"},
+      {"a lost progress reply", {.dropReplies = 1, .faultCommand = 7}, false, "数据删除完毕"},
   };
-  const Case cases[] = {
-      {"announce of all unanswered", {5}, false, 0, false, false, "与设备通信失败！#5"},
-      {"announce of one unanswered", {6}, false, 0, false, true, "与设备通信失败！#6"},
-      {"blocks unanswered", {2}, false, 0, false, false, "与设备通信失败！#2"},
-      {"measuring screen at the blocks", {}, true, 0, false, false, "请将仪器退出测量界面！"},
-      {"garbage before every reply", {}, false, 0, true, false, "数据传输完毕，是否删除仪器内所有构件数据?"},
-      {"a lost block reply", {}, false, 1, false, true, "数据传输完毕"},
-  };
-  const std::vector<sim::G386Component> cs = {Component("F0000001", 2, 1), Component("F0000002", 3, 2),
-                                              Component("F0000003", 0, 3)};
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::size_t seen = Messages().size();
+    Open({Component("D0000001", 3, 1)}, c.oldFirmware);
+    GetList(1);
+    device_->SetFaults(c.faults);
+    const fs::path out = dir_ / "out" / (c.oldFirmware ? "old" : "new");
+    fs::create_directories(out);
+    prompts_.QueueFolder(out.string());
+    prompts_.QueueDialog(kIddTransProgress, EscIgnoredUntilClosed());
+    prompts_.QueueAnswer(plat::Answer::Yes);
+    prompts_.QueueDialog(kIddDeleteProgress, EscIgnoredUntilClosed());
+    device_->ClearLog();
+    dlg_->Click(kIdcTransfer);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(c.message) && Messages().size() > seen + 1; }, 20000))
+        << ::testing::PrintToString(Messages());
+    ASSERT_TRUE(dlg_->DeleteDialog());
+    EXPECT_TRUE(WaitUntil([&] { return dlg_->DeleteDialog()->IsEnded(); }));
+    const bool deleted = c.faults.dropReplies > 0;
+    if (!c.faults.silentCommands.empty()) EXPECT_EQ(Requests(7), 5);
+    EXPECT_EQ(device_->ComponentCount(), deleted ? 0u : 1u);
+    EXPECT_TRUE(fs::exists(out / "D0000001.QRW"));  // the transfer itself was saved
+    if (deleted) continue;
+    // Told once: nothing more comes after (no resend outlives the end).
+    EXPECT_FALSE(WaitUntil([&] { return Messages().size() > seen + 2; }, 1500));
+    EXPECT_EQ(MessagesFrom(seen),
+              (std::vector<std::string>{"数据传输完毕，是否删除仪器内所有构件数据?", c.message}));
+  }
+}
+
+// Faults of the instrument during the transfer itself, every fault switch of
+// the simulator, at the first request of a kind and in the middle of the
+// transfer (`spare` requests answered first). A request never answered, or
+// the measuring screen, ends the transfer: the message, the progress dialog
+// closes (Esc and its close box never do) and no file is written; a request
+// is written five times before it fails. Garbage, split or broken replies and
+// a lost reply are survived, and the file is exact.
+struct TransferFault {
+  const char* what;
+  sim::G386Faults faults;
+  bool chosen;  // rows 0 and 2 only (components 2 and 0), else all
+  const char* message;
+  int failed = 0;  // the command that failed (MSG_27), 0 for none
+};
+
+class TolvaneTransferFaults : public TolvaneWindow {
+ protected:
+  void Run(const TransferFault& c, std::size_t i) {
+    SCOPED_TRACE(c.what);
+    // The first two take two blocks together, component 0 alone one.
+    const std::vector<sim::G386Component> cs = {Component("F0000001", 2, 1), Component("F0000002", 4, 2),
+                                                Component("F0000003", 0, 3)};
     const std::size_t seen = Messages().size();
     Open(cs);
     GetList(3);
-    sim::G386Faults f;
-    f.silentCommands = c.silent;
-    f.measuringScreen = c.measuring;
-    f.dropReplies = c.drop;
-    f.faultCommand = c.measuring || c.drop ? 2 : -1;
-    f.garbage = c.garbage;
-    device_->SetFaults(f);
+    ASSERT_GT(device_->AllData().size(), 1024u);
+    device_->SetFaults(c.faults);
+    device_->ClearLog();
     if (c.chosen) dlg_->SetRowChecked(1, false);
     const fs::path out = dir_ / ("case" + std::to_string(i));
     fs::create_directories(out);
     prompts_.QueueFolder(out.string());
     prompts_.QueueDialog(kIddTransProgress, EscIgnoredUntilClosed());
-    const bool saved = c.silent.empty() && !c.measuring;
+    const bool saved = c.failed == 0 && !c.faults.measuringScreen;
     if (saved && !c.chosen) prompts_.QueueAnswer(plat::Answer::No);
     dlg_->Click(kIdcTransfer);
     ASSERT_TRUE(WaitUntil([&] { return Shown(c.message); }, 20000)) << ::testing::PrintToString(Messages());
     EXPECT_TRUE(WaitUntil([&] { return !dlg_->ProgressOpen(); }));
     EXPECT_EQ(MessagesFrom(seen), std::vector<std::string>{c.message});
+    if (c.failed) {
+      EXPECT_EQ(Requests(static_cast<std::uint8_t>(c.failed)), 5 + c.faults.spare);
+      EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+    }
+    if (c.faults.measuringScreen) {
+      // The transfer has ended: the request is not resent, nothing follows it.
+      const auto asked = static_cast<std::uint8_t>(c.faults.faultCommand);
+      EXPECT_FALSE(WaitUntil([&] { return Requests(asked) > 1 + c.faults.spare; }, 1500));
+      EXPECT_EQ(device_->Commands().back(), asked);
+    }
     if (!saved) {
       EXPECT_TRUE(fs::is_empty(out));
-      continue;
+      return;
     }
     std::vector<std::uint8_t> data = device_->AllData();
     if (c.chosen) {
@@ -673,15 +699,69 @@ TEST_F(TolvaneWindow, FaultsDuringTheTransfer) {
     }
     EXPECT_EQ(plat::ReadFileBytes((out / "F0000001.QRW").string()), RebarFileOf(data));
   }
+};
+
+TEST_F(TolvaneTransferFaults, SilenceAtTheAnnounceEndsTheTransfer) {
+  const TransferFault cases[] = {
+      {"an instrument that answers nothing", {.silent = true}, false, "与设备通信失败！#5", 5},
+      {"announce of all unanswered", {.silentCommands = {5}}, false, "与设备通信失败！#5", 5},
+      {"announce of one unanswered", {.silentCommands = {6}}, true, "与设备通信失败！#6", 6},
+      {"announce of the second chosen unanswered", {.silentCommands = {6}, .faultCommand = 6, .spare = 1}, true,
+       "与设备通信失败！#6", 6},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
 }
 
-// A program folder where the language files cannot be written: the window,
-// its list and its messages keep their texts from the built-in files, and
-// stderr says once why the files are not there.
+TEST_F(TolvaneTransferFaults, SilenceAtTheBlocksEndsTheTransfer) {
+  const TransferFault cases[] = {
+      {"first block unanswered", {.silentCommands = {2}}, false, "与设备通信失败！#2", 2},
+      {"second block unanswered", {.silentCommands = {2}, .faultCommand = 2, .spare = 1}, false,
+       "与设备通信失败！#2", 2},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+TEST_F(TolvaneTransferFaults, TheMeasuringScreenEndsTheTransfer) {
+  const char* measuring = "请将仪器退出测量界面！";
+  const TransferFault cases[] = {
+      {"measuring screen at the announce", {.faultCommand = 5, .measuringScreen = true}, false, measuring},
+      {"measuring screen at the first block", {.faultCommand = 2, .measuringScreen = true}, false, measuring},
+      {"measuring screen at the second block", {.faultCommand = 2, .spare = 1, .measuringScreen = true}, false,
+       measuring},
+      {"measuring screen at the second chosen", {.faultCommand = 6, .spare = 1, .measuringScreen = true}, true,
+       measuring},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+TEST_F(TolvaneTransferFaults, DamagedAndLostRepliesAreSurvived) {
+  const char* askDelete = "数据传输完毕，是否删除仪器内所有构件数据?";
+  const char* done = "数据传输完毕";
+  const TransferFault cases[] = {
+      {"garbage before every reply", {.garbage = true}, false, askDelete},
+      {"garbage before every reply, chosen", {.garbage = true}, true, done},
+      {"every reply in two pieces", {.split = true}, false, askDelete},
+      {"a wrong sum on the announce", {.badSums = 1, .faultCommand = 5}, false, askDelete},
+      {"a wrong sum on the second block", {.badSums = 1, .faultCommand = 2, .spare = 1}, false, askDelete},
+      {"a wrong sum on the second chosen announce", {.badSums = 1, .faultCommand = 6, .spare = 1}, true, done},
+      {"a lost announce reply", {.dropReplies = 1, .faultCommand = 5}, false, askDelete},
+      {"a lost reply of the second block", {.dropReplies = 1, .faultCommand = 2, .spare = 1}, false, askDelete},
+      {"a lost block reply, chosen", {.dropReplies = 1, .faultCommand = 2}, true, done},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+// A program folder where the language files cannot be written, or where
+// they cannot be read: the window, its list and its messages keep their
+// texts from the built-in files, and stderr says once why the files could
+// not be written.
 TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
   const fs::path dir = StartFolder("tolvane_ro");
   plat::WriteFileSafely((dir / "plain").string(), "x");
-  const std::string folder = (dir / "plain" / "bin").string();  // under a file: nothing can be written there
+  const std::string unwritable = (dir / "plain" / "bin").string();  // under a file: nothing can be written there
+  const std::string unreadable = (dir / "unreadable").string();     // folders where the files should be
+  fs::create_directories(dir / "unreadable" / kTolvaneChineseFile);
+  fs::create_directories(dir / "unreadable" / kTolvaneEnglishFile);
   struct Case {
     const char* line;
     const char* title;
@@ -689,14 +769,19 @@ TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
     const char* noDevice;
   } cases[] = {{"", "数据传输", "构件编号", "未连接仪器设备！"},
                {"ENGLISH", "Data Transmission", "Object Number", "Device is not connected!"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  for (const std::string& folder : {unwritable, unreadable}) for (const Case& c : cases) {
+    SCOPED_TRACE(folder + " " + c.line);
     ::testing::internal::CaptureStderr();
     const TolvaneLanguage lang = SetUpLanguage(folder, c.line);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(folder), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(lang.langPath));
+    if (folder == unwritable) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find(folder), std::string::npos) << err;
+      EXPECT_FALSE(fs::exists(lang.langPath));
+    } else {
+      EXPECT_EQ(err, "");  // nothing was to be written
+      EXPECT_TRUE(fs::is_directory(lang.langPath));
+    }
 
     plat::ScriptedPrompts prompts;
     plat::ScopedPrompts scoped(&prompts);
