@@ -1,12 +1,11 @@
-# Tolvane's link: the receive state machine and the reply handling.
-if(TARGET tolvane_link)
-  if(NOT TARGET platform_message_fuzz)
-    suite_sanitized_copy(platform_message_fuzz platform_message)
+# Tolvane's link: the G386 receive state machine, fed directly.
+if(TARGET kind_g386)
+  if(NOT TARGET platform_bytes_fuzz)
+    suite_sanitized_copy(platform_bytes_fuzz platform_bytes)
   endif()
-  if(NOT TARGET platform_serial_fuzz)
-    suite_sanitized_copy(platform_serial_fuzz platform_serial)
-  endif()
-  suite_sanitized_copy(tolvane_link_fuzz tolvane_link)
-  suite_fuzz_target(fuzz_frames SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_frames.cpp LIBS tolvane_link_fuzz
+  suite_fuzz_target(fuzz_frames
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_frames.cpp ${CMAKE_SOURCE_DIR}/transfer/kinds/g386/G386Protocol.cpp
+    LIBS platform_bytes_fuzz
     CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/frames SECONDS 20)
+  target_include_directories(fuzz_frames PRIVATE ${CMAKE_SOURCE_DIR}/transfer/kinds)
 endif()

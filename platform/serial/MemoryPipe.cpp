@@ -72,9 +72,16 @@ class PipeEnd : public SerialStream {
   }
   void Close() override {
     std::lock_guard lock(state_->mutex);
+    const bool was = Mine().open;
     Mine().open = false;
     Mine().bytes.clear();
+    Inbox& peer = state_->inbox[1 - side_];
+    if (was && peer.open) Notify(peer);  // the partner's line is lost
     state_->changed.notify_all();
+  }
+  bool LineLost() const override {
+    std::lock_guard lock(state_->mutex);
+    return state_->inbox[side_].open && !state_->inbox[1 - side_].open;
   }
   void SetNotifyThread(MessageThread* thread, unsigned message) override {
     std::lock_guard lock(state_->mutex);

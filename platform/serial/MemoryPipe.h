@@ -10,7 +10,8 @@
 namespace plat {
 
 // Both ends, open. Each end may outlive the other; writing to an end whose
-// partner is gone or closed writes nothing.
+// partner is gone or closed writes nothing. Closing an end tells the other
+// end's reader once, and loses its line (LineLost()).
 std::pair<std::unique_ptr<SerialStream>, std::unique_ptr<SerialStream>> MakeMemoryPipe();
 
 }  // namespace plat

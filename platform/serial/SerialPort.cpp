@@ -148,7 +148,9 @@ bool SerialPort::OpenDevice(const std::string& device, const std::string& settin
     std::lock_guard lock(notifyMutex_);
     listenerStop_ = false;
     notifyPending_ = false;
+    hungUp_ = false;
   }
+  readFailed_ = false;
   listener_ = std::thread([this, fd, wake = wakePipe_[0]] { Listen(fd, wake); });
   return true;
 }
@@ -172,6 +174,8 @@ std::size_t SerialPort::Read(void* buffer, std::size_t max) {
     do {
       n = ::read(fd_, buffer, max);
     } while (n < 0 && errno == EINTR);
+    // A read of a lost line fails (EIO) where an idle one finds nothing.
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) readFailed_ = true;
   }
   {
     // Bytes that arrive from now on are told of again.
@@ -247,6 +251,11 @@ bool SerialPort::SetFlowControl(FlowControl flow) {
 bool SerialPort::LineLost() const {
   std::shared_lock life(life_);
   if (fd_ < 0) return false;
+  if (readFailed_) return true;
+  {
+    std::lock_guard lock(notifyMutex_);
+    if (hungUp_) return true;
+  }
   pollfd p{fd_, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
@@ -294,6 +303,8 @@ void SerialPort::SetNotifyThread(MessageThread* thread, unsigned message) {
     notifyThread_ = thread;
     notifyMessage_ = message;
     notifyPending_ = false;  // bytes already waiting are told of to the new target
+    // The listener has gone with the line: tell the new target here.
+    if (hungUp_ && thread) thread->Post(message);
   }
   notifyCv_.notify_all();
 }
@@ -313,19 +324,18 @@ void SerialPort::Listen(int fd, int wakeFd) {
     }
     if (fds[1].revents) return;  // Close() wants us gone
     if (fds[0].revents & POLLNVAL) return;
-    if (fds[0].revents & POLLIN) {
+    // The line is gone for good (an unplugged adapter, a pseudo-terminal
+    // without its master), and a hung-up line stays readable without end:
+    // tell the reader once, so that it reads what is left and finds the line
+    // lost, and stop listening.
+    const bool gone = fds[0].revents & (POLLHUP | POLLERR);
+    if (gone || (fds[0].revents & POLLIN)) {
       std::lock_guard lock(notifyMutex_);
       if (listenerStop_) return;
       notifyPending_ = true;
+      hungUp_ = gone;
       if (notifyThread_) notifyThread_->Post(notifyMessage_);
-      continue;
-    }
-    if (fds[0].revents & (POLLHUP | POLLERR)) {
-      // The other side of the line is gone (a pseudo-terminal without its
-      // master): look again later instead of spinning.
-      std::unique_lock lock(notifyMutex_);
-      notifyCv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return listenerStop_; });
-      if (listenerStop_) return;
+      if (gone) return;
     }
   }
 }

@@ -44,8 +44,8 @@ class SerialPort : public SerialStream {
   // Hardware is RTS/CTS, XonXoff the software handshake; false when refused.
   bool SetFlowControl(FlowControl flow);
   // True when the open line has hung up or failed (an unplugged adapter, a
-  // pseudo-terminal whose other side is gone).
-  bool LineLost() const;
+  // pseudo-terminal whose other side is gone, a read that failed).
+  bool LineLost() const override;
 
  private:
   void Listen(int fd, int wakeFd);
@@ -57,12 +57,14 @@ class SerialPort : public SerialStream {
   int fd_ = -1;
   std::string device_;
 
-  std::mutex notifyMutex_;
+  mutable std::mutex notifyMutex_;
   std::condition_variable notifyCv_;
   MessageThread* notifyThread_ = nullptr;
   unsigned notifyMessage_ = kSerialReceiveMessage;
   bool notifyPending_ = false;
   bool listenerStop_ = false;
+  bool hungUp_ = false;                 // the listener saw the line go
+  std::atomic<bool> readFailed_{false};  // a read failed with an error
   int wakePipe_[2] = {-1, -1};
   std::thread listener_;
 };

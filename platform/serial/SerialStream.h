@@ -3,8 +3,10 @@
 // posts one notification message to the thread chosen with SetNotifyThread()
 // and posts the next one only after a read (so a reader that reads until the
 // stream is empty on each notification never misses data and is never
-// flooded). A link that waits for an answer in turn (a block protocol) reads
-// with ReadWithTimeout() instead.
+// flooded). When the line is lost, the reader is told once more and then no
+// longer: it finds LineLost() true after reading what was left. A link that
+// waits for an answer in turn (a block protocol) reads with ReadWithTimeout()
+// instead.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -50,6 +52,10 @@ class SerialStream {
   // Drops the bytes waiting in both directions.
   virtual void Purge() = 0;
   virtual void Close() = 0;
+  // True when the open stream's other side is gone for good (a hang-up, an
+  // unplugged adapter, a read that failed): nothing more can arrive, and a
+  // reader told of it should close the stream instead of reading on.
+  virtual bool LineLost() const { return false; }
   // The thread told of arrived bytes (nullptr: nobody), with its message.
   virtual void SetNotifyThread(MessageThread* thread, unsigned message = kSerialReceiveMessage) = 0;
 };

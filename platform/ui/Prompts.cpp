@@ -12,6 +12,7 @@
 #include "text/Ascii.h"
 #include "ui/Dialog.h"
 #include "ui/QtText.h"
+#include "ui/Translations.h"
 
 namespace plat {
 namespace {
@@ -151,7 +152,9 @@ Answer QtPrompts::Message(const MessageRequest& request) {
   QMessageBox::StandardButtons set;
   for (auto& b : buttons) set |= b.qt;
   box.setStandardButtons(set);
-  for (auto& b : buttons) box.button(b.qt)->setText(QString::fromUtf8(b.text));
+  // In English the buttons keep Qt's own captions.
+  if (CurrentUiLanguage() == UiLanguage::Chinese)
+    for (auto& b : buttons) box.button(b.qt)->setText(QString::fromUtf8(b.text));
   box.setDefaultButton(buttons.front().qt);
   // A short text makes a narrow box: keep it wide enough for the whole caption
   // beside the title bar's icon and buttons.

@@ -5,10 +5,18 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+#include <atomic>
 
 namespace plat {
 
+namespace {
+std::atomic<UiLanguage> g_language{UiLanguage::Chinese};
+}  // namespace
+
+UiLanguage CurrentUiLanguage() { return g_language; }
+
 bool InstallQtTranslations(UiLanguage language) {
+  g_language = language;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return false;
   static QPointer<QTranslator> installed;

@@ -10,5 +10,8 @@ enum class UiLanguage { Chinese, English };
 // Chinese loads the zh_CN ones, English none (Qt speaks English itself).
 // False when the translations for the language are not installed.
 bool InstallQtTranslations(UiLanguage language = UiLanguage::Chinese);
+// The language last asked of InstallQtTranslations (Chinese before any): the
+// message boxes give their buttons the Chinese captions only in Chinese.
+UiLanguage CurrentUiLanguage();
 
 }  // namespace plat

@@ -150,7 +150,7 @@ std::vector<SimOutput> G386Device::Feed(const std::uint8_t* bytes, std::size_t c
 
 void G386Device::Reply(std::uint8_t code, const std::vector<std::uint8_t>& payload,
                        std::vector<SimOutput>& out, int delayMs) {
-  const bool hit = faults_.faultCommand < 0 || faults_.faultCommand == command_;
+  const bool hit = !spared_ && (faults_.faultCommand < 0 || faults_.faultCommand == command_);
   if (hit && faults_.dropReplies > 0) {
     --faults_.dropReplies;
     return;
@@ -177,8 +177,11 @@ void G386Device::Reply(std::uint8_t code, const std::vector<std::uint8_t>& paylo
 
 void G386Device::Answer(const SimRequest& r, std::vector<SimOutput>& out) {
   command_ = r.command;
-  if (faults_.silent || faults_.silentCommands.count(r.command)) return;
-  if (faults_.measuringScreen) {
+  const bool aimed = faults_.faultCommand < 0 || faults_.faultCommand == r.command;
+  spared_ = aimed && faults_.spare > 0;
+  if (spared_) --faults_.spare;
+  if (!spared_ && (faults_.silent || faults_.silentCommands.count(r.command))) return;
+  if (!spared_ && faults_.measuringScreen && aimed) {
     Reply(0, {}, out);
     return;
   }

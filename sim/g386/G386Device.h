@@ -28,8 +28,11 @@ struct G386Faults {
   std::set<int> silentCommands;       // these commands get no answer
   int dropReplies = 0;                // the next n answers are lost
   int badSums = 0;                    // the next n answers carry a wrong sum
-  int faultCommand = -1;              // drops and bad sums hit only answers to
-                                      // this command (-1: any)
+  int faultCommand = -1;              // drops, bad sums and the measuring screen
+                                      // hit only answers to this command (-1: any)
+  int spare = 0;                      // the first n requests of faultCommand are
+                                      // answered as if no fault were on (a fault
+                                      // in the middle of a transfer)
   bool garbage = false;               // junk bytes before every answer
   bool split = false;                 // every answer written in two pieces
   bool measuringScreen = false;       // every request answered with reply 0
@@ -82,6 +85,7 @@ class G386Device : public SimDevice {
   int deleteStepMs_ = 60;
   std::vector<SimRequest> log_;
   int command_ = 0;  // the request being answered
+  bool spared_ = false;  // ...is answered without faults
   // request parser
   std::vector<std::uint8_t> frame_;
   int len_ = 0;

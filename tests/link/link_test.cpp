@@ -145,7 +145,7 @@ TEST(Link, DeletesOnNewAndOldFirmware) {
       EXPECT_TRUE(rig.link->DeleteAcknowledged());
     }
     EXPECT_EQ(rig.device.ComponentCount(), 0u);
-    // The delete request itself is never written again.
+    // Answered at once, the delete request is written once.
     EXPECT_EQ(rig.device.Commands(), (Bytes{1, 4, 2, 7}));
   }
 }

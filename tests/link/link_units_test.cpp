@@ -2,6 +2,8 @@
 // rules of single requests, without a simulator.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "CnCommUartThread.h"
 #include "serial/MemoryPipe.h"
 
@@ -88,6 +90,52 @@ TEST(LinkRaw, OtherKindsStopARunningEndTimer) {
   EXPECT_EQ(chunks[0].data, (Bytes{'x', 'y'}));
 }
 
+// The instrument's end of the line goes away, under the framed kind and a raw
+// one alike: what came before is still delivered, then the window is told
+// once. The link has closed its port and forgotten the request waiting for
+// its reply, and writes nothing more, not even to reopen the port, until the
+// window opens it again.
+TEST(LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
+  for (const kinds::Kind kind : {kinds::kG386, kinds::kRebound}) {
+    SCOPED_TRACE(kinds::RowOf(kind).label);
+    PipeRig rig(true);
+    rig.link->SetKind(kind);
+    ASSERT_TRUE(rig.link->OpenPort());
+    if (kind == kinds::kG386) {
+      ASSERT_TRUE(rig.link->RequestListHeader());
+      for (int i = 0; i < 500 && rig.link->ResendRingForTest().Count() == 0; ++i) std::this_thread::sleep_for(10ms);
+      ASSERT_EQ(rig.link->ResendRingForTest().Count(), 1);
+    } else {
+      rig.instrument->Write("xy", 2);
+    }
+    rig.instrument.reset();
+    plat::WindowMessage lost;
+    std::vector<plat::WindowMessage> before;
+    ASSERT_TRUE(rig.window.WaitFor(tolv::kMsgLinkLost, lost, 5s, &before));
+    if (kind == kinds::kG386) {
+      EXPECT_TRUE(before.empty());
+    } else {
+      ASSERT_FALSE(before.empty());
+      EXPECT_EQ(before[0].data, (Bytes{'x', 'y'}));
+    }
+    EXPECT_FALSE(rig.link->IsPortOpen());
+    EXPECT_TRUE(rig.link->LineLost());
+    EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+
+    // Requests meanwhile go nowhere: no reopening, no MSG_25, no failure.
+    rig.link->RequestConnect();
+    rig.link->RequestListHeader();
+    plat::WindowMessage m;
+    EXPECT_FALSE(rig.window.Wait(m, 500ms)) << m.message;
+    EXPECT_EQ(rig.link->SendRingForTest().Count(), 0);
+    EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+    EXPECT_FALSE(rig.link->IsPortOpen());
+
+    ASSERT_TRUE(rig.link->OpenPort());
+    EXPECT_FALSE(rig.link->LineLost());
+  }
+}
+
 TEST(LinkPorts, OnlyBridgePortsUpToCom99) {
   plat::MessageQueueWindow window;
   CCnCommUartThread::Options options;
@@ -133,8 +181,8 @@ g386::SendSlot Slot(std::uint8_t command, int retry) {
 TEST(LinkSend, OnlyResendableRequestsWaitForTheirReply) {
   PipeRig rig(false);
   ASSERT_TRUE(rig.link->OpenPort());
-  // Connect, delete and end are written once and forgotten.
-  for (std::uint8_t cmd : {1, 7, 8}) {
+  // Connect and end are written once and forgotten.
+  for (std::uint8_t cmd : {1, 8}) {
     rig.link->SendQueuedFrame(Slot(cmd, -1));
     EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
     EXPECT_EQ(rig.Written()[4], cmd);

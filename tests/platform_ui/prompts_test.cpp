@@ -14,26 +14,11 @@
 #include <functional>
 #include <thread>
 
+#include "QtWait.h"
 #include "ui/Prompts.h"
 #include "ui/Translations.h"
 
 namespace {
-
-// Runs `step` on the modal window of type W once it is shown (the real
-// prompt service's windows wait in their own loops).
-template <class W>
-void WhenShown(std::function<void(W*)> step) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      step(w);
-    }
-  });
-  timer->start();
-}
 
 TEST(Prompts, ScriptAnswersInOrderAndRecordsEveryRequest) {
   plat::ScriptedPrompts script;
@@ -139,6 +124,20 @@ TEST(QtPrompts, StandardDialogsSpeakTheProgramsLanguage) {
   ASSERT_TRUE(plat::InstallQtTranslations(plat::UiLanguage::English));
   QDialogButtonBox english(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+
+  // The message boxes' buttons follow: Chinese captions only in Chinese.
+  for (const auto language : {plat::UiLanguage::English, plat::UiLanguage::Chinese}) {
+    ASSERT_TRUE(plat::InstallQtTranslations(language));
+    QStringList texts;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      texts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+      box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(real.Message({"?", "Rebound", plat::Buttons::YesNo, plat::Icon::Question}), plat::Answer::No);
+    const QStringList expected = language == plat::UiLanguage::English ? QStringList{"&Yes", "&No"}
+                                                                      : QStringList{"是(&Y)", "否(&N)"};
+    EXPECT_EQ(texts, expected);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "message/MessageThread.h"
@@ -315,6 +317,40 @@ TEST(MemoryPipe, CarriesBytesBothWaysWithNotifications) {
   EXPECT_EQ(a->Write("q", 1), 0u);
   EXPECT_TRUE(b->Open(3, "57600,n,8,1"));
   EXPECT_EQ(a->Write("q", 1), 1u);
+}
+
+// A line whose other side goes away (the instrument unplugged) is told to
+// the reader once, and then no more: a hung-up terminal stays readable
+// forever, and a listener that kept telling of it would spin.
+TEST(SerialStreams, ALostLineIsToldOnce) {
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "memory pipe" : "pseudo-terminal");
+    auto pty = std::make_unique<PtyPair>();
+    std::unique_ptr<plat::SerialStream> mine, other;
+    if (pipe) {
+      std::tie(mine, other) = plat::MakeMemoryPipe();
+    } else {
+      auto port = std::make_unique<plat::SerialPort>();
+      ASSERT_TRUE(port->OpenDevice(pty->Slave(), "57600,n,8,1"));
+      mine = std::move(port);
+    }
+    Reader reader(*mine);
+    mine->SetNotifyThread(&reader);
+    reader.Start();
+    EXPECT_FALSE(mine->LineLost());
+    if (pipe) other->Write("ab", 2);
+    else ASSERT_EQ(write(pty->Master(), "ab", 2), 2);
+    EXPECT_EQ(reader.WaitBytes(2).size(), 2u);
+    const int before = reader.notifications_;
+    if (pipe) other.reset();
+    else pty.reset();
+    for (int i = 0; i < 500 && reader.notifications_ == before; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(mine->LineLost());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(reader.notifications_, before + 1);
+    mine->Close();
+    EXPECT_FALSE(mine->LineLost());
+  }
 }
 
 // A read that waits behaves the same on a port and on a pipe: it takes what

@@ -114,3 +114,30 @@ TEST_F(LangFiles, ResourcesAreWrittenUnchanged) {
   // a file that cannot be created still reports the resource as found
   EXPECT_TRUE(ExtractBinResource(900, Path("no/such/folder/res.bin")));
 }
+
+// A language file that is missing or unreadable beside the program (a folder
+// that cannot be written) is read from the built-in copy of that name; a
+// readable file on disk always wins.
+TEST_F(LangFiles, BuiltInCopyStandsInForAMissingOrUnreadableFile) {
+  const std::string en = Path(kTolvaneEnglishFile), ch = Path(kTolvaneChineseFile);
+  EXPECT_EQ(LoadLangMessage(25, en), "Device is not connected!");  // missing
+  fs::create_directories(ch);                                      // unreadable: a folder of that name
+  EXPECT_EQ(LoadLangMessage(27, ch), "与设备通信失败！");
+  FakeDialog dialog;
+  dialog.ids = {1012};
+  ApplyLangToDialog(dialog, 102, ch);
+  EXPECT_EQ(dialog.caption, "数据传输");
+  EXPECT_EQ(dialog.texts, (std::map<int, std::string>{{1012, "传输"}}));
+
+  plat::WriteFileSafely(en, "[MSG]\r\nMSG_25=Mine\r\n");
+  EXPECT_EQ(LoadLangMessage(25, en), "Mine");
+  EXPECT_EQ(LoadLangMessage(24, en), "");
+  EXPECT_EQ(LoadLangMessage(25, Path("Other_Language.ini")), "");  // no built-in copy of that name
+
+  // The reason a file could not be written is given to whoever asks.
+  std::string whyNot;
+  const std::string blocked = (dir_ / "plain.txt" / kTolvaneEnglishFile).string();
+  plat::WriteFileSafely(Path("plain.txt"), "x");
+  EXPECT_TRUE(ExtractBinResource(kTolvaneEnglishResource, blocked, &whyNot));
+  EXPECT_NE(whyNot.find("plain.txt"), std::string::npos) << whyNot;
+}

@@ -1,8 +1,18 @@
 // Tolvane's window driven against the simulated G386 on a pseudo-terminal:
 // message boxes, folder choices and the modal dialogs answered from a script.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #include "../platform_ui/QtWait.h"
@@ -31,17 +42,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "tolvane_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The test program's application (QtTestEnv.cpp makes it before the tests
+// and deletes it after them, while Qt's own objects are still there).
+QApplication& App() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 // A modal dialog step that lets the window's messages run until the window closes the dialog.
 plat::ScriptedPrompts::DialogStep UntilClosed() {
-  return [](plat::Dialog& d) { EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); })) << d.DialogId(); };
+  return [](plat::Dialog& d) { EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }, 20000)) << d.DialogId(); };
+}
+
+// A progress dialog has no Cancel: Esc and the close box leave it open while
+// the work runs; then the window closes it.
+plat::ScriptedPrompts::DialogStep EscIgnoredUntilClosed() {
+  return [](plat::Dialog& d) {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&d, &esc);
+    d.close();
+    EXPECT_FALSE(d.IsEnded()) << d.DialogId();
+    EXPECT_TRUE(d.isVisible()) << d.DialogId();
+    UntilClosed()(d);
+  };
+}
+
+// CPU time of the whole process (every thread) while the event loop idles for `ms`.
+double IdleCpuSeconds(int ms) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
+  const double start = now();
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return now() - start;
 }
 
 sim::G386Component Component(const std::string& name, int typeCode, int day) {
@@ -68,6 +102,28 @@ sim::G386Component Component(const std::string& name, int typeCode, int day) {
   y.number = 2;
   c.lines = {x, y};
   return c;
+}
+
+// A new empty folder of the test's own, the application and the built-in
+// language files ready.
+fs::path StartFolder(const std::string& name) {
+  App();
+  RegisterTolvaneResources();
+  const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The rebar file Tolvane writes of these component blocks.
+std::string RebarFileOf(const std::vector<std::uint8_t>& blocks) {
+  CQrFile expected;
+  ParseComponentData(expected, blocks.data(), blocks.size());
+  plat::SetField(expected.m_Header.m_Version, kQrVersion5);
+  plat::SetField(expected.m_Header.m_Model, "QMT-G386");
+  plat::ArchiveWriter w;
+  expected.Serialize(w);
+  return w.Bytes();
 }
 
 std::vector<sim::SimComponent> Store(const std::vector<sim::G386Component>& cs) {
@@ -98,6 +154,8 @@ class TolvaneWindow : public ::testing::Test {
   }
   // Starts the simulator with these components and opens the window.
   void Open(std::vector<sim::G386Component> components, bool oldFirmware = false) {
+    dlg_.reset();  // a window and a line of an earlier step go first
+    pty_.reset();
     device_ = std::make_unique<sim::G386Device>(Store(components), oldFirmware);
     device_->SetDeleteSteps(4, 20);
     pty_ = std::make_unique<sim::PtySimulator>(*device_);
@@ -120,6 +178,16 @@ class TolvaneWindow : public ::testing::Test {
   }
   std::string RowText(int row, int column) const {
     return dlg_->List()->topLevelItem(row)->text(column).toStdString();
+  }
+  // The messages shown since the first `from`.
+  std::vector<std::string> MessagesFrom(std::size_t from) const {
+    const auto m = Messages();
+    return {m.begin() + static_cast<long>(std::min(from, m.size())), m.end()};
+  }
+  // Requests with this command the instrument received.
+  int Requests(std::uint8_t command) const {
+    const auto c = device_->Commands();
+    return static_cast<int>(std::count(c.begin(), c.end(), command));
   }
 
   fs::path dir_;
@@ -170,14 +238,7 @@ TEST_F(TolvaneWindow, FetchesAllComponentsIntoOneRebarFileAndDeletesThem) {
   const fs::path file = dir_ / "out" / "KZ-00001.QRW";
   ASSERT_TRUE(fs::exists(file));
   EXPECT_EQ(device_->ComponentCount(), 0u);
-  CQrFile expected;
-  ParseComponentData(expected, all.data(), all.size());
-  plat::SetField(expected.m_Header.m_Version, kQrVersion5);
-  plat::SetField(expected.m_Header.m_Model, "QMT-G386");
-  plat::ArchiveWriter w;
-  expected.Serialize(w);
-  const std::string bytes = plat::ReadFileBytes(file.string());
-  EXPECT_EQ(bytes, w.Bytes());
+  EXPECT_EQ(plat::ReadFileBytes(file.string()), RebarFileOf(all));
   CQrFile back;
   back.Load(file.string());
   ASSERT_EQ(back.m_Units.size(), 3u);
@@ -366,11 +427,7 @@ TEST_F(TolvaneWindow, KindsAndLayouts) {
 }
 
 TEST(TolvaneStart, LanguageFromTheCommandLine) {
-  App();
-  RegisterTolvaneResources();
-  const fs::path dir = fs::temp_directory_path() / ("tolvane_start_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = StartFolder("tolvane_start");
   const std::string ch = (dir / kTolvaneChineseFile).string(), en = (dir / kTolvaneEnglishFile).string();
   struct Case {
     const char* line;
@@ -459,4 +516,335 @@ TEST(TransferDialogs, ProgressRangesAndProjectChoice) {
   EXPECT_EQ(projects.m_Chosen, (std::vector<std::uint32_t>{1}));
   EXPECT_EQ(prompts.MessageTexts(), (std::vector<std::string>{"Please choose a project for transmiting!"}));
   fs::remove_all(dir);
+}
+
+// The instrument goes away (unplugged, switched off) with the list shown, in
+// the middle of a transfer, and after one: the window says so once, the port
+// is closed, nothing keeps running, and the program idles. Get list then
+// reopens the port, or says that no instrument is connected.
+TEST_F(TolvaneWindow, LostInstrumentIsToldOnceAndTheProgramIdles) {
+  const std::string lost = "与设备连接断开！";
+  enum class When { ListShown, MidTransfer, AfterTransfer };
+  for (const When when : {When::ListShown, When::MidTransfer, When::AfterTransfer}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    const std::size_t seen = Messages().size();
+    Open({Component("L0000001", 2, 1), Component("L0000002", 3, 2)});
+    GetList(2);
+    const fs::path out = dir_ / ("lost" + std::to_string(static_cast<int>(when)));
+    fs::create_directories(out);
+    if (when == When::MidTransfer) {
+      sim::G386Faults waiting;
+      waiting.silentCommands = {2};  // the transfer waits for its first block
+      device_->SetFaults(waiting);
+      device_->ClearLog();
+      prompts_.QueueFolder(out.string());
+      prompts_.QueueDialog(kIddTransProgress, [&](plat::Dialog& d) {
+        EXPECT_TRUE(WaitUntil([&] { return Requests(2) > 0; }));
+        pty_->Stop();
+        UntilClosed()(d);
+      });
+      dlg_->Click(kIdcTransfer);
+    } else if (when == When::AfterTransfer) {
+      prompts_.QueueFolder(out.string());
+      prompts_.QueueDialog(kIddTransProgress, UntilClosed());
+      prompts_.QueueAnswer(plat::Answer::No);
+      dlg_->Click(kIdcTransfer);
+      ASSERT_TRUE(WaitUntil([&] { return Shown("数据传输完毕，是否删除仪器内所有构件数据?"); }));
+      ASSERT_TRUE(dlg_->Link()->IsPortOpen());
+      pty_->Stop();
+    } else {
+      ASSERT_TRUE(dlg_->TimerRunning(kTimerKeepAlive));
+      pty_->Stop();
+    }
+    auto lostCount = [&] {
+      const std::vector<std::string> m = MessagesFrom(seen);
+      return std::count(m.begin(), m.end(), lost);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return lostCount() > 0; })) << ::testing::PrintToString(Messages());
+    EXPECT_FALSE(dlg_->ProgressOpen());
+    EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+    EXPECT_FALSE(dlg_->TimerRunning(kTimerKeepAlive));
+    EXPECT_EQ(dlg_->Link()->ResendRingForTest().Count(), 0);
+    EXPECT_EQ(dlg_->RowCount(), 0);  // the list of an instrument that is gone
+    EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+    if (when == When::MidTransfer) EXPECT_TRUE(fs::is_empty(out));
+
+    // Idle: no thread spins on the dead line (a spinning one costs a whole core).
+    const double cpu = IdleCpuSeconds(2000);
+    EXPECT_LT(cpu, 0.5) << "CPU seconds in 2 s after the loss";
+    EXPECT_EQ(lostCount(), 1);
+    EXPECT_EQ(Messages().back(), lost) << ::testing::PrintToString(MessagesFrom(seen));
+
+    // Get list on the closed port: no instrument to open (its device is gone)...
+    ::setenv(plat::kSerialPortsVariable, "7=/nonexistent/tty,10C4:EA60", 1);
+    dlg_->Click(kIdcGetList);
+    ASSERT_TRUE(WaitUntil([&] { return Messages().back() == "未连接仪器设备！"; }));
+    if (when != When::ListShown) continue;
+    // ...or the instrument plugged in again: the port opens and the list comes.
+    pty_ = std::make_unique<sim::PtySimulator>(*device_);
+    ASSERT_TRUE(pty_->Start());
+    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+    GetList(2);
+    EXPECT_TRUE(dlg_->Link()->IsPortOpen());
+  }
+}
+
+// Faults of the instrument during the delete that follows a transfer. A
+// delete the instrument never answers is written five times and ends with
+// MSG_27, as every request does, on old firmware too (before its own
+// progress runs out); the measuring screen ends it with MSG_26. The delete
+// dialog closes then and the instrument keeps its data. A lost progress reply
+// is survived. Neither progress dialog can be closed with Esc or the close
+// box meanwhile.
+TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
+  struct Case {
+    const char* what;
+    sim::G386Faults faults;
+    bool oldFirmware;
+    const char* message;
+  } cases[] = {
+      {"unanswered", {.silentCommands = {7}}, false, "与设备通信失败！#7"},
+      {"unanswered, old firmware", {.silentCommands = {7}}, true, "与设备通信失败！#7"},
+      {"measuring screen", {.faultCommand = 7, .measuringScreen = true}, false, "请将仪器退出测量界面！"},
+      {"a lost progress reply", {.dropReplies = 1, .faultCommand = 7}, false, "数据删除完毕"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t seen = Messages().size();
+    Open({Component("D0000001", 3, 1)}, c.oldFirmware);
+    GetList(1);
+    device_->SetFaults(c.faults);
+    const fs::path out = dir_ / "out" / (c.oldFirmware ? "old" : "new");
+    fs::create_directories(out);
+    prompts_.QueueFolder(out.string());
+    prompts_.QueueDialog(kIddTransProgress, EscIgnoredUntilClosed());
+    prompts_.QueueAnswer(plat::Answer::Yes);
+    prompts_.QueueDialog(kIddDeleteProgress, EscIgnoredUntilClosed());
+    device_->ClearLog();
+    dlg_->Click(kIdcTransfer);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(c.message) && Messages().size() > seen + 1; }, 20000))
+        << ::testing::PrintToString(Messages());
+    ASSERT_TRUE(dlg_->DeleteDialog());
+    EXPECT_TRUE(WaitUntil([&] { return dlg_->DeleteDialog()->IsEnded(); }));
+    const bool deleted = c.faults.dropReplies > 0;
+    if (!c.faults.silentCommands.empty()) EXPECT_EQ(Requests(7), 5);
+    EXPECT_EQ(device_->ComponentCount(), deleted ? 0u : 1u);
+    EXPECT_TRUE(fs::exists(out / "D0000001.QRW"));  // the transfer itself was saved
+    if (deleted) continue;
+    // Told once: nothing more comes after (no resend outlives the end).
+    EXPECT_FALSE(WaitUntil([&] { return Messages().size() > seen + 2; }, 1500));
+    EXPECT_EQ(MessagesFrom(seen),
+              (std::vector<std::string>{"数据传输完毕，是否删除仪器内所有构件数据?", c.message}));
+  }
+}
+
+// Faults of the instrument during the transfer itself, every fault switch of
+// the simulator, at the first request of a kind and in the middle of the
+// transfer (`spare` requests answered first). A request never answered, or
+// the measuring screen, ends the transfer: the message, the progress dialog
+// closes (Esc and its close box never do) and no file is written; a request
+// is written five times before it fails. Garbage, split or broken replies and
+// a lost reply are survived, and the file is exact.
+struct TransferFault {
+  const char* what;
+  sim::G386Faults faults;
+  bool chosen;  // rows 0 and 2 only (components 2 and 0), else all
+  const char* message;
+  int failed = 0;  // the command that failed (MSG_27), 0 for none
+};
+
+class TolvaneTransferFaults : public TolvaneWindow {
+ protected:
+  void Run(const TransferFault& c, std::size_t i) {
+    SCOPED_TRACE(c.what);
+    // The first two take two blocks together, component 0 alone one.
+    const std::vector<sim::G386Component> cs = {Component("F0000001", 2, 1), Component("F0000002", 4, 2),
+                                                Component("F0000003", 0, 3)};
+    const std::size_t seen = Messages().size();
+    Open(cs);
+    GetList(3);
+    ASSERT_GT(device_->AllData().size(), 1024u);
+    device_->SetFaults(c.faults);
+    device_->ClearLog();
+    if (c.chosen) dlg_->SetRowChecked(1, false);
+    const fs::path out = dir_ / ("case" + std::to_string(i));
+    fs::create_directories(out);
+    prompts_.QueueFolder(out.string());
+    prompts_.QueueDialog(kIddTransProgress, EscIgnoredUntilClosed());
+    const bool saved = c.failed == 0 && !c.faults.measuringScreen;
+    if (saved && !c.chosen) prompts_.QueueAnswer(plat::Answer::No);
+    dlg_->Click(kIdcTransfer);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(c.message); }, 20000)) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(WaitUntil([&] { return !dlg_->ProgressOpen(); }));
+    EXPECT_EQ(MessagesFrom(seen), std::vector<std::string>{c.message});
+    if (c.failed) {
+      EXPECT_EQ(Requests(static_cast<std::uint8_t>(c.failed)), 5 + c.faults.spare);
+      EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+    }
+    if (c.faults.measuringScreen) {
+      // The transfer has ended: the request is not resent, nothing follows it.
+      const auto asked = static_cast<std::uint8_t>(c.faults.faultCommand);
+      EXPECT_FALSE(WaitUntil([&] { return Requests(asked) > 1 + c.faults.spare; }, 1500));
+      EXPECT_EQ(device_->Commands().back(), asked);
+    }
+    if (!saved) {
+      EXPECT_TRUE(fs::is_empty(out));
+      return;
+    }
+    std::vector<std::uint8_t> data = device_->AllData();
+    if (c.chosen) {
+      data = device_->ComponentData(0);
+      const std::vector<std::uint8_t> last = device_->ComponentData(2);
+      data.insert(data.end(), last.begin(), last.end());
+    }
+    EXPECT_EQ(plat::ReadFileBytes((out / "F0000001.QRW").string()), RebarFileOf(data));
+  }
+};
+
+TEST_F(TolvaneTransferFaults, SilenceAtTheAnnounceEndsTheTransfer) {
+  const TransferFault cases[] = {
+      {"an instrument that answers nothing", {.silent = true}, false, "与设备通信失败！#5", 5},
+      {"announce of all unanswered", {.silentCommands = {5}}, false, "与设备通信失败！#5", 5},
+      {"announce of one unanswered", {.silentCommands = {6}}, true, "与设备通信失败！#6", 6},
+      {"announce of the second chosen unanswered", {.silentCommands = {6}, .faultCommand = 6, .spare = 1}, true,
+       "与设备通信失败！#6", 6},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+TEST_F(TolvaneTransferFaults, SilenceAtTheBlocksEndsTheTransfer) {
+  const TransferFault cases[] = {
+      {"first block unanswered", {.silentCommands = {2}}, false, "与设备通信失败！#2", 2},
+      {"second block unanswered", {.silentCommands = {2}, .faultCommand = 2, .spare = 1}, false,
+       "与设备通信失败！#2", 2},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+TEST_F(TolvaneTransferFaults, TheMeasuringScreenEndsTheTransfer) {
+  const char* measuring = "请将仪器退出测量界面！";
+  const TransferFault cases[] = {
+      {"measuring screen at the announce", {.faultCommand = 5, .measuringScreen = true}, false, measuring},
+      {"measuring screen at the first block", {.faultCommand = 2, .measuringScreen = true}, false, measuring},
+      {"measuring screen at the second block", {.faultCommand = 2, .spare = 1, .measuringScreen = true}, false,
+       measuring},
+      {"measuring screen at the second chosen", {.faultCommand = 6, .spare = 1, .measuringScreen = true}, true,
+       measuring},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+TEST_F(TolvaneTransferFaults, DamagedAndLostRepliesAreSurvived) {
+  const char* askDelete = "数据传输完毕，是否删除仪器内所有构件数据?";
+  const char* done = "数据传输完毕";
+  const TransferFault cases[] = {
+      {"garbage before every reply", {.garbage = true}, false, askDelete},
+      {"garbage before every reply, chosen", {.garbage = true}, true, done},
+      {"every reply in two pieces", {.split = true}, false, askDelete},
+      {"a wrong sum on the announce", {.badSums = 1, .faultCommand = 5}, false, askDelete},
+      {"a wrong sum on the second block", {.badSums = 1, .faultCommand = 2, .spare = 1}, false, askDelete},
+      {"a wrong sum on the second chosen announce", {.badSums = 1, .faultCommand = 6, .spare = 1}, true, done},
+      {"a lost announce reply", {.dropReplies = 1, .faultCommand = 5}, false, askDelete},
+      {"a lost reply of the second block", {.dropReplies = 1, .faultCommand = 2, .spare = 1}, false, askDelete},
+      {"a lost block reply, chosen", {.dropReplies = 1, .faultCommand = 2}, true, done},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) Run(cases[i], i);
+}
+
+// A program folder where the language files cannot be written, or where
+// they cannot be read: the window, its list and its messages keep their
+// texts from the built-in files, and stderr says once why the files could
+// not be written.
+TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
+  const fs::path dir = StartFolder("tolvane_ro");
+  plat::WriteFileSafely((dir / "plain").string(), "x");
+  const std::string unwritable = (dir / "plain" / "bin").string();  // under a file: nothing can be written there
+  const std::string unreadable = (dir / "unreadable").string();     // folders where the files should be
+  fs::create_directories(dir / "unreadable" / kTolvaneChineseFile);
+  fs::create_directories(dir / "unreadable" / kTolvaneEnglishFile);
+  struct Case {
+    const char* line;
+    const char* title;
+    const char* column;
+    const char* noDevice;
+  } cases[] = {{"", "数据传输", "构件编号", "未连接仪器设备！"},
+               {"ENGLISH", "Data Transmission", "Object Number", "Device is not connected!"}};
+  for (const std::string& folder : {unwritable, unreadable}) for (const Case& c : cases) {
+    SCOPED_TRACE(folder + " " + c.line);
+    ::testing::internal::CaptureStderr();
+    const TolvaneLanguage lang = SetUpLanguage(folder, c.line);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (folder == unwritable) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find(folder), std::string::npos) << err;
+      EXPECT_FALSE(fs::exists(lang.langPath));
+    } else {
+      EXPECT_EQ(err, "");  // nothing was to be written
+      EXPECT_TRUE(fs::is_directory(lang.langPath));
+    }
+
+    plat::ScriptedPrompts prompts;
+    plat::ScopedPrompts scoped(&prompts);
+    CCnCommUartThread::Options noPorts;
+    noPorts.enumeratePorts = [] {
+      plat::PortEnumeration e;
+      e.ok = true;
+      return e;
+    };
+    CTolvaneDlg dlg(lang.langPath, lang.flag, nullptr, noPorts);
+    dlg.Create();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), c.title);
+    EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), c.column);
+    dlg.Click(kIdcGetList);
+    ASSERT_TRUE(WaitUntil([&] { return !prompts.MessageTexts().empty(); }));
+    EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{c.noDevice});
+  }
+  fs::remove_all(dir);
+}
+
+// Qt's own texts follow the start's language: the message boxes' buttons in
+// English without any translation, and Qt's Chinese (the folder browser's
+// buttons too) for a Chinese start.
+TEST(TolvaneStart, QtsOwnTextsFollowTheLanguage) {
+  App();
+  struct Case {
+    int flag;
+    QStringList yesNo;
+    const char* cancel;
+  } cases[] = {{1, {"&Yes", "&No"}, "Cancel"}, {0, {"是(&Y)", "否(&N)"}, "取消"}};
+  for (const Case& c : cases) {
+    TolvaneLanguage lang;
+    lang.flag = c.flag;
+    InstallTolvaneTranslations(lang);
+    plat::QtPrompts real;
+    QStringList texts;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      texts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+      box->button(QMessageBox::No)->click();
+    });
+    real.Message({"?", "Tolvane", plat::Buttons::YesNo, plat::Icon::Question});
+    EXPECT_EQ(texts, c.yesNo);
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
+  }
+}
+
+// Many rows: both columns centred and fitting beside the vertical scroll bar
+// (no horizontal one), rows tall enough for their check boxes.
+TEST_F(TolvaneWindow, AListOfManyRowsFits) {
+  std::vector<sim::G386Component> cs;
+  for (int i = 0; i < 20; ++i) cs.push_back(Component("S00000" + std::to_string(10 + i), 3, 1 + i));
+  Open(cs);
+  GetList(20);
+  QTreeWidget* list = dlg_->List();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+  EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+  EXPECT_NEAR(list->columnWidth(0), list->columnWidth(1), 1);
+  for (int column : {0, 1})
+    EXPECT_TRUE(list->headerItem()->textAlignment(column) & Qt::AlignHCenter) << column;
+  EXPECT_TRUE(list->topLevelItem(0)->textAlignment(1) & Qt::AlignHCenter);
+  const int box = list->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, list);
+  EXPECT_GE(list->visualItemRect(list->topLevelItem(0)).height(), box + 4);
 }

@@ -1,5 +1,10 @@
 #include "LangFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -11,10 +16,32 @@
 
 namespace {
 
+struct Resource {
+  std::string bytes;
+  std::string languageFileName;  // empty: not a language file
+};
+
 std::mutex g_resourceMutex;
-std::map<int, std::string>& Resources() {
-  static std::map<int, std::string> resources;
+std::map<int, Resource>& Resources() {
+  static std::map<int, Resource> resources;
   return resources;
+}
+
+// The language file at `path`; when it is missing or unreadable, the
+// built-in copy registered under its file name (if any).
+plat::IniFile LoadLanguageFile(const std::string& path) {
+  const std::string native = plat::ToNativePath(path);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(native, ec)) {
+    std::ifstream in(native, std::ios::binary);
+    if (in) return plat::IniFile::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  for (const auto& [id, r] : Resources())
+    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
+  return {};
 }
 
 }  // namespace
@@ -28,14 +55,13 @@ std::string ExpandLineBreaks(std::string_view utf8) {
 }
 
 std::string LoadLangMessage(int n, const std::string& langPath) {
-  const std::string v =
-      plat::ReadProfileString(langPath, "MSG", plat::Format("MSG_%d", n), "", kLangBufferChars);
-  if (v.empty()) return {};
-  return ExpandLineBreaks(plat::GbkToUtf8(v));
+  const std::optional<std::string> v = LoadLanguageFile(langPath).Find("MSG", plat::Format("MSG_%d", n));
+  if (!v || v->empty()) return {};
+  return ExpandLineBreaks(plat::GbkToUtf8(plat::GbkCutChars(*v, kLangBufferChars - 1)));
 }
 
 void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::string& langPath) {
-  const plat::IniFile ini = plat::IniFile::Load(langPath);
+  const plat::IniFile ini = LoadLanguageFile(langPath);
   auto read = [&](const std::string& key) {
     std::optional<std::string> v = ini.Find("String", key);
     return v ? plat::GbkCutChars(*v, kLangBufferChars - 1) : std::string();
@@ -48,22 +74,24 @@ void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::st
   }
 }
 
-void RegisterBinResource(int id, std::string bytes) {
+void RegisterBinResource(int id, std::string bytes, std::string languageFileName) {
   std::lock_guard<std::mutex> lock(g_resourceMutex);
-  Resources()[id] = std::move(bytes);
+  Resources()[id] = Resource{std::move(bytes), std::move(languageFileName)};
 }
 
-bool ExtractBinResource(int id, const std::string& path) {
+bool ExtractBinResource(int id, const std::string& path, std::string* whyNot) {
   std::string bytes;
   {
     std::lock_guard<std::mutex> lock(g_resourceMutex);
     auto it = Resources().find(id);
     if (it == Resources().end()) return false;
-    bytes = it->second;
+    bytes = it->second.bytes;
   }
   try {
     plat::WriteFileSafely(plat::ToNativePath(path), bytes);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    const int cause = errno;
+    if (whyNot) *whyNot = std::string(e.what()) + (cause ? std::string(": ") + std::strerror(cause) : std::string());
   }
   return true;
 }

@@ -5,7 +5,10 @@
 // 1000-character buffer, so at most 999 characters are kept.
 //
 // The files are written from the program's built-in "bin" resources when
-// they are missing; an existing file is never replaced.
+// they are missing; an existing file is never replaced. A language file that
+// is missing or unreadable on disk (a program folder that cannot be written)
+// is read from its built-in resource, when the program registered one under
+// the file's name.
 #pragma once
 #include <string>
 #include <string_view>
@@ -38,12 +41,14 @@ inline void ApplyLangToDialog(const std::string& langPath, LangDialogTarget& dia
 }
 
 // Built-in files of the program ("bin" resources), registered by number at
-// start-up. Registering a number again replaces its bytes.
-void RegisterBinResource(int id, std::string bytes);
+// start-up. Registering a number again replaces its bytes. With a file name,
+// the resource is also the built-in copy of the language file of that name.
+void RegisterBinResource(int id, std::string bytes, std::string languageFileName = {});
 // Writes resource `id` to `path` unchanged (replacing an old file, through a
 // safe save). True when the resource exists, also when the file could not be
-// written; false when the program has no such resource.
-bool ExtractBinResource(int id, const std::string& path);
+// written (then `whyNot`, when given, says why); false when the program has
+// no such resource.
+bool ExtractBinResource(int id, const std::string& path, std::string* whyNot = nullptr);
 
 // Replaces every "#换行符#" by "\n" (UTF-8 text).
 std::string ExpandLineBreaks(std::string_view utf8);

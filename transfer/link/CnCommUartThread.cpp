@@ -30,6 +30,7 @@ CCnCommUartThread* LinkOf(const plat::ThreadMessage& m) {
 
 CReceiveDataThread::CReceiveDataThread() {
   On(tolv::kThreadWakeReceive, [](const plat::ThreadMessage& m) { LinkOf(m)->DrainFrameRing(); });
+  On(tolv::kThreadLineLost, [](const plat::ThreadMessage& m) { LinkOf(m)->ReportLineLost(); });
 }
 
 CSendDataThread::CSendDataThread() {
@@ -56,7 +57,10 @@ CCnCommUartThread::CCnCommUartThread(plat::MessageWindow* window, Options option
   if (!options_.makePort) options_.makePort = [] { return std::make_unique<plat::SerialPort>(); };
   if (!options_.enumeratePorts) options_.enumeratePorts = [] { return plat::EnumerateSerialPorts(); };
   port_ = options_.makePort();
-  On(tolv::kThreadComReceive, [this](const plat::ThreadMessage&) { OnComReceive(); });
+  On(tolv::kThreadComReceive, [this](const plat::ThreadMessage&) {
+    OnComReceive();
+    CheckLine();
+  });
 }
 
 CCnCommUartThread::~CCnCommUartThread() { Shutdown(); }
@@ -184,6 +188,7 @@ bool CCnCommUartThread::OpenPort() {
   std::snprintf(name, sizeof name, "COM%d", opened);
   portName_ = name;
   portOpen_ = true;
+  lineLost_ = false;
   return true;
 }
 
@@ -235,6 +240,29 @@ void CCnCommUartThread::OnComReceive() {
   }
 }
 
+void CCnCommUartThread::CheckLine() {
+  if (!portOpen_ || !port_->LineLost()) return;
+  {
+    std::lock_guard lock(sendMutex_);
+    lineLost_ = true;
+    ClosePort();
+    sendRing_->Clear();
+    resendRing_->Clear();
+  }
+  parser_.Reset();
+  // Reported by the receive worker, behind the frames that came before.
+  StartWorkerThreads();
+  plat::PostThreadMessage(receiveWorker_.get(), tolv::kThreadLineLost, reinterpret_cast<std::uintptr_t>(this));
+}
+
+void CCnCommUartThread::ReportLineLost() {
+  {
+    std::lock_guard lock(stateMutex_);
+    EndFetchLocked();
+  }
+  PostToWindow(tolv::kMsgLinkLost, 0, 0);
+}
+
 void CCnCommUartThread::ParseFrameBytes(const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (!parser_.Feed(bytes[i])) continue;
@@ -260,9 +288,12 @@ void CCnCommUartThread::DispatchReply(const std::uint8_t* frame, int length) {
   plat::ByteReader payload(p, static_cast<std::size_t>(n));
 
   switch (code) {
-    case kReplyMeasuring:
+    case kReplyMeasuring: {
+      std::lock_guard lock(stateMutex_);
+      EndFetchLocked();  // the instrument left the transfer
       PostToWindow(tolv::kMsgMeasuringScreen, 0, 0);
       break;
+    }
     case kReplyDeviceInfo: {
       if (n < kDeviceInfoBytes) break;
       {
@@ -450,7 +481,7 @@ bool CCnCommUartThread::SendFrame(int payloadLength, std::uint8_t command, const
     PostText(kFrameTooLong);
     return false;
   }
-  const bool never = command == kCmdConnect || command == kCmdDeleteAll || command == kCmdEndTransfer;
+  const bool never = command == kCmdConnect || command == kCmdEndTransfer;
   if (!sendRing_->Append(frame.data(), static_cast<int>(frame.size()), never ? -1 : 0)) return false;
   plat::PostThreadMessage(sendWorker_.get(), tolv::kThreadWakeSend, reinterpret_cast<std::uintptr_t>(this));
   return true;
@@ -474,14 +505,19 @@ bool CCnCommUartThread::RequestBlock(int mode, std::uint16_t index, std::uint16_
 void CCnCommUartThread::DrainSendRing(plat::MessageThread& worker) {
   thread_local std::minstd_rand jitter{std::random_device{}()};
   SendSlot slot;
-  while (!worker.Stopping() && sendRing_->Take(slot)) {
-    SendQueuedFrame(slot);
+  for (;;) {
+    {
+      std::lock_guard lock(sendMutex_);
+      if (worker.Stopping() || !sendRing_->Take(slot)) return;
+      SendQueuedFrame(slot);
+    }
     if (!worker.SleepFor(std::chrono::milliseconds(100 + jitter() % 50))) return;
   }
 }
 
 void CCnCommUartThread::SendQueuedFrame(const SendSlot& slot) {
   if (slot.length <= 0) return;
+  if (lineLost_ && !portOpen_) return;  // told already; written again after OpenPort()
   const std::uint8_t command = slot.data[4];
   if (slot.retry >= kMaxSends) {
     PostToWindow(tolv::kMsgSendFailed, command, 0);

@@ -31,7 +31,8 @@
 //        closes the port when the instrument answers.
 //   Delete all:      ResetDeleteAcknowledged(); RequestDeleteAll();
 //     -> newer firmware: kMsgDeleteProgress(0, 0..100); old firmware
-//        (IsOldFirmware()): DeleteAcknowledged() turns true.
+//        (IsOldFirmware()): DeleteAcknowledged() turns true. Unanswered,
+//        the delete is written five times and fails as any request does.
 //   Exit:            RequestEnd() when IsPortOpen().
 //   Raw kinds:       SetKind(k); OpenPort(); then kMsgRawData chunks; a kind
 //                    with an end timer (the rebound hammer's stream) also
@@ -50,8 +51,17 @@
 //   1737 kMsgRawData          lParam chunk length; data the chunk
 //   1738 kMsgSetTimer         wParam 2, lParam the kind's end timer (15000 ms)
 //   1739 kMsgKillTimer        wParam 2
-//   1740 kMsgMeasuringScreen  the instrument shows its measuring screen
+//   1740 kMsgMeasuringScreen  the instrument shows its measuring screen (a
+//                             fetch running ends with it)
+//   1741 kMsgLinkLost         the open port's line is gone (see below)
 //   1742 kMsgDeleteProgress   lParam progress 0..100
+//
+// A lost line (an unplugged bridge, an instrument switched off: a read that
+// finds the line hung up or failing) is told once, after whatever was
+// received before it: the link has closed the port, ended the fetch and
+// dropped every request waiting or to be resent, and it writes nothing more
+// (requests queued meanwhile are dropped) until the port is opened again with
+// OpenPort(). Every kind's line is watched alike.
 //
 // Texts that are not language messages ("打开注册表失败..." when the port list
 // cannot be read, "发送数据长度越界！" for an oversized request) are posted as
@@ -159,6 +169,8 @@ class CCnCommUartThread : public plat::MessageThread {
   // settings. Failure posts kMsgShowMessage(25). True when the port is open.
   bool OpenPort();
   bool IsPortOpen() const { return portOpen_; }
+  // True from a lost line until the next OpenPort() that succeeds.
+  bool LineLost() const { return lineLost_; }
   void ClosePort();
   // "COM<n>" of the open port.
   std::string PortName() const;
@@ -181,6 +193,10 @@ class CCnCommUartThread : public plat::MessageThread {
   void StartWorkerThreads();
   // Thread message 1642: reads what arrived, until the port is empty.
   void OnComReceive();
+  // After a read: a line found lost closes the port and is reported by the
+  // receive worker (ReportLineLost), after the frames received before.
+  void CheckLine();
+  void ReportLineLost();
   // The receive state machine over received bytes; complete frames go to
   // the frame ring and wake the receive worker.
   void ParseFrameBytes(const std::uint8_t* bytes, std::size_t count);
@@ -246,6 +262,10 @@ class CCnCommUartThread : public plat::MessageThread {
   std::vector<int> bridgePorts_;
   std::string portName_;
   std::atomic<bool> portOpen_{false};
+  std::atomic<bool> lineLost_{false};
+  // Held by the send worker while it takes and writes a request, and while a
+  // lost line is handled: no request queued before the loss is written after.
+  std::mutex sendMutex_;
 
   // Receive state machine (link thread only).
   g386::ReplyFrameParser parser_;

@@ -22,10 +22,13 @@ inline constexpr unsigned kMsgRawData = 1737;          // 0, length 1..100; data
 inline constexpr unsigned kMsgSetTimer = 1738;         // timer id 2, period (the kind's end timer)
 inline constexpr unsigned kMsgKillTimer = 1739;        // timer id 2, 0
 inline constexpr unsigned kMsgMeasuringScreen = 1740;  // 0, 0
+inline constexpr unsigned kMsgLinkLost = 1741;         // 0, 0: the port's line is gone
 inline constexpr unsigned kMsgDeleteProgress = 1742;   // 0, progress 0..100
 
-// The language message that says no instrument port could be opened.
+// The language messages that say no instrument port could be opened, and
+// that the instrument was disconnected.
 inline constexpr int kMsgNoDevice = 25;
+inline constexpr int kMsgDisconnected = 24;
 // The window timer that ends a stream without an end mark (its period is the
 // kind's end timer).
 inline constexpr int kEndTimerId = 2;
@@ -37,5 +40,7 @@ inline constexpr unsigned kThreadComReceive = plat::kSerialReceiveMessage;
 inline constexpr unsigned kThreadWakeReceive = 1774;
 inline constexpr unsigned kThreadWakeSend = 1743;
 inline constexpr unsigned kThreadWakeResend = 1744;
+// To the receive worker: the line was lost (after the frames received before).
+inline constexpr unsigned kThreadLineLost = 1775;
 
 }  // namespace tolv

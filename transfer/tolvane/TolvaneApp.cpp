@@ -1,15 +1,25 @@
 #include "TolvaneApp.h"
 
+#include <cstdio>
+
 #include "LangFile.h"
 #include "TolvaneResources.h"
 #include "TransferUtil.h"
 #include "fs/Paths.h"
+#include "ui/Translations.h"
 
 TolvaneLanguage SetUpLanguage(const std::string& folder, const std::string& commandLine) {
   const std::string chinese = plat::JoinPath(folder, kTolvaneChineseFile);
   const std::string english = plat::JoinPath(folder, kTolvaneEnglishFile);
-  if (!PathExists(chinese)) ExtractBinResource(kTolvaneChineseResource, chinese);
-  if (!PathExists(english)) ExtractBinResource(kTolvaneEnglishResource, english);
+  // A file that cannot be written is read from the built-in copy; the user
+  // is told once why it is not beside the program.
+  std::string whyNot, whyNotEnglish;
+  if (!PathExists(chinese)) ExtractBinResource(kTolvaneChineseResource, chinese, &whyNot);
+  if (!PathExists(english)) ExtractBinResource(kTolvaneEnglishResource, english, &whyNotEnglish);
+  if (whyNot.empty()) whyNot = whyNotEnglish;
+  if (!whyNot.empty())
+    std::fprintf(stderr, "Tolvane: the language files cannot be written beside the program (%s); the built-in texts are used\n",
+                 whyNot.c_str());
 
   TolvaneLanguage lang;
   std::string word = commandLine;
@@ -24,4 +34,8 @@ TolvaneLanguage SetUpLanguage(const std::string& folder, const std::string& comm
     lang.flag = 1;
   }
   return lang;
+}
+
+void InstallTolvaneTranslations(const TolvaneLanguage& lang) {
+  plat::InstallQtTranslations(lang.flag == 1 ? plat::UiLanguage::English : plat::UiLanguage::Chinese);
 }

@@ -12,3 +12,7 @@ struct TolvaneLanguage {
 
 // `commandLine`: the arguments joined by blanks.
 TolvaneLanguage SetUpLanguage(const std::string& programFolder, const std::string& commandLine);
+
+// Qt's own texts (the message boxes' buttons, the folder browser) in the
+// language of the start: Qt's Chinese translations, or none for English.
+void InstallTolvaneTranslations(const TolvaneLanguage& lang);

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -57,6 +58,19 @@ class CAboutDlg : public plat::Dialog {
   }
 };
 
+// Rows of the component list tall enough for their check boxes: the font
+// alone makes a row exactly as tall as the box, which clips its frame.
+class ListRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (const QWidget* view = option.widget)
+      size.setHeight(std::max(size.height(), view->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, view) + 4));
+    return size;
+  }
+};
+
 // The About entry of the window's menu (string 101).
 constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 
@@ -88,6 +102,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
   on(tolv::kMsgKillTimer, &CTolvaneDlg::OnKillTimerMessage);
   on(tolv::kMsgMeasuringScreen, &CTolvaneDlg::OnMeasuringScreen);
   on(tolv::kMsgDeleteProgress, &CTolvaneDlg::OnDeleteProgress);
+  on(tolv::kMsgLinkLost, &CTolvaneDlg::OnLinkLost);
   // kMsgRawData belongs to the raw-stream capture, which this window does not run yet.
 
   for (int id = 1; id <= 4; ++id) {
@@ -135,6 +150,7 @@ bool CTolvaneDlg::OnInitDialog() {
   header->setTextAlignment(1, Qt::AlignCenter);
   list->setHeaderItem(header);
   list->setAllColumnsShowFocus(true);
+  list->setItemDelegate(new ListRowDelegate(list));
   QObject::connect(list, &QTreeWidget::itemChanged, this,
                    [this](QTreeWidgetItem* item, int column) { OnListItemChanged(item, column); });
   LayoutForKind(kinds::kG386);
@@ -196,12 +212,10 @@ void CTolvaneDlg::LayoutForKind(int kind) {
 }
 
 void CTolvaneDlg::SizeColumns() {
-  QTreeWidget* list = List();
-  list->resizeColumnToContents(0);
-  list->resizeColumnToContents(1);
-  const int mean = (list->columnWidth(0) + list->columnWidth(1)) / 2;
-  list->setColumnWidth(0, mean);
-  list->setColumnWidth(1, mean);
+  // The last column takes the rest of the visible width and both then share
+  // it evenly: the header stretches them, so that they keep fitting beside
+  // the vertical scroll bar when it comes.
+  List()->header()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 int CTolvaneDlg::ReadKindFromRadios() {
@@ -238,6 +252,8 @@ void CTolvaneDlg::OnGetComponentList() {
   link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   StopTimer(kTimerKeepAlive);
+  // A closed port (never opened, or lost) is opened here, or MSG_25 tells why not.
+  if (!link_->IsPortOpen() && !link_->OpenPort()) return;
   link_->RequestConnect();
 }
 
@@ -261,6 +277,7 @@ void CTolvaneDlg::FillComponentList() {
     auto* item = new QTreeWidgetItem;
     item->setText(0, QString::fromStdString(entries[k].name));
     item->setText(1, QString::fromStdString(entries[k].time));
+    item->setTextAlignment(1, Qt::AlignCenter);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Checked);
     list->insertTopLevelItem(0, item);
@@ -401,17 +418,36 @@ void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
   }
 }
 
+void CTolvaneDlg::EndFailedWork() {
+  converter_.reset();  // what came so far is not saved
+  CloseProgress();
+  StopTimer(kTimerDelete);
+  CloseDelete();
+}
+
 void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
   ShowLangMessage(27, plat::Format("#%d", static_cast<int>(m.wParam)));
-  CloseProgress();
+  EndFailedWork();
   if (link_->IsPortOpen()) link_->ClosePort();
+}
+
+void CTolvaneDlg::OnLinkLost(plat::WindowMessage&) {
+  // The link has closed the port; the list shown is of an instrument that is gone.
+  StopTimer(kTimerKeepAlive);
+  ShowLangMessage(tolv::kMsgDisconnected);
+  EndFailedWork();
+  ClearList();
+  if (wide_) EnableItem(kIdcTransfer, false);
 }
 
 void CTolvaneDlg::OnShowMessage(plat::WindowMessage& m) { ShowLangMessage(static_cast<int>(m.wParam)); }
 
 void CTolvaneDlg::OnShowText(plat::WindowMessage& m) { ShowText(std::string(m.data.begin(), m.data.end())); }
 
-void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) { ShowLangMessage(26); }
+void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) {
+  ShowLangMessage(26);
+  EndFailedWork();
+}
 
 void CTolvaneDlg::OnSetTimerMessage(plat::WindowMessage& m) {
   StartTimer(static_cast<int>(m.wParam), static_cast<int>(m.lParam));

@@ -105,9 +105,12 @@ class CTolvaneDlg : public plat::Dialog {
   void OnKillTimerMessage(plat::WindowMessage& m);
   void OnMeasuringScreen(plat::WindowMessage& m);
   void OnDeleteProgress(plat::WindowMessage& m);
+  void OnLinkLost(plat::WindowMessage& m);
   void RunDelete();
   void CloseProgress();
   void CloseDelete();
+  // A transfer or delete that failed: its dialog closes, nothing is saved.
+  void EndFailedWork();
 
   std::string m_LangPath;
   int m_LanguageFlag = 0;

@@ -121,6 +121,6 @@ MSG_28=Data deletion!
 }  // namespace
 
 void RegisterTolvaneResources() {
-  RegisterBinResource(kTolvaneChineseResource, plat::ToCrLf(plat::Utf8ToGbk(kChinese)));
-  RegisterBinResource(kTolvaneEnglishResource, plat::ToCrLf(plat::Utf8ToGbk(kEnglish)));
+  RegisterBinResource(kTolvaneChineseResource, plat::ToCrLf(plat::Utf8ToGbk(kChinese)), kTolvaneChineseFile);
+  RegisterBinResource(kTolvaneEnglishResource, plat::ToCrLf(plat::Utf8ToGbk(kEnglish)), kTolvaneEnglishFile);
 }

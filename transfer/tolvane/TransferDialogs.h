@@ -14,7 +14,8 @@ inline constexpr int kIddEngineer = 136;
 inline constexpr int kIdcProgressBar = 1022;
 
 // The transfer progress: its bar runs from 0 to the range end (32-bit; the
-// raw kinds use ends above 65535). The main window moves it and ends it.
+// raw kinds use ends above 65535). The main window moves it and ends it; it
+// has no Cancel, so Esc and the close box do nothing while data arrives.
 class CTransProgressDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -24,6 +25,7 @@ class CTransProgressDlg : public plat::Dialog {
   void SetPos(std::int32_t pos);
   int Pos() const;
   int RangeMax() const;
+  void OnCancel() override {}
 
  protected:
   bool OnInitDialog() override;
@@ -33,6 +35,8 @@ class CTransProgressDlg : public plat::Dialog {
 };
 
 // The delete progress of the G386: range end 100, 105 for old firmware.
+// Ended by the main window (OnOK); like the transfer progress it has no
+// Cancel.
 class CDeleteProgressDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -42,6 +46,7 @@ class CDeleteProgressDlg : public plat::Dialog {
   int Pos() const;
   int RangeMax() const;
   void OnOK() override { EndDialog(plat::kIdOk); }
+  void OnCancel() override {}
 
  protected:
   bool OnInitDialog() override;

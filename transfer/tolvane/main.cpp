@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
   const TolvaneLanguage lang = SetUpLanguage(plat::ProgramFolder(), commandLine);
+  InstallTolvaneTranslations(lang);
 
   {
     CTolvaneDlg dlg(lang.langPath, lang.flag);
