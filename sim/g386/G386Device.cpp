@@ -152,8 +152,12 @@ void G386Device::Reply(std::uint8_t code, const std::vector<std::uint8_t>& paylo
                        std::vector<SimOutput>& out, int delayMs) {
   const bool hit = !spared_ && (faults_.faultCommand < 0 || faults_.faultCommand == command_);
   if (hit && faults_.dropReplies > 0) {
-    --faults_.dropReplies;
-    return;
+    if (faults_.passReplies > 0) {
+      --faults_.passReplies;
+    } else {
+      --faults_.dropReplies;
+      return;
+    }
   }
   std::vector<std::uint8_t> f;
   plat::ByteWriter(f).U8(0xDE).U8(0x3B).Be16(static_cast<std::uint32_t>(payload.size() + 2)).U8(0x00).U8(code).Bytes(payload);

@@ -27,6 +27,7 @@ struct G386Faults {
   bool silent = false;                // answers nothing at all
   std::set<int> silentCommands;       // these commands get no answer
   int dropReplies = 0;                // the next n answers are lost
+  int passReplies = 0;                // ...after this many have gone through
   int badSums = 0;                    // the next n answers carry a wrong sum
   int faultCommand = -1;              // drops, bad sums and the measuring screen
                                       // hit only answers to this command (-1: any)

@@ -594,7 +594,8 @@ TEST_F(TolvaneWindow, LostInstrumentIsToldOnceAndTheProgramIdles) {
 // MSG_27, as every request does, on old firmware too (before its own
 // progress runs out); the measuring screen ends it with MSG_26. The delete
 // dialog closes then and the instrument keeps its data. A lost progress reply
-// is survived. Neither progress dialog can be closed with Esc or the close
+// is survived; a delete whose progress stops (the last step lost) ends with
+// MSG_27 after the wait old firmware's whole delete is given. Neither progress dialog can be closed with Esc or the close
 // box meanwhile.
 TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
   struct Case {
@@ -602,16 +603,22 @@ TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
     sim::G386Faults faults;
     bool oldFirmware;
     const char* message;
+    bool deleted = false;     // the instrument has cleared its data
+    int deleteTickMs = 1000;  // the window's delete tick (sets how long a stalled delete is waited for)
   } cases[] = {
       {"unanswered", {.silentCommands = {7}}, false, "与设备通信失败！#7"},
       {"unanswered, old firmware", {.silentCommands = {7}}, true, "与设备通信失败！#7"},
       {"measuring screen", {.faultCommand = 7, .measuringScreen = true}, false, "请将仪器退出测量界面！"},
-      {"a lost progress reply", {.dropReplies = 1, .faultCommand = 7}, false, "数据删除完毕"},
+      {"a lost progress reply", {.dropReplies = 1, .faultCommand = 7}, false, "数据删除完毕", true},
+      // three of the four steps arrive, the last is lost: the delete stalls
+      {"the last progress reply lost", {.dropReplies = 1, .passReplies = 3, .faultCommand = 7}, false,
+       "与设备通信失败！#7", true, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::size_t seen = Messages().size();
     Open({Component("D0000001", 3, 1)}, c.oldFirmware);
+    dlg_->SetDeleteTick(c.deleteTickMs);
     GetList(1);
     device_->SetFaults(c.faults);
     const fs::path out = dir_ / "out" / (c.oldFirmware ? "old" : "new");
@@ -626,11 +633,10 @@ TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
         << ::testing::PrintToString(Messages());
     ASSERT_TRUE(dlg_->DeleteDialog());
     EXPECT_TRUE(WaitUntil([&] { return dlg_->DeleteDialog()->IsEnded(); }));
-    const bool deleted = c.faults.dropReplies > 0;
     if (!c.faults.silentCommands.empty()) EXPECT_EQ(Requests(7), 5);
-    EXPECT_EQ(device_->ComponentCount(), deleted ? 0u : 1u);
+    EXPECT_EQ(device_->ComponentCount(), c.deleted ? 0u : 1u);
     EXPECT_TRUE(fs::exists(out / "D0000001.QRW"));  // the transfer itself was saved
-    if (deleted) continue;
+    if (c.deleted && !c.faults.passReplies) continue;
     // Told once: nothing more comes after (no resend outlives the end).
     EXPECT_FALSE(WaitUntil([&] { return Messages().size() > seen + 2; }, 1500));
     EXPECT_EQ(MessagesFrom(seen),

@@ -105,7 +105,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
   on(tolv::kMsgLinkLost, &CTolvaneDlg::OnLinkLost);
   // kMsgRawData belongs to the raw-stream capture, which this window does not run yet.
 
-  for (int id = 1; id <= 4; ++id) {
+  for (int id = 1; id <= kTimerLast; ++id) {
     timers_[id] = new QTimer(this);
     QObject::connect(timers_[id], &QTimer::timeout, this, [this, id] { OnTimer(id); });
   }
@@ -125,15 +125,15 @@ void CTolvaneDlg::SetRowChecked(int row, bool on) {
   if (QTreeWidgetItem* item = List()->topLevelItem(row)) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
-bool CTolvaneDlg::TimerRunning(int id) const { return id >= 1 && id <= 4 && timers_[id]->isActive(); }
+bool CTolvaneDlg::TimerRunning(int id) const { return id >= 1 && id <= kTimerLast && timers_[id]->isActive(); }
 
 void CTolvaneDlg::StartTimer(int id, int periodMs) {
-  if (id < 1 || id > 4) return;
+  if (id < 1 || id > kTimerLast) return;
   timers_[id]->start(periodMs);
 }
 
 void CTolvaneDlg::StopTimer(int id) {
-  if (id >= 1 && id <= 4) timers_[id]->stop();
+  if (id >= 1 && id <= kTimerLast) timers_[id]->stop();
 }
 
 bool CTolvaneDlg::OnInitDialog() {
@@ -380,6 +380,8 @@ void CTolvaneDlg::RunDelete() {
   if (link_->IsOldFirmware()) {
     delete_->m_RangeEnd = 105;
     StartTimer(kTimerDelete, deleteTickMs_);
+  } else {
+    StartTimer(kTimerDeleteStall, DeleteStallMs());
   }
   delete_->DoModal();
 }
@@ -407,10 +409,25 @@ void CTolvaneDlg::OnDeleteTick() {
   }
 }
 
+int CTolvaneDlg::DeleteStallMs() const {
+  // the ticks old firmware's progress takes to pass 100 in steps of 3
+  return 34 * deleteTickMs_;
+}
+
+void CTolvaneDlg::OnDeleteStall() {
+  StopTimer(kTimerDeleteStall);
+  if (!delete_) return;
+  ShowLangMessage(27, "#7");
+  EndFailedWork();
+  if (link_->IsPortOpen()) link_->ClosePort();
+}
+
 void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
   if (!delete_) return;
   delete_->SetPos(static_cast<int>(m.lParam));
+  if (TimerRunning(kTimerDeleteStall)) StartTimer(kTimerDeleteStall, DeleteStallMs());
   if (m.lParam == delete_->m_RangeEnd) {
+    StopTimer(kTimerDeleteStall);
     CloseDelete();
     ShowLangMessage(28);
     EnableItem(kIdcTransfer, false);
@@ -422,6 +439,7 @@ void CTolvaneDlg::EndFailedWork() {
   converter_.reset();  // what came so far is not saved
   CloseProgress();
   StopTimer(kTimerDelete);
+  StopTimer(kTimerDeleteStall);
   CloseDelete();
 }
 
@@ -467,6 +485,7 @@ void CTolvaneDlg::OnTimer(int id) {
       EndDialog(plat::kIdCancel);
       break;
     case kTimerDelete: OnDeleteTick(); break;
+    case kTimerDeleteStall: OnDeleteStall(); break;
     default:  // the end of a rebound stream belongs to the raw-stream capture
       StopTimer(id);
       break;

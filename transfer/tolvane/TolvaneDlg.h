@@ -37,6 +37,10 @@ inline constexpr int kTimerKeepAlive = 1;   // 500 ms
 inline constexpr int kTimerEndStream = 2;
 inline constexpr int kTimerExit = 3;        // 1000 ms
 inline constexpr int kTimerDelete = 4;      // 1000 ms
+// Newer firmware reports its delete step by step; this long without a step,
+// the instrument is taken as lost (the time old firmware's whole delete is given).
+inline constexpr int kTimerDeleteStall = 5;
+inline constexpr int kTimerLast = 5;
 
 class CTolvaneDlg : public plat::Dialog {
   Q_OBJECT
@@ -87,6 +91,8 @@ class CTolvaneDlg : public plat::Dialog {
   void StopTimer(int id);
   void OnTimer(int id);
   void OnDeleteTick();
+  void OnDeleteStall();
+  int DeleteStallMs() const;
 
   // Shows MSG_<n> (+ suffix), or a text, and keeps the text as the last message.
   plat::Answer ShowLangMessage(int n, const std::string& suffix = {},
@@ -132,5 +138,5 @@ class CTolvaneDlg : public plat::Dialog {
   std::string m_OutputFolder;
   std::int16_t m_ListCount = 0;
   std::string m_LastText;
-  std::array<QTimer*, 5> timers_{};
+  std::array<QTimer*, kTimerLast + 1> timers_{};
 };
