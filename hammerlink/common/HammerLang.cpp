@@ -109,6 +109,11 @@ const std::vector<HammerMessage>& HammerMessages() {
   return table;
 }
 
+std::string HammerMessageText(int n) {
+  const std::vector<HammerMessage>& table = HammerMessages();
+  return n >= 1 && n <= static_cast<int>(table.size()) ? table[static_cast<std::size_t>(n - 1)].chinese : "";
+}
+
 std::string HammerMessageLines(int first, int last, bool english) {
   std::string lines;
   for (const HammerMessage& m : HammerMessages()) {

@@ -16,6 +16,8 @@ struct HammerMessage {
 
 // MSG_1 to MSG_98, in order.
 const std::vector<HammerMessage>& HammerMessages();
+// The Chinese text of MSG_<n>; empty for a number the table lacks.
+std::string HammerMessageText(int n);
 
 // The lines "MSG_<n>=<text>" for n = first..last, each ended by "\n", in the
 // Chinese or the English wording.

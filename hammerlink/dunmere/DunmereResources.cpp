@@ -1,9 +1,7 @@
 #include "DunmereResources.h"
 
 #include "HammerLang.h"
-#include "LangFile.h"
-#include "text/GbkText.h"
-#include "text/TextFile.h"
+#include "LanguageFiles.h"
 
 namespace {
 
@@ -36,6 +34,6 @@ std::string DunmereLanguageText(bool english) {
 }
 
 void RegisterDunmereResources() {
-  RegisterBinResource(kDunmereChineseResource, plat::ToCrLf(plat::Utf8ToGbk(DunmereLanguageText(false))));
-  RegisterBinResource(kDunmereEnglishResource, plat::ToCrLf(plat::Utf8ToGbk(DunmereLanguageText(true))));
+  RegisterLanguageResource(kDunmereChineseResource, DunmereLanguageText(false));
+  RegisterLanguageResource(kDunmereEnglishResource, DunmereLanguageText(true));
 }

@@ -1,10 +1,12 @@
 // Dunmere: lists the components stored on an H476 rebound hammer, fetches
-// them into a rebound data file and deletes them on the instrument.
+// them into a rebound data file and deletes them on the instrument; its
+// settings dialog reads and writes the instrument's settings.
 #include <QApplication>
 
 #include "DunmereApp.h"
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
+#include "SystemConfigureDlg.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
 #include "ui/Icons.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   const std::string langPath = SetUpDunmereLanguage(plat::ProgramFolder(), commandLine);
   {
     CDunmereDlg dlg(langPath);
+    dlg.SetSettingsRunner(SettingsDialogRunner(langPath));
     dlg.DoModal();
   }
   plat::SetMessageSink(nullptr);

@@ -37,13 +37,17 @@ CRepeatSendDataThread::CRepeatSendDataThread() {
   On(kThreadWakeResend, [this](const plat::ThreadMessage& m) { LinkOf(m)->RunResendPasses(*this); });
 }
 CSendRequestGetDeviceInfoThread::CSendRequestGetDeviceInfoThread() {
-  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) { LinkOf(m)->RequestDeviceInfoForFirmware(*this); });
+  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) {
+    LinkOf(m)->RequestDeviceInfoForFirmware(*this, static_cast<unsigned>(m.lParam));
+  });
 }
 CSendRequestUploadFirmwareThread::CSendRequestUploadFirmwareThread() {
-  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) { LinkOf(m)->RequestFirmwareMode(*this); });
+  On(kThreadWakeRequest,
+     [this](const plat::ThreadMessage& m) { LinkOf(m)->RequestFirmwareMode(*this, static_cast<unsigned>(m.lParam)); });
 }
 CWaitReceiveCThread::CWaitReceiveCThread() {
-  On(kThreadWakeRequest, [this](const plat::ThreadMessage& m) { LinkOf(m)->WaitForReceiver(*this); });
+  On(kThreadWakeRequest,
+     [this](const plat::ThreadMessage& m) { LinkOf(m)->WaitForReceiver(*this, static_cast<unsigned>(m.lParam)); });
 }
 
 CnCommThreadEx::CnCommThreadEx(plat::MessageWindow* owner) : CnCommThreadEx(owner, Options{}) {}
@@ -74,6 +78,10 @@ CnCommThreadEx::~CnCommThreadEx() { Shutdown(); }
 
 void CnCommThreadEx::Shutdown() {
   shuttingDown_ = true;
+  {
+    std::lock_guard lock(pacingMutex_);
+    pacingCut_.notify_all();
+  }
   ClosePort();
   {
     std::lock_guard lock(workerMutex_);
@@ -101,8 +109,8 @@ void CnCommThreadEx::StartWorkerThreads() {
   workersStarted_ = true;
 }
 
-void CnCommThreadEx::Wake(plat::MessageThread* worker, unsigned message) {
-  plat::PostThreadMessage(worker, message, reinterpret_cast<std::uintptr_t>(this));
+void CnCommThreadEx::Wake(plat::MessageThread* worker, unsigned message, std::intptr_t lParam) {
+  plat::PostThreadMessage(worker, message, reinterpret_cast<std::uintptr_t>(this), lParam);
 }
 
 void CnCommThreadEx::PostToOwner(LinkPost post) {
@@ -259,6 +267,26 @@ void CnCommThreadEx::SetRawReceiver(RawReceiver receiver) {
   rawReceiver_ = std::move(receiver);
 }
 
+void CnCommThreadEx::SetBlockObserver(BlockObserver observer) {
+  std::lock_guard lock(rawMutex_);
+  blockObserver_ = std::move(observer);
+}
+
+void CnCommThreadEx::EndPacingPause() {
+  std::lock_guard lock(pacingMutex_);
+  answered_ = true;
+  pacingCut_.notify_all();
+}
+
+bool CnCommThreadEx::PauseAfterBlock(plat::MessageThread& worker) {
+  thread_local std::minstd_rand jitter{std::random_device{}()};
+  const int pause = options_.pacingMs + (options_.pacingJitterMs > 0 ? static_cast<int>(jitter() % options_.pacingJitterMs) : 0);
+  std::unique_lock lock(pacingMutex_);
+  pacingCut_.wait_for(lock, std::chrono::milliseconds(pause),
+                      [&] { return answered_ || shuttingDown_ || worker.Stopping(); });
+  return !shuttingDown_ && !worker.Stopping();
+}
+
 void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
   if (slot.length <= 0) return;
   if (slot.retries >= kMaxBlockWrites) {
@@ -266,6 +294,16 @@ void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
     return;
   }
   if (!portOpen_) OpenPort();
+  {
+    std::lock_guard lock(pacingMutex_);
+    answered_ = false;  // an answer from here on is one to this write
+  }
+  BlockObserver observer;
+  {
+    std::lock_guard lock(rawMutex_);
+    observer = blockObserver_;
+  }
+  if (observer) observer({slot.data, static_cast<std::size_t>(slot.length)});
   if (slot.retries >= 0) {
     // Into the repeat table before the write, so that a quick acknowledgement
     // always finds it there and clears it.
@@ -279,12 +317,10 @@ void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
 }
 
 void CnCommThreadEx::DrainSendRing(plat::MessageThread& worker) {
-  thread_local std::minstd_rand jitter{std::random_device{}()};
   SendSlot slot;
   while (!worker.Stopping() && sendRing_->Take(slot)) {
     SendQueuedBlock(slot);
-    const int pause = options_.pacingMs + (options_.pacingJitterMs > 0 ? static_cast<int>(jitter() % options_.pacingJitterMs) : 0);
-    if (!worker.SleepFor(std::chrono::milliseconds(pause))) return;
+    if (!PauseAfterBlock(worker)) return;
   }
 }
 
@@ -355,7 +391,7 @@ void CnCommThreadEx::DispatchReply(const FrameHeader& frame) {
   if (d.firmwareDeviceInfo) {
     if (options_.profile.keepsDeviceInfoOnFirmwareStart) KeepInstrumentNumber(d.replyData);
     linkState_ = kStateDeviceInfo;
-    Wake(firmwareWorker_.get(), kThreadWakeRequest);
+    Wake(firmwareWorker_.get(), kThreadWakeRequest, firmwareRun_);
   }
   for (LinkPost& p : d.posts) PostToOwner(std::move(p));
 }
@@ -363,41 +399,51 @@ void CnCommThreadEx::DispatchReply(const FrameHeader& frame) {
 // ---------------------------------------------------------------- firmware start
 
 bool CnCommThreadEx::PostStartFirmwareMode(int mode) {
+  ++firmwareRun_;
   return Post(kThreadStartFirmware, 0, static_cast<std::intptr_t>(mode));
+}
+
+void CnCommThreadEx::StopFirmwarePath() {
+  ++firmwareRun_;
+  ClearSendTables();
+  framed_ = 1;
+  linkState_ = kStateIdle;
 }
 
 void CnCommThreadEx::OnStartFirmwareMode(int mode) {
   mode_ = mode;
   StartWorkerThreads();
-  Wake(infoWorker_.get(), kThreadWakeRequest);
+  Wake(infoWorker_.get(), kThreadWakeRequest, firmwareRun_);
 }
 
-void CnCommThreadEx::RequestDeviceInfoForFirmware(plat::MessageThread& worker) {
+void CnCommThreadEx::RequestDeviceInfoForFirmware(plat::MessageThread& worker, unsigned run) {
   if (mode_ != kModeFirmwareStart) return;
   const std::uint8_t zero = 0;
-  for (int i = 0; i < kFirmwareStartTries && linkState_ == kStateIdle; ++i) {
+  for (int i = 0; i < kFirmwareStartTries && linkState_ == kStateIdle && CurrentRun(run); ++i) {
     SendCommand(LinkCommand(kCmdRead, kReadDeviceInfo, {&zero, 1}));
     if (!worker.SleepFor(std::chrono::milliseconds(options_.requestPauseMs))) return;
   }
-  if (linkState_ != kStateIdle) return;
+  if (linkState_ != kStateIdle || !CurrentRun(run)) return;
   // No answer: the instrument is taken to be in firmware mode already.
   linkState_ = kStateWaitReceiver;
   framed_ = 0;
-  Wake(waitWorker_.get(), kThreadWakeRequest);
+  Wake(waitWorker_.get(), kThreadWakeRequest, run);
 }
 
-void CnCommThreadEx::RequestFirmwareMode(plat::MessageThread& worker) {
+void CnCommThreadEx::RequestFirmwareMode(plat::MessageThread& worker, unsigned run) {
   const std::uint8_t zero = 0;
-  for (int i = 0; i < kFirmwareStartTries && linkState_ == kStateDeviceInfo; ++i) {
+  for (int i = 0; i < kFirmwareStartTries && linkState_ == kStateDeviceInfo && CurrentRun(run); ++i) {
     SendCommand(LinkCommand(kCmdFirmware, 0x00, {&zero, 1}));
     if (!worker.SleepFor(std::chrono::milliseconds(options_.requestPauseMs))) return;
   }
+  // A start given up meanwhile, or an upload already under way, stays as it is.
+  if (!CurrentRun(run) || linkState_ > kStateWaitReceiver) return;
   linkState_ = kStateWaitReceiver;
   framed_ = 0;
-  Wake(waitWorker_.get(), kThreadWakeRequest);
+  Wake(waitWorker_.get(), kThreadWakeRequest, run);
 }
 
-void CnCommThreadEx::WaitForReceiver(plat::MessageThread& worker) {
+void CnCommThreadEx::WaitForReceiver(plat::MessageThread& worker, unsigned run) {
   if (!worker.SleepFor(std::chrono::milliseconds(options_.receiverWaitMs))) return;
-  if (linkState_ == kStateWaitReceiver) PostToOwner({kMsgNoReceiverStart, 0, 0, {}});
+  if (linkState_ == kStateWaitReceiver && CurrentRun(run)) PostToOwner({kMsgNoReceiverStart, 0, 0, {}});
 }

@@ -12,12 +12,13 @@
 //   Requests (SendCommand and the senders) are built and written at once on
 //   the calling thread, never queued or repeated.
 //   Blocks of a firmware upload go through the send ring --1743--> send
-//   worker (100 ms plus 0-49 ms after each block) and, until acknowledged,
-//   the repeat table --1744--> resend worker (one pass a second; ten writes,
-//   then 1730).
+//   worker (a pause of 100 ms plus 0-49 ms after each block, cut short when
+//   the block is answered) and, until acknowledged, the repeat table
+//   --1744--> resend worker (one pass a second; ten writes, then 1730).
 //   Firmware start (mode 0, thread message 1724): the device-information
 //   request worker, the firmware-mode request worker and the worker that
-//   waits 2000 ms for the receiver's first 'C' (1748 each).
+//   waits 2000 ms for the receiver's first 'C' (1748 each). The upload
+//   itself is FirmwareUpload.h, on the raw bytes.
 //
 // Using it from Dunmere's window (all calls from the window's thread):
 //
@@ -34,6 +35,7 @@
 // Stop the link (Shutdown(), or destroy it) before the owner window goes.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -177,8 +179,18 @@ class CnCommThreadEx : public plat::MessageThread {
   // What arrives while the framed flag is 0 (on the link thread).
   using RawReceiver = std::function<void(std::span<const std::uint8_t>)>;
   void SetRawReceiver(RawReceiver receiver);
+  // Sees every queued block just before it is written (on the send worker).
+  using BlockObserver = std::function<void(std::span<const std::uint8_t>)>;
+  void SetBlockObserver(BlockObserver observer);
+  // The block written last was answered: the send worker's pause after it
+  // ends now instead of after the pacing time.
+  void EndPacingPause();
   // The firmware start: posts 1724 to the link thread with the mode.
   bool PostStartFirmwareMode(int mode);
+  // Gives up a firmware start or upload: the start's workers change nothing
+  // more, nothing waits to be written or repeated, and the link is framed
+  // and in state 0 again.
+  void StopFirmwarePath();
 
   // ---- The link's own work (public for its workers and for tests).
   void StartWorkerThreads();
@@ -191,9 +203,10 @@ class CnCommThreadEx : public plat::MessageThread {
   void DrainFrameRing();
   void DrainSendRing(plat::MessageThread& worker);
   void RunResendPasses(plat::MessageThread& worker);
-  void RequestDeviceInfoForFirmware(plat::MessageThread& worker);
-  void RequestFirmwareMode(plat::MessageThread& worker);
-  void WaitForReceiver(plat::MessageThread& worker);
+  // The firmware-start workers; `run` is the start they were woken for.
+  void RequestDeviceInfoForFirmware(plat::MessageThread& worker, unsigned run);
+  void RequestFirmwareMode(plat::MessageThread& worker, unsigned run);
+  void WaitForReceiver(plat::MessageThread& worker, unsigned run);
 
   const h476::SendRing& SendRingForTest() const { return *sendRing_; }
   const h476::RepeatTable& RepeatTableForTest() const { return *repeatTable_; }
@@ -204,7 +217,10 @@ class CnCommThreadEx : public plat::MessageThread {
 
  private:
   void PostToOwner(h476::LinkPost post);
-  void Wake(plat::MessageThread* worker, unsigned message);
+  void Wake(plat::MessageThread* worker, unsigned message, std::intptr_t lParam = 0);
+  bool CurrentRun(unsigned run) const { return run == firmwareRun_; }
+  // The pause after a block: the pacing time, or less once it was answered.
+  bool PauseAfterBlock(plat::MessageThread& worker);
   h476::TimeStamp Now() const;
 
   plat::MessageWindow* owner_;
@@ -233,6 +249,14 @@ class CnCommThreadEx : public plat::MessageThread {
 
   std::mutex rawMutex_;
   RawReceiver rawReceiver_;
+  BlockObserver blockObserver_;
+
+  std::mutex pacingMutex_;
+  std::condition_variable pacingCut_;
+  bool answered_ = false;
+  // Counts firmware starts and stops; a start's workers act only while it
+  // is still the current one.
+  std::atomic<unsigned> firmwareRun_{0};
 
   h476::FrameParser parser_;          // raw-byte worker only
   h476::ReplyDispatcher dispatcher_;  // frame worker only

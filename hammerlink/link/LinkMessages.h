@@ -14,6 +14,7 @@ inline constexpr int kModeData = 2;
 inline constexpr int kStateIdle = 0;            // also: firmware start
 inline constexpr int kStateDeviceInfo = 1;      // device information received
 inline constexpr int kStateWaitReceiver = 2;    // waiting for the receiver's first 'C'
+// 3 to 8: the steps of a firmware upload (YmodemSender.h).
 
 // Window messages posted to the owner. A message that hands over bytes has
 // them in WindowMessage::data with lParam = their length; the bytes are the
@@ -28,10 +29,16 @@ inline constexpr unsigned kMsgObjectList = 1733;      // data: the assembled lis
 inline constexpr unsigned kMsgListSequenceError = 1734;  // wParam kListSequenceError
 inline constexpr unsigned kMsgNoReceiverStart = 1735;
 inline constexpr unsigned kMsgObjectData = 1736;      // data: one object record
+inline constexpr unsigned kMsgUploadFailed = 1737;    // wParam the reason (below); the upload is over
 
 inline constexpr std::uintptr_t kResultAccepted = 0;
 inline constexpr std::uintptr_t kResultRefused = static_cast<std::uintptr_t>(-1);
 inline constexpr std::uintptr_t kListSequenceError = 6;
+
+// Why a firmware upload ended without success (wParam of kMsgUploadFailed).
+inline constexpr std::uintptr_t kUploadRefused = 1;    // the receiver answered a block with NAK
+inline constexpr std::uintptr_t kUploadCancelled = 2;  // the receiver sent CAN
+inline constexpr std::uintptr_t kUploadNoAnswer = 3;   // the receiver fell silent
 
 // Language messages named by the link.
 inline constexpr int kLangCannotOpenFile = 44;

@@ -638,6 +638,23 @@ void DataExchange::Int(int id, std::int16_t& value) {
   value = static_cast<std::int16_t>(v);
 }
 
+void DataExchange::Byte(int id, std::uint8_t& value) {
+  if (Skip()) return;
+  if (!saving_) {
+    host_.SetItemText(id, Format("%d", value));
+    return;
+  }
+  long long v = 0;
+  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v) || v < 0 || v > 255)
+    return Fail(id, "请输入一个 0 至 255 之间的整数。");
+  value = static_cast<std::uint8_t>(v);
+}
+
+void DataExchange::MinMax(int id, int value, int min, int max) {
+  if (Skip() || !saving_) return;
+  if (value < min || value > max) Fail(id, Format("请输入一个 %d 至 %d 之间的整数。", min, max).c_str());
+}
+
 void DataExchange::UInt(int id, unsigned& value) {
   if (Skip()) return;
   if (!saving_) {

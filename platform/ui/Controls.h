@@ -48,6 +48,11 @@ class DataExchange {
   // An integer that must lie in min..max; saving refuses any other with the range message.
   void IntRange(int id, int& value, int min, int max);
   void Int(int id, std::int16_t& value);
+  // A byte field: a whole number 0..255, else "请输入一个 0 至 255 之间的整数。".
+  void Byte(int id, std::uint8_t& value);
+  // A range check of a value already taken: outside min..max the message
+  // "请输入一个 <min> 至 <max> 之间的整数。" names the control.
+  void MinMax(int id, int value, int min, int max);
   void UInt(int id, unsigned& value);
   void Float(int id, float& value);
   void Double(int id, double& value);

@@ -67,6 +67,7 @@ void H476Device::ResetSettings() {
 void H476Device::SetFaults(const H476Faults& faults) {
   std::lock_guard lock(mutex_);
   faults_ = faults;
+  firmware_.SetFaults(faults.firmware);
 }
 
 void H476Device::SetObjects(std::vector<H476Object> objects) {
@@ -134,6 +135,55 @@ bool H476Device::InFirmwareMode() const {
   return firmwareMode_;
 }
 
+H476ReceivedFirmware H476Device::ReceivedFirmware() const {
+  std::lock_guard lock(mutex_);
+  return firmware_.Received();
+}
+
+std::vector<std::uint8_t> H476Device::FirmwareReceiverSent() const {
+  std::lock_guard lock(mutex_);
+  return firmware_.Sent();
+}
+
+std::vector<std::uint8_t> H476Device::SystemRecord() const {
+  std::lock_guard lock(mutex_);
+  return system_;
+}
+
+std::vector<std::uint8_t> H476Device::ScanRecord() const {
+  std::lock_guard lock(mutex_);
+  return scan_;
+}
+
+std::vector<std::uint8_t> H476Device::ServiceRecord() const {
+  std::lock_guard lock(mutex_);
+  return service_;
+}
+
+int H476Device::Backlight() const {
+  std::lock_guard lock(mutex_);
+  return backlight_;
+}
+
+std::string H476Device::BluetoothName() const {
+  std::lock_guard lock(mutex_);
+  return bluetoothName_;
+}
+
+std::string H476Device::BluetoothPin() const {
+  std::lock_guard lock(mutex_);
+  return bluetoothPin_;
+}
+
+std::vector<SimOutput> H476Device::Tick(std::chrono::milliseconds elapsed) {
+  std::lock_guard lock(mutex_);
+  nowMs_ = elapsed.count();
+  if (!firmwareMode_) return {};
+  std::vector<SimOutput> out = firmware_.Tick(nowMs_);
+  if (!firmware_.Active()) firmwareMode_ = false;
+  return out;
+}
+
 std::vector<H476Request> H476Device::Requests() const {
   std::lock_guard lock(mutex_);
   return log_;
@@ -156,6 +206,14 @@ std::vector<SimOutput> H476Device::Feed(const std::uint8_t* bytes, std::size_t c
   std::vector<SimOutput> out;
   frame_.insert(frame_.end(), bytes, bytes + count);
   for (;;) {
+    if (firmwareMode_) {
+      // The firmware receiver has the line; frames mean nothing to it.
+      std::vector<SimOutput> answer = firmware_.Feed(frame_.data(), frame_.size(), nowMs_);
+      frame_.clear();
+      out.insert(out.end(), answer.begin(), answer.end());
+      if (!firmware_.Active()) firmwareMode_ = false;  // the new firmware runs
+      return out;
+    }
     // Up to a frame mark.
     const auto mark = std::find(frame_.begin(), frame_.end(), kMark);
     frame_.erase(frame_.begin(), mark);
@@ -294,6 +352,7 @@ void H476Device::Answer(const H476Request& r, std::vector<SimOutput>& out) {
         default:
           return;
       }
+      if (r.sub <= 0x03) data.resize(data.size() - std::min<std::size_t>(data.size() - 1, faults_.trimRecords));
       Reply(0x04, single(), data, out);
       return;
     }
@@ -318,6 +377,7 @@ void H476Device::Answer(const H476Request& r, std::vector<SimOutput>& out) {
       return;
     case 0x20:
       firmwareMode_ = true;
+      firmware_.Begin(nowMs_);
       Reply(0x20, single(), {0x00}, out);
       return;
     default:
@@ -328,6 +388,12 @@ void H476Device::Answer(const H476Request& r, std::vector<SimOutput>& out) {
 void H476Device::ApplyWrite(const H476Request& r, std::vector<SimOutput>& out) {
   const std::vector<std::uint8_t>& p = r.payload;
   auto need = [&](std::size_t n) { return p.size() >= n; };
+  // A one-byte setting with `choices` values.
+  auto choice = [&](std::size_t offset, int choices) {
+    if (!need(1) || p[0] >= choices) return false;
+    system_[offset] = p[0];
+    return true;
+  };
   bool ok = true;
   switch (r.sub) {
     case 0x00:  // instrument number
@@ -338,14 +404,24 @@ void H476Device::ApplyWrite(const H476Request& r, std::vector<SimOutput>& out) {
     case 0x02:  // hardware version
       if ((ok = need(4))) std::copy_n(p.begin(), 4, hardware_.begin());
       break;
-    case 0x04: if ((ok = need(1))) system_[0] = p[0]; break;
-    case 0x05: if ((ok = need(1))) backlight_ = p[0]; break;
-    case 0x06: if ((ok = need(1))) system_[2] = p[0]; break;
-    case 0x07: if ((ok = need(1))) system_[3] = p[0]; break;
+    case 0x04: ok = choice(0, 3); break;  // language
+    case 0x05: if ((ok = need(1) && p[0] <= 100)) backlight_ = p[0]; break;
+    case 0x06: ok = choice(2, 2); break;  // Bluetooth upload
+    case 0x07: ok = choice(3, 4); break;  // voice
     case 0x08: if ((ok = need(1))) system_[1] = p[0]; break;
     case 0x09: if ((ok = need(4))) std::copy_n(p.begin(), 4, system_.begin() + 4); break;
-    case 0x0B: if ((ok = need(2))) std::copy_n(p.begin(), 2, system_.begin() + 14); break;
-    case 0x0C: if ((ok = need(18))) std::copy_n(p.begin(), 18, scan_.begin()); break;
+    case 0x0B:
+      if ((ok = need(2) && (p[0] << 8 | p[1]) < 3)) std::copy_n(p.begin(), 2, system_.begin() + 14);
+      break;
+    case 0x0C: {  // curve, ten naming codes, areas, face, angle, pumping, method, upper, lower
+      ok = need(18) && p[0] < 15 && std::all_of(p.begin() + 1, p.begin() + 11, [](std::uint8_t c) { return c < 40; }) &&
+           p[12] < 3 && p[13] < 9 && p[14] < 2 && p[15] < 2;
+      if (ok) {
+        std::copy_n(p.begin(), 18, scan_.begin());
+        scan_[15] = p[15] == 0 ? 16 : 8;
+      }
+      break;
+    }
     case 0x0D: {  // a service done today
       const std::time_t now = std::time(nullptr);
       std::tm t{};
@@ -357,9 +433,9 @@ void H476Device::ApplyWrite(const H476Request& r, std::vector<SimOutput>& out) {
       break;
     }
     case 0x0E: if ((ok = need(4))) std::copy_n(p.begin(), 4, service_.begin() + 4); break;
-    case 0x11: if ((ok = need(1))) system_[16] = p[0]; break;
+    case 0x11: ok = choice(16, 2); break;  // manual rebound setting
     case 0x12: {  // selector, count, text, 0
-      ok = need(2) && p[1] >= 1 && p.size() >= 3u + p[1];
+      ok = need(2) && p[0] <= 1 && p[1] >= 1 && p[1] <= 19 && p.size() >= 3u + p[1];
       if (ok) (p[0] == 0 ? bluetoothName_ : bluetoothPin_).assign(p.begin() + 2, p.begin() + 2 + p[1]);
       break;
     }

@@ -14,9 +14,14 @@
 //   count, then 17 bytes per object, in several frames when long)
 //   0x04/0x07 one object record               0x02/0x01 delete an object
 //   0x02/0x02 restore the defaults            0x03/xx writes
-//   0x20/0x00 firmware mode (a reply 0x20; then the device answers no frame)
+//   0x20/0x00 firmware mode (a reply 0x20; then the firmware receiver of
+//   H476Firmware.h takes the line until an upload is complete)
 // Deletes and writes are acknowledged with command 0x00 and result 1
-// (accepted) or 2 (refused).
+// (accepted) or 2 (refused). A write is refused when its value lies outside
+// what the instrument offers (a language, list position or naming code it
+// does not have, a backlight above 100). The scan record's test method is
+// written as a list position (0 rebound, 1 combined) and read back as the
+// instrument's code (16, 8).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "SimDevice.h"
+#include "h476/H476Firmware.h"
 #include "h476/H476Objects.h"
 
 namespace sim {
@@ -41,6 +47,8 @@ struct H476Faults {
   int refuseAfter = -1;             // deletes and writes after this many accepted ones are refused
   int dropListFrame = 0;            // frame k (1 = first) of every list is lost
   bool swapListFrames = false;      // frames 2 and 3 of every list change places
+  int trimRecords = 0;              // the device information and the settings records lose their last n bytes
+  H476FirmwareFaults firmware;      // the firmware receiver's timing and faults
 };
 
 // A request as received.
@@ -62,6 +70,7 @@ class H476Device : public SimDevice {
   explicit H476Device(std::vector<H476Object> objects = {});
 
   std::vector<SimOutput> Feed(const std::uint8_t* bytes, std::size_t count) override;
+  std::vector<SimOutput> Tick(std::chrono::milliseconds elapsed) override;
 
   void SetFaults(const H476Faults& faults);
   void SetObjects(std::vector<H476Object> objects);
@@ -77,6 +86,17 @@ class H476Device : public SimDevice {
   // The list data (count and entries) of the objects held now.
   std::vector<std::uint8_t> ListData() const;
   bool InFirmwareMode() const;
+  // What the firmware receiver took in the last upload, and every byte it sent.
+  H476ReceivedFirmware ReceivedFirmware() const;
+  std::vector<std::uint8_t> FirmwareReceiverSent() const;
+  // The settings as the instrument keeps them: the system, scan and service
+  // records (17, 18, 19 bytes), the backlight and the Bluetooth texts.
+  std::vector<std::uint8_t> SystemRecord() const;
+  std::vector<std::uint8_t> ScanRecord() const;
+  std::vector<std::uint8_t> ServiceRecord() const;
+  int Backlight() const;
+  std::string BluetoothName() const;
+  std::string BluetoothPin() const;
 
   std::vector<H476Request> Requests() const;
   void ClearLog();
@@ -109,6 +129,8 @@ class H476Device : public SimDevice {
   std::string bluetoothName_, bluetoothPin_;
   int backlight_ = 80;
   bool firmwareMode_ = false;
+  H476FirmwareReceiver firmware_;
+  long long nowMs_ = 0;  // the line's time at the last tick
   int accepted_ = 0;
   std::uint8_t replyNumber_ = 0;
   std::vector<H476Request> log_;

@@ -1,6 +1,7 @@
 // h476sim: a simulated H476 rebound hammer on a pseudo-terminal, so that
-// Dunmere can be tried without an instrument. It prints the terminal's path
-// and the SUITE_SERIAL_PORTS line to give Dunmere, then answers until Ctrl-C.
+// Dunmere and Pellisor can be tried without an instrument. It prints the
+// terminal's path and the SUITE_SERIAL_PORTS line to give them, then answers
+// until Ctrl-C.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@ void Usage(std::FILE* to) {
       "  --list-frame N       components per list frame (default 40)\n"
       "  --port N             port number in the printed variable (default 7)\n"
       "  --baud N             line rate to imitate, 0 for none (default 115200)\n"
+      "  --ready-interval MS  firmware mode: how often 'C' asks for the upload (default 500)\n"
+      "  --firmware-out FILE  write each firmware image received to FILE\n"
       "faults:\n"
       "  --silent             answer nothing\n"
       "  --silent-request C/S give no answer to command C, sub-command S (repeatable)\n"
@@ -32,6 +35,12 @@ void Usage(std::FILE* to) {
       "  --refuse-after N     refuse deletes and writes after N accepted ones\n"
       "  --drop-list-frame K  lose frame K (1 = first) of every list\n"
       "  --swap-list-frames   send frames 2 and 3 of every list in the wrong order\n"
+      "  --lose-ack N         firmware upload: the first ACK of data block N is lost\n"
+      "  --nak-block N        firmware upload: answer data block N with NAK\n"
+      "  --cancel-block N     firmware upload: answer data block N with CAN\n"
+      "  --late-ready MS      firmware upload: the 'C' after the header block comes MS late\n"
+      "  --silent-after-block N  firmware upload: answer nothing after data block N\n"
+      "                       (0: after the header block)\n"
       "  --verbose            print every request\n",
       to);
 }
@@ -41,6 +50,7 @@ void Usage(std::FILE* to) {
 int main(int argc, char** argv) {
   int objects = 12, areas = 10, seed = 1, port = 7, baud = 115200, perFrame = 40;
   std::string number = "K71234567";
+  std::string firmwareOut;
   bool verbose = false;
   sim::H476Faults faults;
   for (int i = 1; i < argc; ++i) {
@@ -73,6 +83,13 @@ int main(int argc, char** argv) {
     else if (a == "--refuse-after") ok = value(faults.refuseAfter, 1000000);
     else if (a == "--drop-list-frame") ok = value(faults.dropListFrame, 1000);
     else if (a == "--swap-list-frames") faults.swapListFrames = true;
+    else if (a == "--ready-interval") ok = value(faults.firmware.readyIntervalMs, 60000) && faults.firmware.readyIntervalMs > 0;
+    else if (a == "--firmware-out") ok = i + 1 < argc && (firmwareOut = argv[++i], true);
+    else if (a == "--lose-ack") ok = value(faults.firmware.loseAckBlock, 1000000);
+    else if (a == "--nak-block") ok = value(faults.firmware.nakBlock, 1000000);
+    else if (a == "--cancel-block") ok = value(faults.firmware.cancelBlock, 1000000);
+    else if (a == "--late-ready") ok = value(faults.firmware.lateReadyMs, 600000);
+    else if (a == "--silent-after-block") ok = value(faults.firmware.silentAfterBlock, 1000000);
     else if (a == "--verbose") verbose = true;
     else if (a == "--help" || a == "-h") {
       Usage(stdout);
@@ -99,7 +116,25 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::size_t seen = 0;
+  bool wasInFirmwareMode = false;
   sim::RunUntilInterrupted([&] {
+    const bool inFirmwareMode = device.InFirmwareMode();
+    if (inFirmwareMode && !wasInFirmwareMode) std::printf("firmware mode: waiting for an upload\n");
+    if (!inFirmwareMode && wasInFirmwareMode) {
+      const sim::H476ReceivedFirmware f = device.ReceivedFirmware();
+      if (f.complete) {
+        std::printf("firmware received: \"%s\", %zu bytes in %d blocks (%d repeated)\n", f.name.c_str(), f.bytes.size(),
+                    f.blocks, f.repeats);
+        if (!firmwareOut.empty()) {
+          std::FILE* out = std::fopen(firmwareOut.c_str(), "wb");
+          bool written = out && std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) == f.bytes.size();
+          if (out && std::fclose(out) != 0) written = false;
+          std::printf(written ? "written to %s\n" : "h476sim: cannot write %s\n", firmwareOut.c_str());
+        }
+      }
+    }
+    wasInFirmwareMode = inFirmwareMode;
+    std::fflush(stdout);
     if (!verbose) return;
     const auto requests = device.Requests();
     for (; seen < requests.size(); ++seen) {

@@ -1,0 +1,99 @@
+#include "SettingsRecords.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "NameAlphabet.h"
+#include "bytes/Bytes.h"
+#include "text/GbkText.h"
+
+namespace h476 {
+namespace {
+
+// The record after the sub-command, when the reply is exactly it.
+std::span<const std::uint8_t> Record(std::span<const std::uint8_t> reply, std::uint8_t sub, int bytes) {
+  if (reply.size() != static_cast<std::size_t>(bytes) + 1 || reply[0] != sub) return {};
+  return reply.subspan(1);
+}
+
+}  // namespace
+
+bool SystemParaRecord::Parse(std::span<const std::uint8_t> reply, SystemParaRecord& out) {
+  const auto r = Record(reply, 0x01, kSystemRecordBytes);
+  if (r.empty()) return false;
+  SystemParaRecord s;
+  s.language = r[0];
+  s.powerOffMinutes = r[1];
+  s.bluetoothUpload = r[2];
+  s.voice = r[3];
+  std::uint32_t bits = static_cast<std::uint32_t>(r[4]) | r[5] << 8 | r[6] << 16 | static_cast<std::uint32_t>(r[7]) << 24;
+  std::memcpy(&s.calibration, &bits, 4);
+  std::copy_n(r.begin() + 8, 6, s.printer.begin());
+  s.exportFormat = static_cast<std::uint16_t>(r[14] << 8 | r[15]);
+  s.manualRebound = r[16];
+  out = s;
+  return true;
+}
+
+bool ScanParaRecord::Parse(std::span<const std::uint8_t> reply, ScanParaRecord& out) {
+  const auto r = Record(reply, 0x02, kScanRecordBytes);
+  if (r.empty()) return false;
+  std::copy(r.begin(), r.end(), out.bytes.begin());
+  return true;
+}
+
+bool ServiceParaRecord::Parse(std::span<const std::uint8_t> reply, ServiceParaRecord& out) {
+  const auto r = Record(reply, 0x03, kServiceRecordBytes);
+  if (r.empty()) return false;
+  plat::ByteReader in(r);
+  ServiceParaRecord s;
+  s.powerOns = in.Be32();
+  s.impacts = in.Be32();
+  s.sinceService = in.Be32();
+  s.year = in.Be16();
+  s.month = in.U8();
+  s.day = in.U8();
+  out = s;
+  return true;
+}
+
+std::string NamingRuleText(std::span<const std::uint8_t, 10> codes) { return DecodeNameCharset(codes.data(), 10); }
+
+std::array<std::uint8_t, 10> NamingRuleCodes(const std::string& text) {
+  std::array<std::uint8_t, 10> codes{};
+  const std::string rule = text.empty() ? std::string(" ") : text.substr(0, codes.size());
+  for (std::size_t i = 0; i < rule.size(); ++i) {
+    const unsigned char c = NameAlphabetCode(rule[i]);
+    codes[i] = c < kNameCharsetSize ? c : static_cast<std::uint8_t>(rule[i]);
+  }
+  return codes;
+}
+
+std::array<std::uint8_t, 9> InstrumentNumberBytes(const std::string& typed) {
+  std::array<std::uint8_t, 9> number{};
+  const std::string text = "K7" + typed;
+  std::copy_n(text.begin(), std::min(text.size(), number.size()), number.begin());
+  return number;
+}
+
+std::string BluetoothText(const std::string& gbk) { return gbk.empty() ? std::string(" ") : plat::GbkCut(gbk, 19); }
+
+bool ParseCalibration(const std::string& text, float& value) {
+  const auto first = text.find_first_not_of(" \t");
+  const auto last = text.find_last_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const char* b = text.data() + first;
+  const char* e = text.data() + last + 1;
+  if (*b == '+') ++b;
+  double v = 0;
+  const auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+    return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+}  // namespace h476

@@ -1,0 +1,218 @@
+#include "PellisorDlg.h"
+
+#include <QMenu>
+#include <QProgressBar>
+#include <cstdint>
+
+#include "FirmwareFile.h"
+#include "HammerLang.h"
+#include "ui/Prompts.h"
+
+using namespace h476;
+
+namespace {
+
+plat::DialogTemplate MainTemplate() {
+  using plat::ControlKind;
+  return {kIddPellisor,
+          "固件程序更新",
+          230,
+          104,
+          {{kIdcModelLabel, ControlKind::Label, "请选择仪器型号", 12, 14, 70, 10, 0},
+           {kIdcModel, ControlKind::DropList, "", 86, 12, 80, 60, 0},
+           {kIdcInstructions, ControlKind::Label, "请上官方网站下载最新软件；固件更新过程中，请保持仪器开机状态", 12, 36,
+            206, 20, plat::ctl::MultiLine},
+           {kIdcNotes, ControlKind::Button, "注意事项", 12, 80, 56, 14, 0},
+           {kIdcStartUpdate, ControlKind::Button, "启动更新", 100, 80, 56, 14, plat::ctl::Default},
+           {plat::kIdCancel, ControlKind::Button, "退出", 162, 80, 56, 14, 0}}};
+}
+
+plat::DialogTemplate ProgressTemplate() {
+  using plat::ControlKind;
+  return {kIddPellisorProgress,
+          "固件程序更新",
+          220,
+          52,
+          {{plat::kStaticId, ControlKind::Label, "固件程序下载中，请稍候……", 10, 8, 200, 10, 0},
+           {kIdcUploadProgress, ControlKind::Progress, "", 10, 24, 200, 14, 0}}};
+}
+
+// The About box (dialog 100).
+class CAboutDlg : public plat::Dialog {
+ public:
+  explicit CAboutDlg(QWidget* parent) : plat::Dialog(AboutTemplate(), parent) {}
+
+ private:
+  static plat::DialogTemplate AboutTemplate() {
+    using plat::ControlKind;
+    return {kIddPellisorAbout, "关于 Pellisor", 180, 62,
+            {{plat::kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
+             {1010, ControlKind::Label, "Pellisor 固件程序更新", 40, 12, 130, 8, 0},
+             {1011, ControlKind::Label, "1.0 版，回弹测强软件组", 40, 24, 130, 8, 0},
+             {plat::kIdOk, ControlKind::Button, "确定", 123, 41, 50, 14, plat::ctl::Default}}};
+  }
+};
+
+// The About entry of the window's menu (string 101).
+constexpr char kAboutEntry[] = "关于 Pellisor(&A)...";
+constexpr char kFirmwareFilter[] = "Bin (*.bin)|*.bin||";
+
+}  // namespace
+
+// ---------------------------------------------------------------- progress window
+
+CProgressDlg::CProgressDlg(QWidget* parent) : plat::Dialog(ProgressTemplate(), parent) {
+  // A caption without a close box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+bool CProgressDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  QProgressBar* bar = ItemAs<QProgressBar>(kIdcUploadProgress);
+  bar->setRange(static_cast<std::int16_t>(m_Start), static_cast<std::int16_t>(m_End));
+  bar->setValue(static_cast<std::int16_t>(m_Start));
+  return true;
+}
+
+void CProgressDlg::SetPos(int pos) {
+  if (Built()) ItemAs<QProgressBar>(kIdcUploadProgress)->setValue(static_cast<std::int16_t>(pos));
+}
+
+int CProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcUploadProgress)->value() : 0; }
+int CProgressDlg::RangeMax() const {
+  return Built() ? ItemAs<QProgressBar>(kIdcUploadProgress)->maximum() : m_End;
+}
+
+// ---------------------------------------------------------------- main window
+
+CPellisorDlg::CPellisorDlg(QWidget* parent, CnCommThreadEx::Options linkOptions, FirmwareUpload::Options uploadOptions)
+    : plat::Dialog(MainTemplate(), parent),
+      linkOptions_(std::move(linkOptions)),
+      uploadOptions_(uploadOptions) {
+  linkOptions_.profile = kPellisorProfile;
+  On(kIdcStartUpdate, plat::Notify::Clicked, [this] { OnStartUpdate(); });
+  messages_.On(kMsgUploadProgress, this, &CPellisorDlg::OnProgress);
+  messages_.On(kMsgWriteResult, this, &CPellisorDlg::OnReplyResult);
+  messages_.On(kMsgShowMessage, this, &CPellisorDlg::OnShowMessage);
+  messages_.On(kMsgBlockUnanswered, this, &CPellisorDlg::OnBlockUnanswered);
+  messages_.On(kMsgNoReceiverStart, this, &CPellisorDlg::OnNoReceiverStart);
+  messages_.On(kMsgUploadFailed, this, &CPellisorDlg::OnUploadFailed);
+  progress_ = std::make_unique<CProgressDlg>(this);
+}
+
+CPellisorDlg::~CPellisorDlg() {
+  // The upload goes before its link; the link's threads end with the window.
+  upload_.reset();
+  if (link_) link_->Shutdown();
+  link_.reset();
+}
+
+bool CPellisorDlg::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu menu(this);
+    QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
+    if (menu.exec(mapToGlobal(pos)) == about) ShowAbout();
+  });
+  ComboReset(kIdcModel);
+  ComboAdd(kIdcModel, "H476");
+  ComboSetSel(kIdcModel, 0);
+
+  if (!link_) {
+    // The port stays closed until the first frame is written.
+    link_ = std::make_unique<CnCommThreadEx>(&messages_, linkOptions_);
+    link_->Start();
+    link_->SetFramed(1);
+    upload_ = std::make_unique<FirmwareUpload>(*link_, &messages_, uploadOptions_);
+  }
+  return true;
+}
+
+void CPellisorDlg::ShowAbout() {
+  CAboutDlg about(this);
+  about.DoModal();
+}
+
+void CPellisorDlg::OnStartUpdate() {
+  if (updating_ || upload_->Active()) {
+    plat::MessageBox(pellisor_text::kRunning);
+    return;
+  }
+  plat::FileDialogRequest request;
+  request.filter = kFirmwareFilter;
+  request.defaultExt = "bin";
+  request.mustExist = true;
+  const std::optional<std::vector<std::string>> chosen = plat::Prompts().ChooseFiles(request);
+  if (!chosen || chosen->empty()) return;
+
+  // The file is read whole and checked before the instrument is touched.
+  FirmwareFile file = ReadFirmwareFile(chosen->front());
+  switch (file.error) {
+    case FirmwareFileError::CannotOpen: plat::MessageBox(HammerMessageText(kLangCannotOpenFile)); return;
+    case FirmwareFileError::Empty: plat::MessageBox(pellisor_text::kFileEmpty); return;
+    case FirmwareFileError::TooLarge: plat::MessageBox(pellisor_text::kFileTooLarge); return;
+    case FirmwareFileError::None: break;
+  }
+  if (!upload_->Prepare(std::move(file.image))) return;
+  progress_->m_Start = 0;
+  progress_->m_End = upload_->FinalProgress();
+  updating_ = true;
+  upload_->Start();
+  progress_->DoModal();
+}
+
+void CPellisorDlg::CloseProgress() {
+  if (progress_->IsCreated() && !progress_->IsEnded()) progress_->EndDialog(plat::kIdOk);
+}
+
+void CPellisorDlg::Fail(const std::string& text) {
+  if (!updating_) return;
+  updating_ = false;
+  upload_->Stop();
+  CloseProgress();
+  plat::MessageBox(text);
+}
+
+void CPellisorDlg::OnProgress(plat::WindowMessage& m) {
+  if (!updating_) return;
+  const int value = static_cast<int>(m.wParam);
+  progress_->SetPos(value);
+  if (value != upload_->FinalProgress()) return;
+  updating_ = false;
+  CloseProgress();
+  plat::MessageBox(pellisor_text::kDone);
+}
+
+void CPellisorDlg::OnReplyResult(plat::WindowMessage& m) {
+  if (!updating_) return;
+  if (m.wParam == kResultAccepted) {
+    // The instrument took the firmware-mode request: the receiver speaks next.
+    if (link_->LinkState() < kStateWaitReceiver) {
+      link_->SetFramed(0);
+      link_->SetLinkState(kStateWaitReceiver);
+    }
+  } else {
+    Fail(pellisor_text::kModeRefused);
+  }
+}
+
+void CPellisorDlg::OnShowMessage(plat::WindowMessage& m) {
+  // No port, no bridge driver: the start cannot go on.
+  Fail(HammerMessageText(static_cast<int>(m.wParam)));
+}
+
+void CPellisorDlg::OnBlockUnanswered(plat::WindowMessage&) { Fail(pellisor_text::kNoAnswer); }
+
+void CPellisorDlg::OnNoReceiverStart(plat::WindowMessage&) {
+  // A receiver that has asked for the upload at all is still starting it.
+  if (!upload_->HeardReceiver()) Fail(pellisor_text::kNoAnswer);
+}
+
+void CPellisorDlg::OnUploadFailed(plat::WindowMessage& m) {
+  switch (m.wParam) {
+    case kUploadRefused: Fail(pellisor_text::kBlockRefused); break;
+    case kUploadCancelled: Fail(pellisor_text::kCancelled); break;
+    default: Fail(pellisor_text::kNoAnswer); break;
+  }
+}

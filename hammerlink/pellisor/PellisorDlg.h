@@ -1,0 +1,94 @@
+// Pellisor's window (dialog 102 "固件程序更新"): the user picks the
+// instrument model, presses 启动更新 and chooses a firmware file; the link
+// asks the H476 for its device information, puts it into firmware mode and
+// uploads the file by YMODEM while a progress window (dialog 129) shows the
+// blocks taken. The upload ends with "固件更新成功！" only when the
+// instrument has taken the closing block; every other end closes the
+// progress window with the reason.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "CnCommThreadEx.h"
+#include "FirmwareUpload.h"
+#include "message/qt/QtMessageWindow.h"
+#include "ui/Dialog.h"
+
+inline constexpr int kIddPellisor = 102;
+inline constexpr int kIddPellisorProgress = 129;
+inline constexpr int kIddPellisorAbout = 100;
+inline constexpr int kIdcModelLabel = 1000;
+inline constexpr int kIdcModel = 1001;
+inline constexpr int kIdcNotes = 1002;
+inline constexpr int kIdcInstructions = 1003;
+inline constexpr int kIdcStartUpdate = 1004;
+inline constexpr int kIdcUploadProgress = 1005;  // in dialog 129
+
+// What Pellisor says.
+namespace pellisor_text {
+inline constexpr char kDone[] = "固件更新成功！";
+inline constexpr char kRunning[] = "固件更新正在进行，请等待其结束！";
+inline constexpr char kFileEmpty[] = "固件文件为空！";
+inline constexpr char kFileTooLarge[] = "固件文件过大，不能更新！";
+inline constexpr char kModeRefused[] = "仪器拒绝进入固件更新模式，固件更新失败！";
+inline constexpr char kNoAnswer[] = "仪器没有响应，固件更新失败！";
+inline constexpr char kBlockRefused[] = "仪器拒收固件数据，固件更新失败！";
+inline constexpr char kCancelled[] = "仪器取消了固件更新，固件更新失败！";
+}  // namespace pellisor_text
+
+// The progress window: a bar from the start value to the end value (both
+// shown as 16-bit values). No buttons; Escape closes it while the upload
+// goes on.
+class CProgressDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  explicit CProgressDlg(QWidget* parent = nullptr);
+  int m_Start = 0;
+  int m_End = 0;
+  void SetPos(int pos);
+  int Pos() const;
+  int RangeMax() const;
+
+ protected:
+  bool OnInitDialog() override;
+};
+
+class CPellisorDlg : public plat::Dialog {
+  Q_OBJECT
+ public:
+  explicit CPellisorDlg(QWidget* parent = nullptr, CnCommThreadEx::Options linkOptions = {},
+                        h476::FirmwareUpload::Options uploadOptions = {});
+  ~CPellisorDlg() override;
+
+  // Button 1004 (public so that tests reach it as a user would).
+  void OnStartUpdate();
+  void ShowAbout();
+
+  CnCommThreadEx* Link() const { return link_.get(); }
+  h476::FirmwareUpload* Upload() const { return upload_.get(); }
+  CProgressDlg* Progress() const { return progress_.get(); }
+  // From the start of an upload until its success or failure is shown.
+  bool Updating() const { return updating_; }
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  void OnProgress(plat::WindowMessage& m);
+  void OnReplyResult(plat::WindowMessage& m);
+  void OnShowMessage(plat::WindowMessage& m);
+  void OnBlockUnanswered(plat::WindowMessage& m);
+  void OnNoReceiverStart(plat::WindowMessage& m);
+  void OnUploadFailed(plat::WindowMessage& m);
+  // Ends the upload under way with `text`; nothing when none runs.
+  void Fail(const std::string& text);
+  void CloseProgress();
+
+  CnCommThreadEx::Options linkOptions_;
+  h476::FirmwareUpload::Options uploadOptions_;
+  plat::QtMessageWindow messages_;
+  std::unique_ptr<CnCommThreadEx> link_;
+  std::unique_ptr<h476::FirmwareUpload> upload_;
+  std::unique_ptr<CProgressDlg> progress_;
+  bool updating_ = false;
+};

@@ -1,0 +1,241 @@
+// Pellisor's window uploading firmware to the simulated H476 on a
+// pseudo-terminal: the file dialog, the progress window and the message
+// boxes answered from a script; its language files at start-up.
+#include <QProgressBar>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "DunmereResources.h"
+#include "LangFile.h"
+#include "PellisorDlg.h"
+#include "PellisorResources.h"
+#include "archive/SafeFile.h"
+#include "serial/PortDiscovery.h"
+#undef signals  // the simulator's lines have a member of that name
+#include "DialogSteps.h"
+#include "PtySimulator.h"
+#include "h476/H476Device.h"
+#include "text/GbkText.h"
+#include "text/TextFile.h"
+#include "ui/Prompts.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+namespace text = pellisor_text;
+
+namespace {
+
+class PellisorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pellisor_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    plat::SetSysfsRoot((dir_ / "nosys").string());
+    plat::SetMessageSink(&sink_);
+    plat::SetPrompts(&prompts_);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    plat::SetPrompts(nullptr);
+    plat::SetMessageSink(nullptr);
+    ::unsetenv(plat::kSerialPortsVariable);
+    plat::SetSysfsRoot("");
+    fs::remove_all(dir_);
+  }
+  void StartInstrument(sim::H476Faults faults = {}, int baud = 0) {
+    if (faults.firmware.readyIntervalMs == 500) faults.firmware.readyIntervalMs = 30;
+    device_->SetFaults(faults);
+    pty_ = std::make_unique<sim::PtySimulator>(*device_, baud);
+    ASSERT_TRUE(pty_->Start());
+    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(4).c_str(), 1);
+  }
+  void OpenWindow() {
+    CnCommThreadEx::Options link;
+    link.receiverWaitMs = 300;
+    link.resendTickMs = 100;
+    h476::FirmwareUpload::Options upload;
+    upload.silenceLimitMs = 1000;
+    dlg_ = std::make_unique<CPellisorDlg>(nullptr, link, upload);
+    dlg_->Create();
+  }
+  std::string FirmwareFile(const std::string& name, std::size_t size) {
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(size));
+    return p.string();
+  }
+  // Presses 启动更新 with `path` chosen; the progress window runs until the
+  // window closes it. Returns its range end and last position.
+  std::pair<int, int> Update(const std::string& path) {
+    prompts_.QueueFiles({path});
+    int end = 0, pos = 0;
+    prompts_.QueueDialog(kIddPellisorProgress, UntilEnded([&](plat::Dialog& d) {
+                           auto& p = static_cast<CProgressDlg&>(d);
+                           end = p.RangeMax();
+                           pos = p.Pos();
+                         }));
+    dlg_->Click(kIdcStartUpdate);
+    return {end, pos};
+  }
+  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
+  Bytes Received() const { return device_->ReceivedFirmware().bytes; }
+
+  fs::path dir_;
+  plat::ScriptedPrompts prompts_;
+  plat::UiMessageSink sink_;
+  std::unique_ptr<sim::H476Device> device_ = std::make_unique<sim::H476Device>();
+  std::unique_ptr<sim::PtySimulator> pty_;
+  std::unique_ptr<CPellisorDlg> dlg_;
+};
+
+}  // namespace
+
+TEST_F(PellisorWindow, LanguageFilesAreWrittenWhenMissingAndNeverRead) {
+  RegisterPellisorResources();
+  RegisterDunmereResources();
+  const std::string chinese = (dir_ / kPellisorChineseFile).string();
+  const std::string english = (dir_ / kPellisorEnglishFile).string();
+  EXPECT_EQ(SetUpPellisorLanguage(dir_.string(), ""), chinese);
+  EXPECT_EQ(plat::ReadFileBytes(chinese), plat::ToCrLf(plat::Utf8ToGbk(PellisorLanguageText(false))));
+  EXPECT_EQ(plat::ReadFileBytes(english), plat::ToCrLf(plat::Utf8ToGbk(PellisorLanguageText(true))));
+  // MSG_1 to MSG_47 word for word as Dunmere's Chinese file has them; the English file has none
+  const std::string dunmere = (dir_ / kDunmereChineseFile).string();
+  ExtractBinResource(kDunmereChineseResource, dunmere);
+  for (int n = 1; n <= 47; ++n) {
+    EXPECT_EQ(LoadLangMessage(n, chinese), LoadLangMessage(n, dunmere)) << n;
+    EXPECT_EQ(LoadLangMessage(n, english), "") << n;
+  }
+  EXPECT_EQ(LoadLangMessage(48, chinese), "");
+  // only a missing file is written again
+  plat::WriteFileSafely(chinese, "edited");
+  fs::remove(english);
+  EXPECT_EQ(SetUpPellisorLanguage(dir_.string(), "ENGLISH more"), english);
+  EXPECT_EQ(plat::ReadFileBytes(chinese), "edited");
+  EXPECT_TRUE(fs::exists(english));
+
+  // whatever the language, the window speaks Chinese
+  OpenWindow();
+  EXPECT_EQ(dlg_->windowTitle().toStdString(), "固件程序更新");
+  EXPECT_EQ(dlg_->GetItemText(kIdcStartUpdate), "启动更新");
+  EXPECT_EQ(dlg_->ComboCount(kIdcModel), 1);
+  EXPECT_EQ(dlg_->ComboText(kIdcModel, dlg_->ComboGetSel(kIdcModel)), "H476");
+}
+
+TEST_F(PellisorWindow, UploadsAFileAndSaysSoOnlyAtTheEnd) {
+  StartInstrument();
+  OpenWindow();
+  const std::string path = FirmwareFile("h476_v2.bin", 2048);
+  const auto [end, pos] = Update(path);
+  EXPECT_EQ(end, 4);  // two blocks + 2
+  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kDone});
+  const auto request = prompts_.FileRequests().front();
+  EXPECT_FALSE(request.save);
+  EXPECT_TRUE(request.mustExist);
+  EXPECT_EQ(request.filter, "Bin (*.bin)|*.bin||");
+  EXPECT_EQ(request.defaultExt, "bin");
+  const sim::H476ReceivedFirmware got = device_->ReceivedFirmware();
+  EXPECT_TRUE(got.complete);
+  EXPECT_EQ(got.name, "h476_v2.bin");
+  const std::string sent = plat::ReadFileBytes(path);
+  EXPECT_EQ(got.bytes, Bytes(sent.begin(), sent.end()));
+  EXPECT_FALSE(dlg_->Updating());
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+
+  // a second update with the same window starts on the receiver's first 'C'
+  prompts_.Clear();
+  const std::string second = FirmwareFile("small.bin", 300);
+  EXPECT_EQ(Update(second), std::make_pair(5, 5));
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kDone});
+  EXPECT_EQ(Received().size(), 300u);
+}
+
+TEST_F(PellisorWindow, FilesThatCannotBeSentNeverTouchTheInstrument) {
+  StartInstrument();
+  OpenWindow();
+  prompts_.QueueFileCancel();
+  dlg_->Click(kIdcStartUpdate);
+  const struct {
+    std::string path;
+    const char* message;
+  } cases[] = {{FirmwareFile("empty.bin", 0), text::kFileEmpty}, {dir_.string(), "打开文件失败！"}};
+  for (const auto& c : cases) {
+    prompts_.QueueFiles({c.path});
+    dlg_->Click(kIdcStartUpdate);
+    EXPECT_EQ(Messages().back(), c.message);
+  }
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_TRUE(prompts_.Unexpected().empty());  // no progress window
+  EXPECT_TRUE(device_->Requests().empty());
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+}
+
+TEST_F(PellisorWindow, EveryFailureIsShownAndNoneIsSuccess) {
+  struct Case {
+    const char* what;
+    bool instrument;
+    sim::H476Faults faults;
+    const char* message;
+  };
+  sim::H476Faults refuse, nak, cancel, silentData, silent;
+  refuse.refuseAll = true;
+  nak.firmware.nakBlock = 2;
+  cancel.firmware.cancelBlock = 1;
+  silentData.firmware.silentAfterBlock = 1;
+  silent.silent = true;
+  const Case cases[] = {{"firmware mode refused", true, refuse, text::kModeRefused},
+                        {"block refused", true, nak, text::kBlockRefused},
+                        {"upload cancelled", true, cancel, text::kCancelled},
+                        {"silence after block 1", true, silentData, text::kNoAnswer},
+                        {"instrument answers nothing", true, silent, text::kNoAnswer},
+                        {"no instrument", false, {}, "未连接仪器设备！"}};
+  // A port list that names a device that is not there.
+  auto noInstrument = [] { ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts_.Clear();
+    device_ = std::make_unique<sim::H476Device>();  // one left in firmware mode stays there
+    if (c.instrument) StartInstrument(c.faults);
+    else noInstrument();
+    OpenWindow();
+    const auto [end, pos] = Update(FirmwareFile("fw.bin", 5000));
+    EXPECT_EQ(end, 7);
+    EXPECT_LT(pos, 7);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(dlg_->Updating());
+    EXPECT_FALSE(dlg_->Upload()->Active());
+    // nothing claims success later
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_FALSE(device_->ReceivedFirmware().complete);
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    pty_.reset();
+    ::unsetenv(plat::kSerialPortsVariable);
+  }
+}
+
+TEST_F(PellisorWindow, ASecondStartDuringAnUploadIsRefused) {
+  sim::H476Faults slow;
+  slow.firmware.readyIntervalMs = 200;  // the first upload starts on the third 'C'
+  StartInstrument(slow);
+  OpenWindow();
+  // Escape closes the progress window; the upload goes on behind it.
+  prompts_.QueueFiles({FirmwareFile("fw.bin", 3000)});
+  prompts_.QueueDialog(kIddPellisorProgress, [](plat::Dialog& d) { d.EndDialog(plat::kIdCancel); });
+  dlg_->Click(kIdcStartUpdate);
+  ASSERT_TRUE(dlg_->Updating());
+  dlg_->Click(kIdcStartUpdate);
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kRunning});
+  EXPECT_EQ(prompts_.FileRequests().size(), 1u);  // no second file dialog
+  ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 2; }));
+  EXPECT_EQ(Messages().back(), text::kDone);
+  EXPECT_EQ(Received().size(), 3000u);
+}

@@ -1,0 +1,425 @@
+// Dunmere's instrument settings dialog against the simulated H476 on a
+// pseudo-terminal: every page's reads and writes, the write frames the
+// instrument receives, the result messages, the input checks that send
+// nothing, the pending operations, and the records on their own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "DunmereApp.h"
+#include "DunmereDlg.h"
+#include "DunmereResources.h"
+#include "SettingsRecords.h"
+#include "SystemConfigureDlg.h"
+#include "serial/PortDiscovery.h"
+#undef signals  // the simulator's lines have a member of that name
+#include "DialogSteps.h"
+#include "PtySimulator.h"
+#include "h476/H476Device.h"
+#include "text/GbkText.h"
+#include "ui/Prompts.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using namespace h476;
+
+TEST(SettingsRecords, RecordsOfTheirExactLengthOnly) {
+  Bytes system{0x01, 2, 30, 1, 3};
+  const float calibration = 2.5f;
+  std::uint8_t le[4];
+  std::memcpy(le, &calibration, 4);
+  system.insert(system.end(), le, le + 4);
+  system.insert(system.end(), {0x00, 0x1B, 0x35, 0x0A, 0xC4, 0xF2, 0x00, 0x02, 1});
+  SystemParaRecord s;
+  ASSERT_TRUE(SystemParaRecord::Parse(system, s));
+  EXPECT_EQ(s.language, 2);
+  EXPECT_EQ(s.powerOffMinutes, 30);
+  EXPECT_EQ(s.calibration, 2.5f);
+  EXPECT_EQ(s.printer[5], 0xF2);
+  EXPECT_EQ(s.exportFormat, 2);
+  EXPECT_EQ(s.manualRebound, 1);
+  for (Bytes wrong : {Bytes(system.begin(), system.end() - 1), [&] { Bytes b = system; b.push_back(0); return b; }(),
+                      [&] { Bytes b = system; b[0] = 0x02; return b; }()}) {
+    SystemParaRecord untouched;
+    EXPECT_FALSE(SystemParaRecord::Parse(wrong, untouched));
+    EXPECT_EQ(untouched.language, 0);
+  }
+  const Bytes service{0x03, 0, 0, 1, 65, 0, 1, 0x86, 0xA0, 0, 0, 0, 7, 0x07, 0xDF, 3, 9, 0, 0, 0};
+  ServiceParaRecord v;
+  ASSERT_TRUE(ServiceParaRecord::Parse(service, v));
+  EXPECT_EQ(v.powerOns, 321u);
+  EXPECT_EQ(v.impacts, 100000u);
+  EXPECT_EQ(v.year, 2015);
+  EXPECT_FALSE(ServiceParaRecord::Parse(Bytes(service.begin(), service.end() - 3), v));
+  ScanParaRecord scan;
+  EXPECT_FALSE(ScanParaRecord::Parse(Bytes(18, 0x02), scan));
+  EXPECT_TRUE(ScanParaRecord::Parse([] { Bytes b(19, 7); b[0] = 0x02; return b; }(), scan));
+  EXPECT_EQ(scan.Lower(), 7);
+}
+
+TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
+  EXPECT_EQ(NamingRuleText(std::array<std::uint8_t, 10>{10, 11, 0, 0, 0, 0, 0, 0, 0, 1}), "AB00000001");
+  EXPECT_EQ(NamingRuleText(std::array<std::uint8_t, 10>{36, 39, 40, 200, 0, 0, 0, 0, 0, 0}), "+_000000");
+  using Codes = std::array<std::uint8_t, 10>;
+  EXPECT_EQ(NamingRuleCodes("AB"), (Codes{10, 11, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(NamingRuleCodes("ab"), (Codes{0x61, 0x62, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(NamingRuleCodes(""), (Codes{0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(NamingRuleCodes("Z+-#_0123456"), (Codes{35, 36, 37, 38, 39, 0, 1, 2, 3, 4}));
+  using Number = std::array<std::uint8_t, 9>;
+  EXPECT_EQ(InstrumentNumberBytes("123"), (Number{'K', '7', '1', '2', '3', 0, 0, 0, 0}));
+  EXPECT_EQ(InstrumentNumberBytes("123456789"), (Number{'K', '7', '1', '2', '3', '4', '5', '6', '7'}));
+  EXPECT_EQ(BluetoothText(""), " ");
+  EXPECT_EQ(BluetoothText(std::string(25, 'n')), std::string(19, 'n'));
+  // ten Chinese characters: cut before the tenth, never in its middle
+  EXPECT_EQ(BluetoothText(plat::Utf8ToGbk("回弹仪蓝牙模块名称长")), plat::Utf8ToGbk("回弹仪蓝牙模块名称"));
+  float f = 0;
+  EXPECT_TRUE(ParseCalibration(" 2.5 ", f));
+  EXPECT_EQ(f, 2.5f);
+  for (const char* bad : {"2.5x", "", "abc", "1e300", "nan"}) EXPECT_FALSE(ParseCalibration(bad, f)) << bad;
+  EXPECT_EQ(SettingsResultMessage(1, true), 49);
+  EXPECT_EQ(SettingsResultMessage(1, false), 68);
+  EXPECT_EQ(SettingsResultMessage(16, false), 83);
+  EXPECT_EQ(SettingsResultMessage(19, false), 87);
+  EXPECT_EQ(SettingsResultMessage(20, true), 95);
+  EXPECT_EQ(SettingsResultMessage(21, false), 98);
+}
+
+namespace {
+
+class SettingsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("settings_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    RegisterDunmereResources();
+    lang_ = SetUpDunmereLanguage(dir_.string(), "");
+    plat::SetSysfsRoot((dir_ / "nosys").string());
+    plat::SetMessageSink(&sink_);
+    plat::SetPrompts(&prompts_);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    plat::SetPrompts(nullptr);
+    plat::SetMessageSink(nullptr);
+    ::unsetenv(plat::kSerialPortsVariable);
+    plat::SetSysfsRoot("");
+    fs::remove_all(dir_);
+  }
+  void StartInstrument() {
+    pty_ = std::make_unique<sim::PtySimulator>(device_);
+    ASSERT_TRUE(pty_->Start());
+    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(3).c_str(), 1);
+  }
+  void Open() {
+    dlg_ = std::make_unique<CSystemConfigureDlg>(lang_);
+    dlg_->Create();
+  }
+  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
+  // Runs `press`, then waits for `messages` more message boxes and a quiet line.
+  void Press(const std::function<void()>& press, std::size_t messages = 1) {
+    const std::size_t before = Messages().size();
+    press();
+    ASSERT_TRUE(WaitUntil([&] { return Messages().size() >= before + messages; }))
+        << ::testing::PrintToString(Messages());
+    WaitUntil([] { return false; }, 50);
+  }
+  struct Seen {
+    int command, sub;
+    Bytes payload;
+    bool authOk;
+    bool operator==(const Seen&) const = default;
+  };
+  // The requests the instrument received since the log was cleared.
+  std::vector<Seen> Requests() const {
+    std::vector<Seen> out;
+    for (const auto& r : device_.Requests()) out.push_back({r.command, r.sub, r.payload, r.authOk || !r.hasAuth});
+    return out;
+  }
+  static Seen DeviceInfoRequest() { return {0x04, 0x00, {0}, true}; }
+  static Seen Write(int sub, Bytes payload) { return {0x03, sub, std::move(payload), true}; }
+
+  fs::path dir_;
+  std::string lang_;
+  plat::ScriptedPrompts prompts_;
+  plat::UiMessageSink sink_;
+  sim::H476Device device_;
+  std::unique_ptr<sim::PtySimulator> pty_;
+  std::unique_ptr<CSystemConfigureDlg> dlg_;
+};
+
+}  // namespace
+
+TEST_F(SettingsDialog, ReadsShowTheInstrumentsValues) {
+  StartInstrument();
+  Open();
+  EXPECT_EQ(dlg_->windowTitle().toStdString(), "系统设置");
+  EXPECT_EQ(dlg_->VisiblePage(), kIddDeviceInfo);
+  // nothing is read by itself, and switching pages sends nothing
+  for (int button : {kIdcShowSystemPara, kIdcShowScanPara, kIdcShowServicePara, kIdcShowBluetooth, kIdcShowDeviceInfo})
+    dlg_->Click(button);
+  WaitUntil([] { return false; }, 100);
+  EXPECT_TRUE(device_.Requests().empty());
+  EXPECT_EQ(dlg_->VisiblePage(), kIddDeviceInfo);
+  CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
+  EXPECT_EQ(info.GetItemText(1010), "0");
+  EXPECT_EQ(info.GetItemText(1017), "");
+
+  info.Click(1049);
+  ASSERT_TRUE(WaitUntil([&] { return info.GetItemText(1017) == "1234567"; }));
+  EXPECT_EQ(Requests(), std::vector<Seen>{DeviceInfoRequest()});
+  EXPECT_EQ(info.GetItemText(1057), "15");  // software version 3, 2, 1, 5
+  EXPECT_EQ(info.GetItemText(1053), "3");
+  EXPECT_EQ(info.GetItemText(1064), "02");   // storage format 1, 0, 0, 2: "%d%d"
+  EXPECT_EQ(info.GetItemText(1014), "3");
+  EXPECT_EQ(info.GetItemText(1071), "32768");
+  EXPECT_TRUE(Messages().empty());  // showing is not a write: no result box
+
+  CSystemParaDlg& sys = dlg_->SystemParaPage();
+  sys.Click(1035);
+  ASSERT_TRUE(WaitUntil([&] { return sys.GetItemText(1037) == "80.0"; }));
+  EXPECT_EQ(sys.ComboText(1030, sys.ComboGetSel(1030)), "中音量");
+  EXPECT_EQ(sys.ComboText(1027, sys.ComboGetSel(1027)), "开");
+  EXPECT_EQ(sys.ComboGetSel(1033), 1);
+  EXPECT_EQ(sys.GetItemText(1067), "10");
+  EXPECT_EQ(sys.GetItemText(1043), "00");
+  EXPECT_EQ(sys.GetItemText(1045), "1B");
+  EXPECT_EQ(sys.GetItemText(1049), "F2");
+  EXPECT_EQ(sys.GetItemText(1024), "");  // the backlight is never reported
+
+  CScanParaDlg& scan = dlg_->ScanParaPage();
+  EXPECT_EQ(scan.ComboCount(1076), 15);
+  scan.Click(1054);
+  ASSERT_TRUE(WaitUntil([&] { return scan.GetItemText(1086) == "AB00000001"; }));
+  EXPECT_EQ(scan.GetItemText(1087), "10");
+  EXPECT_EQ(scan.ComboText(1080, scan.ComboGetSel(1080)), "水平0");
+  EXPECT_EQ(scan.ComboText(1084, scan.ComboGetSel(1084)), "回弹法");  // method 16
+  EXPECT_EQ(scan.GetItemText(1089), "60");
+  EXPECT_EQ(scan.GetItemText(1090), "20");
+
+  CServiceParaDlg& service = dlg_->ServiceParaPage();
+  EXPECT_EQ(service.GetDate(1056), QDate(1899, 12, 30));
+  service.Click(1100);
+  ASSERT_TRUE(WaitUntil([&] { return service.GetItemText(1047) == "100000"; }));
+  EXPECT_EQ(service.GetItemText(1094), "321");
+  EXPECT_EQ(service.GetItemText(1098), "2500");
+  EXPECT_EQ(service.GetDate(1056), QDate(2023, 6, 1));
+}
+
+TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
+  StartInstrument();
+  Open();
+  CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
+  CSystemParaDlg& sys = dlg_->SystemParaPage();
+  CScanParaDlg& scan = dlg_->ScanParaPage();
+  CServiceParaDlg& service = dlg_->ServiceParaPage();
+  CBluetoothSetDlg& bt = dlg_->BluetoothPage();
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    Seen write;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"instrument number", [&] { info.TypeText(1017, "7654321"); info.Click(1018); },
+       Write(0x00, {'K', '7', '7', '6', '5', '4', '3', '2', '1'}), "修改仪器编号成功！"},
+      {"hardware version", [&] { info.TypeText(1010, "3"); info.TypeText(1012, "4"); info.TypeText(1014, "-1"); info.Click(1015); },
+       Write(0x02, {3, 4, 0xFF, 0xFF}), "修改硬件版本号成功！"},
+      {"encryption key", [&] { dlg_->Click(kIdcWriteKey); }, Write(0x01, {}), "写入加密密钥成功！"},
+      {"language", [&] { sys.ChooseItem(1022, 2); sys.Click(1020); }, Write(0x04, {2}), "修改系统语言成功！"},
+      {"backlight", [&] { sys.TypeText(1024, "55"); sys.Click(1025); }, Write(0x05, {55}), "修改背光亮度成功！"},
+      {"Bluetooth upload", [&] { sys.ChooseItem(1027, 0); sys.Click(1028); }, Write(0x06, {0}), "修改蓝牙上传状态成功！"},
+      {"voice", [&] { sys.ChooseItem(1030, 3); sys.Click(1031); }, Write(0x07, {3}), "修改语音报数设置成功！"},
+      {"power-off on", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "30"); sys.Click(1034); }, Write(0x08, {30}),
+       "修改定时关机设置成功！"},
+      {"power-off off", [&] { sys.ChooseItem(1033, 0); sys.TypeText(1067, "x"); sys.Click(1034); }, Write(0x08, {0}),
+       "修改定时关机设置成功！"},
+      {"calibration", [&] { sys.TypeText(1037, "2.5"); sys.Click(1038); }, Write(0x09, {0x00, 0x00, 0x20, 0x40}),
+       "修改回弹校准值成功！"},
+      {"export format", [&] { sys.ChooseItem(1040, 2); sys.Click(1041); }, Write(0x0B, {0x00, 0x02}), "修改数据导出格式成功！"},
+      {"manual rebound", [&] { sys.ChooseItem(1050, 1); sys.Click(1051); }, Write(0x11, {1}), "写入手动修改回弹值设置成功！"},
+      {"scan parameters",
+       [&] {
+         scan.ChooseItem(1076, 3);
+         scan.TypeText(1086, "AB");
+         scan.TypeText(1087, "12");
+         scan.ChooseItem(1078, 1);
+         scan.ChooseItem(1080, 8);
+         scan.ChooseItem(1082, 1);
+         scan.ChooseItem(1084, 1);
+         scan.TypeText(1089, "200");
+         scan.TypeText(1090, "20");
+         scan.Click(1091);
+       },
+       Write(0x0C, {3, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0, 12, 1, 8, 1, 1, 200, 20}), "修改扫描参数成功！"},
+      {"last service", [&] { service.Click(1045); }, Write(0x0D, {}), "更新最后一次维修参数成功！"},
+      {"total impacts", [&] { service.TypeText(1047, "100000"); service.Click(1048); }, Write(0x0E, {0x00, 0x01, 0x86, 0xA0}),
+       "修改总的弹击次数成功！"},
+      {"Bluetooth name", [&] { bt.TypeText(1067, ""); bt.Click(1007); }, Write(0x12, {0, 1, ' ', 0}), "修改蓝牙模块名称成功！"},
+      {"Bluetooth PIN", [&] { bt.TypeText(1068, "1234"); bt.Click(1008); }, Write(0x12, {1, 4, '1', '2', '3', '4', 0}),
+       "修改蓝牙模块PIN码成功！"},
+      {"defaults", [&] { dlg_->Click(kIdcRestoreDefaults); }, Seen{0x02, 0x02, {0}, true}, "恢复系统默认设置成功！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_.ClearLog();
+    Press(c.press);
+    EXPECT_EQ(Messages().back(), c.message);
+    // the device information first: the write's block is made from it
+    EXPECT_EQ(Requests(), (std::vector<Seen>{DeviceInfoRequest(), c.write}));
+  }
+  // what the instrument keeps
+  EXPECT_EQ(device_.BluetoothPin(), "1234");
+  EXPECT_EQ(device_.Backlight(), 80);  // the defaults were restored last
+  EXPECT_EQ(device_.DeviceInfo()[2], '7');
+
+  // the printer address has no write: the request and nothing after it
+  device_.ClearLog();
+  const std::size_t shown = Messages().size();
+  sys.Click(1044);
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(Requests(), std::vector<Seen>{DeviceInfoRequest()});
+  EXPECT_EQ(Messages().size(), shown);
+
+  // the scan record reads back as written, the method as the instrument's code
+  scan.Click(1054);
+  ASSERT_TRUE(WaitUntil([&] { return scan.ComboGetSel(1076) == 0; }));  // restored defaults
+  EXPECT_EQ(device_.ScanRecord()[15], kMethodRebound);
+}
+
+TEST_F(SettingsDialog, RefusedWritesAndTwoButtonsBeforeTheReply) {
+  StartInstrument();
+  Open();
+  CSystemParaDlg& sys = dlg_->SystemParaPage();
+  // a value the instrument does not have is refused by it
+  sys.Click(1035);
+  ASSERT_TRUE(WaitUntil([&] { return sys.GetItemText(1037) == "80.0"; }));
+  sim::H476Faults refuse;
+  refuse.refuseAll = true;
+  device_.SetFaults(refuse);
+  Press([&] { sys.Click(1020); });
+  EXPECT_EQ(Messages().back(), "修改系统语言失败！");
+  Press([&] { dlg_->BluetoothPage().Click(1008); });
+  EXPECT_EQ(Messages().back(), "修改蓝牙模块PIN码失败！");
+  device_.SetFaults({});
+
+  // two buttons before the first reply: both writes go out, each with its own result
+  device_.ClearLog();
+  prompts_.Clear();
+  sys.ChooseItem(1022, 1);
+  sys.ChooseItem(1030, 0);
+  Press([&] {
+    sys.Click(1020);
+    sys.Click(1031);
+  }, 2);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"修改系统语言成功！", "修改语音报数设置成功！"}));
+  EXPECT_EQ(Requests(), (std::vector<Seen>{DeviceInfoRequest(), DeviceInfoRequest(), Write(0x04, {1}), Write(0x07, {0})}));
+  EXPECT_EQ(device_.SystemRecord()[0], 1);
+  EXPECT_EQ(device_.SystemRecord()[3], 0);
+  EXPECT_EQ(dlg_->PendingOperations(), 0u);
+  EXPECT_EQ(dlg_->AwaitedResults(), 0u);
+
+  // after a write, "请求获取仪器信息" shows the information and repeats nothing
+  device_.ClearLog();
+  dlg_->DeviceInfoPage().Click(1049);
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->DeviceInfoPage().GetItemText(1017) == "1234567"; }));
+  WaitUntil([] { return false; }, 100);
+  EXPECT_EQ(Requests(), std::vector<Seen>{DeviceInfoRequest()});
+}
+
+TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
+  StartInstrument();
+  Open();
+  CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
+  CSystemParaDlg& sys = dlg_->SystemParaPage();
+  CScanParaDlg& scan = dlg_->ScanParaPage();
+  CServiceParaDlg& service = dlg_->ServiceParaPage();
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    const char* message;
+  } cases[] = {
+      {"backlight above 100", [&] { sys.TypeText(1024, "150"); sys.Click(1025); }, "请输入一个 0 至 100 之间的整数。"},
+      {"backlight above 255", [&] { sys.TypeText(1024, "300"); sys.Click(1025); }, "请输入一个 0 至 255 之间的整数。"},
+      {"backlight not typed", [&] { sys.TypeText(1024, ""); sys.Click(1025); }, "请输入一个 0 至 255 之间的整数。"},
+      {"minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "256"); sys.Click(1034); }, "请输入一个 0 至 255 之间的整数。"},
+      {"calibration", [&] { sys.TypeText(1037, "2.5x"); sys.Click(1038); }, "请输入一个数字。"},
+      {"main version", [&] { info.TypeText(1010, "300"); info.Click(1015); }, "请输入一个 0 至 255 之间的整数。"},
+      {"revision", [&] { info.TypeText(1010, "1"); info.TypeText(1014, "40000"); info.Click(1015); }, "请输入一个整数。"},
+      {"upper limit", [&] { scan.TypeText(1089, "abc"); scan.Click(1091); }, "请输入一个 0 至 255 之间的整数。"},
+      {"test areas", [&] { scan.TypeText(1089, "60"); scan.TypeText(1087, "-1"); scan.Click(1091); }, "请输入一个 0 至 255 之间的整数。"},
+      {"total impacts", [&] { service.TypeText(1047, "1e5"); service.Click(1048); }, "请输入一个整数。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_.ClearLog();
+    Press(c.press);
+    EXPECT_EQ(Messages().back(), c.message);
+    WaitUntil([] { return false; }, 100);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(dlg_->PendingOperations(), 0u);
+  }
+}
+
+TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
+  sim::H476Faults trim;
+  trim.trimRecords = 1;
+  device_.SetFaults(trim);
+  StartInstrument();
+  Open();
+  dlg_->SetReplyWait(std::chrono::milliseconds(400));
+  CSystemParaDlg& sys = dlg_->SystemParaPage();
+  sys.Click(1035);
+  dlg_->ServiceParaPage().Click(1100);
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(device_.Requests().size(), 2u);
+  EXPECT_EQ(sys.GetItemText(1037), "");
+  EXPECT_EQ(dlg_->ServiceParaPage().GetItemText(1047), "0");
+  // a short device information runs no write; the operation waits, then is given up
+  sys.TypeText(1024, "40");
+  Press([&] { sys.Click(1025); });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"未连接仪器设备！"});
+  EXPECT_EQ(device_.Backlight(), 80);
+  EXPECT_EQ(dlg_->PendingOperations(), 0u);
+  // the right length again: the next write goes through alone
+  device_.SetFaults({});
+  Press([&] { sys.Click(1025); });
+  EXPECT_EQ(Messages().back(), "修改背光亮度成功！");
+  EXPECT_EQ(device_.Backlight(), 40);
+
+  // no instrument at all: the link's message, and nothing left waiting
+  dlg_.reset();
+  pty_->Stop();
+  ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
+  prompts_.Clear();
+  Open();
+  Press([&] { dlg_->Click(kIdcRestoreDefaults); });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"未连接仪器设备！"});
+  EXPECT_EQ(dlg_->PendingOperations(), 0u);
+}
+
+TEST_F(SettingsDialog, OpenedFromDunmereWithThePortToItself) {
+  StartInstrument();
+  CDunmereDlg dunmere(lang_);
+  dunmere.SetSettingsRunner(SettingsDialogRunner(lang_));
+  dunmere.Create();
+  ASSERT_TRUE(dunmere.Link()->IsPortOpen());
+  bool shown = false;
+  prompts_.QueueDialog(kIddSystemConfig, [&](plat::Dialog& d) {
+    auto& settings = static_cast<CSystemConfigureDlg&>(d);
+    EXPECT_FALSE(dunmere.Link()->IsPortOpen());
+    settings.DeviceInfoPage().Click(1049);
+    shown = WaitUntil([&] { return settings.DeviceInfoPage().GetItemText(1017) == "1234567"; });
+    EXPECT_TRUE(settings.Link()->IsPortOpen());
+    settings.Click(plat::kIdCancel);
+  });
+  dunmere.OnSystemConfig();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(prompts_.Unexpected().empty());
+  EXPECT_FALSE(dunmere.Link()->IsPortOpen());
+}
