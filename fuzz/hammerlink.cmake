@@ -15,3 +15,9 @@ if(TARGET dunmere_core)
     LIBS rebdata_fuzz CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/h476_record SECONDS 20)
   target_include_directories(fuzz_h476_record PRIVATE ${CMAKE_SOURCE_DIR}/hammerlink/dunmere)
 endif()
+if(TARGET hammer_ymodem)
+  suite_fuzz_target(fuzz_ymodem SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_ymodem.cpp
+    ${CMAKE_SOURCE_DIR}/hammerlink/link/YmodemSender.cpp
+    CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/ymodem SECONDS 20)
+  target_include_directories(fuzz_ymodem PRIVATE ${CMAKE_SOURCE_DIR}/hammerlink/link)
+endif()

@@ -1,0 +1,85 @@
+// Uploading a 1 MiB firmware image to the simulated H476 over a
+// pseudo-terminal that runs at 115200 baud, from the start of the firmware
+// path (device information, firmware-mode request, the receiver's 'C's) to
+// the acknowledged closing block, against the floor: every byte the sender
+// puts on the line (header block, 1024 data blocks of 1029 bytes, EOT,
+// closing block) at 11,520 bytes a second.
+//
+// Counters: seconds taken, floor_s, ratio = seconds / floor_s, and repeats
+// (blocks the receiver got twice).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+
+#include "CnCommThreadEx.h"
+#include "FirmwareUpload.h"
+#include "PtySimulator.h"
+#include "YmodemSender.h"
+#include "h476/H476Device.h"
+#include "serial/PortDiscovery.h"
+
+namespace {
+
+constexpr int kBaud = 115200;
+constexpr std::size_t kImageBytes = 1024 * 1024;
+
+void BM_UploadFirmware(benchmark::State& state) {
+  sim::H476Device device;
+  sim::PtySimulator line(device, kBaud);
+  if (!line.Start()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  plat::SetSysfsRoot("/nonexistent/sysfs");
+  setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
+  plat::MessageQueueWindow window;
+  CnCommThreadEx::Options options;
+  options.profile = h476::kPellisorProfile;
+  CnCommThreadEx link(&window, options);
+  link.Start();
+  h476::FirmwareImage image{"h476.bin", std::vector<std::uint8_t>(kImageBytes)};
+  for (std::size_t i = 0; i < kImageBytes; ++i) image.bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1021);
+  const int blocks = image.BlockCount();
+  const double senderBytes = 2.0 * (h476::kYmodemSmallBlock + h476::kYmodemBlockOverhead) + 1 +
+                             blocks * static_cast<double>(h476::kYmodemLargeBlock + h476::kYmodemBlockOverhead);
+  const double floor = senderBytes / (kBaud / 10.0);
+
+  for (auto _ : state) {
+    h476::FirmwareUpload upload(link, &window);
+    window.TakeAll();
+    if (!upload.Prepare(image)) {
+      state.SkipWithError("image refused");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    upload.Start();
+    bool done = false;
+    while (!done) {
+      plat::WindowMessage m;
+      if (!window.Wait(m, std::chrono::seconds(30))) break;
+      if (m.message == h476::kMsgUploadProgress && static_cast<int>(m.wParam) == upload.FinalProgress()) done = true;
+      if (m.message == h476::kMsgUploadFailed || m.message == h476::kMsgBlockUnanswered ||
+          m.message == h476::kMsgShowMessage)
+        break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!done || device.ReceivedFirmware().bytes != image.bytes) {
+      state.SkipWithError("the upload did not succeed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    state.counters["seconds"] = seconds;
+    state.counters["floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
+    state.counters["repeats"] = device.ReceivedFirmware().repeats;
+  }
+  link.Shutdown();
+  line.Stop();
+}
+
+BENCHMARK(BM_UploadFirmware)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
