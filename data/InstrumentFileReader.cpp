@@ -213,13 +213,22 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   c.m_Rough = 0;
   c.m_Wet = 0;
 
-  const int day = r[18], month = r[19], year = r[21];
   std::string date;
-  if (day <= 31 && month <= 12 && year <= 98)
-    date = plat::Format("20%02d", year) + plat::G("年") + plat::Format("%02d", month) + plat::G("月") +
-           plat::Format("%02d", day) + plat::G("日");
-  else
-    FormatDateText(date);
+  if (m_BcdDates) {
+    const int day = r[27], month = r[28], year = r[30];
+    if (day <= 0x31 && month <= 0x12 && year <= 0x98)
+      date = plat::Format("20%02x", year) + plat::G("年") + plat::Format("%02x", month) + plat::G("月") +
+             plat::Format("%02x", day) + plat::G("日");
+    else
+      FormatDateText(date);
+  } else {
+    const int day = r[18], month = r[19], year = r[21];
+    if (day <= 31 && month <= 12 && year <= 98)
+      date = plat::Format("20%02d", year) + plat::G("年") + plat::Format("%02d", month) + plat::G("月") +
+             plat::Format("%02d", day) + plat::G("日");
+    else
+      FormatDateText(date);
+  }
   plat::SetField(c.m_CastDate, date);
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);
