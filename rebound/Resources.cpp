@@ -145,14 +145,8 @@ const CommandTables& ReboundCommandTables() {
 }
 
 const DialogTemplate& AboutTemplate() {
-  static const DialogTemplate t{dlg::About, "关于 Rebound", 200, 62,
-                                {
-                                    {kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
-                                    {kStaticId, ControlKind::Label, "Rebound，1.0 版", 40, 14, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "回弹法检测混凝土抗压强度数据处理", 40, 26, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "版权所有 (C) 2026", 40, 38, 114, 8, 0},
-                                    {1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group},
-                                }};
+  static const DialogTemplate t = plat::AboutBoxTemplate(
+      "关于 Rebound", {"Rebound，1.0 版", "回弹法检测混凝土抗压强度数据处理", "版权所有 (C) 2026"}, dlg::About);
   return t;
 }
 

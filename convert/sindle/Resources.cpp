@@ -28,13 +28,7 @@ const DialogTemplate& SindleTemplate() {
 }
 
 const DialogTemplate& SindleAboutTemplate() {
-  static const DialogTemplate t{sdlg::About, "关于 Sindle", 200, 62,
-                                {
-                                    {kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
-                                    {kStaticId, ControlKind::Label, "Sindle，1.0 版", 40, 14, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "回弹数据转换", 40, 26, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "版权所有 (C) 2026", 40, 38, 114, 8, 0},
-                                    {1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group},
-                                }};
+  static const DialogTemplate t =
+      plat::AboutBoxTemplate("关于 Sindle", {"Sindle，1.0 版", "回弹数据转换", "版权所有 (C) 2026"}, sdlg::About);
   return t;
 }

@@ -30,12 +30,7 @@ bool CMarlockApp::InitInstance() {
   SetDocTemplate(info, std::move(doc), std::move(frame));
 
   // The first argument that is not a switch names a curve file.
-  std::string fileArg;
-  for (const std::string& a : m_Args)
-    if (!a.empty() && a[0] != '-') {
-      fileArg = a;
-      break;
-    }
+  const std::string fileArg = plat::FirstFileArgument(m_Args);
   // Without a file: an empty document that holds no curve yet.
   const bool ok = fileArg.empty() ? OnFileNew() : OpenDocumentFile(fileArg);
   if (!ok) return false;

@@ -80,14 +80,8 @@ const CommandTables& MarlockCommandTables() {
 }
 
 const DialogTemplate& MarlockAboutTemplate() {
-  static const DialogTemplate t{mdlg::About, "关于 Marlock", 200, 62,
-                                {
-                                    {kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
-                                    {kStaticId, ControlKind::Label, "Marlock，1.0 版", 40, 14, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "回弹法测强曲线的建立与编辑", 40, 26, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "版权所有 (C) 2026", 40, 38, 114, 8, 0},
-                                    {1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group},
-                                }};
+  static const DialogTemplate t = plat::AboutBoxTemplate(
+      "关于 Marlock", {"Marlock，1.0 版", "回弹法测强曲线的建立与编辑", "版权所有 (C) 2026"}, mdlg::About);
   return t;
 }
 

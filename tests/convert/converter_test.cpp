@@ -2,10 +2,7 @@
 // source, byte for byte, the record dates of .qvz files, and failures counted
 // while the others convert; htdtool convert.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "ConvertFixtures.h"
@@ -32,7 +29,10 @@ bool Exists(const std::string& p) { return std::filesystem::exists(p); }
 
 class ConverterTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = TempFolder(); }
+  void SetUp() override {
+    dir_ = TempFolder() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir_);
+  }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string p = dir_ + "/" + name;
     std::filesystem::create_directories(std::filesystem::path(p).parent_path());
@@ -168,24 +168,15 @@ TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
 TEST_F(ConverterTest, HtdtoolConvert) {
   const std::string good = Write("目录 一/good.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14));
   const std::string bad = Write("目录 一/bad.qvz", "no file");
-  auto run = [](const std::string& args, std::string& out) {
-    const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool convert " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    out.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  std::string out;
-  EXPECT_EQ(run("qvz text2 '" + bad + "' '" + good + "'", out), 1);
-  EXPECT_NE(out.find("共选择2个文件，有1个文件转换失败!"), std::string::npos) << out;
+  HtdtoolRun r = RunHtdtoolCommand("convert qvz text2 '" + bad + "' '" + good + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("共选择2个文件，有1个文件转换失败!"), std::string::npos) << r.out;
   EXPECT_EQ(plat::ReadFileBytes(dir_ + "/目录 一/good.txt"), TextOf(dir_ + "/目录 一/good.HTD", 3));
-  EXPECT_EQ(run("qvz text1 '" + good + "'", out), 0);
-  EXPECT_NE(out.find("成功转换1个文件!"), std::string::npos) << out;
+  r = RunHtdtoolCommand("convert qvz text1 '" + good + "'");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("成功转换1个文件!"), std::string::npos) << r.out;
   EXPECT_EQ(plat::ReadFileBytes(dir_ + "/目录 一/good.txt"), TextOf(dir_ + "/目录 一/good.HTD", 2));
-  EXPECT_EQ(run("xyz text1 a", out), 1);
+  EXPECT_EQ(RunHtdtoolCommand("convert xyz text1 a").code, 1);
 }
 
 }  // namespace

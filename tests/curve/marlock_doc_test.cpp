@@ -1,9 +1,6 @@
 // The document: the parameter dialog for new curves and for the current one,
 // curve files opened and saved, the text import and export, and a curve made
 // here computing a project through htdtool.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "CurveBytes.h"
@@ -275,9 +272,9 @@ TEST_F(MarlockDocTest, ACurveMadeHereComputesAProject) {
   project.m_WriteVersion = 3;
   project.Store(Path("p.HTD"));
 
-  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool calc '" + Path("p.HTD") + "' '" +
-                          Path("out.HTD") + "' --curves '" + tools + "' 2>&1";
-  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+  const HtdtoolRun run =
+      RunHtdtoolCommand("calc '" + Path("p.HTD") + "' '" + Path("out.HTD") + "' --curves '" + tools + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
   CHTFile result;
   result.Load(Path("out.HTD"));
   ASSERT_EQ(result.m_Components.size(), 1u);
