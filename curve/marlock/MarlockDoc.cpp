@@ -8,6 +8,7 @@
 #include "CurveText.h"
 #include "HTFile.h"
 #include "Resource.h"
+#include "TableViews.h"
 #include "fs/Paths.h"
 #include "text/TextFile.h"
 #include "ui/Launch.h"
@@ -26,8 +27,14 @@ constexpr char kTextFilter[] = "文本文件 (*.TXT)|*.TXT||";
 CMarlockDoc::CMarlockDoc() {
   OnCommand(mcmd::FileNew, [this] { OnFileNew(); });
   OnCommand(mcmd::FileOpen, [this] { OnFileOpen(); });
-  OnCommand(mcmd::FileSave, [this] { DoFileSave(); });
-  OnCommand(mcmd::FileSaveAs, [this] { DoSave({}); });
+  OnCommand(mcmd::FileSave, [this] {
+    CommitEdits();
+    DoFileSave();
+  });
+  OnCommand(mcmd::FileSaveAs, [this] {
+    CommitEdits();
+    DoSave({});
+  });
   OnCommand(mcmd::CurveParams, [this] { OnCurveParams(); });
   OnCommandUpdate(mcmd::CurveParams, [this](plat::CommandUi& ui) { ui.Enable(m_nHasData == 1); });
   OnCommand(mcmd::HelpTopics, [this] { OnHelpTopics(); });
@@ -37,6 +44,16 @@ CMarlockDoc::CMarlockDoc() {
 }
 
 // ---------------------------------------------------------------- curve files
+
+void CMarlockDoc::CommitEdits() {
+  for (plat::View* v : std::vector<plat::View*>(Views()))
+    if (auto* table = dynamic_cast<CRebTableView*>(v)) table->CommitEdit();
+}
+
+bool CMarlockDoc::SaveModified() {
+  CommitEdits();
+  return plat::Document::SaveModified();
+}
 
 void CMarlockDoc::LoadFile(const std::string& path) {
   CRebCurve scratch;
@@ -135,6 +152,7 @@ void CMarlockDoc::OnImportText() {
 }
 
 bool CMarlockDoc::ExportTextFile(const std::string& path) {
+  CommitEdits();
   plat::TextFileWriter out;
   WriteText(m_Curve, out);
   try {

@@ -30,6 +30,11 @@ class CMarlockDoc : public plat::Document {
   // Through a safe save: a failed save leaves the old file.
   void StoreFile(const std::string& path) override;
 
+  // Asks first when the curve was changed; a cell still being typed in counts.
+  bool SaveModified() override;
+  // Ends the edits in progress in the views' grids, storing what was typed.
+  void CommitEdits();
+
   void OnFileNew();
   void OnFileOpen();
   void OnCurveParams();

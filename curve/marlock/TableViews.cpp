@@ -121,9 +121,16 @@ void CRebTableView::ShowFocusRow() {
   if (frame && d) frame->SetFocusText(FocusRowText(d->m_nActiveTable, m_nFocusRow));
 }
 
+void CRebTableView::CommitEdit() {
+  if (grid_ && grid_->IsEditing()) grid_->EndEditing(0);
+}
+
 template <class Op> void CRebTableView::RowCommand(Op op) {
   CMarlockDoc* d = Doc();
-  if (!d || d->m_nActiveTable != m_nTable || d->m_nHasData != 1) return;
+  if (!d) return;
+  // A value still being typed goes into the row it was typed in first.
+  d->CommitEdits();
+  if (d->m_nActiveTable != m_nTable || d->m_nHasData != 1) return;
   CRebTable& t = d->Table(m_nTable);
   if (m_nFocusRow < 0 || m_nFocusRow >= t.m_Rows) return;
   op(t, m_nFocusRow);

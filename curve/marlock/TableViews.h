@@ -24,6 +24,9 @@ class CRebTableView : public plat::View {
   // it) or an edit ended in it.
   void OnGridNotify(const plat::GridNotification& n);
 
+  // Ends an edit in progress in the grid as leaving the cell does (the value is stored).
+  void CommitEdit();
+
   void OnInsertRow();
   void OnAddRow();
   void OnDeleteRow();

@@ -122,4 +122,30 @@ TEST_F(MarlockViewsTest, RowCommandsAtTheFocusRow) {
   EXPECT_EQ(t.m_Rows, 30);
 }
 
+// A value still being typed is stored in its own row before a row command
+// moves the rows, and before the curve is saved.
+TEST_F(MarlockViewsTest, ATypedValueIsStoredBeforeRowCommandsAndSaving) {
+  CRebTable& t = Doc().m_Curve.m_Strength;
+  Show(0);
+  plat::GridCtrl& g = *View(0).Grid();
+  g.SetFocusCell(4, 2);
+  g.EditCell(4, 2, 0);
+  g.Editor()->setText(QStringLiteral("8.5"));
+  EXPECT_TRUE(Run(mcmd::InsertRow));
+  EXPECT_FALSE(g.IsEditing());
+  EXPECT_EQ(t.Row(3)[2], 0.0f);  // the new blank row
+  EXPECT_EQ(t.Row(4)[2], 8.5f);
+
+  g.SetFocusCell(2, 5);
+  g.EditCell(2, 5, 0);
+  g.Editor()->setText(QStringLiteral("4"));
+  const std::string path = Path("typed.cve");
+  script_.QueueFiles({path});
+  EXPECT_TRUE(Run(mcmd::FileSaveAs));
+  CRebCurve saved;
+  saved.Load(path);
+  EXPECT_EQ(saved.m_Strength.Row(1)[5], 4.0f);
+  EXPECT_FALSE(Doc().IsModified());
+}
+
 }  // namespace
