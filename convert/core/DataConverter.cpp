@@ -1,6 +1,8 @@
 #include "DataConverter.h"
 
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 
 #include "HTFile.h"
 #include "InstrumentFileReader.h"
@@ -25,8 +27,13 @@ std::int32_t CDataConverter::ConvertToHtd() {
   reader.SetTarget(&file);
   if (!reader.Import()) return m_Status = kQvzUnreadable;  // the reader has said why
   file.m_WriteVersion = 2;
+  const std::string target = m_BasePath + ".HTD";
+  std::error_code ec;
   try {
-    file.Store(m_BasePath + ".HTD");
+    // A source that is itself named .HTD is never written over.
+    if (std::filesystem::equivalent(plat::ToNativePath(target), plat::ToNativePath(m_SourcePath), ec))
+      throw std::runtime_error("the source itself");
+    file.Store(target);
   } catch (const std::exception&) {
     plat::ShowMessage("打开保存文件失败!");
     return m_Status = kFileNotOpened;

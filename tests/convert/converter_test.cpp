@@ -148,6 +148,14 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
   EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!"});
   EXPECT_FALSE(Exists(dir_ + "/r.txt"));
+
+  // A .qvz source named .HTD is not written over by the data file made from it.
+  const std::string qvzBytes = convertfx::QvzWithBcdDates(1, 2, 3);
+  const std::string named = Write("s.HTD", qvzBytes);
+  sink_.Clear();
+  fromQvz.SetSourceFile(named);
+  EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
+  EXPECT_EQ(plat::ReadFileBytes(named), qvzBytes);
 }
 
 TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
