@@ -1,6 +1,7 @@
 // Marlock's resources as tables: menu 128, toolbar 128, accelerators 128, the
 // prompts, and dialogs 100 and 134.
 #include "Resource.h"
+#include "ui/MenuTable.h"
 
 using plat::CommandTables;
 using plat::ControlKind;
@@ -12,9 +13,9 @@ namespace ctl = plat::ctl;
 
 namespace {
 
-MenuEntry Item(const char* text, int id) { return MenuEntry{text, id, {}}; }
-MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return MenuEntry{text, 0, std::move(entries)}; }
-MenuEntry Sep() { return MenuEntry::Separator(); }
+using plat::menu::Item;
+using plat::menu::Popup;
+using plat::menu::Sep;
 
 CommandTables MakeTables() {
   CommandTables t;
