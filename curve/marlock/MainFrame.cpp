@@ -19,19 +19,13 @@ template <class V> bool Shows(const CSwitchSplitterWnd* s, int row) {
 }  // namespace
 
 CMainFrame::CMainFrame(plat::Application& app) : plat::FrameWindow(app) {
-  BuildCommandUi(MarlockCommandTables());
   // Pane 1 stretches and carries the focus text; then Num Lock and Scroll Lock.
   QStatusBar* bar = statusBar();
   focusPane_ = new QLabel(bar);
   focusPane_->setObjectName(QStringLiteral("focusPane"));
   focusPane_->setMinimumWidth(50);
   bar->addPermanentWidget(focusPane_, 1);
-  for (const char* indicator : {"数字", "滚动"}) {
-    auto* l = new QLabel(plat::Qs(indicator), bar);
-    l->setMinimumWidth(l->sizeHint().width() + 8);
-    l->setAlignment(Qt::AlignCenter);
-    bar->addPermanentWidget(l);
-  }
+  BuildCommandUi(MarlockCommandTables(), {"数字", "滚动"});
   resize(900, 650);
 
   OnCommand(mcmd::ViewStrengthTable, [this] { OnViewStrengthTable(); });

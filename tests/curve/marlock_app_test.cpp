@@ -3,7 +3,9 @@
 // profile, the help page and the About box.
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 
 #include "CurveParams.h"
@@ -58,6 +60,11 @@ TEST_F(MarlockAppTest, StartsEmptyWithTheStrengthAndAngleViews) {
     EXPECT_EQ(g.GetColumnCount(), 1) << t;
     EXPECT_EQ(g.GetItemText(0, 0), t == 3 ? "抗压强度值(MPa)" : "平均回弹值Rm") << t;
   }
+  // The status bar: the focus text's pane, then the Num Lock and Scroll Lock indicators.
+  std::vector<std::string> panes;
+  for (QLabel* l : Frame().statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    panes.push_back(l->objectName() == "focusPane" ? "focus" : l->text().toStdString());
+  EXPECT_EQ(panes, (std::vector<std::string>{"focus", "数字", "滚动"}));
   EXPECT_TRUE(script_.MessageTexts().empty());
 }
 
