@@ -213,11 +213,13 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   c.m_Rough = 0;
   c.m_Wet = 0;
 
-  const int day = r[18], month = r[19], year = r[21];
+  // BCD values are checked and written in hexadecimal: their digits are the decimal ones.
+  const bool bcd = m_BcdDates;
+  const int day = r[bcd ? 27 : 18], month = r[bcd ? 28 : 19], year = r[bcd ? 30 : 21];
+  auto two = [bcd](int v) { return bcd ? plat::Format("%02x", v) : plat::Format("%02d", v); };
   std::string date;
-  if (day <= 31 && month <= 12 && year <= 98)
-    date = plat::Format("20%02d", year) + plat::G("年") + plat::Format("%02d", month) + plat::G("月") +
-           plat::Format("%02d", day) + plat::G("日");
+  if (day <= (bcd ? 0x31 : 31) && month <= (bcd ? 0x12 : 12) && year <= (bcd ? 0x98 : 98))
+    date = "20" + two(year) + plat::G("年") + two(month) + plat::G("月") + two(day) + plat::G("日");
   else
     FormatDateText(date);
   plat::SetField(c.m_CastDate, date);

@@ -36,6 +36,10 @@ class CInstrumentFileReader {
   CommonInfo* m_Header = nullptr;   // the target's header (not owned)
   std::int16_t m_CurveCode = 0;     // instrument curve code of a ".qvz" file header
   std::int16_t m_Kind = -1;
+  // Dates of the older layout's records as BCD from record bytes 27, 28 and
+  // 30 (day, month, two-digit year), as the data converter reads them;
+  // otherwise binary from bytes 18, 19 and 21.
+  bool m_BcdDates = false;
 
   // Kind of a path by its extension, without regard to case: 1 ".qvz", 2 ".HT",
   // 3 ".HTA"; -1 for any other extension.

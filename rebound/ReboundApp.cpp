@@ -61,12 +61,7 @@ bool CReboundApp::InitInstance() {
   SetDocTemplate(info, std::move(doc), std::move(frame));
 
   // The command line: the first argument that is not a switch names the file.
-  std::string fileArg;
-  for (const std::string& a : m_Args)
-    if (!a.empty() && a[0] != '-') {
-      fileArg = a;
-      break;
-    }
+  std::string fileArg = plat::FirstFileArgument(m_Args);
   if (auto pos = fileArg.find("##"); pos != std::string::npos) {
     const std::string launchFile = fileArg.substr(pos + 2);
     fileArg = fileArg.substr(0, pos);

@@ -1,6 +1,7 @@
 // Rebound's resources as tables: menu 128, toolbar 128, accelerator table 128,
 // context menus 146 and 152, the prompts, and the dialog templates.
 #include "Resource.h"
+#include "ui/MenuTable.h"
 
 using plat::Accelerator;
 using plat::CommandTables;
@@ -12,9 +13,9 @@ namespace ctl = plat::ctl;
 
 namespace {
 
-MenuEntry Item(const char* text, int id) { return MenuEntry{text, id, {}}; }
-MenuEntry Popup(const char* text, std::vector<MenuEntry> entries) { return MenuEntry{text, 0, std::move(entries)}; }
-MenuEntry Sep() { return MenuEntry::Separator(); }
+using plat::menu::Item;
+using plat::menu::Popup;
+using plat::menu::Sep;
 
 CommandTables MakeTables() {
   CommandTables t;
@@ -145,14 +146,8 @@ const CommandTables& ReboundCommandTables() {
 }
 
 const DialogTemplate& AboutTemplate() {
-  static const DialogTemplate t{dlg::About, "关于 Rebound", 200, 62,
-                                {
-                                    {kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
-                                    {kStaticId, ControlKind::Label, "Rebound，1.0 版", 40, 14, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "回弹法检测混凝土抗压强度数据处理", 40, 26, 114, 8, 0},
-                                    {kStaticId, ControlKind::Label, "版权所有 (C) 2026", 40, 38, 114, 8, 0},
-                                    {1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group},
-                                }};
+  static const DialogTemplate t = plat::AboutBoxTemplate(
+      "关于 Rebound", {"Rebound，1.0 版", "回弹法检测混凝土抗压强度数据处理", "版权所有 (C) 2026"}, dlg::About);
   return t;
 }
 

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QAbstractButton>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <memory>
 #include <set>
@@ -33,6 +36,32 @@ class GridDelegate : public QStyledItemDelegate {
     static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
   }
   void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+};
+
+// Draws the fixed corner cell (row 0, column 0) on the view's corner button
+// as a header section with the cell's text.
+class CornerPainter : public QObject {
+ public:
+  CornerPainter(GridCtrl* grid, GridModel* model) : QObject(grid), model_(model) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    auto* corner = static_cast<QWidget*>(watched);
+    QStyleOptionHeader opt;
+    opt.initFrom(corner);
+    opt.rect = corner->rect();
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+    opt.textAlignment = Qt::AlignCenter;
+    if (const GridCell* c = model_->FixedRows() > 0 && model_->FixedCols() > 0 ? model_->Cell(0, 0) : nullptr)
+      opt.text = corner->fontMetrics().elidedText(c->text, Qt::ElideRight, std::max(0, opt.rect.width() - 4));
+    QStylePainter painter(corner);
+    painter.drawControl(QStyle::CE_Header, opt);
+    return true;
+  }
+
+ private:
+  GridModel* model_;
 };
 
 bool IsArrow(int key) {
@@ -74,6 +103,7 @@ GridCtrl::GridCtrl(QWidget* parent) : QTableView(parent), model_(new GridModel(t
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   horizontalHeader()->hide();
   verticalHeader()->hide();
+  if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(new CornerPainter(this, model_));
   verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     emit notify({GridEvent::Click, 0, section + model_->FixedCols(), {}});
@@ -187,7 +217,20 @@ void GridCtrl::AutoSize() {
   if (model_->FixedRows() > 0) horizontalHeader()->resizeSections(QHeaderView::Interactive);
 }
 
-void GridCtrl::AutoSizeColumns() { resizeColumnsToContents(); }
+void GridCtrl::AutoSizeColumns() {
+  resizeColumnsToContents();
+  if (model_->FixedCols() == 0) return;
+  // The fixed column fits its row titles and, with a fixed row, the corner cell.
+  QHeaderView* h = verticalHeader();
+  int width = h->sizeHint().width();
+  if (const GridCell* c = model_->FixedRows() > 0 ? model_->Cell(0, 0) : nullptr) {
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.text = c->text;
+    width = std::max(width, style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width());
+  }
+  h->setFixedWidth(width);
+}
 
 void GridCtrl::SetColumnWidth(int col, int width) {
   if (col < model_->FixedCols()) verticalHeader()->setFixedWidth(width);
@@ -195,7 +238,11 @@ void GridCtrl::SetColumnWidth(int col, int width) {
 }
 
 int GridCtrl::GetColumnWidth(int col) const {
-  if (col < model_->FixedCols()) return verticalHeader()->isVisible() ? verticalHeader()->width() : verticalHeader()->sizeHint().width();
+  if (col < model_->FixedCols()) {
+    const QHeaderView* h = verticalHeader();
+    if (h->minimumWidth() == h->maximumWidth()) return h->maximumWidth();  // a width set for it
+    return h->isVisible() ? h->width() : h->sizeHint().width();
+  }
   return columnWidth(col - model_->FixedCols());
 }
 

@@ -93,7 +93,8 @@ class GridCtrl : public QTableView {
   void EnableDragAndDrop(bool on);
   // Tool tips with the whole text of a cell.
   void EnableTitleTips(bool on);
-  // Rows and columns fitted to their contents.
+  // Rows and columns fitted to their contents (AutoSizeColumns: the fixed
+  // column to its row titles and the corner cell as well).
   void AutoSize();
   void AutoSizeColumns();
   void SetColumnWidth(int col, int width);

@@ -7,6 +7,12 @@ namespace {
 Application* g_app = nullptr;
 }
 
+std::string FirstFileArgument(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (!a.empty() && a[0] != '-') return a;
+  return {};
+}
+
 Application::Application(std::string program, std::string title)
     : program_(std::move(program)), title_(std::move(title)) {
   g_app = this;

@@ -15,6 +15,10 @@ namespace plat {
 
 class FrameWindow;
 
+// The first command-line argument that is not a switch ("-x"): the file a
+// program is started with; empty when there is none.
+std::string FirstFileArgument(const std::vector<std::string>& args);
+
 class Application : public CommandTarget {
  public:
   // program: the name of the profile; title: the caption of message boxes.

@@ -2,6 +2,7 @@
 // in dialog units and initial state. Dialogs and form panes are built from
 // them; programs with language files replace the texts by control id.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,16 @@ struct DialogTemplate {
   int cx = 0, cy = 0;   // client size in dialog units
   std::vector<ControlSpec> controls;
 };
+
+// An About box: the program's icon, a line of text for each entry of `lines`
+// (its title and version first) and the button "确定".
+inline DialogTemplate AboutBoxTemplate(std::string caption, const std::vector<std::string>& lines, int id = 100) {
+  DialogTemplate t{id, std::move(caption), 200, 26 + 12 * static_cast<int>(std::max<std::size_t>(lines.size(), 2)), {}};
+  t.controls.push_back({kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0});
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    t.controls.push_back({kStaticId, ControlKind::Label, lines[i], 40, 14 + 12 * static_cast<int>(i), 114, 8, 0});
+  t.controls.push_back({1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group});
+  return t;
+}
 
 }  // namespace plat

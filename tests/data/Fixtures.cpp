@@ -1,8 +1,11 @@
 #include "Fixtures.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 RawBytes& RawBytes::I16(size_t off, std::int16_t v) {
   std::memcpy(&b[off], &v, 2);
@@ -117,4 +120,17 @@ std::string TempFolder() {
     return d.string();
   }();
   return dir;
+}
+
+HtdtoolRun RunHtdtoolCommand(const std::string& args) {
+  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
+  HtdtoolRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }

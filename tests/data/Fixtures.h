@@ -44,3 +44,11 @@ std::string StoreBytes(CHTFile& f, int version);
 
 // A temporary folder removed at the end of the test program.
 std::string TempFolder();
+
+// What htdtool of the built program folder did with `args` (given to the
+// shell: quote paths with blanks): its exit code and its stdout and stderr.
+struct HtdtoolRun {
+  int code = -1;
+  std::string out;
+};
+HtdtoolRun RunHtdtoolCommand(const std::string& args);

@@ -1,0 +1,87 @@
+#include "DataConverter.h"
+
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "HTFile.h"
+#include "InstrumentFileReader.h"
+#include "fs/Paths.h"
+#include "notify/Messages.h"
+#include "text/CFormat.h"
+#include "text/TextFile.h"
+
+void CDataConverter::SetSourceFile(const std::string& path) {
+  m_SourcePath = path;
+  // A dot in a folder's name is no extension: the files stay beside the source.
+  m_BasePath = GetPathWithoutFileExt(path);
+  m_Status = kConverted;
+}
+
+std::int32_t CDataConverter::ConvertToHtd() {
+  CHTFile file;
+  CInstrumentFileReader reader;
+  reader.m_Path = m_SourcePath;
+  reader.m_Kind = CInstrumentFileReader::kKindQvz;
+  reader.m_BcdDates = true;
+  reader.SetTarget(&file);
+  if (!reader.Import()) return m_Status = kQvzUnreadable;  // the reader has said why
+  file.m_WriteVersion = 2;
+  const std::string target = m_BasePath + ".HTD";
+  std::error_code ec;
+  try {
+    // A source that is itself named .HTD is never written over.
+    if (std::filesystem::equivalent(plat::ToNativePath(target), plat::ToNativePath(m_SourcePath), ec))
+      throw std::runtime_error("the source itself");
+    file.Store(target);
+  } catch (const std::exception&) {
+    plat::ShowMessage("打开保存文件失败!");
+    return m_Status = kFileNotOpened;
+  }
+  return m_Status;
+}
+
+std::int32_t CDataConverter::Convert() {
+  if (m_SourceKind == kSourceQvz && ConvertToHtd() > kConverted) return m_Status;
+  const std::string dataPath = m_SourceKind == kSourceQvz ? m_BasePath + ".HTD" : m_SourcePath;
+  CHTFile file;
+  try {
+    plat::ArchiveReader in(plat::ToNativePath(dataPath));
+    try {
+      file.Serialize(in);
+    } catch (const DataFormatError& e) {
+      plat::ShowMessage(plat::Format("%s: %s", dataPath.c_str(), e.what()));
+      return m_Status = kNotDataFile;
+    }
+  } catch (const plat::ArchiveError&) {
+    plat::ShowMessage(plat::Format("打开待转换文件%s失败!", dataPath.c_str()));
+    return m_Status = kFileNotOpened;
+  }
+  plat::TextFileWriter out;
+  file.ExportText(out, m_Target == 0 ? 2 : 3);
+  try {
+    out.Save(m_BasePath + ".txt");
+  } catch (const std::exception&) {
+    plat::ShowMessage("写文本文件失败！");
+    return m_Status = kTextNotWritten;
+  }
+  return m_Status;
+}
+
+ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t sourceKind, std::int32_t target,
+                           const std::function<void(int, int)>& progress) {
+  ConversionRun run;
+  run.files = static_cast<int>(paths.size());
+  CDataConverter converter(sourceKind, target);
+  for (int i = 0; i < run.files; ++i) {
+    if (progress) progress(i, run.files);
+    converter.SetSourceFile(paths[i]);
+    if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
+  }
+  return run;
+}
+
+std::string ConversionSummary(const ConversionRun& run) {
+  if (run.failed == 0) return plat::Format("成功转换%d个文件!", run.files);
+  return plat::Format("共选择%d个文件，有%d个文件转换失败!", run.files, run.failed);
+}

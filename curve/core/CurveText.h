@@ -1,0 +1,32 @@
+// A strength curve as a text file (GBK; CR LF once written by a text writer):
+//
+//   NAME  REGION
+//   then for each table (strength conversion, angle, test face, pumping):
+//   COLS ROWS FIRST LAST                       ("%d %d %.1f %.1f")
+//   ROWS lines of COLS values, key first       ("%.1f\t" each)
+//
+// No headers, flags or formula parameters: a curve read from text gets the
+// default headers, is a regulation curve and uses its tables.
+#pragma once
+#include <string_view>
+
+#include "RebCurve.h"
+#include "text/TextFile.h"
+
+// Limits of a curve text: a token (names included) holds at most this many
+// bytes, a table at most this many columns.
+inline constexpr std::size_t kCurveTextTokenBytes = 19;
+inline constexpr int kCurveTextMaxColumns = 20;
+
+void WriteText(const CRebCurve& curve, plat::TextFileWriter& out);
+void WriteText(const CRebTable& table, plat::TextFileWriter& out);
+
+// Reads a curve text into `curve`: its name, region and four tables (with the
+// default headers, step (last - first) / (rows - 1), keys as written),
+// regulation flag 1, use-formula 0 and A, B, C 0; the 50-byte text stays.
+// A text that is not exactly a curve is refused with CurveFormatError
+// ("文件格式不正确！", Detail() says where) and the curve stays as it was: a
+// token longer than the limit, a missing or extra token, a count or value
+// that is not a number, a table of more columns than the limit or of rows
+// without columns, and row keys that fall.
+void ReadCurveText(std::string_view text, CRebCurve& curve);

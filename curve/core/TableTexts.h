@@ -1,0 +1,16 @@
+// What the table views show (UTF-8): the header row, the cells and the focus
+// text of the status bar.
+#pragma once
+#include <string>
+
+#include "RebCurve.h"
+
+// Header cell `col` of table `table` (0 strength, 1 angle, 2 face, 3 pumping):
+// column 0 names the row keys; the other columns show their header value as
+// "%.1f" (the strength table's last one behind "≥"), the face table's its
+// face ("侧面", "表面", "底面").
+std::string HeaderCellText(const CRebTable& t, int table, int col);
+// A table value: "%.1f".
+std::string CellText(float value);
+// "当前焦点在强度换算表  第%d行" and the like, with row + 1.
+std::string FocusRowText(int table, int row);

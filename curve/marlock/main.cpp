@@ -1,0 +1,17 @@
+// Marlock: makes and edits strength curve files (*.cve).
+#include <QApplication>
+
+#include "MarlockApp.h"
+#include "ui/Translations.h"
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Marlock"));
+  plat::InstallQtTranslations(plat::UiLanguage::Chinese);
+  CMarlockApp app;
+  for (int i = 1; i < argc; ++i) app.m_Args.push_back(argv[i]);
+  if (!app.InitInstance()) return 1;
+  const int code = QApplication::exec();
+  app.CloseAll();
+  return code;
+}

@@ -1,0 +1,190 @@
+// The conversion of one file and of a list: the files written beside each
+// source, byte for byte, the record dates of .qvz files, and failures counted
+// while the others convert; htdtool convert.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ConvertFixtures.h"
+#include "DataConverter.h"
+#include "RebUtil.h"
+#include "archive/SafeFile.h"
+#include "notify/Messages.h"
+#include "text/TextFile.h"
+
+namespace {
+
+using plat::G;
+
+// The text the converter must write for a data file: the data library's export.
+std::string TextOf(const std::string& dataPath, int mode) {
+  CHTFile f;
+  f.Load(dataPath);
+  plat::TextFileWriter out;
+  f.ExportText(out, mode);
+  return out.Bytes();
+}
+
+bool Exists(const std::string& p) { return std::filesystem::exists(p); }
+
+class ConverterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TempFolder() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir_);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string p = dir_ + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    plat::WriteFileSafely(p, bytes);
+    return p;
+  }
+  std::string dir_;
+  plat::RecordingMessageSink sink_;
+  plat::ScopedMessageSink useSink_{&sink_};
+};
+
+TEST_F(ConverterTest, DataFilesToBothLayouts) {
+  const std::string v3 = Write("b.HTD", RawFile(3, 2, 3));
+  const std::string v2 = Write("c.htd", RawFile(2, 1, 4));
+  for (int target : {0, 1}) {
+    SCOPED_TRACE(target);
+    CDataConverter conv(CDataConverter::kSourceHtd, target);
+    for (const std::string& src : {v3, v2}) {
+      conv.SetSourceFile(src);
+      EXPECT_EQ(conv.Convert(), CDataConverter::kConverted);
+      const std::string txt = src.substr(0, src.size() - 4) + ".txt";
+      EXPECT_EQ(plat::ReadFileBytes(txt), TextOf(src, target == 0 ? 2 : 3));
+    }
+  }
+  EXPECT_FALSE(plat::ReadFileBytes(dir_ + "/b.txt").empty());
+  EXPECT_FALSE(Exists(dir_ + "/b.HTD.HTD"));
+  EXPECT_TRUE(sink_.Texts().empty());
+}
+
+TEST_F(ConverterTest, QvzBecomesAVersion2DataFileAndText) {
+  const std::string src = Write("a.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14));
+  CDataConverter conv(CDataConverter::kSourceQvz, 1);
+  conv.SetSourceFile(src);
+  ASSERT_EQ(conv.Convert(), CDataConverter::kConverted) << ::testing::PrintToString(sink_.Texts());
+  CHTFile data;
+  data.Load(dir_ + "/a.HTD");
+  EXPECT_EQ(data.m_Header.VersionCode(), 2);
+  ASSERT_EQ(data.m_Components.size(), 2u);
+  EXPECT_EQ(plat::GetField(data.m_Components[0].m_TestDate), G("2014年12月31日"));
+  EXPECT_EQ(plat::GetField(data.m_Components[1].m_CastDate), G("2010年06月05日"));
+  EXPECT_EQ(plat::ReadFileBytes(dir_ + "/a.txt"), TextOf(dir_ + "/a.HTD", 3));
+
+  // A day of 0x32 is none: the reader's default date.
+  Write("d.qvz", convertfx::QvzWithBcdDates(0x32, 0x12, 0x14));
+  conv.SetSourceFile(dir_ + "/d.qvz");
+  ASSERT_EQ(conv.Convert(), CDataConverter::kConverted);
+  data.Load(dir_ + "/d.HTD");
+  std::string today;
+  FormatDateText(today);
+  EXPECT_EQ(plat::GetField(data.m_Components[0].m_TestDate), today);
+}
+
+TEST_F(ConverterTest, BasePathOfTheFileName) {
+  const std::string noDot = Write("dotted.dir/plain", RawFile(3, 1, 2));
+  CDataConverter htd(CDataConverter::kSourceHtd, 0);
+  htd.SetSourceFile(noDot);
+  EXPECT_EQ(htd.m_BasePath, noDot);
+  EXPECT_EQ(htd.Convert(), CDataConverter::kConverted);
+  EXPECT_TRUE(Exists(noDot + ".txt"));
+  EXPECT_FALSE(Exists(dir_ + "/dotted.txt"));  // a dot in a folder is no extension
+
+  const std::string qvz = Write("q", convertfx::QvzWithBcdDates(1, 2, 3));
+  CDataConverter fromQvz(CDataConverter::kSourceQvz, 0);
+  fromQvz.SetSourceFile(qvz);
+  EXPECT_EQ(fromQvz.Convert(), CDataConverter::kConverted);
+  EXPECT_TRUE(Exists(qvz + ".HTD"));
+  EXPECT_TRUE(Exists(qvz + ".txt"));
+}
+
+TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::string source;
+    std::int32_t status;
+    std::string message;
+  } cases[] = {
+      {"missing data file", CDataConverter::kSourceHtd, dir_ + "/none.HTD", CDataConverter::kFileNotOpened,
+       "打开待转换文件" + dir_ + "/none.HTD失败!"},
+      {"damaged data file", CDataConverter::kSourceHtd, Write("cut.HTD", RawFile(3, 2, 3).substr(0, 1500)),
+       CDataConverter::kNotDataFile, dir_ + "/cut.HTD: 文件格式不正确！"},
+      {"unreadable qvz", CDataConverter::kSourceQvz, Write("bad.qvz", std::string(100, '\x01')),
+       CDataConverter::kQvzUnreadable, "文件格式不正确！"},
+      {"missing qvz", CDataConverter::kSourceQvz, dir_ + "/none.qvz", CDataConverter::kQvzUnreadable, "打开文件失败！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink_.Clear();
+    CDataConverter conv(c.kind, 0);
+    conv.SetSourceFile(c.source);
+    EXPECT_EQ(conv.Convert(), c.status);
+    ASSERT_FALSE(sink_.Texts().empty());
+    EXPECT_EQ(sink_.Texts().front(), c.message);
+  }
+  EXPECT_FALSE(Exists(dir_ + "/cut.txt"));
+  EXPECT_FALSE(Exists(dir_ + "/bad.HTD"));
+
+  // The text cannot be written (a folder holds its name): status 3.
+  const std::string src = Write("t.HTD", RawFile(3, 1, 2));
+  std::filesystem::create_directory(dir_ + "/t.txt");
+  sink_.Clear();
+  CDataConverter conv(CDataConverter::kSourceHtd, 0);
+  conv.SetSourceFile(src);
+  EXPECT_EQ(conv.Convert(), CDataConverter::kTextNotWritten);
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"写文本文件失败！"});
+
+  // The .HTD of a qvz cannot be written: status 2, no text either.
+  const std::string q = Write("r.qvz", convertfx::QvzWithBcdDates(1, 2, 3));
+  std::filesystem::create_directory(dir_ + "/r.HTD");
+  sink_.Clear();
+  CDataConverter fromQvz(CDataConverter::kSourceQvz, 0);
+  fromQvz.SetSourceFile(q);
+  EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!"});
+  EXPECT_FALSE(Exists(dir_ + "/r.txt"));
+
+  // A .qvz source named .HTD is not written over by the data file made from it.
+  const std::string qvzBytes = convertfx::QvzWithBcdDates(1, 2, 3);
+  const std::string named = Write("s.HTD", qvzBytes);
+  sink_.Clear();
+  fromQvz.SetSourceFile(named);
+  EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
+  EXPECT_EQ(plat::ReadFileBytes(named), qvzBytes);
+}
+
+TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
+  const std::vector<std::string> files = {dir_ + "/missing.HTD", Write("ok1.HTD", RawFile(3, 1, 2)),
+                                          Write("damaged.HTD", "HT"), Write("ok2.HTD", RawFile(1, 2, 2))};
+  std::vector<int> heard;
+  const ConversionRun run =
+      ConvertFiles(files, CDataConverter::kSourceHtd, 0, [&](int index, int count) { heard.push_back(index * 10 + count); });
+  EXPECT_EQ(run.files, 4);
+  EXPECT_EQ(run.failed, 2);
+  EXPECT_EQ(heard, (std::vector<int>{4, 14, 24, 34}));
+  EXPECT_TRUE(Exists(dir_ + "/ok1.txt"));
+  EXPECT_TRUE(Exists(dir_ + "/ok2.txt"));
+  EXPECT_EQ(ConversionSummary(run), "共选择4个文件，有2个文件转换失败!");
+  EXPECT_EQ(ConversionSummary({3, 0}), "成功转换3个文件!");
+}
+
+TEST_F(ConverterTest, HtdtoolConvert) {
+  const std::string good = Write("目录 一/good.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14));
+  const std::string bad = Write("目录 一/bad.qvz", "no file");
+  HtdtoolRun r = RunHtdtoolCommand("convert qvz text2 '" + bad + "' '" + good + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("共选择2个文件，有1个文件转换失败!"), std::string::npos) << r.out;
+  EXPECT_EQ(plat::ReadFileBytes(dir_ + "/目录 一/good.txt"), TextOf(dir_ + "/目录 一/good.HTD", 3));
+  r = RunHtdtoolCommand("convert qvz text1 '" + good + "'");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("成功转换1个文件!"), std::string::npos) << r.out;
+  EXPECT_EQ(plat::ReadFileBytes(dir_ + "/目录 一/good.txt"), TextOf(dir_ + "/目录 一/good.HTD", 2));
+  EXPECT_EQ(RunHtdtoolCommand("convert xyz text1 a").code, 1);
+}
+
+}  // namespace

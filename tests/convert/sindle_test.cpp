@@ -1,0 +1,174 @@
+// Sindle's dialog driven by control id: the file list and its count, the
+// source kind question, the conversion run and its summary, and the start of
+// Tolvane.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "ConvertFixtures.h"
+#include "Resource.h"
+#include "SindleDlg.h"
+#include "archive/SafeFile.h"
+#include "fs/Paths.h"
+#include "text/TextFile.h"
+#include "ui/Prompts.h"
+
+namespace {
+
+class SindleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    folder_ = dir_.path().toStdString();
+    plat::SetProgramFolder(folder_);
+  }
+  void TearDown() override { plat::SetProgramFolder(""); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string p = folder_ + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    plat::WriteFileSafely(p, bytes);
+    return p;
+  }
+  // Runs the dialog with `step`; returns its result.
+  int RunDialog(const std::function<void(CSindleDlg&)>& step) {
+    script_.QueueDialog(sdlg::Main, [step](plat::Dialog& d) { step(dynamic_cast<CSindleDlg&>(d)); });
+    CSindleDlg dlg;
+    return dlg.DoModal();
+  }
+
+  QTemporaryDir dir_;
+  std::string folder_;
+  plat::ScriptedPrompts script_;
+  plat::ScopedPrompts usePrompts_{&script_};
+  plat::UiMessageSink sink_;
+  plat::ScopedMessageSink useSink_{&sink_};
+};
+
+TEST_F(SindleTest, StartsWithDataFilesAndLayout1) {
+  RunDialog([](CSindleDlg& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "回弹数据转换");
+    EXPECT_EQ(d.GetCheck(sid::SourceHtd), 1);
+    EXPECT_EQ(d.GetCheck(sid::Target1), 1);
+    EXPECT_EQ(d.GetItemText(sid::Count), "");
+    EXPECT_EQ(d.ListCount(sid::FileList), 0);
+    d.Click(2);
+  });
+  EXPECT_TRUE(script_.Unexpected().empty());
+}
+
+TEST_F(SindleTest, FilesListedInOrderAndCleared) {
+  RunDialog([&](CSindleDlg& d) {
+    script_.QueueFiles({"/x/b.HTD", "/x/a.HTD"});
+    d.Click(sid::SelectFiles);
+    script_.QueueFiles({"/x/b.HTD"});  // listed again
+    d.Click(sid::SelectFiles);
+    EXPECT_EQ(d.Files(), (std::vector<std::string>{"/x/b.HTD", "/x/a.HTD", "/x/b.HTD"}));
+    EXPECT_EQ(d.GetItemText(sid::Count), "（共选择3个数据文件）");
+    const plat::FileDialogRequest r = script_.FileRequests().back();
+    EXPECT_EQ(r.filter, "数据文件 (*.Htd)|*.Htd||");
+    EXPECT_TRUE(r.multiSelect);
+    EXPECT_TRUE(r.mustExist);
+    script_.QueueFileCancel();
+    d.Click(sid::SelectFiles);
+    EXPECT_EQ(d.ListCount(sid::FileList), 3);
+    // A double click asks; No keeps the list, Yes empties it.
+    auto* list = d.ItemAs<QListWidget>(sid::FileList);
+    script_.QueueAnswer(plat::Answer::No);
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(d.ListCount(sid::FileList), 3);
+    script_.QueueAnswer(plat::Answer::Yes);
+    emit list->itemDoubleClicked(list->item(1));
+    EXPECT_EQ(d.ListCount(sid::FileList), 0);
+    EXPECT_EQ(d.GetItemText(sid::Count), "（共选择0个数据文件）");
+    d.Click(2);
+  });
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"确实要清除列表吗?", "确实要清除列表吗?"}));
+}
+
+TEST_F(SindleTest, SwitchingTheSourceKind) {
+  RunDialog([&](CSindleDlg& d) {
+    // An empty list: no question.
+    d.Click(sid::SourceQvz);
+    EXPECT_EQ(d.m_nSourceKind, 1);
+    EXPECT_TRUE(script_.MessageTexts().empty());
+    script_.QueueFiles({"/x/a.qvz"});
+    d.Click(sid::SelectFiles);
+    EXPECT_EQ(script_.FileRequests().back().filter, "数据文件 (*.qvz)|*.qvz||");
+    // No: the list and the old radio stay.
+    script_.QueueAnswer(plat::Answer::No);
+    d.Click(sid::SourceHtd);
+    EXPECT_EQ(d.ListCount(sid::FileList), 1);
+    EXPECT_EQ(d.m_nSourceKind, 1);
+    EXPECT_EQ(d.GetCheck(sid::SourceQvz), 1);
+    EXPECT_EQ(d.GetCheck(sid::SourceHtd), 0);
+    // Yes: the list goes.
+    script_.QueueAnswer(plat::Answer::Yes);
+    d.Click(sid::SourceHtd);
+    EXPECT_EQ(d.ListCount(sid::FileList), 0);
+    EXPECT_EQ(d.m_nSourceKind, 0);
+    EXPECT_EQ(d.GetItemText(sid::Count), "（共选择0个数据文件）");
+    d.Click(2);
+  });
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{"切换数据类型后，会清除列表！\n确实要切换数据类型?",
+                                      "切换数据类型后，会清除列表！\n确实要切换数据类型?"}));
+}
+
+TEST_F(SindleTest, ConversionRunWithABadFile) {
+  const std::string a = Write("data/a.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14));
+  const std::string bad = Write("data/bad.qvz", std::string(300, '\0'));
+  int result = RunDialog([&](CSindleDlg& d) {
+    // OK with an empty list: the message, the dialog stays.
+    d.Click(plat::kIdOk);
+    EXPECT_FALSE(d.IsEnded());
+    d.Click(sid::SourceQvz);
+    d.Click(sid::Target2);
+    script_.QueueFiles({bad, a});
+    d.Click(sid::SelectFiles);
+    d.Click(plat::kIdOk);
+  });
+  EXPECT_EQ(result, plat::kIdOk);
+  const std::vector<std::string> texts = script_.MessageTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), "请先选择待转换的数据文件！");
+  EXPECT_EQ(texts.back(), "共选择2个文件，有1个文件转换失败!");
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/a.HTD"));
+  EXPECT_FALSE(plat::ReadFileBytes(folder_ + "/data/a.txt").empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/bad.txt"));
+}
+
+TEST_F(SindleTest, TolvaneStartedFromTheToolsFolder) {
+  RunDialog([](CSindleDlg& d) {
+    d.Click(sid::DataTransfer);
+    d.Click(2);
+  });
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{"请先使用传输线将回弹仪与本计算机相连！", "数据传输软件不存在！"}));
+
+  // The folder in another case: found all the same, and Tolvane started without arguments.
+  QDir().mkpath(QString::fromStdString(folder_ + "/tools"));
+  const std::string tolvane = folder_ + "/tools/Tolvane";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ARG_RECORDER), QString::fromStdString(tolvane)));
+  EXPECT_EQ(CSindleDlg::TolvanePath(), tolvane);
+  script_.Clear();
+  RunDialog([](CSindleDlg& d) {
+    d.Click(sid::DataTransfer);
+    d.Click(2);
+  });
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"请先使用传输线将回弹仪与本计算机相连！"}));
+  const std::string args = tolvane + ".args";
+  for (int i = 0; i < 1500 && !std::filesystem::exists(args); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(args));
+  EXPECT_EQ(plat::ReadFileBytes(args), "");
+}
+
+}  // namespace

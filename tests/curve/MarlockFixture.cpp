@@ -1,0 +1,95 @@
+#include "MarlockFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include "fs/Paths.h"
+
+void MarlockTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  folder_ = dir_.path().toStdString();
+  QDir().mkpath(QString::fromStdString(folder_ + "/Tools"));
+  qputenv("SUITE_PROFILE_DIR", QByteArray::fromStdString(folder_ + "/profile"));
+  plat::SetProgramFolder(folder_ + "/Tools");
+  usePrompts_ = std::make_unique<plat::ScopedPrompts>(&script_);
+}
+
+void MarlockTest::TearDown() {
+  app_.reset();
+  usePrompts_.reset();
+  plat::SetProgramFolder("");
+  qunsetenv("SUITE_PROFILE_DIR");
+}
+
+bool MarlockTest::Start(const std::vector<std::string>& args) {
+  app_ = std::make_unique<CMarlockApp>();
+  app_->m_bShowMainWindow = false;
+  app_->m_Args = args;
+  return app_->InitInstance();
+}
+
+void MarlockTest::Stop() {
+  if (app_) app_->CloseAll();
+  app_.reset();
+}
+
+void MarlockTest::ShowFrame() {
+  Frame().resize(1200, 800);
+  Frame().show();
+  QApplication::processEvents();
+}
+
+CRebTableView& MarlockTest::View(int table) {
+  CSwitchSplitterWnd& s = *Frame().m_pSplitter;
+  const int row = table == 0 || table == 2 ? 0 : 1;
+  const int place = table == 0 ? Frame().m_nStrengthView
+                    : table == 1 ? Frame().m_nAngleView
+                    : table == 2 ? Frame().m_nFaceView
+                                 : Frame().m_nPumpView;
+  return *dynamic_cast<CRebTableView*>(s.m_Views[row][place]);
+}
+
+void MarlockTest::Show(int table) {
+  static const int commands[] = {mcmd::ViewStrengthTable, mcmd::ViewAngleTable, mcmd::ViewFaceTable,
+                                 mcmd::ViewPumpTable};
+  CSwitchSplitterWnd& s = *Frame().m_pSplitter;
+  if (s.GetPaneView(table == 0 || table == 2 ? 0 : 1) != &View(table)) Run(commands[table]);
+  Frame().SetActiveView(&View(table));
+}
+
+void MarlockTest::Click(int table, int row, int col) {
+  Show(table);
+  emit View(table).Grid()->notify({plat::GridEvent::Click, row, col, {}});
+}
+
+void MarlockTest::Type(int table, int row, int col, const std::string& text) {
+  Show(table);
+  plat::GridCtrl& g = *View(table).Grid();
+  g.SetFocusCell(row, col);
+  g.EditCell(row, col, 0);
+  ASSERT_TRUE(g.IsEditing());
+  g.Editor()->setText(QString::fromStdString(text));
+  g.EndEditing(0);
+}
+
+void MarlockTest::NewCurve(const std::function<void(CCurveParamDlg&)>& change) {
+  script_.QueueDialog(mdlg::CurveParams, [change](plat::Dialog& d) {
+    auto& dlg = dynamic_cast<CCurveParamDlg&>(d);
+    if (change) change(dlg);
+    dlg.Click(plat::kIdOk);
+  });
+  Run(mcmd::FileNew);
+}
+
+std::string MarlockTest::Path(const std::string& name) const {
+  const std::string p = folder_ + "/" + name;
+  QDir().mkpath(QString::fromStdString(GetFolderOfPath(p)));
+  return p;
+}
+
+std::string MarlockTest::Stored() const {
+  plat::ArchiveWriter w;
+  app_->GetDoc()->m_Curve.Serialize(w);
+  return w.Bytes();
+}

@@ -1,0 +1,56 @@
+// Marlock in-process: a program folder of its own (the program in its Tools
+// folder), a profile of its own, and every message box, file dialog and modal
+// dialog answered from a script.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CurveParamDlg.h"
+#include "MainFrame.h"
+#include "MarlockApp.h"
+#include "MarlockDoc.h"
+#include "Resource.h"
+#include "TableViews.h"
+#include "ui/Prompts.h"
+
+class MarlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts Marlock with a command line; the window is built but not shown.
+  bool Start(const std::vector<std::string>& args = {});
+  void Stop();
+  void ShowFrame();
+  CMarlockApp& App() { return *app_; }
+  CMarlockDoc& Doc() { return *app_->GetDoc(); }
+  CMainFrame& Frame() { return *app_->GetMainFrame(); }
+  bool Run(int id) { return Frame().ExecuteCommand(id); }
+  bool Enabled(int id) { return Frame().Query(id).enabled; }
+
+  // The view of a table (0 strength, 1 angle, 2 face, 3 pumping) in its row's list.
+  CRebTableView& View(int table);
+  // Makes `table` the one shown and the active view.
+  void Show(int table);
+  // A click on a cell of a table's grid.
+  void Click(int table, int row, int col);
+  // Types `text` into a cell as a user and leaves it.
+  void Type(int table, int row, int col, const std::string& text);
+
+  // New curve: the parameter dialog answered (after `change`) with OK.
+  void NewCurve(const std::function<void(CCurveParamDlg&)>& change = {});
+
+  std::string Path(const std::string& name) const;
+  std::string Stored() const;
+
+  QTemporaryDir dir_;
+  std::string folder_;
+  plat::ScriptedPrompts script_;
+  std::unique_ptr<plat::ScopedPrompts> usePrompts_;
+  std::unique_ptr<CMarlockApp> app_;
+};

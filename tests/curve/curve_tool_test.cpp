@@ -1,0 +1,71 @@
+// htdtool newcurve and curvetext: the same files as the curve editor writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CurveParams.h"
+#include "CurveText.h"
+#include "Fixtures.h"
+#include "archive/SafeFile.h"
+
+namespace {
+
+std::string Stored(const CRebCurve& c) {
+  plat::ArchiveWriter w;
+  c.Serialize(w);
+  return w.Bytes();
+}
+
+// A folder of the test's own.
+std::string TestFolder() {
+  const std::string dir = TempFolder() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(CurveTool, NewCurveAndItsText) {
+  const std::string dir = TestFolder();
+  HtdtoolRun r = RunHtdtoolCommand("newcurve " + dir + "/new.cve --name 'C 专用' --region 上海 --strength 20,60,0.5 --carbonation 9");
+  ASSERT_EQ(r.code, 0) << r.out;
+  CRebCurve want;
+  CurveParams p = NewCurveParams();
+  p.name = plat::G("C 专用");
+  p.regionIndex = 3;
+  p.strength = {20, 60, 0.5f};
+  p.carbonationColumns = 9;
+  MakeNewCurve(want, p);
+  EXPECT_EQ(plat::ReadFileBytes(dir + "/new.cve"), Stored(want));
+
+  r = RunHtdtoolCommand("curvetext export " + dir + "/new.cve " + dir + "/new.txt");
+  ASSERT_EQ(r.code, 0) << r.out;
+  plat::TextFileWriter text;
+  WriteText(want, text);
+  EXPECT_EQ(plat::ReadFileBytes(dir + "/new.txt"), text.Bytes());
+
+  // Parameters the dialog refuses are refused here with its message.
+  r = RunHtdtoolCommand("newcurve " + dir + "/bad.cve --carbonation 0");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("强度换算表的数据不合理！"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
+}
+
+TEST(CurveTool, ImportedText) {
+  const std::string dir = TestFolder();
+  const std::string text = plat::G("地方规程  其他") + "\r\n2 2 20.0 21.0\r\n20.0\t30.5\t\r\n21.0\t31.5\t\r\n" +
+                           "0 0 0.0 0.0\r\n0 0 0.0 0.0\r\n0 0 0.0 0.0\r\n";
+  plat::WriteFileSafely(dir + "/in.txt", text);
+  HtdtoolRun r = RunHtdtoolCommand("curvetext import " + dir + "/in.txt " + dir + "/in.cve");
+  ASSERT_EQ(r.code, 0) << r.out;
+  CRebCurve want;
+  ReadCurveText(text, want);
+  EXPECT_EQ(plat::ReadFileBytes(dir + "/in.cve"), Stored(want));
+  EXPECT_EQ(want.m_Regulation, 1);
+
+  plat::WriteFileSafely(dir + "/bad.txt", text.substr(0, text.size() - 6));
+  r = RunHtdtoolCommand("curvetext import " + dir + "/bad.txt " + dir + "/bad.cve");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("文件格式不正确！"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
+}
+
+}  // namespace
