@@ -151,8 +151,20 @@ float GetEstimateExtreme(const std::string& path, int which) {
 }
 
 void CheckDataFile(const std::string& path) {
-  CHTFile file;
-  file.Load(path);
+  DataReader reader(path);
+  try {
+    Header h;
+    reader.ReadHeader(h);
+    if (h.m_CompCount < 0) throw DataFormatError();
+    Member m;
+    for (int i = 0; i < h.m_CompCount; ++i) {
+      reader.ReadMemberRecord(m);
+      if (m.m_AreaCount < 0 || (m.m_HasOriginal == 1 && m.m_OrigAreaCount < 0)) throw DataFormatError();
+      reader.SkipRestOfMember(m);
+    }
+  } catch (const plat::ArchiveError&) {
+    throw DataFormatError();
+  }
 }
 
 }  // namespace report

@@ -77,9 +77,10 @@ std::int32_t GetBlobBlockLength(const std::string& path);
 // whose valid flag is above 0; 1000 or 0 without one; 0 on any failure.
 float GetEstimateExtreme(const std::string& path, int which);
 
-// The whole file read as Rebound reads it, so that a file that is no rebound
-// data file, or one shorter than its counts, is refused before a report is
-// begun. Throws DataFormatError ("文件格式不正确！") or plat::ArchiveError.
+// The whole file walked in the reading order, so that a file that is no
+// rebound data file (a negative count, records past its end) is refused before
+// a report is begun. Throws DataFormatError ("文件格式不正确！"), or
+// plat::ArchiveError when the file cannot be opened.
 void CheckDataFile(const std::string& path);
 
 }  // namespace report

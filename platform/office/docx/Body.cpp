@@ -1,6 +1,7 @@
 #include "docx/Body.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -65,6 +66,12 @@ std::size_t ByteIndexOfChar(std::string_view s, int chars) {
     }
   }
   return s.size();
+}
+
+// Blanks at the ends of a text are kept only where the element says so.
+bool NeedsPreserve(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  return !text.empty() && (blank(text.front()) || blank(text.back()));
 }
 
 void SetPreserve(Node t) {
@@ -478,16 +485,6 @@ Node InsertAt(const Spot& spot, const char* name) {
 
 namespace {
 
-Node CopyProps(Node rPr, pugi::xml_document& holder) {
-  holder.reset();
-  if (!rPr) return {};
-  Node copy = holder.append_copy(rPr);
-  // paragraph-mark revision marks are no run properties
-  for (const char* drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
-    while (Node d = copy.child(drop)) copy.remove_child(d);
-  return copy;
-}
-
 // The run holding character `index` of a paragraph (0-based), or null.
 Node RunOfChar(Node parent, int index, int& cum) {
   for (Node c = parent.first_child(); c; c = c.next_sibling()) {
@@ -505,38 +502,55 @@ Node RunOfChar(Node parent, int index, int& cum) {
 
 }  // namespace
 
-Node RunPropsAt(Node p, int offset, pugi::xml_document& holder) {
+Node RunPropsAt(Node p, int offset) {
   const int len = ParaLength(p);
   Node run;
   int cum = 0;
   if (offset > 0 && offset <= len) run = RunOfChar(p, offset - 1, cum);
   cum = 0;
   if (!run && offset < len) run = RunOfChar(p, offset, cum);
-  if (run) return CopyProps(run.child("w:rPr"), holder);
-  return CopyProps(p.child("w:pPr").child("w:rPr"), holder);
+  if (run) return run.child("w:rPr");
+  return p.child("w:pPr").child("w:rPr");
 }
 
-Node CellRunProps(Node tc, pugi::xml_document& holder) {
+Node CellRunProps(Node tc) {
   Node p = FirstParaOfCell(tc);
-  if (!p) {
-    holder.reset();
-    return {};
-  }
-  return RunPropsAt(p, 0, holder);
+  return p ? RunPropsAt(p, 0) : Node();
+}
+
+namespace {
+void DropRevisionMarks(Node rPr) {
+  for (const char* drop : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
+    while (Node d = rPr.child(drop)) RemoveNode(d);
+}
+}  // namespace
+
+Node DetachProps(Node rPr, pugi::xml_document& holder) {
+  holder.reset();
+  Node copy = rPr ? holder.append_copy(rPr) : holder.append_child("w:rPr");
+  DropRevisionMarks(copy);
+  return copy;
+}
+
+void GiveProps(Node run, Node rPr) {
+  if (!rPr) return;
+  Node copy = run.prepend_copy(rPr);
+  // a paragraph mark's properties may hold its revision marks
+  if (Is(rPr.parent(), "w:pPr") && copy.first_child()) DropRevisionMarks(copy);
 }
 
 int InsertText(const Spot& spot, std::string_view utf8, Node rPr) {
   if (utf8.empty()) return 0;
   Node run = InsertAt(spot, "w:r");
-  if (rPr) run.append_copy(rPr);
+  GiveProps(run, rPr);
   std::size_t start = 0;
   while (start <= utf8.size()) {
     const std::size_t tab = utf8.find('\t', start);
     const std::string_view piece = utf8.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
     if (!piece.empty()) {
       Node t = run.append_child("w:t");
-      SetPreserve(t);
-      t.text().set(std::string(piece).c_str());
+      if (NeedsPreserve(piece)) SetPreserve(t);
+      t.text().set(piece.data(), piece.size());
     }
     if (tab == std::string_view::npos) break;
     run.append_child("w:tab");
@@ -552,7 +566,7 @@ void DeleteInPara(Node p, int from, int to) {
   // marks between the two points stay (a bookmark typed over stays, collapsed)
   for (Node c = a.before; c && c != b.before;) {
     Node next = c.next_sibling();
-    if (c.type() == pugi::node_element && !IsMarker(c) && !Is(c, "w:pPr")) p.remove_child(c);
+    if (c.type() == pugi::node_element && !IsMarker(c) && !Is(c, "w:pPr")) RemoveNode(c);
     c = next;
   }
 }
@@ -562,7 +576,7 @@ Node SplitPara(Node p, int offset) {
   Node q = p.parent().insert_child_after("w:p", p);
   if (Node pPr = p.child("w:pPr")) {
     Node copy = q.append_copy(pPr);
-    if (Node sect = pPr.child("w:sectPr")) pPr.remove_child(sect);
+    if (Node sect = pPr.child("w:sectPr")) RemoveNode(sect);
     (void)copy;
   }
   Node c = s.before;
@@ -580,7 +594,7 @@ void MergeParas(Node p, Node next) {
     if (!Is(c, "w:pPr")) p.append_move(c);
     c = n;
   }
-  next.parent().remove_child(next);
+  RemoveNode(next);
 }
 
 Node ClearCell(Node tc) {
@@ -592,14 +606,14 @@ Node ClearCell(Node tc) {
   for (Node b = NextBlock(keep); b;) {
     Node n = NextBlock(b);
     RescueMarks(b, keep);
-    tc.remove_child(b);
+    RemoveNode(b);
     b = n;
   }
   for (Node c = keep.first_child(); c;) {
     Node n = c.next_sibling();
     if (c.type() == pugi::node_element && !Is(c, "w:pPr") && !IsMarker(c)) {
       RescueMarks(c, keep);
-      keep.remove_child(c);
+      RemoveNode(c);
     }
     c = n;
   }
@@ -610,7 +624,7 @@ void DropBookmarks(Node n) {
   std::vector<Node> marks;
   for (auto x : n.select_nodes(".//w:bookmarkStart | .//w:bookmarkEnd")) marks.push_back(x.node());
   if (Is(n, "w:bookmarkStart") || Is(n, "w:bookmarkEnd")) marks.push_back(n);
-  for (Node m : marks) m.parent().remove_child(m);
+  for (Node m : marks) RemoveNode(m);
 }
 
 void RescueMarks(Node from, Node to) {
@@ -626,6 +640,17 @@ void KeepParagraphsAround(Node block) {
   Node prev = PrevBlock(block);
   if (prev && IsTable(prev)) block.parent().insert_child_before("w:p", block);
 }
+
+namespace {
+std::atomic<std::uint64_t> g_removals{0};
+}  // namespace
+
+void RemoveNode(Node node) {
+  g_removals.fetch_add(1, std::memory_order_relaxed);
+  node.parent().remove_child(node);
+}
+
+std::uint64_t RemovalCount() { return g_removals.load(std::memory_order_relaxed); }
 
 Node EnsureChild(Node parent, const char* name, bool first) {
   if (Node c = parent.child(name)) return c;

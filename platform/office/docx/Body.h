@@ -8,6 +8,7 @@
 // the visible text (w:t) and one for each tab, break, symbol or drawing, so a
 // field counts only its result, never its instruction.
 #pragma once
+#include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -97,12 +98,17 @@ Node InsertAt(const Spot& spot, const char* name);
 
 // The run properties that text typed at an offset takes: those of the
 // character before it, else of the character after it, else the paragraph
-// mark's. Returns a detached w:rPr in `holder` (empty when none).
-Node RunPropsAt(Node p, int offset, pugi::xml_document& holder);
-// Properties of the first character of a cell (or its first paragraph mark).
-Node CellRunProps(Node tc, pugi::xml_document& holder);
+// mark's. The node is the document's own (null when there are none).
+Node RunPropsAt(Node p, int offset);
+// Properties of the first character of a cell (or of its first paragraph mark).
+Node CellRunProps(Node tc);
+// A copy of run properties in `holder` (without the paragraph mark's revision
+// marks), for properties whose run is about to be removed or that are changed.
+Node DetachProps(Node rPr, pugi::xml_document& holder);
 
-// Builds runs for a text (tabs as w:tab) with the given properties, at a spot.
+// Gives a new run a copy of run properties (null: none).
+void GiveProps(Node run, Node rPr);
+// Builds a run for a text (tabs as w:tab) with a copy of the given properties, at a spot.
 // Returns the number of characters inserted. The text holds no line breaks.
 int InsertText(const Spot& spot, std::string_view utf8, Node rPr);
 
@@ -123,6 +129,12 @@ void RescueMarks(Node from, Node to);
 // Appends an empty paragraph after a block whose next block is missing or a
 // table, and before a table whose previous block is a table.
 void KeepParagraphsAround(Node block);
+
+// Every removal of a node from a tree goes through RemoveNode, which counts
+// removals: handles to other nodes stay valid while the count is unchanged
+// (the document keeps its bookmark index that long).
+void RemoveNode(Node node);
+std::uint64_t RemovalCount();
 
 // Sets run properties on a run property node (created when missing).
 Node EnsureChild(Node parent, const char* name, bool first = false);

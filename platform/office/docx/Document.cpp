@@ -21,10 +21,35 @@ constexpr const char* kSettingsType = "application/vnd.openxmlformats-officedocu
 constexpr const char* kSettingsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
 std::string XmlText(const pugi::xml_document& doc) {
-  std::ostringstream out;
+  // Reserved generously at once (about 64 bytes a node): the text is neither
+  // moved as it grows nor copied when done, and memory that is reserved but
+  // never written is never touched.
+  struct Counter : pugi::xml_tree_walker {
+    std::size_t nodes = 0;
+    bool for_each(pugi::xml_node&) override {
+      ++nodes;
+      return true;
+    }
+  } counter;
+  const_cast<pugi::xml_document&>(doc).traverse(counter);
+  StringWriter out;
+  out.text.reserve(counter.nodes * 64 + 4096);
   doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  return std::move(out.text);
+}
+
+void EnsureDeclaration(pugi::xml_document& doc) {
+  if (doc.first_child().type() == pugi::node_declaration) return;
+  auto decl = doc.prepend_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  decl.append_attribute("standalone") = "yes";
 }
 
 void Parse(pugi::xml_document& doc, std::string_view xml, const char* what) {
@@ -151,7 +176,7 @@ void Table::Delete() {
   Node container = tbl_.parent();
   Node next = NextBlock(tbl_);
   Node prev = PrevBlock(tbl_);
-  container.remove_child(tbl_);
+  RemoveNode(tbl_);
   tbl_ = Node();
   if (!LastBlock(container) || IsTable(LastBlock(container))) container.append_child("w:p");
   if (inside) {
@@ -179,13 +204,13 @@ void Table::SetBorders(const TableBorders& b) {
   for (auto x : tbl_.select_nodes(".//w:tc/w:tcPr/w:tcBorders")) {
     Node cb = x.node();
     for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV", "w:start", "w:end"})
-      if (Node s = cb.child(side)) cb.remove_child(s);
+      if (Node s = cb.child(side)) RemoveNode(s);
     if (!b.diagonals)
       for (const char* d : {"w:tl2br", "w:tr2bl"})
-        if (Node s = cb.child(d)) cb.remove_child(s);
+        if (Node s = cb.child(d)) RemoveNode(s);
   }
   if (!b.shadow)
-    if (Node shd = tblPr.child("w:shd")) tblPr.remove_child(shd);
+    if (Node shd = tblPr.child("w:shd")) RemoveNode(shd);
 }
 
 int Rows::Count() const {
@@ -503,19 +528,23 @@ Position Selection::DeleteSelectedText() {
 }
 
 Position Selection::PrepareInsert(pugi::xml_document& props, Node& rPr) {
+  const bool pending = pending_.name || pending_.size || pending_.bold;
   if (kind_ == Kind::Cells) {
     std::vector<Node> cells = SelectedCells();
-    rPr = CellRunProps(cells.front(), props);
+    // the properties of a run that goes with the cell's content are copied first
+    Node source = CellRunProps(cells.front());
+    rPr = pending || (source && Is(source.parent(), "w:r")) ? DetachProps(source, props) : source;
     for (std::size_t i = 1; i < cells.size(); ++i) ClearCell(cells[i]);
     Node p = ClearCell(cells.front());
     return {p, 0};
   }
   if (start_ == end_) {
-    rPr = RunPropsAt(start_.para, start_.offset, props);
+    Node source = RunPropsAt(start_.para, start_.offset);
+    rPr = pending ? DetachProps(source, props) : source;
   } else {
     // the text typed over a range takes the formatting of its first character
     const int len = ParaLength(start_.para);
-    rPr = RunPropsAt(start_.para, std::min(len, start_.offset + 1), props);
+    rPr = DetachProps(RunPropsAt(start_.para, std::min(len, start_.offset + 1)), props);
   }
   return DeleteSelectedText();
 }
@@ -526,9 +555,8 @@ void Selection::TypeText(std::string_view utf8) {
   const PendingFont pending = pending_;
   Position at = PrepareInsert(props, rPr);
   if (pending.name || pending.size || pending.bold) {
-    if (!rPr) rPr = props.append_child("w:rPr");
     pending_ = pending;
-    ApplyPending(rPr);
+    ApplyPending(rPr);  // a copy of the properties
   }
   doc_->Trace(utf8, at);
   Collapse(doc_->WriteText(at, utf8, rPr));
@@ -583,7 +611,7 @@ void Selection::InsertSymbol(std::string_view font, int characterNumber) {
   const PendingFont pending = pending_;
   Position at = PrepareInsert(props, rPr);
   Node run = InsertAt(Locate(at.para, at.offset), "w:r");
-  if (rPr) run.append_copy(rPr);
+  GiveProps(run, rPr);
   if (pending.name || pending.size || pending.bold) {
     pending_ = pending;
     ApplyPending(EnsureChild(run, "w:rPr", true));
@@ -600,13 +628,14 @@ void Selection::InsertRowsAbove(int count) {
   Node row = StartRow();
   if (!row) throw OfficeError("the selection is not in a table");
   if (count <= 0) return;
-  pugi::xml_document holder;
-  Node proto = holder.append_copy(row);
-  for (Node c = FirstCell(proto); c; c = NextCell(c)) ClearCell(c);
-  DropBookmarks(proto);
+  // The first new row is a copy of the row, emptied; the others are copies of
+  // it. Copies within the document share the strings that the template's
+  // text holds, which keeps a thousand rows cheap.
   Node table = row.parent();
-  Node first = table.insert_copy_before(proto, row);
-  for (int i = 1; i < count; ++i) table.insert_copy_before(proto, row);
+  Node first = table.insert_copy_before(row, row);
+  for (Node c = FirstCell(first); c; c = NextCell(c)) ClearCell(c);
+  DropBookmarks(first);
+  for (int i = 1; i < count; ++i) table.insert_copy_before(first, row);
   SelectCells(first, PrevRow(row), Node());
 }
 
@@ -624,7 +653,7 @@ void Selection::Copy() {
       int first = IndexOf(firstRow_), last = IndexOf(lastRow_), i = 1;
       for (Node r = FirstRow(tbl); r;) {
         Node n = NextRow(r);
-        if (i < first || i > last) tbl.remove_child(r);
+        if (i < first || i > last) RemoveNode(r);
         r = n;
         ++i;
       }
@@ -675,7 +704,7 @@ void Selection::Paste() {
   if (!first) return;
   if (replace) {
     if (IsPara(first)) RescueMarks(p, first);
-    container.remove_child(p);
+    RemoveNode(p);
   }
   KeepParagraphsAround(first);
   KeepParagraphsAround(last);
@@ -794,6 +823,8 @@ void Document::Load(Package pkg) {
   const std::string type = pkg_.ContentType(mainPart_);
   if (type != kDocumentType && type != kTemplateType) throw OfficeError("not a Word document");
   Parse(xml_, pkg_.Part(mainPart_), mainPart_.c_str());
+  EnsureDeclaration(xml_);
+  bookmarks_.stamp = kNoStamp;
   body_ = xml_.child("w:document").child("w:body");
   if (!body_) throw OfficeError("the document has no body");
   if (!IsPara(LastBlock(body_))) {
@@ -813,17 +844,9 @@ void Document::Load(Package pkg) {
   selection_.Collapse({FirstParaIn(FirstBlock(body_)), 0});
 }
 
-std::string Document::ToBytes() const {
+Package Document::Output() const {
   Package out = pkg_;
-  pugi::xml_document copy;
-  copy.reset(xml_);
-  if (!copy.first_child() || copy.first_child().type() != pugi::node_declaration) {
-    auto decl = copy.prepend_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
-    decl.append_attribute("standalone") = "yes";
-  }
-  out.SetPart(mainPart_, XmlText(copy), kDocumentType);
+  out.SetPart(mainPart_, XmlText(xml_), kDocumentType);
   if (updateFields_) {
     Relationships rels = out.Rels(mainPart_);
     std::string name;
@@ -836,10 +859,7 @@ std::string Document::ToBytes() const {
       name = folder + "settings.xml";
       rels.Add(kSettingsRel, "settings.xml");
       out.SetRels(mainPart_, rels);
-      auto decl = settings.append_child(pugi::node_declaration);
-      decl.append_attribute("version") = "1.0";
-      decl.append_attribute("encoding") = "UTF-8";
-      decl.append_attribute("standalone") = "yes";
+      EnsureDeclaration(settings);
       settings.append_child("w:settings").append_attribute("xmlns:w") = kWordNs;
     }
     Node root = settings.child("w:settings");
@@ -868,16 +888,41 @@ std::string Document::ToBytes() const {
     }
     out.SetPart(name, XmlText(settings), kSettingsType);
   }
-  return out.ToBytes();
+  return out;
 }
 
-void Document::SaveAs(const std::string& path) const {
-  const std::string bytes = ToBytes();
-  Package::FromBytes(bytes).Save(path);
+std::string Document::ToBytes() const { return Output().ToBytes(); }
+
+void Document::SaveAs(const std::string& path) const { Output().Save(path); }
+
+namespace {
+// Bookmark marks below a node, in document order.
+void CollectMarks(Node n, std::unordered_map<std::string, Node>& starts, std::unordered_map<std::string, Node>& ends) {
+  for (Node c = n.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const char* name = c.name();
+    if (name[0] == 'w' && name[1] == ':' && name[2] == 'b' && Is(c, "w:bookmarkStart"))
+      starts.emplace(c.attribute("w:name").value(), c);  // the first of a name wins
+    else if (name[0] == 'w' && name[1] == ':' && name[2] == 'b' && Is(c, "w:bookmarkEnd"))
+      ends.emplace(c.attribute("w:id").value(), c);
+    else if (Node f = c.first_child(); f && f.type() == pugi::node_element)
+      CollectMarks(c, starts, ends);
+  }
+}
+}  // namespace
+
+void Document::IndexBookmarks() const {
+  if (bookmarks_.stamp == RemovalCount()) return;
+  bookmarks_.starts.clear();
+  bookmarks_.ends.clear();
+  CollectMarks(body_, bookmarks_.starts, bookmarks_.ends);
+  bookmarks_.stamp = RemovalCount();
 }
 
 Node Document::FindBookmarkStart(std::string_view name) const {
-  return body_.find_node([&](Node n) { return Is(n, "w:bookmarkStart") && name == n.attribute("w:name").value(); });
+  IndexBookmarks();
+  auto it = bookmarks_.starts.find(std::string(name));
+  return it == bookmarks_.starts.end() ? Node() : it->second;
 }
 
 bool Document::HasBookmark(std::string_view name) const { return bool(FindBookmarkStart(name)); }
@@ -905,8 +950,8 @@ Position Document::MarkPosition(Node mark, bool isStart) const {
 Range Document::BookmarkRange(std::string_view name) const {
   Node start = FindBookmarkStart(name);
   if (!start) throw OfficeError("the document has no bookmark \"" + std::string(name) + "\"");
-  const std::string id = start.attribute("w:id").value();
-  Node end = body_.find_node([&](Node n) { return Is(n, "w:bookmarkEnd") && id == n.attribute("w:id").value(); });
+  auto found = bookmarks_.ends.find(start.attribute("w:id").value());
+  Node end = found == bookmarks_.ends.end() ? Node() : found->second;
   Range r;
   r.start = MarkPosition(start, true);
   r.end = end ? MarkPosition(end, false) : r.start;
@@ -929,9 +974,10 @@ Position Document::WriteText(Position at, std::string_view utf8, Node rPr) {
 
 Position Document::WriteCell(Node tc, std::string_view utf8, const Selection::PendingFont* pending) {
   pugi::xml_document props;
-  Node rPr = CellRunProps(tc, props);
-  if (pending && (pending->name || pending->size || pending->bold)) {
-    if (!rPr) rPr = props.append_child("w:rPr");
+  const bool changed = pending && (pending->name || pending->size || pending->bold);
+  Node rPr = CellRunProps(tc);
+  if (changed || (rPr && Is(rPr.parent(), "w:r"))) rPr = DetachProps(rPr, props);
+  if (changed) {
     if (pending->name) body::SetFontName(rPr, *pending->name);
     if (pending->bold) body::SetBold(rPr, *pending->bold);
     if (pending->size) body::SetFontSize(rPr, *pending->size);
@@ -952,7 +998,7 @@ void Document::DeleteRange(const Range& r) {
   for (Node b = NextBlock(r.start.para); b && b != r.end.para;) {
     Node n = NextBlock(b);
     RescueMarks(b, r.start.para);
-    b.parent().remove_child(b);
+    RemoveNode(b);
     b = n;
   }
   MergeParas(r.start.para, r.end.para);
@@ -977,10 +1023,10 @@ Table Document::AddTable(const Range& range, int rows, int columns) {
   pugi::xml_document holder;
   Node pPr = holder.append_child("w:pPr");
   if (Node own = p.child("w:pPr")) {
-    holder.remove_child(pPr);
+    RemoveNode(pPr);
     pPr = holder.append_copy(own);
     for (const char* drop : {"w:sectPr", "w:numPr", "w:pageBreakBefore", "w:pPrChange"})
-      if (Node d = pPr.child(drop)) pPr.remove_child(d);
+      if (Node d = pPr.child(drop)) RemoveNode(d);
   }
   const bool atSelection = selection_.kind_ == Selection::Kind::Text && selection_.start_ == range.start;
   if (atSelection && (selection_.pending_.name || selection_.pending_.size || selection_.pending_.bold))
@@ -1028,7 +1074,7 @@ Table Document::AddTable(const Range& range, int rows, int columns) {
   }
   if (replace) {
     RescueMarks(p, FirstParaIn(tbl));
-    container.remove_child(p);
+    RemoveNode(p);
   }
   KeepParagraphsAround(tbl);
   Node first = FirstRow(tbl);
@@ -1050,9 +1096,9 @@ void Document::AddField(const Range& range, std::string_view instruction, bool p
   if (!(range.start == range.end)) DeleteRange(range);
   const Position at = range.start;
   pugi::xml_document props;
-  Node rPr = RunPropsAt(at.para, at.offset, props);
+  Node rPr = RunPropsAt(at.para, at.offset);
   if (pending.name || pending.size || pending.bold) {
-    if (!rPr) rPr = props.append_child("w:rPr");
+    rPr = DetachProps(rPr, props);
     if (pending.name) body::SetFontName(rPr, *pending.name);
     if (pending.bold) body::SetBold(rPr, *pending.bold);
     if (pending.size) body::SetFontSize(rPr, *pending.size);
@@ -1062,7 +1108,7 @@ void Document::AddField(const Range& range, std::string_view instruction, bool p
   const Spot spot = Locate(at.para, at.offset);
   auto run = [&](const char* child) {
     Node r = InsertAt(spot, "w:r");
-    if (rPr) r.append_copy(rPr);
+    GiveProps(r, rPr);
     return r.append_child(child);
   };
   run("w:fldChar").append_attribute("w:fldCharType") = "begin";

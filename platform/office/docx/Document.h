@@ -42,12 +42,14 @@
 // Every operation that cannot be done (a missing bookmark, no table at the
 // selection, a range across cells) throws OfficeError and changes nothing.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "opc/Package.h"
@@ -262,7 +264,11 @@ class Document {
   Document();
   void Load(Package pkg);
   void Trace(std::string_view text, const Position& where) const;
+  // The bookmarks by name and their ends by id, kept while no node is removed
+  // (bookmark nodes are only ever moved or removed, never made by the layer).
+  void IndexBookmarks() const;
   pugi::xml_node FindBookmarkStart(std::string_view name) const;
+  Package Output() const;
   Position MarkPosition(pugi::xml_node mark, bool isStart) const;
   // Replaces a cell's content by a text; returns the point after it.
   Position WriteCell(pugi::xml_node tc, std::string_view utf8, const Selection::PendingFont* pending);
@@ -280,6 +286,13 @@ class Document {
   bool hasClip_ = false;
   bool updateFields_ = false;
   Tracer tracer_;
+  static constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};
+  struct BookmarkIndex {
+    std::uint64_t stamp = kNoStamp;
+    std::unordered_map<std::string, pugi::xml_node> starts;  // by name
+    std::unordered_map<std::string, pugi::xml_node> ends;    // by id
+  };
+  mutable BookmarkIndex bookmarks_;
 };
 
 }  // namespace office::docx
