@@ -68,6 +68,9 @@ Member ZeroMember() {
 DataReader::DataReader(const std::string& path)
     : in_(std::make_unique<plat::ArchiveReader>(plat::ToNativePath(path))) {}
 
+DataReader::DataReader(const void* data, std::size_t size)
+    : in_(std::make_unique<plat::ArchiveReader>(data, size)) {}
+
 DataReader::~DataReader() = default;
 
 void DataReader::ReadHeaderRecord(Header& h) {
@@ -152,6 +155,10 @@ float GetEstimateExtreme(const std::string& path, int which) {
 
 void CheckDataFile(const std::string& path) {
   DataReader reader(path);
+  CheckData(reader);
+}
+
+void CheckData(DataReader& reader) {
   try {
     Header h;
     reader.ReadHeader(h);

@@ -32,6 +32,8 @@ class DataReader {
  public:
   // Opens the file for binary reading; throws plat::ArchiveError when it cannot.
   explicit DataReader(const std::string& path);
+  // Reads bytes in memory that outlive the reader.
+  DataReader(const void* data, std::size_t size);
   ~DataReader();
   DataReader(const DataReader&) = delete;
   DataReader& operator=(const DataReader&) = delete;
@@ -82,5 +84,7 @@ float GetEstimateExtreme(const std::string& path, int which);
 // a report is begun. Throws DataFormatError ("文件格式不正确！"), or
 // plat::ArchiveError when the file cannot be opened.
 void CheckDataFile(const std::string& path);
+// The same walk over a reader at its start.
+void CheckData(DataReader& reader);
 
 }  // namespace report

@@ -320,64 +320,25 @@ std::vector<Node> Selection::SelectedCells() const {
   return cells;
 }
 
-int Selection::MoveLeft(Unit unit, int count) {
-  int moved = 0;
-  if (unit == Unit::Character) {
-    Position p = Start();
-    if (!IsCollapsed() && count > 0) {
-      ++moved;
-      --count;
-    }
-    for (; count > 0; --count, ++moved) {
-      if (p.offset > 0) {
-        --p.offset;
-      } else if (Node q = PrevParaInOrder(p.para)) {
-        p = {q, ParaLength(q)};
-      } else {
-        break;
-      }
-    }
-    Collapse(p);
-    return moved;
-  }
-  if (unit == Unit::Cell) {
-    Node cur;
-    if (kind_ == Kind::Cells && !cell_) {
-      if (count <= 0) return 0;
-      cur = FirstCell(firstRow_);
-      ++moved;
-      --count;
-    } else {
-      cur = kind_ == Kind::Cells ? cell_ : EnclosingCell(Start().para);
-      if (!cur) return 0;
-    }
-    for (; count > 0; --count) {
-      Node prev = PrevCell(cur);
-      if (!prev)
-        if (Node r = PrevRow(cur.parent())) prev = LastCell(r);
-      if (!prev) break;
-      cur = prev;
-      ++moved;
-    }
-    if (moved > 0) SelectCells(cur.parent(), cur.parent(), cur);
-    return moved;
-  }
-  throw OfficeError("MoveLeft takes characters or cells");
-}
+int Selection::MoveLeft(Unit unit, int count) { return MoveAcross(false, unit, count); }
+int Selection::MoveRight(Unit unit, int count) { return MoveAcross(true, unit, count); }
+int Selection::MoveUp(Unit unit, int count) { return MoveAlong(false, unit, count); }
+int Selection::MoveDown(Unit unit, int count) { return MoveAlong(true, unit, count); }
 
-int Selection::MoveRight(Unit unit, int count) {
+int Selection::MoveAcross(bool right, Unit unit, int count) {
   int moved = 0;
   if (unit == Unit::Character) {
-    Position p = End();
+    // a selection first collapses to its start (left) or end (right)
+    Position p = right ? End() : Start();
     if (!IsCollapsed() && count > 0) {
       ++moved;
       --count;
     }
     for (; count > 0; --count, ++moved) {
-      if (p.offset < ParaLength(p.para)) {
-        ++p.offset;
-      } else if (Node q = NextParaInOrder(p.para)) {
-        p = {q, 0};
+      if (right ? p.offset < ParaLength(p.para) : p.offset > 0) {
+        p.offset += right ? 1 : -1;
+      } else if (Node q = right ? NextParaInOrder(p.para) : PrevParaInOrder(p.para)) {
+        p = {q, right ? 0 : ParaLength(q)};
       } else {
         break;
       }
@@ -388,18 +349,19 @@ int Selection::MoveRight(Unit unit, int count) {
   if (unit == Unit::Cell) {
     Node cur;
     if (kind_ == Kind::Cells && !cell_) {
+      // several cells: the first step selects the last (right) or first (left) of them
       if (count <= 0) return 0;
-      cur = LastCell(lastRow_);
+      cur = right ? LastCell(lastRow_) : FirstCell(firstRow_);
       ++moved;
       --count;
     } else {
-      cur = kind_ == Kind::Cells ? cell_ : EnclosingCell(End().para);
+      cur = kind_ == Kind::Cells ? cell_ : EnclosingCell(right ? End().para : Start().para);
       if (!cur) return 0;
     }
     for (; count > 0; --count) {
-      Node next = NextCell(cur);
+      Node next = right ? NextCell(cur) : PrevCell(cur);
       if (!next)
-        if (Node r = NextRow(cur.parent())) next = FirstCell(r);
+        if (Node r = right ? NextRow(cur.parent()) : PrevRow(cur.parent())) next = right ? FirstCell(r) : LastCell(r);
       if (!next) break;
       cur = next;
       ++moved;
@@ -407,30 +369,15 @@ int Selection::MoveRight(Unit unit, int count) {
     if (moved > 0) SelectCells(cur.parent(), cur.parent(), cur);
     return moved;
   }
-  throw OfficeError("MoveRight takes characters or cells");
+  throw OfficeError(right ? "MoveRight takes characters or cells" : "MoveLeft takes characters or cells");
 }
 
-int Selection::MoveDown(Unit unit, int count) {
-  if (unit != Unit::Line) throw OfficeError("MoveDown takes lines");
+int Selection::MoveAlong(bool down, Unit unit, int count) {
+  if (unit != Unit::Line) throw OfficeError(down ? "MoveDown takes lines" : "MoveUp takes lines");
   Position p = End();
   int moved = 0;
   for (; count > 0; --count) {
-    Node q = NextLine(p.para);
-    if (!q) break;
-    p.para = q;
-    ++moved;
-  }
-  p.offset = std::min(p.offset, ParaLength(p.para));
-  Collapse(p);
-  return moved;
-}
-
-int Selection::MoveUp(Unit unit, int count) {
-  if (unit != Unit::Line) throw OfficeError("MoveUp takes lines");
-  Position p = End();
-  int moved = 0;
-  for (; count > 0; --count) {
-    Node q = PrevLine(p.para);
+    Node q = down ? NextLine(p.para) : PrevLine(p.para);
     if (!q) break;
     p.para = q;
     ++moved;

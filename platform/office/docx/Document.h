@@ -192,6 +192,8 @@ class Selection {
     std::optional<bool> bold;
   };
 
+  int MoveAcross(bool right, Unit unit, int count);
+  int MoveAlong(bool down, Unit unit, int count);
   Position Start() const;
   Position End() const;
   void Collapse(Position p);
