@@ -9,6 +9,7 @@
 #include "docx/Body.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
+#include "xlsx/Workbook.h"
 
 namespace report {
 
@@ -36,6 +37,34 @@ std::string Lower(std::string s) {
   return s;
 }
 
+void SaveReport(const office::docx::Document& doc, const std::string& path) { doc.SaveAs(path); }
+void SaveReport(const office::xlsx::Workbook& book, const std::string& path) { book.Save(path); }
+
+// Opens the template, lets the format's builder fill it and saves the report;
+// nothing is written unless the builder has run to its end.
+template <class Doc, class Open>
+ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std::string& templatePath,
+                      const std::string& reportPath, Doc* ReportContext::*slot, Open open) {
+  std::unique_ptr<Doc> report;
+  try {
+    report = open(templatePath);
+  } catch (const std::exception&) {
+    return Fail("报告模板无法读取：" + templatePath);
+  }
+  ctx.*slot = report.get();
+  try {
+    format.build(ctx);
+  } catch (const std::exception&) {
+    return Fail();
+  }
+  try {
+    SaveReport(*report, reportPath);
+  } catch (const std::exception&) {
+    return Fail("无法写入报告文件：" + reportPath);
+  }
+  return ReportOutcome::Written;
+}
+
 }  // namespace
 
 RegisterReportFormat::RegisterReportFormat(ReportFormat format) {
@@ -61,12 +90,12 @@ void ReportContext::TypeAt(const char* bookmark, const std::string& text) {
 
 void TemplateLint::RequireBookmarks(const std::vector<const char*>& names) {
   for (const char* n : names)
-    if (!doc_.HasBookmark(n)) Fail(std::string("no bookmark ") + n);
+    if (!doc_->HasBookmark(n)) Fail(std::string("no bookmark ") + n);
 }
 
 void TemplateLint::RequireBookmarkInRow(const char* name, int cells) {
-  if (!doc_.HasBookmark(name)) return Fail(std::string("no bookmark ") + name);
-  const pugi::xml_node tc = office::docx::body::EnclosingCell(doc_.BookmarkRange(name).start.para);
+  if (!doc_->HasBookmark(name)) return Fail(std::string("no bookmark ") + name);
+  const pugi::xml_node tc = office::docx::body::EnclosingCell(doc_->BookmarkRange(name).start.para);
   if (!tc) return Fail(std::string("bookmark ") + name + " is not in a table");
   int n = 0;
   for (pugi::xml_node c = office::docx::body::FirstCell(tc.parent()); c; c = office::docx::body::NextCell(c)) ++n;
@@ -128,28 +157,15 @@ ReportOutcome MakeReport(const ReportRequest& req) {
   const std::string templatePath = plat::JoinPath(ctx.templateDir, name);
   if (!FileExists(templatePath)) return Fail("找不到报告模板：" + templatePath);
 
-  if (format->kind == OfficeKind::Word) {
-    std::unique_ptr<office::docx::Document> doc;
-    try {
-      doc = office::docx::Document::Open(templatePath);
-    } catch (const std::exception&) {
-      return Fail("报告模板无法读取：" + templatePath);
-    }
-    doc->SetTracer(req.tracer);
-    ctx.word = doc.get();
-    try {
-      format->build(ctx);
-    } catch (const std::exception&) {
-      return Fail();
-    }
-    try {
-      doc->SaveAs(req.reportPath);
-    } catch (const std::exception&) {
-      return Fail("无法写入报告文件：" + req.reportPath);
-    }
-    return ReportOutcome::Written;
-  }
-  return Fail("Excel 报告尚未提供。");
+  if (format->kind == OfficeKind::Word)
+    return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::word, [&](const std::string& path) {
+      auto doc = office::docx::Document::Open(path);
+      doc->SetTracer(req.tracer);
+      return doc;
+    });
+  return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::excel, [](const std::string& path) {
+    return std::make_unique<office::xlsx::Workbook>(office::xlsx::Workbook::FromTemplate(path));
+  });
 }
 
 }  // namespace report

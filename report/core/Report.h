@@ -11,6 +11,10 @@
 #include "DataFile.h"
 #include "docx/Document.h"
 
+namespace office::xlsx {
+class Workbook;
+}
+
 namespace report {
 
 // The fifteen formats of the report dialog, by index (the format code).
@@ -27,6 +31,7 @@ struct ReportContext {
   Header header;               // ReportHeader
   std::string reportDate;      // today, "yyyy年mm月dd日"
   office::docx::Document* word = nullptr;  // the report, for Word formats
+  office::xlsx::Workbook* excel = nullptr;  // the report, for the Excel format
 
   office::docx::Selection& Sel() { return word->GetSelection(); }
   // Selects a bookmark and types a text there.
@@ -57,8 +62,10 @@ std::vector<const ReportFormat*> AllFormats();
 // Checks that a template holds what its builder walks.
 class TemplateLint {
  public:
-  explicit TemplateLint(office::docx::Document& doc) : doc_(doc) {}
-  office::docx::Document& Doc() { return doc_; }
+  explicit TemplateLint(office::docx::Document& doc) : doc_(&doc) {}
+  explicit TemplateLint(office::xlsx::Workbook& book) : book_(&book) {}
+  office::docx::Document& Doc() { return *doc_; }
+  office::xlsx::Workbook* Book() { return book_; }
   void RequireBookmarks(const std::vector<const char*>& names);
   // The bookmark lies in a table row of `cells` cells.
   void RequireBookmarkInRow(const char* name, int cells);
@@ -66,7 +73,8 @@ class TemplateLint {
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
-  office::docx::Document& doc_;
+  office::docx::Document* doc_ = nullptr;
+  office::xlsx::Workbook* book_ = nullptr;
   std::vector<std::string> problems_;
 };
 

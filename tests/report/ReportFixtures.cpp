@@ -1,6 +1,8 @@
 #include "ReportFixtures.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 
 #include "Report.h"
@@ -110,4 +112,20 @@ int RunCommand(const std::string& command, std::string* output) {
   const int status = pclose(p);
   if (output) *output = out;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ConvertToPdf(const std::string& report, std::string* text) {
+  const std::filesystem::path in(report);
+  const std::string dir = in.parent_path().string();
+  std::string out;
+  // a profile of its own, so that conversions never wait for each other
+  if (RunCommand("soffice -env:UserInstallation=file://" + dir + "/lo_profile --headless --convert-to pdf --outdir " +
+                     dir + " " + report,
+                 &out) != 0)
+    return -1;
+  const std::string pdf = (in.parent_path() / in.stem()).string() + ".pdf";
+  if (RunCommand("pdfinfo " + pdf, &out) != 0) return -1;
+  const std::size_t at = out.find("Pages:");
+  if (text) RunCommand("pdftotext -layout " + pdf + " -", text);
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
 }

@@ -59,3 +59,7 @@ std::vector<std::string> TableRows(office::docx::Table table);
 
 // Runs a command; returns its exit code and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// Converts a report (Word or Excel) to PDF in its folder with LibreOffice;
+// returns the PDF's page count (-1 when the conversion failed) and its text.
+int ConvertToPdf(const std::string& report, std::string* text = nullptr);

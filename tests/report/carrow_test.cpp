@@ -173,6 +173,16 @@ TEST_F(CarrowTest, TheReportIsMadeOpenedAndAnnouncedOnlyOnSuccess) {
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"输出报告完毕！"});
   EXPECT_EQ(opened_.size(), 1u);
 
+  // the Excel format writes a workbook
+  script_.Clear();
+  ASSERT_EQ(Run(data, [](plat::Dialog& d) {
+              d.ChooseItem(CReportDlg::kFormat, 7);
+              d.Click(plat::kIdOk);
+            }),
+            0);
+  EXPECT_TRUE(fs::exists(Path("run.xlsx")));
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"输出报告完毕！"});
+
   // a file that is no data file: its message, no report, no closing message
   script_.Clear();
   opened_.clear();

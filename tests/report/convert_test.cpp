@@ -17,25 +17,6 @@ std::string Squeezed(std::string s) {
   return out;
 }
 
-// Converts a report to PDF in its folder; returns the PDF's text, pages in `pages`.
-std::string ConvertToPdf(const std::string& report, int* pages) {
-  const fs::path in(report);
-  const std::string dir = in.parent_path().string();
-  std::string out;
-  const std::string profile = "file://" + dir + "/lo_profile";
-  const int code = RunCommand("soffice -env:UserInstallation=" + profile + " --headless --convert-to pdf --outdir " +
-                                  dir + " " + report,
-                              &out);
-  EXPECT_EQ(code, 0) << out;
-  const std::string pdf = (in.parent_path() / in.stem()).string() + ".pdf";
-  EXPECT_TRUE(fs::exists(pdf)) << out;
-  RunCommand("pdfinfo " + pdf, &out);
-  const std::size_t at = out.find("Pages:");
-  *pages = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
-  RunCommand("pdftotext -layout " + pdf + " -", &out);
-  return out;
-}
-
 }  // namespace
 
 TEST(ReportConversion, Beijing2OpensInLibreOfficeWithItsPages) {
@@ -47,9 +28,9 @@ TEST(ReportConversion, Beijing2OpensInLibreOfficeWithItsPages) {
   spec.batch = 1;
   const std::string data = WriteDataFile("convert_bj2.HTD", spec);
   ASSERT_TRUE(RunReport(1, data, dir + "/bj2.docx").written);
-  int pages = 0;
-  const std::string text = Squeezed(ConvertToPdf(dir + "/bj2.docx", &pages));
-  EXPECT_EQ(pages, 5);
+  std::string pdfText;
+  EXPECT_EQ(ConvertToPdf(dir + "/bj2.docx", &pdfText), 5);
+  const std::string text = Squeezed(pdfText);
   // the page fields are computed by the reader: 共5页 on the pages 2 to 5
   for (int p = 2; p <= 5; ++p) EXPECT_NE(text.find("共5页，第" + std::to_string(p) + "页"), std::string::npos) << p;
   EXPECT_NE(text.find("12构件12"), std::string::npos);

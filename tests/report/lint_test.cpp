@@ -5,15 +5,22 @@
 
 #include "Report.h"
 #include "ReportFixtures.h"
+#include "xlsx/Workbook.h"
 
 TEST(ReportTemplates, EachTemplateHoldsWhatItsBuilderWalks) {
   const auto formats = report::AllFormats();
   ASSERT_FALSE(formats.empty());
   for (const report::ReportFormat* f : formats) {
-    if (f->kind != report::OfficeKind::Word) continue;
     for (const std::string& name : {f->singleTemplate, f->batchTemplate}) {
       const std::string path = TemplateDir() + "/" + name;
       ASSERT_TRUE(std::filesystem::exists(path)) << path;
+      if (f->kind == report::OfficeKind::Excel) {
+        office::xlsx::Workbook book = office::xlsx::Workbook::FromTemplate(path);
+        report::TemplateLint lint(book);
+        if (f->lint) f->lint(lint);
+        EXPECT_TRUE(lint.Problems().empty()) << name << ": " << lint.Problems().front();
+        continue;
+      }
       std::unique_ptr<office::docx::Document> doc;
       ASSERT_NO_THROW(doc = office::docx::Document::Open(path)) << path;
       report::TemplateLint lint(*doc);
@@ -27,7 +34,7 @@ TEST(ReportTemplates, EachTemplateHoldsWhatItsBuilderWalks) {
   }
 }
 
-TEST(ReportTemplates, TheLintSeesAMissingBookmarkAndAWrongRow) {
+TEST(ReportTemplates, TheLintSeesWhatATemplateLacks) {
   auto doc = office::docx::Document::Open(TemplateDir() + "/BjReb.dotx");
   report::TemplateLint lint(*doc);
   lint.RequireBookmarks({"报告编号", "没有这个书签"});
@@ -38,4 +45,10 @@ TEST(ReportTemplates, TheLintSeesAMissingBookmarkAndAWrongRow) {
   EXPECT_EQ(lint.Problems()[0], "no bookmark 没有这个书签");
   EXPECT_EQ(lint.Problems()[1], "the row of 检测结果 has 7 cells, not 6");
   EXPECT_EQ(lint.Problems()[2], "bookmark 工程概况 is not in a table");
+
+  office::xlsx::Workbook book = office::xlsx::Workbook::FromTemplate(TemplateDir() + "/JxReb.xltx");
+  book.Rename(book.SheetNamed("Sheet2"), "Other");
+  report::TemplateLint sheets(book);
+  report::FindFormat(7)->lint(sheets);
+  EXPECT_EQ(sheets.Problems(), std::vector<std::string>{"no sheet Sheet2"});
 }
