@@ -153,6 +153,17 @@ float GetEstimateExtreme(const std::string& path, int which) {
   }
 }
 
+void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first) {
+  h = ZeroHeader();
+  first = ZeroMember();
+  try {
+    DataReader reader(path);
+    reader.ReadHeader(h);
+    reader.ReadMemberRecord(first);
+  } catch (const std::exception&) {
+  }
+}
+
 void CheckDataFile(const std::string& path) {
   DataReader reader(path);
   CheckData(reader);

@@ -78,6 +78,9 @@ std::int32_t GetBlobBlockLength(const std::string& path);
 // The smallest (which 0) or largest (which nonzero) estimate over the members
 // whose valid flag is above 0; 1000 or 0 without one; 0 on any failure.
 float GetEstimateExtreme(const std::string& path, int which);
+// The header and the first member record, valid or not, as the header sections
+// read them: what fails to read stays zero, and no failure passes.
+void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first);
 
 // The whole file walked in the reading order, so that a file that is no
 // rebound data file (a negative count, records past its end) is refused before

@@ -6,6 +6,7 @@
 
 #include "ReportFixtures.h"
 #include "archive/SafeFile.h"
+#include "text/TextFile.h"
 #include "xlsx/Workbook.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,34 @@ TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
   r = RunReport(kExcel, WriteDataFile("nosheet.HTD", Thirteen()), Out("nosheet.xlsx"), dir);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
   EXPECT_FALSE(fs::exists(Out("nosheet.xlsx")));
+}
+
+TEST(ExcelReport, EveryVersionAndHtdtoolGiveTheSameRows) {
+  // areas, original areas and an attachment block are read past in every version
+  std::vector<std::string> first;
+  for (int version = 0; version <= 3; ++version) {
+    FileSpec spec = Thirteen();
+    spec.version = version;
+    spec.members[0].originals = 2;
+    spec.members[5].originals = 1;
+    spec.attachments = {"blob"};
+    Workbook book = Make(spec, "xversion" + std::to_string(version));
+    std::vector<std::string> rows;
+    for (int row : {13, 18, 43, 48, 73}) rows.push_back(Row(book.Sheet(0), row));
+    if (version == 0) first = rows;
+    EXPECT_EQ(rows, first) << version;
+  }
+  EXPECT_EQ(first[1], "6|构件7|C30|2015年02月01日|26.0|2.00|23.4|23.0");
+
+  const std::string data = WriteDataFile("xtool.HTD", Thirteen());
+  std::string out;
+  ASSERT_EQ(RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool report 7 " + data + " " + Out("xtool.xlsx") +
+                           " --date 2015年03月05日",
+                       &out),
+            0)
+      << out;
+  ASSERT_TRUE(RunReport(kExcel, data, Out("xdirect.xlsx")).written);
+  EXPECT_EQ(plat::ReadFileBytes(Out("xtool.xlsx")), plat::ReadFileBytes(Out("xdirect.xlsx")));
 }
 
 TEST(ExcelReport, LibreOfficeAndOpenpyxlReadIt) {

@@ -588,6 +588,14 @@ Node SplitPara(Node p, int offset) {
   return q;
 }
 
+InsertPoint BlockInsertPoint(Node p, int offset) {
+  const int len = ParaLength(p);
+  if (len == 0) return {p, true};
+  if (offset == 0) return {p, false};
+  if (offset >= len) return {p.next_sibling(), false};
+  return {SplitPara(p, offset), false};
+}
+
 void MergeParas(Node p, Node next) {
   for (Node c = next.first_child(); c;) {
     Node n = c.next_sibling();

@@ -117,6 +117,14 @@ void DeleteInPara(Node p, int from, int to);
 // Splits a paragraph at an offset; the second part (returned) follows it with
 // the same paragraph properties (a section break stays with the second part).
 Node SplitPara(Node p, int offset);
+// Where blocks inserted at an offset of a paragraph go: before `anchor`
+// (appended to the paragraph's container when null). An empty paragraph gives
+// way to them (`replace`); one cut inside is split at the offset.
+struct InsertPoint {
+  Node anchor;
+  bool replace = false;
+};
+InsertPoint BlockInsertPoint(Node p, int offset);
 // Appends the content of `next` to `p` and removes `next`.
 void MergeParas(Node p, Node next);
 // Empties a cell to one paragraph (keeping the first paragraph's properties

@@ -629,19 +629,7 @@ void Selection::Paste() {
   Node p = at.para;
   Node container = p.parent();
   Node root = doc_->clipboard_.child("clip");
-  Node anchor;  // pasted blocks go before this node (appended when null)
-  bool replace = false;
-  const int len = ParaLength(p);
-  if (len == 0) {
-    anchor = p;
-    replace = true;
-  } else if (at.offset == 0) {
-    anchor = p;
-  } else if (at.offset >= len) {
-    anchor = p.next_sibling();
-  } else {
-    anchor = SplitPara(p, at.offset);
-  }
+  const auto [anchor, replace] = BlockInsertPoint(p, at.offset);
   Node first, last;
   for (Node b = FirstBlock(root); b; b = NextBlock(b)) {
     Node copy = anchor ? container.insert_copy_before(b, anchor) : container.append_copy(b);
@@ -965,7 +953,6 @@ Table Document::AddTable(const Range& range, int rows, int columns) {
   const Position at = range.start;
   Node p = at.para;
   Node container = p.parent();
-  const int len = ParaLength(p);
   // the table's paragraphs take the paragraph's properties and the pending font
   pugi::xml_document holder;
   Node pPr = holder.append_child("w:pPr");
@@ -979,18 +966,7 @@ Table Document::AddTable(const Range& range, int rows, int columns) {
   if (atSelection && (selection_.pending_.name || selection_.pending_.size || selection_.pending_.bold))
     selection_.ApplyPending(EnsureChild(pPr, "w:rPr"));
 
-  Node anchor;
-  bool replace = false;
-  if (len == 0) {
-    anchor = p;
-    replace = true;
-  } else if (at.offset == 0) {
-    anchor = p;
-  } else if (at.offset >= len) {
-    anchor = p.next_sibling();
-  } else {
-    anchor = SplitPara(p, at.offset);
-  }
+  const auto [anchor, replace] = BlockInsertPoint(p, at.offset);
   Node tbl = anchor ? container.insert_child_before("w:tbl", anchor) : container.append_child("w:tbl");
   Node tblPr = tbl.append_child("w:tblPr");
   Node w = tblPr.append_child("w:tblW");

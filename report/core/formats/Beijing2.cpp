@@ -152,13 +152,9 @@ void WriteBj2Conclusion(ReportContext& c) {
 }
 
 void WriteBj2Basis(ReportContext& c) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   auto& s = c.Sel();
   auto type = [&](const std::string& text) { Step([&] { s.TypeText(text); }); };
   auto field = [&](const char* code) { Step([&] { c.word->AddField(s.GetRange(), code, true); }); };

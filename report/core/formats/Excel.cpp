@@ -18,13 +18,9 @@ constexpr int kSlots = 6;
 
 // The header cells of a sheet; every step goes on past a failure of its own.
 void WriteXlsHeader(ReportContext& c, Worksheet& sheet) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   Step([&] {
     office::xlsx::FontChange font;
     font.name = "宋体";
