@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-noto-cjk xvfb xauth socat
   poppler-utils
   libreoffice-calc-nogui python3-openpyxl
+  libreoffice-writer-nogui python3-docx
 )
 
 missing=()

@@ -1,0 +1,20 @@
+// Carrow: makes a testing unit's report from a rebound data file and a
+// region's report template.
+#include <QApplication>
+
+#include "ReportDlg.h"
+#include "notify/Messages.h"
+#include "ui/Prompts.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Carrow");
+  plat::UiMessageSink sink;
+  plat::SetMessageSink(&sink);
+  // Rebound passes the data file as the command line.
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+  const int code = RunCarrow(commandLine);
+  plat::SetMessageSink(nullptr);
+  return code;
+}

@@ -1,0 +1,171 @@
+#include "Report.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+#include "Formatting.h"
+#include "HTFile.h"
+#include "docx/Body.h"
+#include "fs/Paths.h"
+#include "notify/Messages.h"
+#include "xlsx/Workbook.h"
+
+namespace report {
+
+const char* const kFormatNames[kFormatCount] = {"北京", "北京2", "江苏", "山东", "浙江", "全国",  "江西", "Excel",
+                                                "黑龙江", "江西2", "天津", "湖北", "湘西", "广东", "福建"};
+
+namespace {
+
+std::map<int, ReportFormat>& Registry() {
+  static std::map<int, ReportFormat> formats;
+  return formats;
+}
+
+const char kRunFailed[] = "生成报告出错！";
+
+ReportOutcome Fail(const std::string& detail = {}) {
+  plat::ShowMessage(detail.empty() ? std::string(kRunFailed) : std::string(kRunFailed) + "\n" + detail,
+                    plat::Buttons::Ok, plat::Icon::Warning);
+  return ReportOutcome::Failed;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+void SaveReport(const office::docx::Document& doc, const std::string& path) { doc.SaveAs(path); }
+void SaveReport(const office::xlsx::Workbook& book, const std::string& path) { book.Save(path); }
+
+// Opens the template, lets the format's builder fill it and saves the report;
+// nothing is written unless the builder has run to its end.
+template <class Doc, class Open>
+ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std::string& templatePath,
+                      const std::string& reportPath, Doc* ReportContext::*slot, Open open) {
+  std::unique_ptr<Doc> report;
+  try {
+    report = open(templatePath);
+  } catch (const std::exception&) {
+    return Fail("报告模板无法读取：" + templatePath);
+  }
+  ctx.*slot = report.get();
+  try {
+    format.build(ctx);
+  } catch (const std::exception&) {
+    return Fail();
+  }
+  try {
+    SaveReport(*report, reportPath);
+  } catch (const std::exception&) {
+    return Fail("无法写入报告文件：" + reportPath);
+  }
+  return ReportOutcome::Written;
+}
+
+}  // namespace
+
+RegisterReportFormat::RegisterReportFormat(ReportFormat format) {
+  const int index = format.index;
+  Registry()[index] = std::move(format);
+}
+
+const ReportFormat* FindFormat(int index) {
+  auto it = Registry().find(index);
+  return it == Registry().end() ? nullptr : &it->second;
+}
+
+std::vector<const ReportFormat*> AllFormats() {
+  std::vector<const ReportFormat*> out;
+  for (const auto& [index, f] : Registry()) out.push_back(&f);
+  return out;
+}
+
+void ReportContext::TypeAt(const char* bookmark, const std::string& text) {
+  Sel().SelectBookmark(bookmark);
+  Sel().TypeText(text);
+}
+
+void TemplateLint::RequireBookmarks(const std::vector<const char*>& names) {
+  for (const char* n : names)
+    if (!doc_->HasBookmark(n)) Fail(std::string("no bookmark ") + n);
+}
+
+void TemplateLint::RequireBookmarkInRow(const char* name, int cells) {
+  if (!doc_->HasBookmark(name)) return Fail(std::string("no bookmark ") + name);
+  const pugi::xml_node tc = office::docx::body::EnclosingCell(doc_->BookmarkRange(name).start.para);
+  if (!tc) return Fail(std::string("bookmark ") + name + " is not in a table");
+  int n = 0;
+  for (pugi::xml_node c = office::docx::body::FirstCell(tc.parent()); c; c = office::docx::body::NextCell(c)) ++n;
+  if (n != cells)
+    Fail(std::string("the row of ") + name + " has " + std::to_string(n) + " cells, not " + std::to_string(cells));
+}
+
+namespace {
+// The last "." of the file name; a dot in a folder name is no extension.
+std::size_t ExtensionDot(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t sep = path.find_last_of("/\\");
+  return dot != std::string::npos && (sep == std::string::npos || dot > sep) ? dot : std::string::npos;
+}
+}  // namespace
+
+std::string StripExtension(const std::string& path) {
+  const std::size_t dot = ExtensionDot(path);
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string GetExtension(const std::string& path) {
+  const std::size_t dot = ExtensionDot(path);
+  return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string WithReportExtension(const std::string& path, int format) {
+  const std::string wanted = format == kExcelFormat ? ".xlsx" : ".docx";
+  if (Lower(GetExtension(path)) == wanted) return path;
+  return StripExtension(path) + wanted;
+}
+
+ReportOutcome MakeReport(const ReportRequest& req) {
+  ReportContext ctx;
+  ctx.dataFileName = req.dataFile;
+  ctx.templateDir = req.templateDir;
+  ctx.reportDate = req.reportDate.empty() ? TodayText() : req.reportDate;
+
+  // The data file: refused as a whole when it is no rebound data file.
+  try {
+    CheckDataFile(ctx.dataFileName);
+    DataReader reader(ctx.dataFileName);
+    reader.ReadHeaderRecord(ctx.header);
+  } catch (const DataFormatError& e) {
+    plat::ShowMessage(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
+    return ReportOutcome::Failed;
+  } catch (const std::exception&) {
+    return Fail("无法读取数据文件：" + ctx.dataFileName);
+  }
+  ctx.fileVersion = GetFileVersion(ctx.header);
+  if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX) return Fail();
+  ctx.batchMode = static_cast<std::int16_t>(ctx.header.m_BatchMode);
+
+  if (req.format < 0 || req.format >= kFormatCount) return ReportOutcome::NothingMade;
+  const ReportFormat* format = FindFormat(req.format);
+  if (!format) return Fail(std::string("“") + kFormatNames[req.format] + "”格式的报告尚未提供。");
+
+  const std::string& name = ctx.batchMode != 0 ? format->batchTemplate : format->singleTemplate;
+  const std::string templatePath = plat::JoinPath(ctx.templateDir, name);
+  if (!FileExists(templatePath)) return Fail("找不到报告模板：" + templatePath);
+
+  if (format->kind == OfficeKind::Word)
+    return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::word, [&](const std::string& path) {
+      auto doc = office::docx::Document::Open(path);
+      doc->SetTracer(req.tracer);
+      return doc;
+    });
+  return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::excel, [](const std::string& path) {
+    return std::make_unique<office::xlsx::Workbook>(office::xlsx::Workbook::FromTemplate(path));
+  });
+}
+
+}  // namespace report

@@ -1,0 +1,118 @@
+// The report run: a data file and a report format make a report file from the
+// format's template. Each format lives in its own file under formats/ and
+// registers itself in the format table with its templates and its builder.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DataFile.h"
+#include "docx/Document.h"
+
+namespace office::xlsx {
+class Workbook;
+}
+
+namespace report {
+
+// The fifteen formats of the report dialog, by index (the format code).
+inline constexpr int kFormatCount = 15;
+extern const char* const kFormatNames[kFormatCount];
+inline constexpr int kExcelFormat = 7;
+
+// What the builders share during one run.
+struct ReportContext {
+  std::string dataFileName;  // DataFileName
+  std::string templateDir;   // TemplateDir
+  std::int16_t fileVersion = 0;
+  std::int16_t batchMode = 0;  // the header's batch flag as a 16-bit integer
+  Header header;               // ReportHeader
+  std::string reportDate;      // today, "yyyy年mm月dd日"
+  office::docx::Document* word = nullptr;  // the report, for Word formats
+  office::xlsx::Workbook* excel = nullptr;  // the report, for the Excel format
+
+  office::docx::Selection& Sel() { return word->GetSelection(); }
+  // Selects a bookmark and types a text there.
+  void TypeAt(const char* bookmark, const std::string& text);
+};
+
+class TemplateLint;
+
+enum class OfficeKind { Word, Excel };
+
+struct ReportFormat {
+  int index = -1;
+  OfficeKind kind = OfficeKind::Word;
+  std::string singleTemplate;  // file name in the template folder
+  std::string batchTemplate;   // used when the batch flag is nonzero
+  std::function<void(ReportContext&)> build;
+  // What the builder needs of its template, for the template lint.
+  std::function<void(TemplateLint&)> lint;
+};
+
+// Formats register themselves from a static object in their own file.
+struct RegisterReportFormat {
+  explicit RegisterReportFormat(ReportFormat format);
+};
+const ReportFormat* FindFormat(int index);
+std::vector<const ReportFormat*> AllFormats();
+
+// Checks that a template holds what its builder walks.
+class TemplateLint {
+ public:
+  explicit TemplateLint(office::docx::Document& doc) : doc_(&doc) {}
+  explicit TemplateLint(office::xlsx::Workbook& book) : book_(&book) {}
+  office::docx::Document& Doc() { return *doc_; }
+  office::xlsx::Workbook* Book() { return book_; }
+  void RequireBookmarks(const std::vector<const char*>& names);
+  // The bookmark lies in a table row of `cells` cells.
+  void RequireBookmarkInRow(const char* name, int cells);
+  void Fail(const std::string& problem) { problems_.push_back(problem); }
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  office::docx::Document* doc_ = nullptr;
+  office::xlsx::Workbook* book_ = nullptr;
+  std::vector<std::string> problems_;
+};
+
+enum class ReportOutcome {
+  Written,      // the report file was saved
+  Failed,       // a message was shown; no report file was written
+  NothingMade,  // a format outside the table: nothing to do
+};
+
+struct ReportRequest {
+  std::string dataFile;
+  std::string reportPath;
+  std::string templateDir;
+  int format = 1;
+  std::string reportDate;               // empty: today
+  office::docx::Tracer tracer;          // where each typed text lands (development)
+};
+
+// MakeReport: reads the header, opens the template, runs the builder and saves
+// the report by the safe save. Messages go through plat::ShowMessage; a run
+// that fails shows "生成报告出错！" (with the template or file it could not
+// use) and leaves any earlier report of that name as it was.
+ReportOutcome MakeReport(const ReportRequest& request);
+
+// The report path with the extension of a format (".xlsx" for Excel, ".docx"
+// for the others) when its extension, compared without case, is another one.
+std::string WithReportExtension(const std::string& path, int format);
+// The path without the extension of its file name, and that extension with its
+// dot (empty without one). A dot in a folder's name starts no extension.
+std::string StripExtension(const std::string& path);
+std::string GetExtension(const std::string& path);
+
+// Runs steps that each may fail on their own, going on past every failure.
+template <class F> void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace report

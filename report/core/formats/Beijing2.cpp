@@ -1,0 +1,220 @@
+// Format 1, "北京2": one template for single members and batches. A header of
+// parties and repeated report numbers, overview, method, a results table with
+// a row inserted for each valid member, the batch result, the conclusion and
+// the basis block with page numbers.
+#include "Formatting.h"
+#include "Report.h"
+#include "notify/Messages.h"
+
+namespace report {
+namespace {
+
+using office::docx::Unit;
+
+void WriteBj2Header(ReportContext& c) {
+  const Header& h = c.header;
+  const std::string unit = FixedToText(h.m_TestUnit), number = FixedToText(h.m_ReportNo);
+  const std::string project = FixedToText(h.m_ProjectName);
+  c.TypeAt("报告编号", number);
+  c.TypeAt("工程名称", project);
+  c.TypeAt("委托单位", FixedToText(h.m_ClientUnit));
+  c.TypeAt("检测单位", unit);
+  c.TypeAt("报告日期", c.reportDate);
+  c.TypeAt("检测单位2", unit);
+  c.TypeAt("报告编号2", number);
+  c.TypeAt("工程名称2", project);
+  c.TypeAt("建设单位", FixedToText(h.m_OwnerUnit));
+  c.TypeAt("施工单位", FixedToText(h.m_BuildUnit));
+  c.TypeAt("设计单位", FixedToText(h.m_DesignUnit));
+  c.TypeAt("监理单位", FixedToText(h.m_SupervisionUnit));
+  c.TypeAt("监督单位", "");
+  c.TypeAt("工程地址", FixedToText(h.m_ProjectAddress));
+  c.TypeAt("结构类型", GetStructureType(h));
+  c.TypeAt("检测单位3", unit);
+  c.TypeAt("报告编号3", number);
+  c.TypeAt("检测单位4", unit);
+  c.TypeAt("报告编号4", number);
+  c.TypeAt("检测单位5", unit);
+  c.TypeAt("报告编号5", number);
+}
+
+void WriteBj2Overview(ReportContext& c) {
+  const Header& h = c.header;
+  std::string text = "受" + FixedToText(h.m_ClientUnit) + "的委托，";
+  if (c.batchMode == 0)
+    text += "对" + std::to_string(h.m_ValidCompCount) + "个构件的混凝土抗压强度进行检测。\r\n";
+  else if (c.batchMode == 1)
+    text += "对所有构件的混凝土抗压强度进行抽样检测。\r\n";
+  text += "该工程为" + GetStructureType(h) +
+          "结构，建筑面积     平米，地上   层，地下   层，开工日期为XXXX年X月X日，";
+  text += "混凝土设计强度等级为C" + std::to_string(h.m_BatchGrade) + "。";
+  c.TypeAt("工程概况", text);
+}
+
+void WriteBj2Method(ReportContext& c) {
+  const Header& h = c.header;
+  std::string text = "根据该工程现场的具体情况以及委托的要求，依据《回弹法检测混凝土抗压强度技术规程》（" +
+                     GetStandardName(FixedToText(h.m_CurveName)) + "），";
+  text += "对该工程构件的混凝土强度进行现场检测，随机抽取" + std::to_string(h.m_ValidCompCount) + "个构件，";
+  if (c.batchMode == 0) text += "按单个构件进行检测。";
+  else if (c.batchMode == 1) text += "按批构件进行检测。";
+  text += "（详见检测数据表第2页）。";
+  c.TypeAt("检测方法", text);
+}
+
+void WriteBj2SingleTable(ReportContext& c) {
+  try {
+    DataReader reader(c.dataFileName);
+    Header h;
+    reader.ReadHeader(h);
+    const int n = h.m_ValidCompCount;
+    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    auto& s = c.Sel();
+    s.SelectBookmark("检测结果");
+    s.SetFontSize(10.5);
+    if (n <= 0) return;
+    s.InsertRowsAbove(n);
+    s.GetRows().SetHeightRule(office::docx::HeightRule::Exactly);
+    s.GetRows().SetHeight(22.8);
+    s.MoveLeft(Unit::Cell, 1);
+    int k = 1;
+    Member m;
+    // only the inserted rows are written: a file with more valid members than
+    // its header counts would otherwise type into the rows below
+    for (int i = 0; i < h.m_CompCount && k <= n; ++i) {
+      reader.ReadMember(m);
+      if (m.m_Valid != 1) continue;
+      s.TypeText(FormatNumber(k, "###"));
+      s.MoveRight(Unit::Cell);
+      s.TypeText(FixedToText(m.m_Name));
+      s.MoveRight(Unit::Cell);
+      s.MoveRight(Unit::Cell);
+      s.TypeText(RenderMean(m.m_Mean));
+      s.MoveRight(Unit::Cell);
+      s.TypeText(RenderSd(m.m_Sd));
+      s.MoveRight(Unit::Cell);
+      s.TypeText(RenderMinimum(m.m_Min, m.m_Estimate, bounds));
+      s.MoveRight(Unit::Cell);
+      s.TypeText(RenderEstimate(m.m_Estimate, bounds));
+      ++k;
+      if (k <= n) {
+        s.MoveDown(Unit::Line, 1);
+        s.HomeKey(Unit::Row);
+      }
+    }
+  } catch (const std::exception&) {
+    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+  }
+}
+
+void WriteBj2BatchResult(ReportContext& c) {
+  try {
+    Header h;
+    {
+      DataReader reader(c.dataFileName);
+      reader.ReadHeaderRecord(h);
+    }
+    auto& s = c.Sel();
+    s.SetBold(false);
+    s.SetFontName("宋体");
+    s.SetFontSize(12);
+    std::string text = "共抽检" + std::to_string(h.m_ValidCompCount) + "个构件，该批构件强度检验结果如下：";
+    text += "强度平均值为" + FormatNumber(h.m_BatchMean, "###.0") + "MPa，";
+    text += "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.00") + "MPa，";
+    text += "强度推定值为" + FormatNumber(h.m_BatchEstimate, "###.0") + "MPa，";
+    text += h.m_BatchEstimate >= h.m_BatchGrade ? "达到设计强度等级要求。" : "未达到设计强度等级要求。";
+    c.TypeAt("批结果", text);
+  } catch (const std::exception&) {
+    plat::ShowMessage("生成批处理结果出错！", plat::Buttons::Ok, plat::Icon::Information);
+  }
+}
+
+void WriteBj2Conclusion(ReportContext& c) {
+  const Header& h = c.header;
+  const int g = h.m_BatchGrade == 0 ? 30 : h.m_BatchGrade;
+  const std::string grade = std::to_string(g);
+  std::string text;
+  if (c.batchMode == 1) {
+    const float percent = h.m_BatchEstimate * 100.0f / static_cast<float>(g);
+    text = "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n共抽检" + std::to_string(h.m_ValidCompCount) +
+           "个构件，该批构件的混凝土强度推定值为" + FormatNumber(h.m_BatchEstimate, "###.0") +
+           "MPa，达到混凝土设计强度等级C" + grade + "的" + FormatNumber(percent, "##0.0") + "%。";
+  } else {
+    const float low = GetEstimateExtreme(c.dataFileName, 0);
+    const float high = GetEstimateExtreme(c.dataFileName, 1);
+    const float lowPercent = low * 100.0f / static_cast<float>(g);
+    const float highPercent = high * 100.0f / static_cast<float>(g);
+    text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" +
+           FormatNumber(low, "###.0") + "MPa～" + FormatNumber(high, "###.0") + "MPa，达到设计强度等级C" + grade +
+           "的" + FormatNumber(lowPercent, "##0.0") + "%～" + FormatNumber(highPercent, "##0.0") + "%。";
+  }
+  c.TypeAt("检测结论", text);
+}
+
+void WriteBj2Basis(ReportContext& c) {
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
+  auto& s = c.Sel();
+  auto type = [&](const std::string& text) { Step([&] { s.TypeText(text); }); };
+  auto field = [&](const char* code) { Step([&] { c.word->AddField(s.GetRange(), code, true); }); };
+  for (const char* mark : {"页码1", "页码2", "页码3", "页码4"}) {
+    Step([&] { s.SelectBookmark(mark); });
+    type("共");
+    field("NUMPAGES  ");
+    type("页，第");
+    field("PAGE  ");
+    type("页");
+  }
+  const std::string model = FixedToText(first.m_HammerModel);
+  Step([&] { c.TypeAt("检测依据1", "《回弹法检测混凝土抗压强度技术规程》（" + GetStandardName(FixedToText(h.m_CurveName)) + "）"); });
+  if (h.m_CorrectionMethod == 1) {
+    Step([&] { s.SelectBookmark("检测依据"); });
+    type("《钻芯法检测混凝土强度技术规程》（CECS 03:88）");
+    Step([&] { s.SelectBookmark("检测仪器"); });
+    type("取芯机、" + model + "型回弹仪、盒尺");
+  } else {
+    Step([&] { s.SelectBookmark("检测仪器"); });
+    type(model + "型回弹仪、盒尺");
+  }
+  Step([&] { s.SelectBookmark("检验时间"); });
+  type(FixedToText(first.m_TestDate));
+  Step([&] { s.SelectBookmark("检验人员"); });
+  type(FixedToText(first.m_Tester));
+  Step([&] { s.SelectBookmark("检测单位6"); });
+  type(FixedToText(h.m_TestUnit));
+}
+
+void MakeBj2Report(ReportContext& c) {
+  WriteBj2Header(c);
+  WriteBj2Overview(c);
+  WriteBj2Method(c);
+  WriteBj2SingleTable(c);
+  if (c.batchMode == 1) WriteBj2BatchResult(c);
+  WriteBj2Conclusion(c);
+  WriteBj2Basis(c);
+}
+
+const std::vector<const char*> kBookmarks = {
+    "报告编号", "工程名称",  "委托单位",  "检测单位",  "报告日期",  "检测单位2", "报告编号2", "工程名称2",
+    "建设单位", "施工单位",  "设计单位",  "监理单位",  "监督单位",  "工程地址",  "结构类型",  "检测单位3",
+    "报告编号3", "检测单位4", "报告编号4", "检测单位5", "报告编号5", "工程概况",  "检测方法",  "检测结果",
+    "批结果",   "检测结论",  "页码1",     "页码2",     "页码3",     "页码4",     "检测依据1", "检测依据",
+    "检测仪器", "检验时间",  "检验人员",  "检测单位6"};
+
+RegisterReportFormat beijing2({
+    .index = 1,
+    .kind = OfficeKind::Word,
+    .singleTemplate = "BjReb.dotx",
+    .batchTemplate = "BjReb.dotx",
+    .build = MakeBj2Report,
+    .lint =
+        [](TemplateLint& t) {
+          t.RequireBookmarks(kBookmarks);
+          // the member rows go above the row of 检测结果: seven cells a row
+          t.RequireBookmarkInRow("检测结果", 7);
+        },
+});
+
+}  // namespace
+}  // namespace report

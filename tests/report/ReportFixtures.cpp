@@ -1,0 +1,131 @@
+#include "ReportFixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "Report.h"
+#include "archive/SafeFile.h"
+#include "text/GbkText.h"
+
+using plat::G;
+
+std::string BuildDataFile(const FileSpec& s) {
+  int valid = 0;
+  for (const auto& m : s.members) valid += m.valid == 1;
+  RawBytes f = RawHeader(kVersionTexts[s.version], static_cast<int>(s.members.size()), G(s.curve));
+  f.I16(24, static_cast<std::int16_t>(s.validCount >= 0 ? s.validCount : valid));
+  f.Text(28, G("综合楼工程")).Text(128, G("新区一路8号")).Text(228, G("甲设计院")).Text(328, G("乙建设集团"));
+  f.Text(428, G("丙置业公司")).Text(528, G("丁监理公司")).Text(628, G("戊委托单位")).Text(728, G("己检测中心"));
+  f.Text(884, "BG-2015-07").Text(904, "WT-9").Text(924, "JY-3");
+  f.I16(880, static_cast<std::int16_t>(s.structure)).I16(882, static_cast<std::int16_t>(s.correction));
+  f.Text(958, G(s.region)).I16(994, static_cast<std::int16_t>(s.grade));
+  f.I32(1046, s.batch).F32(1050, s.batchEstimate).F32(1054, s.batchMean).F32(1058, s.batchSd);
+  f.F32(1062, s.batchMinMean);
+  if (!s.structureText.empty()) f.Text(1066, G(s.structureText));
+  if (s.version >= 2) {
+    f.Append(RawExtension(s.attachmentFlag || !s.attachments.empty() ? 1 : 0));
+    if (s.attachmentFlag || !s.attachments.empty()) {
+      RawBytes count(2);
+      count.I16(0, static_cast<std::int16_t>(s.attachments.size()));
+      f.Append(count);
+      for (const auto& a : s.attachments) {
+        RawBytes len(4);
+        len.I32(0, static_cast<std::int32_t>(a.size()));
+        f.Append(len);
+        f.b += a;
+      }
+    }
+  }
+  for (const auto& m : s.members) {
+    if (s.version == 3) f.Append(RawPrefix());
+    RawBytes body = RawBody(G(m.name), m.areas, m.originals > 0 ? 1 : 0, m.originals);
+    body.I16(52, static_cast<std::int16_t>(m.grade)).Text(54, G(m.castDate)).Text(70, G(m.testDate));
+    body.Text(86, G(m.model)).Text(106, G(m.hammerNo)).Text(126, G(m.hammerCert));
+    body.Text(146, G(m.tester)).Text(166, G(m.testerCert));
+    body.I32(242, m.pumped).I32(250, m.valid);
+    body.F32(308, m.mean).F32(312, m.sd).F32(316, m.min).F32(320, m.estimate);
+    f.Append(body);
+    for (int a = 0; a < m.areas + m.originals; ++a) f.Append(RawArea(30 + a, 1.5f, 0));
+  }
+  return f.b;
+}
+
+std::string WriteDataFile(const std::string& name, const FileSpec& spec) {
+  const std::string path = TempFolder() + "/" + name;
+  plat::WriteFileSafely(path, BuildDataFile(spec));
+  return path;
+}
+
+std::vector<MemberSpec> Members(int n) {
+  std::vector<MemberSpec> out;
+  for (int i = 1; i <= n; ++i) {
+    MemberSpec m;
+    m.name = "构件" + std::to_string(i);
+    m.estimate = 20.0f + 0.5f * static_cast<float>(i - 1);
+    m.min = m.estimate + 0.4f;
+    m.mean = m.estimate + 3.0f;
+    out.push_back(m);
+  }
+  return out;
+}
+
+std::string TemplateDir() { return std::string(SUITE_DIR) + "/Tools"; }
+
+RunResult RunReport(int format, const std::string& data, const std::string& out, const std::string& templates) {
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scoped(&sink);
+  report::ReportRequest r;
+  r.format = format;
+  r.dataFile = data;
+  r.reportPath = out;
+  r.templateDir = templates;
+  r.reportDate = "2015年03月05日";
+  RunResult result;
+  result.written = report::MakeReport(r) == report::ReportOutcome::Written;
+  result.messages = sink.Texts();
+  return result;
+}
+
+std::unique_ptr<office::docx::Document> OpenReport(const std::string& path) {
+  return office::docx::Document::Open(path);
+}
+
+std::vector<std::string> TableRows(office::docx::Table table) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= table.RowCount(); ++r) {
+    std::string row;
+    for (int c = 1; c <= table.CellCount(r); ++c) row += (c > 1 ? "|" : "") + table.CellAt(r, c).Text();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ConvertToPdf(const std::string& report, std::string* text) {
+  const std::filesystem::path in(report);
+  const std::string dir = in.parent_path().string();
+  std::string out;
+  // a profile of its own, so that conversions never wait for each other
+  if (RunCommand("soffice -env:UserInstallation=file://" + dir + "/lo_profile --headless --convert-to pdf --outdir " +
+                     dir + " " + report,
+                 &out) != 0)
+    return -1;
+  const std::string pdf = (in.parent_path() / in.stem()).string() + ".pdf";
+  if (RunCommand("pdfinfo " + pdf, &out) != 0) return -1;
+  const std::size_t at = out.find("Pages:");
+  if (text) RunCommand("pdftotext -layout " + pdf + " -", text);
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}

@@ -1,0 +1,65 @@
+// Small rebound data files for the report tests, written byte by byte at the
+// offsets of the layout, and helpers to run reports and read them back.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "docx/Document.h"
+#include "notify/Messages.h"
+
+struct MemberSpec {
+  std::string name = "柱1";
+  int valid = 1;
+  float mean = 30.0f, sd = 2.0f, min = 27.0f, estimate = 26.7f;
+  int areas = 2;
+  int originals = 0;  // original areas after the areas (original-list flag 1 when above 0)
+  int grade = 30;
+  std::string castDate = "2015年02月01日", testDate = "2015年03月01日";
+  std::string model = "HT225", hammerNo = "H-01", hammerCert = "JD-17", tester = "李工", testerCert = "SG-3";
+  int pumped = 1;
+};
+
+struct FileSpec {
+  int version = 3;
+  std::vector<MemberSpec> members;
+  int validCount = -1;  // -1: the members whose valid flag is 1
+  int batch = 0;
+  int grade = 30;
+  std::string curve = "全国规程";
+  std::string region = "全国";
+  int structure = 1;
+  std::string structureText;
+  int correction = 0;
+  float batchEstimate = 28.4f, batchMean = 31.5f, batchSd = 1.92f, batchMinMean = 27.1f;
+  std::vector<std::string> attachments;  // with the extension's attachment flag 1
+  bool attachmentFlag = false;           // the flag also without attachments
+};
+
+std::string BuildDataFile(const FileSpec& spec);
+// Writes a data file into the test folder and returns its path.
+std::string WriteDataFile(const std::string& name, const FileSpec& spec);
+// `n` members named 构件1..n with estimates from 20.0 up in steps of 0.5.
+std::vector<MemberSpec> Members(int n);
+
+// The suite's template folder.
+std::string TemplateDir();
+
+struct RunResult {
+  bool written = false;
+  std::vector<std::string> messages;
+};
+// Runs a report with messages recorded; the report date is 2015年03月05日.
+RunResult RunReport(int format, const std::string& data, const std::string& out,
+                    const std::string& templates = TemplateDir());
+
+std::unique_ptr<office::docx::Document> OpenReport(const std::string& path);
+// The texts of a table's rows, cells joined by "|".
+std::vector<std::string> TableRows(office::docx::Table table);
+
+// Runs a command; returns its exit code and output.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// Converts a report (Word or Excel) to PDF in its folder with LibreOffice;
+// returns the PDF's page count (-1 when the conversion failed) and its text.
+int ConvertToPdf(const std::string& report, std::string* text = nullptr);

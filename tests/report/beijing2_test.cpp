@@ -1,0 +1,279 @@
+// The Beijing-2 report: single members, batches, the odd batch flags and
+// grades, the basis block, and the failures of the run and of its sections.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ReportFixtures.h"
+#include "archive/SafeFile.h"
+#include "opc/Package.h"
+#include "text/TextFile.h"
+
+namespace fs = std::filesystem;
+using office::docx::Document;
+
+namespace {
+
+constexpr int kBeijing2 = 1;
+
+// Three valid members and one that is not.
+FileSpec ThreeMembers() {
+  FileSpec s;
+  MemberSpec a;
+  a.name = "柱1";
+  MemberSpec b;
+  b.name = "梁";
+  b.valid = 0;
+  MemberSpec c;
+  c.name = "板";
+  c.mean = -1;
+  c.sd = -1;
+  c.min = 8.1f;
+  c.estimate = 9.6f;
+  MemberSpec d;
+  d.name = "墙";
+  d.mean = 66.0f;
+  d.sd = 1.5f;
+  d.min = 58.0f;
+  d.estimate = 65.0f;
+  s.members = {a, b, c, d};
+  return s;
+}
+
+std::string Out(const std::string& name) { return TempFolder() + "/" + name; }
+
+// The results table: the one whose first cell reads 序号.
+office::docx::Table Results(Document& d) {
+  for (auto t : d.Tables())
+    if (t.CellAt(1, 1).Text() == "序号") return t;
+  throw std::runtime_error("no results table");
+}
+
+std::unique_ptr<Document> Make(const FileSpec& spec, const std::string& name) {
+  const std::string data = WriteDataFile(name + ".HTD", spec);
+  const RunResult r = RunReport(kBeijing2, data, Out(name + ".docx"));
+  EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+  return OpenReport(Out(name + ".docx"));
+}
+
+// A copy of the template with a bookmark renamed, in a folder of its own.
+std::string TemplateWithout(const std::string& bookmark) {
+  const std::string dir = TempFolder() + "/without_" + std::to_string(std::hash<std::string>{}(bookmark));
+  fs::create_directories(dir);
+  office::Package pkg = office::Package::Open(TemplateDir() + "/BjReb.dotx");
+  std::string xml = pkg.Part("word/document.xml");
+  const std::string from = "w:name=\"" + bookmark + "\"";
+  xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
+  pkg.SetPart("word/document.xml", xml);
+  pkg.Save(dir + "/BjReb.dotx");
+  return dir;
+}
+
+}  // namespace
+
+TEST(Beijing2Report, SingleMembers) {
+  auto d = Make(ThreeMembers(), "single");
+  EXPECT_EQ(d->TextAtBookmark("报告编号"), "BG-2015-07");
+  EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
+  EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
+  EXPECT_EQ(d->TextAtBookmark("报告日期"), "2015年03月05日");
+  EXPECT_EQ(d->TextAtBookmark("建设单位"), "丙置业公司");
+  EXPECT_EQ(d->TextAtBookmark("施工单位"), "乙建设集团");
+  EXPECT_EQ(d->TextAtBookmark("设计单位"), "甲设计院");
+  EXPECT_EQ(d->TextAtBookmark("监理单位"), "丁监理公司");
+  EXPECT_EQ(d->TextAtBookmark("监督单位"), "");
+  EXPECT_EQ(d->TextAtBookmark("工程地址"), "新区一路8号");
+  EXPECT_EQ(d->TextAtBookmark("结构类型"), "框架");
+  for (const char* n : {"检测单位", "检测单位2", "检测单位3", "检测单位4", "检测单位5", "检测单位6"})
+    EXPECT_EQ(d->TextAtBookmark(n), "己检测中心") << n;
+  for (const char* n : {"报告编号2", "报告编号3", "报告编号4", "报告编号5"}) EXPECT_EQ(d->TextAtBookmark(n), "BG-2015-07");
+
+  EXPECT_EQ(d->TextAtBookmark("工程概况"), "受戊委托单位的委托，对3个构件的混凝土抗压强度进行检测。");
+  const auto paras = d->Paragraphs();
+  EXPECT_NE(std::find(paras.begin(), paras.end(),
+                      "该工程为框架结构，建筑面积     平米，地上   层，地下   层，开工日期为XXXX年X月X日，"
+                      "混凝土设计强度等级为C30。"),
+            paras.end());
+  EXPECT_EQ(d->TextAtBookmark("检测方法"),
+            "根据该工程现场的具体情况以及委托的要求，依据《回弹法检测混凝土抗压强度技术规程》（JGJ/T23-2001），"
+            "对该工程构件的混凝土强度进行现场检测，随机抽取3个构件，按单个构件进行检测。（详见检测数据表第2页）。");
+
+  const auto rows = TableRows(Results(*d));
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1], "1|柱1||30.0|2.00|27.0|26.7");
+  EXPECT_EQ(rows[2], "2|板||---|---|<10.0|<10.0");
+  EXPECT_EQ(rows[3], "3|墙||66.0|1.50|>60.0|>60.0");
+  EXPECT_EQ(rows[4], "|以下空白|||||");
+  EXPECT_EQ(d->TextAtBookmark("批结果"), "");
+
+  EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按单个构件检测，结果如下：");
+  EXPECT_NE(std::find(paras.begin(), paras.end(),
+                      "所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。"),
+            paras.end());
+
+  // the page bookmarks read 共 pages 页，第 page 页 through two fields each
+  // (the first three close their pages with a page break)
+  for (const char* n : {"页码1", "页码2", "页码3"}) EXPECT_EQ(d->TextAtBookmark(n), "共1页，第1页\v") << n;
+  EXPECT_EQ(d->TextAtBookmark("页码4"), "共1页，第1页");
+  EXPECT_EQ(d->Body().select_nodes(".//w:instrText").size(), 8u);
+  EXPECT_TRUE(d->UpdatesFieldsOnOpen());
+  EXPECT_EQ(d->TextAtBookmark("检测依据1"), "《回弹法检测混凝土抗压强度技术规程》（JGJ/T23-2001）");
+  EXPECT_EQ(d->TextAtBookmark("检测依据"), "");
+  EXPECT_EQ(d->TextAtBookmark("检测仪器"), "HT225型回弹仪、盒尺");
+  EXPECT_EQ(d->TextAtBookmark("检验时间"), "2015年03月01日");
+  EXPECT_EQ(d->TextAtBookmark("检验人员"), "李工");
+}
+
+TEST(Beijing2Report, BatchAndTheOtherBatchFlags) {
+  FileSpec spec = ThreeMembers();
+  spec.batch = 1;
+  auto d = Make(spec, "batch");
+  EXPECT_EQ(d->TextAtBookmark("工程概况"), "受戊委托单位的委托，对所有构件的混凝土抗压强度进行抽样检测。");
+  EXPECT_NE(d->TextAtBookmark("检测方法").find("随机抽取3个构件，按批构件进行检测。（详见"), std::string::npos);
+  EXPECT_EQ(d->TextAtBookmark("批结果"),
+            "共抽检3个构件，该批构件强度检验结果如下：强度平均值为31.5MPa，强度标准差为1.92MPa，"
+            "强度推定值为28.4MPa，未达到设计强度等级要求。");
+  EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按批构件检测，结果如下：");
+  auto paras = d->Paragraphs();
+  EXPECT_NE(std::find(paras.begin(), paras.end(),
+                      "共抽检3个构件，该批构件的混凝土强度推定值为28.4MPa，达到混凝土设计强度等级C30的94.7%。"),
+            paras.end());
+  EXPECT_EQ(TableRows(Results(*d)).size(), 5u);  // the member rows in both modes
+
+  // a flag of 2: neither mode sentence, no batch result, the single conclusion
+  spec.batch = 2;
+  d = Make(spec, "batch2");
+  EXPECT_EQ(d->TextAtBookmark("工程概况"),
+            "受戊委托单位的委托，该工程为框架结构，建筑面积     平米，地上   层，地下   层，开工日期为XXXX年X月X日，"
+            "混凝土设计强度等级为C30。");
+  EXPECT_NE(d->TextAtBookmark("检测方法").find("随机抽取3个构件，（详见检测数据表第2页）。"), std::string::npos);
+  EXPECT_EQ(d->TextAtBookmark("批结果"), "");
+  EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按单个构件检测，结果如下：");
+
+  // grade 0: C30 and percentages of 30 in the conclusion, C0 in the overview,
+  // and the batch result compares the estimate with 0
+  spec.batch = 1;
+  spec.grade = 0;
+  d = Make(spec, "grade0");
+  paras = d->Paragraphs();
+  EXPECT_NE(std::find_if(paras.begin(), paras.end(),
+                         [](const std::string& p) { return p.ends_with("混凝土设计强度等级为C0。"); }),
+            paras.end());
+  EXPECT_TRUE(d->TextAtBookmark("批结果").ends_with("强度推定值为28.4MPa，达到设计强度等级要求。"));
+  EXPECT_NE(std::find(paras.begin(), paras.end(),
+                      "共抽检3个构件，该批构件的混凝土强度推定值为28.4MPa，达到混凝土设计强度等级C30的94.7%。"),
+            paras.end());
+}
+
+TEST(Beijing2Report, BasisAndStructureVariants) {
+  FileSpec spec = ThreeMembers();
+  spec.correction = 1;
+  spec.structure = 5;
+  spec.structureText = "排架";
+  auto d = Make(spec, "core");
+  EXPECT_EQ(d->TextAtBookmark("检测依据"), "《钻芯法检测混凝土强度技术规程》（CECS 03:88）");
+  EXPECT_EQ(d->TextAtBookmark("检测仪器"), "取芯机、HT225型回弹仪、盒尺");
+  EXPECT_EQ(d->TextAtBookmark("结构类型"), "排架");
+  spec.correction = 2;
+  spec.structure = 7;
+  d = Make(spec, "cubes");
+  EXPECT_EQ(d->TextAtBookmark("检测依据"), "");
+  EXPECT_EQ(d->TextAtBookmark("检测仪器"), "HT225型回弹仪、盒尺");
+  EXPECT_EQ(d->TextAtBookmark("结构类型"), "");
+}
+
+TEST(Beijing2Report, EveryVersionGivesTheSameRows) {
+  std::vector<std::string> first;
+  for (int version = 0; version <= 3; ++version) {
+    FileSpec spec = ThreeMembers();
+    spec.version = version;
+    spec.members[0].originals = 2;
+    spec.members[2].originals = 1;
+    spec.attachments = {"blob"};
+    auto d = Make(spec, "version" + std::to_string(version));
+    const auto rows = TableRows(Results(*d));
+    if (version == 0) first = rows;
+    EXPECT_EQ(rows, first) << version;
+  }
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(first[3], "3|墙||66.0|1.50|>60.0|>60.0");
+}
+
+TEST(Beijing2Report, RefusedDataFilesWriteNoReport) {
+  const std::string text = Out("notdata.HTD");
+  plat::WriteFileSafely(text, "this is a text file, not a rebound data file\r\n");
+  RunResult r = RunReport(kBeijing2, text, Out("notdata.docx"));
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_FALSE(fs::exists(Out("notdata.docx")));
+
+  const std::string bytes = BuildDataFile(ThreeMembers());
+  const std::string cut = Out("short.HTD");
+  plat::WriteFileSafely(cut, bytes.substr(0, bytes.size() - 80));  // shorter than its counts
+  r = RunReport(kBeijing2, cut, Out("short.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_FALSE(fs::exists(Out("short.docx")));
+
+  FileSpec wide = ThreeMembers();
+  wide.batch = 70000;  // not a 16-bit batch flag
+  r = RunReport(kBeijing2, WriteDataFile("wide.HTD", wide), Out("wide.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+  EXPECT_FALSE(fs::exists(Out("wide.docx")));
+}
+
+TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
+  const std::string data = WriteDataFile("run.HTD", ThreeMembers());
+  const std::string emptyDir = TempFolder() + "/no_templates";
+  fs::create_directories(emptyDir);
+  RunResult r = RunReport(kBeijing2, data, Out("notemplate.docx"), emptyDir);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n找不到报告模板：" + emptyDir + "/BjReb.dotx"});
+  EXPECT_FALSE(fs::exists(Out("notemplate.docx")));
+
+  // a report path that cannot be written
+  plat::WriteFileSafely(Out("afile"), "x");
+  r = RunReport(kBeijing2, data, Out("afile") + "/report.docx");
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("afile") + "/report.docx"});
+
+  // a run that fails part-way leaves an earlier report of that name as it was
+  plat::WriteFileSafely(Out("earlier.docx"), "the earlier report");
+  r = RunReport(kBeijing2, data, Out("earlier.docx"), TemplateWithout("工程名称"));
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+  EXPECT_EQ(plat::ReadFileBytes(Out("earlier.docx")), "the earlier report");
+
+  // the results table traps its own failure; the rest of the report is written
+  r = RunReport(kBeijing2, data, Out("notable.docx"), TemplateWithout("检测结果"));
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
+  EXPECT_EQ(OpenReport(Out("notable.docx"))->TextAtBookmark("检验人员"), "李工");
+
+  // the basis goes on past a missing bookmark
+  r = RunReport(kBeijing2, data, Out("nopage.docx"), TemplateWithout("页码2"));
+  EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(OpenReport(Out("nopage.docx"))->TextAtBookmark("检验人员"), "李工");
+
+  // formats without a builder, and indexes outside the list
+  r = RunReport(0, data, Out("beijing.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n“北京”格式的报告尚未提供。"});
+  r = RunReport(15, data, Out("none.docx"));
+  EXPECT_FALSE(r.written);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_FALSE(fs::exists(Out("none.docx")));
+}
+
+TEST(Beijing2Report, HtdtoolWritesTheSameReport) {
+  const std::string data = WriteDataFile("tool.HTD", ThreeMembers());
+  const std::string tool = std::string(SUITE_DIR) + "/Tools/htdtool";
+  std::string out;
+  ASSERT_EQ(RunCommand(tool + " report 1 " + data + " " + Out("tool.docx") + " --date 2015年03月05日", &out), 0) << out;
+  RunReport(kBeijing2, data, Out("direct.docx"));
+  EXPECT_EQ(plat::ReadFileBytes(Out("tool.docx")), plat::ReadFileBytes(Out("direct.docx")));
+  EXPECT_NE(RunCommand(tool + " report x " + data + " " + Out("x.docx"), &out), 0);
+  EXPECT_NE(RunCommand(tool + " report 1 " + Out("missing.HTD") + " " + Out("y.docx"), &out), 0);
+  EXPECT_NE(out.find("生成报告出错！"), std::string::npos);
+  // the tracer tells where each text went
+  ASSERT_EQ(RunCommand(tool + " report 1 " + data + " " + Out("trace.docx") + " --trace", &out), 0);
+  EXPECT_NE(out.find("table 4 row 2 cell 2: 柱1"), std::string::npos) << out;
+}

@@ -1,0 +1,86 @@
+// The data file as the reports read it: versions, the attachment block,
+// original areas, the estimate extremes.
+#include <gtest/gtest.h>
+
+#include "DataFile.h"
+#include "Formatting.h"
+#include "HTFile.h"
+#include "ReportFixtures.h"
+#include "archive/SafeFile.h"
+
+using namespace report;
+
+TEST(ReportDataFile, VersionTexts) {
+  EXPECT_EQ(GetFileVersion("H47607V1.0"), 3);
+  EXPECT_EQ(GetFileVersion("H47308V2.0"), 2);
+  EXPECT_EQ(GetFileVersion("H47305V2.0"), 1);
+  EXPECT_EQ(GetFileVersion("HT2003V1.0"), 0);
+  EXPECT_EQ(GetFileVersion("h47607v1.0"), 0);
+  EXPECT_EQ(GetFileVersion("H47607V1.0x"), 0);
+  EXPECT_EQ(GetFileVersion(std::string_view("H47308V2.0\0junk", 15)), 2);
+}
+
+TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
+  for (int version = 0; version <= 3; ++version) {
+    FileSpec spec;
+    spec.version = version;
+    spec.members = Members(3);
+    spec.members[1].originals = 3;  // followed by three more area records
+    spec.members[2].areas = 0;
+    spec.attachments = {"abc", "defgh"};  // ignored below version 2
+    const std::string path = WriteDataFile("v" + std::to_string(version) + ".HTD", spec);
+    DataReader reader(path);
+    Header h;
+    reader.ReadHeader(h);
+    EXPECT_EQ(reader.Version(), version);
+    Member m;
+    for (int i = 0; i < 3; ++i) {
+      reader.ReadMember(m);
+      EXPECT_EQ(FixedToText(m.m_Name), "构件" + std::to_string(i + 1)) << version;
+    }
+    EXPECT_EQ(GetBlobBlockLength(path), version >= 2 ? 2 + 4 + 3 + 4 + 5 : 0);
+    EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 0), 20.0f);
+    EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 1), 21.0f);
+    EXPECT_NO_THROW(CheckDataFile(path));
+  }
+  // a flag above 0 with no entries is a block of two bytes
+  FileSpec empty;
+  empty.members = Members(1);
+  empty.attachmentFlag = true;
+  const std::string path = WriteDataFile("noblocks.HTD", empty);
+  EXPECT_EQ(GetBlobBlockLength(path), 2);
+  DataReader reader(path);
+  Header h;
+  reader.ReadHeader(h);
+  Member m;
+  reader.ReadMember(m);
+  EXPECT_EQ(FixedToText(m.m_Name), "构件1");
+}
+
+TEST(ReportDataFile, EstimateExtremesOverValidMembersOnly) {
+  FileSpec spec;
+  spec.members = Members(4);
+  spec.members[0].valid = 0;   // 20.0, not counted
+  spec.members[3].valid = -1;  // 21.5, not counted (not above 0)
+  spec.members[2].valid = 2;   // 21.0, counted
+  const std::string path = WriteDataFile("extremes.HTD", spec);
+  EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 0), 20.5f);
+  EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 1), 21.0f);
+  for (auto& m : spec.members) m.valid = 0;
+  const std::string none = WriteDataFile("novalid.HTD", spec);
+  EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 0), 1000.0f);
+  EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 1), 0.0f);
+  EXPECT_FLOAT_EQ(GetEstimateExtreme(TempFolder() + "/missing.HTD", 0), 0.0f);
+  // a file shorter than its counts: the reading fails, the extremes give 0
+  const std::string bytes = BuildDataFile(spec);
+  const std::string shortPath = TempFolder() + "/short.HTD";
+  plat::WriteFileSafely(shortPath, bytes.substr(0, bytes.size() - 100));
+  EXPECT_FLOAT_EQ(GetEstimateExtreme(shortPath, 1), 0.0f);
+  EXPECT_THROW(CheckDataFile(shortPath), DataFormatError);
+  DataReader reader(shortPath);
+  Header h;
+  reader.ReadHeader(h);
+  Member m;
+  int left = h.m_CompCount;
+  EXPECT_THROW(while (reader.NextMember(m, left, [](const Member&) { return true; })) {}, plat::ArchiveError);
+}
