@@ -18,6 +18,11 @@ struct MemberSpec {
   std::string castDate = "2015年02月01日", testDate = "2015年03月01日";
   std::string model = "HT225", hammerNo = "H-01", hammerCert = "JD-17", tester = "李工", testerCert = "SG-3";
   int pumped = 1;
+  int angle = 0, face = 0, rough = 0, wet = 0;
+  float carbonation = 1.0f;
+  // each area a: readings 30+a..45+a, mean rebound 37.5+a, converted strength
+  // 25+a and corrected strength 26+a, with these corrections and carbonation
+  float angleCorrection = 0, faceCorrection = 0, areaCarbonation = 1.5f;
 };
 
 struct FileSpec {
@@ -63,3 +68,12 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // Converts a report (Word or Excel) to PDF in its folder with LibreOffice;
 // returns the PDF's page count (-1 when the conversion failed) and its text.
 int ConvertToPdf(const std::string& report, std::string* text = nullptr);
+// Several reports converted to PDF by LibreOffice in one run (it is slow to start),
+// each PDF beside its report: their texts and page counts (-1 when missing).
+struct PdfResult {
+  std::string text;
+  int pages = -1;
+};
+std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports);
+// The text without blanks, line and page breaks.
+std::string Squeezed(const std::string& s);

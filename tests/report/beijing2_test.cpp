@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Report.h"
 #include "ReportFixtures.h"
 #include "archive/SafeFile.h"
 #include "opc/Package.h"
@@ -254,9 +255,14 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   EXPECT_TRUE(r.messages.empty());
   EXPECT_EQ(OpenReport(Out("nopage.docx"))->TextAtBookmark("检验人员"), "李工");
 
-  // formats without a builder, and indexes outside the list
-  r = RunReport(0, data, Out("beijing.docx"));
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n“北京”格式的报告尚未提供。"});
+  // formats without a builder (while some are still to come), and indexes outside the list
+  for (int format = 0; format < report::kFormatCount; ++format) {
+    if (report::FindFormat(format)) continue;
+    r = RunReport(format, data, Out("missing_format.docx"));
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string("生成报告出错！\n“") + report::kFormatNames[format] +
+                                                   "”格式的报告尚未提供。"});
+    break;
+  }
   r = RunReport(15, data, Out("none.docx"));
   EXPECT_FALSE(r.written);
   EXPECT_TRUE(r.messages.empty());
