@@ -93,6 +93,20 @@ void ReportContext::TypeAtEach(const char* bookmark, const std::string& text) {
   Step([&] { Sel().TypeText(text); });
 }
 
+void ReportContext::SetFont(double size, bool bold) {
+  Sel().SetBold(bold);
+  Sel().SetFontName("宋体");
+  Sel().SetFontSize(size);
+}
+
+void RunTrapped(const char* message, const std::function<void()>& section) {
+  try {
+    section();
+  } catch (const std::exception&) {
+    plat::ShowMessage(message, plat::Buttons::Ok, plat::Icon::Information);
+  }
+}
+
 void TemplateLint::RequireBookmarks(const std::vector<const char*>& names) {
   for (const char* n : names)
     if (!doc_->HasBookmark(n)) Fail(std::string("no bookmark ") + n);

@@ -39,6 +39,8 @@ struct ReportContext {
   // The same for sections that go on past every failing step: a missing
   // bookmark leaves the selection where it was and the text is typed there.
   void TypeAtEach(const char* bookmark, const std::string& text);
+  // The font of the selection: bold or not, 宋体, the size in points.
+  void SetFont(double size, bool bold = false);
 };
 
 class TemplateLint;
@@ -115,6 +117,10 @@ std::string WithReportExtension(const std::string& path, int format);
 // dot (empty without one). A dot in a folder's name starts no extension.
 std::string StripExtension(const std::string& path);
 std::string GetExtension(const std::string& path);
+
+// Runs a section that traps its own failures: on any it shows the message
+// (information icon) and returns, and the builder goes on.
+void RunTrapped(const char* message, const std::function<void()>& section);
 
 // Runs steps that each may fail on their own, going on past every failure.
 template <class F> void Step(F&& f) {

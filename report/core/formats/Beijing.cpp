@@ -6,21 +6,13 @@
 
 #include "Formatting.h"
 #include "Report.h"
-#include "notify/Messages.h"
 
 namespace report {
 namespace {
 
-void SetFont(ReportContext& c, double size, bool bold = false) {
-  auto& s = c.Sel();
-  s.SetBold(bold);
-  s.SetFontName("宋体");
-  s.SetFontSize(size);
-}
-
 void WriteBjCover(ReportContext& c) {
   const Header& h = c.header;
-  SetFont(c, 16);
+  c.SetFont(16);
   c.TypeAt("编号", FixedToText(h.m_ReportNo));
   c.TypeAt("工程名称1", FixedToText(h.m_ProjectName));
   c.TypeAt("委托单位", FixedToText(h.m_ClientUnit));
@@ -31,7 +23,7 @@ void WriteBjCover(ReportContext& c) {
 
 void WriteBjParties(ReportContext& c) {
   const Header& h = c.header;
-  SetFont(c, 12);
+  c.SetFont(12);
   c.TypeAt("工程名称2", FixedToText(h.m_ProjectName));
   c.TypeAt("建设单位", FixedToText(h.m_OwnerUnit));
   c.TypeAt("施工单位", FixedToText(h.m_BuildUnit));
@@ -69,32 +61,26 @@ void WriteBjCorrection(ReportContext& c) {
 }
 
 void WriteBjBatchResult(ReportContext& c) {
-  try {
+  RunTrapped("生成批处理结果出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
       reader.ReadHeader(h);
     }
-    SetFont(c, 12);
+    c.SetFont(12);
     c.TypeAt("抽检", "，共" + std::to_string(h.m_ValidCompCount) + "个构件。");
     c.TypeAt("检测结果1", FormatNumber(h.m_BatchMean, "###.0") + "-1.645*" + FormatNumber(h.m_BatchSd, "##0.00") + "=" +
                               FormatNumber(h.m_BatchEstimate, "###.0"));
     c.TypeAt("检测结果3", FormatNumber(h.m_BatchEstimate, "###.0") +
                               (h.m_BatchEstimate >= h.m_BatchGrade ? "MPa，达到设计强度等级要求。"
                                                                    : "MPa，未达到设计强度等级要求。"));
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void WriteBjBasis(ReportContext& c) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   auto& s = c.Sel();
   auto at = [&](const char* mark, const std::string& text) { c.TypeAtEach(mark, text); };
   Step([&] { s.SelectBookmark("页数"); });
@@ -110,7 +96,7 @@ void WriteBjBasis(ReportContext& c) {
   }
   at("检测时间", FixedToText(first.m_TestDate));
   at("检测人员", FixedToText(first.m_Tester));
-  Step([&] { SetFont(c, 12); });
+  Step([&] { c.SetFont(12); });
   at("检测单位2", FixedToText(h.m_TestUnit));
   at("报告日期", c.reportDate);
 }
@@ -151,7 +137,7 @@ RegisterReportFormat beijing({
 }  // namespace
 
 void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
-  try {
+  RunTrapped("生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
@@ -180,14 +166,12 @@ void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
       table.CellAt(r, 5).SetText(RenderMinimum(m.m_Min, m.m_Estimate, bounds));
       ++r;
     }
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void WriteBjOverview(ReportContext& c) {
   const Header& h = c.header;
-  SetFont(c, 12);
+  c.SetFont(12);
   std::string text = "该工程由" + FixedToText(h.m_BuildUnit) + "承建,位于" + FixedToText(h.m_ProjectAddress) +
                      "，其结构类型为" + GetStructureType(h) + "结构，混凝土的设计强度等级为C" +
                      std::to_string(h.m_BatchGrade) + "，龄期为28天。受委托单位委托，";

@@ -9,7 +9,6 @@
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Beijing.h"
-#include "notify/Messages.h"
 
 namespace report {
 namespace {
@@ -158,7 +157,7 @@ void WriteAreaPage(ReportContext& c, DataReader& reader, const Header& h, const 
 }
 
 void WriteHnjMemberPages(ReportContext& c) {
-  try {
+  RunTrapped("生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
@@ -181,9 +180,7 @@ void WriteHnjMemberPages(ReportContext& c) {
       reader.SkipRestOfMember(m, m.m_AreaCount);
       ++written;
     }
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void MakeHnjReport(ReportContext& c) {

@@ -5,7 +5,6 @@
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Beijing.h"
-#include "notify/Messages.h"
 
 namespace report {
 namespace {
@@ -28,13 +27,9 @@ void WriteJsCover(ReportContext& c) {
 }
 
 void WriteJsHeader(ReportContext& c) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   auto at = [&](const char* mark, const std::string& text) { c.TypeAtEach(mark, text); };
   at("检测单位2", FixedToText(h.m_TestUnit));
   at("编号2", FixedToText(h.m_ReportNo));
@@ -52,24 +47,19 @@ void WriteJsHeader(ReportContext& c) {
 }
 
 void WriteJsBatchResult(ReportContext& c) {
-  try {
+  RunTrapped("生成批处理结果出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
       reader.ReadHeaderRecord(h);
     }
-    auto& s = c.Sel();
-    s.SetBold(false);
-    s.SetFontName("宋体");
-    s.SetFontSize(12);
+    c.SetFont(12);
     c.TypeAt("检测结论", "本次共抽检" + std::to_string(h.m_ValidCompCount) +
                              "个构件。经计算可知，该批构件的混凝土强度推定值为" +
                              FormatNumber(h.m_BatchEstimate, "###.0") +
                              (h.m_BatchEstimate >= h.m_BatchGrade ? "MPa，达到设计强度等级要求。"
                                                                   : "MPa，未达到设计强度等级要求。"));
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void MakeJsReport(ReportContext& c) {

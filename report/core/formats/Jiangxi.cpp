@@ -4,7 +4,6 @@
 // one (single members), or the batch row and five rows of dashes (batches).
 #include "Formatting.h"
 #include "Report.h"
-#include "notify/Messages.h"
 
 namespace report {
 namespace {
@@ -12,13 +11,9 @@ namespace {
 using office::docx::Unit;
 
 void WriteJxHeader(ReportContext& c) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   c.TypeAtEach("检测单位", FixedToText(h.m_TestUnit));
   c.TypeAtEach("工程名称", FixedToText(h.m_ProjectName));
   c.TypeAtEach("委托单位", FixedToText(h.m_ClientUnit));
@@ -59,7 +54,7 @@ void TypeRow(ReportContext& c, const std::vector<std::string>& cells) {
 const std::vector<std::string> kDashes = {"—", "——", "—", "—", "—", "—", "—", "—"};
 
 void WriteJxSingleTable(ReportContext& c) {
-  try {
+  RunTrapped("生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
@@ -91,13 +86,11 @@ void WriteJxSingleTable(ReportContext& c) {
                     RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
       }
     }
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void WriteJxBatchTable(ReportContext& c) {
-  try {
+  RunTrapped("生成批处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     Member first;
@@ -117,9 +110,7 @@ void WriteJxBatchTable(ReportContext& c) {
       s.HomeKey(Unit::Row);
       TypeRow(c, kDashes);
     }
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void MakeJxReport(ReportContext& c) {
