@@ -7,6 +7,7 @@
 
 #include "Report.h"
 #include "archive/SafeFile.h"
+#include "opc/Package.h"
 #include "text/GbkText.h"
 
 using plat::G;
@@ -99,6 +100,18 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
 
 std::unique_ptr<office::docx::Document> OpenReport(const std::string& path) {
   return office::docx::Document::Open(path);
+}
+
+std::string TemplateChanged(const std::string& name, const std::string& tag,
+                            const std::function<void(std::string&)>& change) {
+  const std::string dir = TempFolder() + "/changed_" + tag;
+  std::filesystem::create_directories(dir);
+  office::Package pkg = office::Package::Open(TemplateDir() + "/" + name);
+  std::string xml = pkg.Part("word/document.xml");
+  change(xml);
+  pkg.SetPart("word/document.xml", xml);
+  pkg.Save(dir + "/" + name);
+  return dir;
 }
 
 std::vector<std::string> TableRows(office::docx::Table table) {

@@ -1,6 +1,7 @@
 // Small rebound data files for the report tests, written byte by byte at the
 // offsets of the layout, and helpers to run reports and read them back.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
                     const std::string& templates = TemplateDir());
 
 std::unique_ptr<office::docx::Document> OpenReport(const std::string& path);
+// A copy of a Word template of the suite with its main part changed, in a
+// folder of its own under the test folder (named by `tag`); returns the folder.
+std::string TemplateChanged(const std::string& name, const std::string& tag,
+                            const std::function<void(std::string&)>& change);
 // The texts of a table's rows, cells joined by "|".
 std::vector<std::string> TableRows(office::docx::Table table);
 

@@ -60,15 +60,11 @@ std::unique_ptr<Document> Make(const FileSpec& spec, const std::string& name) {
 
 // A copy of the template with a bookmark renamed, in a folder of its own.
 std::string TemplateWithout(const std::string& bookmark) {
-  const std::string dir = TempFolder() + "/without_" + std::to_string(std::hash<std::string>{}(bookmark));
-  fs::create_directories(dir);
-  office::Package pkg = office::Package::Open(TemplateDir() + "/BjReb.dotx");
-  std::string xml = pkg.Part("word/document.xml");
-  const std::string from = "w:name=\"" + bookmark + "\"";
-  xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
-  pkg.SetPart("word/document.xml", xml);
-  pkg.Save(dir + "/BjReb.dotx");
-  return dir;
+  return TemplateChanged("BjReb.dotx", "without_" + std::to_string(std::hash<std::string>{}(bookmark)),
+                         [&](std::string& xml) {
+                           const std::string from = "w:name=\"" + bookmark + "\"";
+                           xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
+                         });
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include "Report.h"
 #include "ReportFixtures.h"
 #include "archive/SafeFile.h"
+#include "opc/Package.h"
 
 namespace fs = std::filesystem;
 using office::docx::Document;
@@ -515,4 +518,80 @@ TEST(RegionalReports, LibreOfficeLaysOutTheirPages) {
   EXPECT_EQ(pdfs[3].pages, 7);
   for (const char* page : {"第1页共3页", "第2页共3页", "第3页共3页", "第1页共2页", "第2页共2页", "第1页共1页"})
     EXPECT_NE(texts[3].find(page), std::string::npos) << page;
+}
+
+namespace {
+
+void Rename(std::string& xml, const std::string& bookmark) {
+  const std::string from = "w:name=\"" + bookmark + "\"";
+  xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
+}
+
+}  // namespace
+
+TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
+  const std::string data = Out("trap.HTD");
+  plat::WriteFileSafely(data, BuildDataFile(ThreeMembers()));
+
+  // Beijing: no place for the table; the basis is still written
+  std::string dir = TemplateChanged("BjRebs.dotx", "bj", [](std::string& x) { Rename(x, "检测结果2"); });
+  RunResult r = RunReport(kBeijing, data, Out("trap_bj.docx"), dir);
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
+  EXPECT_EQ(OpenReport(Out("trap_bj.docx"))->TextAtBookmark("报告日期"), "2015年03月05日");
+  // a missing bookmark of the cover ends the run
+  dir = TemplateChanged("BjRebs.dotx", "bj_cover", [](std::string& x) { Rename(x, "委托单位"); });
+  r = RunReport(kBeijing, data, Out("trap_bj_cover.docx"), dir);
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+
+  // Jiangsu: the cover and header go on past a missing bookmark, typing where
+  // the selection stands
+  dir = TemplateChanged("JsReb.dotx", "js", [](std::string& x) { Rename(x, "编号"); });
+  r = RunReport(kJiangsu, data, Out("trap_js.docx"), dir);
+  EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(OpenReport(Out("trap_js.docx"))->TextAtBookmark("检测单位1"), "己检测中心BG-2015-07");
+
+  // Jiangxi: no results table where the moves go
+  dir = TemplateChanged("JxReb.dotx", "jx", [](std::string& x) {
+    x.erase(x.find("<w:tbl>"), x.find("</w:tbl>") + 8 - x.find("<w:tbl>"));
+  });
+  r = RunReport(kJiangxi, data, Out("trap_jx.docx"), dir);
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
+  FileSpec batch = ThreeMembers();
+  batch.batch = 1;
+  plat::WriteFileSafely(Out("trap_batch.HTD"), BuildDataFile(batch));
+  r = RunReport(kJiangxi, Out("trap_batch.HTD"), Out("trap_jx_batch.docx"), dir);
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成批处理结果表出错！"});
+
+  // Heilongjiang: no area table where the moves go; the member page is
+  // written and the report saved
+  dir = TemplateChanged("HnjReb.dotx", "hnj", [](std::string& x) {
+    const std::size_t last = x.rfind("<w:tbl>");
+    x.erase(last, x.find("</w:tbl>", last) + 8 - last);
+  });
+  r = RunReport(kHeilongjiang, data, Out("trap_hnj.docx"), dir);
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
+  EXPECT_EQ(TableRows(OpenReport(Out("trap_hnj.docx"))->Tables()[0])[6], "柱1|浇筑日期|2015年02月01日");
+}
+
+TEST(RegionalReports, TheLintSeesTablesTheMovesCannotReach) {
+  auto doc = Document::Open(TemplateDir() + "/BjRebs.dotx");
+  report::TemplateLint lint(*doc);
+  lint.RequireBookmarkInEmptyParagraph("检测结果2");
+  lint.RequireBookmarkInEmptyParagraph("编号");
+  lint.RequireBookmarkInEmptyParagraph("工程名称2");
+  EXPECT_EQ(lint.Problems(),
+            (std::vector<std::string>{"the paragraph of 编号 is not empty", "bookmark 工程名称2 is in a table"}));
+  // the walking formats' checks refuse each other's templates
+  for (auto [format, other] : {std::pair{kJiangxi, "HnjReb.dotx"}, std::pair{kHeilongjiang, "JxReb.dotx"}}) {
+    auto d = Document::Open(TemplateDir() + "/" + other);
+    report::TemplateLint l(*d);
+    report::FindFormat(format)->lint(l);
+    EXPECT_FALSE(l.Problems().empty()) << format;
+  }
 }
