@@ -81,6 +81,29 @@ std::vector<MemberSpec> Members(int n) {
   return out;
 }
 
+FileSpec ThreeMembers() {
+  FileSpec s;
+  MemberSpec a;
+  a.name = "柱1";
+  MemberSpec b;
+  b.name = "梁";
+  b.valid = 0;
+  MemberSpec c;
+  c.name = "板";
+  c.mean = -1;
+  c.sd = -1;
+  c.min = 8.1f;
+  c.estimate = 9.6f;
+  MemberSpec d;
+  d.name = "墙";
+  d.mean = 66.0f;
+  d.sd = 1.5f;
+  d.min = 58.0f;
+  d.estimate = 65.0f;
+  s.members = {a, b, c, d};
+  return s;
+}
+
 std::string TemplateDir() { return std::string(SUITE_DIR) + "/Tools"; }
 
 RunResult RunReport(int format, const std::string& data, const std::string& out, const std::string& templates) {

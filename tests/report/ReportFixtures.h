@@ -48,6 +48,10 @@ std::string WriteDataFile(const std::string& name, const FileSpec& spec);
 // `n` members named 构件1..n with estimates from 20.0 up in steps of 0.5.
 std::vector<MemberSpec> Members(int n);
 
+// Members 柱1 (valid), 梁 (not valid), 板 (mean and deviation not computed,
+// below the lower bound) and 墙 (above the upper bound).
+FileSpec ThreeMembers();
+
 // The suite's template folder.
 std::string TemplateDir();
 

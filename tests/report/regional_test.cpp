@@ -21,29 +21,6 @@ constexpr int kBeijing = 0, kJiangsu = 2, kJiangxi = 6, kHeilongjiang = 8;
 
 std::string Out(const std::string& name) { return TempFolder() + "/" + name; }
 
-// Three members with the valid flag 1 and one without.
-FileSpec ThreeMembers() {
-  FileSpec s;
-  MemberSpec a;
-  a.name = "柱1";
-  MemberSpec b;
-  b.name = "梁";
-  b.valid = 0;
-  MemberSpec c;
-  c.name = "板";
-  c.mean = -1;
-  c.sd = -1;
-  c.min = 8.1f;
-  c.estimate = 9.6f;
-  MemberSpec d;
-  d.name = "墙";
-  d.mean = 66.0f;
-  d.sd = 1.5f;
-  d.min = 58.0f;
-  d.estimate = 65.0f;
-  s.members = {a, b, c, d};
-  return s;
-}
 
 const std::vector<std::string> kAddedTable = {
     "构件名称或编号|强度推定值(MPa)|强度平均值(MPa)|强度标准差(MPa)|强度最小值(MPa)", "柱1|26.7|30.0|2.00|27.0",
