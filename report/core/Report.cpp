@@ -88,6 +88,25 @@ void ReportContext::TypeAt(const char* bookmark, const std::string& text) {
   Sel().TypeText(text);
 }
 
+void ReportContext::TypeAtEach(const char* bookmark, const std::string& text) {
+  Step([&] { Sel().SelectBookmark(bookmark); });
+  Step([&] { Sel().TypeText(text); });
+}
+
+void ReportContext::SetFont(double size, bool bold) {
+  Sel().SetBold(bold);
+  Sel().SetFontName("宋体");
+  Sel().SetFontSize(size);
+}
+
+void RunTrapped(const char* message, const std::function<void()>& section) {
+  try {
+    section();
+  } catch (const std::exception&) {
+    plat::ShowMessage(message, plat::Buttons::Ok, plat::Icon::Information);
+  }
+}
+
 void TemplateLint::RequireBookmarks(const std::vector<const char*>& names) {
   for (const char* n : names)
     if (!doc_->HasBookmark(n)) Fail(std::string("no bookmark ") + n);
@@ -101,6 +120,14 @@ void TemplateLint::RequireBookmarkInRow(const char* name, int cells) {
   for (pugi::xml_node c = office::docx::body::FirstCell(tc.parent()); c; c = office::docx::body::NextCell(c)) ++n;
   if (n != cells)
     Fail(std::string("the row of ") + name + " has " + std::to_string(n) + " cells, not " + std::to_string(cells));
+}
+
+void TemplateLint::RequireBookmarkInEmptyParagraph(const char* name) {
+  if (!doc_->HasBookmark(name)) return Fail(std::string("no bookmark ") + name);
+  const pugi::xml_node p = doc_->BookmarkRange(name).start.para;
+  if (office::docx::body::EnclosingCell(p)) return Fail(std::string("bookmark ") + name + " is in a table");
+  if (p.select_node(".//w:t") || p.select_node(".//w:br"))
+    Fail(std::string("the paragraph of ") + name + " is not empty");
 }
 
 namespace {

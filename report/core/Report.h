@@ -36,6 +36,11 @@ struct ReportContext {
   office::docx::Selection& Sel() { return word->GetSelection(); }
   // Selects a bookmark and types a text there.
   void TypeAt(const char* bookmark, const std::string& text);
+  // The same for sections that go on past every failing step: a missing
+  // bookmark leaves the selection where it was and the text is typed there.
+  void TypeAtEach(const char* bookmark, const std::string& text);
+  // The font of the selection: bold or not, 宋体, the size in points.
+  void SetFont(double size, bool bold = false);
 };
 
 class TemplateLint;
@@ -62,19 +67,25 @@ std::vector<const ReportFormat*> AllFormats();
 // Checks that a template holds what its builder walks.
 class TemplateLint {
  public:
-  explicit TemplateLint(office::docx::Document& doc) : doc_(&doc) {}
+  // `forBatch`: the template is the batch one of a format with two.
+  explicit TemplateLint(office::docx::Document& doc, bool forBatch = false) : doc_(&doc), forBatch_(forBatch) {}
   explicit TemplateLint(office::xlsx::Workbook& book) : book_(&book) {}
   office::docx::Document& Doc() { return *doc_; }
   office::xlsx::Workbook* Book() { return book_; }
+  bool ForBatch() const { return forBatch_; }
   void RequireBookmarks(const std::vector<const char*>& names);
   // The bookmark lies in a table row of `cells` cells.
   void RequireBookmarkInRow(const char* name, int cells);
+  // The bookmark stands alone in an empty paragraph outside tables (where a
+  // table is added).
+  void RequireBookmarkInEmptyParagraph(const char* name);
   void Fail(const std::string& problem) { problems_.push_back(problem); }
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
   office::docx::Document* doc_ = nullptr;
   office::xlsx::Workbook* book_ = nullptr;
+  bool forBatch_ = false;
   std::vector<std::string> problems_;
 };
 
@@ -106,6 +117,10 @@ std::string WithReportExtension(const std::string& path, int format);
 // dot (empty without one). A dot in a folder's name starts no extension.
 std::string StripExtension(const std::string& path);
 std::string GetExtension(const std::string& path);
+
+// Runs a section that traps its own failures: on any it shows the message
+// (information icon) and returns, and the builder goes on.
+void RunTrapped(const char* message, const std::function<void()>& section);
 
 // Runs steps that each may fail on their own, going on past every failure.
 template <class F> void Step(F&& f) {

@@ -7,6 +7,7 @@
 
 #include "Report.h"
 #include "archive/SafeFile.h"
+#include "opc/Package.h"
 #include "text/GbkText.h"
 
 using plat::G;
@@ -45,9 +46,18 @@ std::string BuildDataFile(const FileSpec& s) {
     body.Text(86, G(m.model)).Text(106, G(m.hammerNo)).Text(126, G(m.hammerCert));
     body.Text(146, G(m.tester)).Text(166, G(m.testerCert));
     body.I32(242, m.pumped).I32(250, m.valid);
+    body.I16(238, static_cast<std::int16_t>(m.angle)).I16(240, static_cast<std::int16_t>(m.face));
+    body.I16(246, static_cast<std::int16_t>(m.rough)).I16(248, static_cast<std::int16_t>(m.wet));
+    body.F32(304, m.carbonation);
     body.F32(308, m.mean).F32(312, m.sd).F32(316, m.min).F32(320, m.estimate);
     f.Append(body);
-    for (int a = 0; a < m.areas + m.originals; ++a) f.Append(RawArea(30 + a, 1.5f, 0));
+    for (int a = 0; a < m.areas + m.originals; ++a) {
+      RawBytes area = RawArea(30 + a, m.areaCarbonation, 0);
+      const float i = static_cast<float>(a);
+      area.F32(36, 37.5f + i).F32(40, m.angleCorrection).F32(44, m.faceCorrection);
+      area.F32(48, 25.0f + i).F32(60, 26.0f + i);
+      f.Append(area);
+    }
   }
   return f.b;
 }
@@ -71,6 +81,29 @@ std::vector<MemberSpec> Members(int n) {
   return out;
 }
 
+FileSpec ThreeMembers() {
+  FileSpec s;
+  MemberSpec a;
+  a.name = "柱1";
+  MemberSpec b;
+  b.name = "梁";
+  b.valid = 0;
+  MemberSpec c;
+  c.name = "板";
+  c.mean = -1;
+  c.sd = -1;
+  c.min = 8.1f;
+  c.estimate = 9.6f;
+  MemberSpec d;
+  d.name = "墙";
+  d.mean = 66.0f;
+  d.sd = 1.5f;
+  d.min = 58.0f;
+  d.estimate = 65.0f;
+  s.members = {a, b, c, d};
+  return s;
+}
+
 std::string TemplateDir() { return std::string(SUITE_DIR) + "/Tools"; }
 
 RunResult RunReport(int format, const std::string& data, const std::string& out, const std::string& templates) {
@@ -90,6 +123,18 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
 
 std::unique_ptr<office::docx::Document> OpenReport(const std::string& path) {
   return office::docx::Document::Open(path);
+}
+
+std::string TemplateChanged(const std::string& name, const std::string& tag,
+                            const std::function<void(std::string&)>& change) {
+  const std::string dir = TempFolder() + "/changed_" + tag;
+  std::filesystem::create_directories(dir);
+  office::Package pkg = office::Package::Open(TemplateDir() + "/" + name);
+  std::string xml = pkg.Part("word/document.xml");
+  change(xml);
+  pkg.SetPart("word/document.xml", xml);
+  pkg.Save(dir + "/" + name);
+  return dir;
 }
 
 std::vector<std::string> TableRows(office::docx::Table table) {
@@ -115,17 +160,38 @@ int RunCommand(const std::string& command, std::string* output) {
 }
 
 int ConvertToPdf(const std::string& report, std::string* text) {
-  const std::filesystem::path in(report);
-  const std::string dir = in.parent_path().string();
+  const PdfResult r = ConvertToPdf(std::vector<std::string>{report}).front();
+  if (text) *text = r.text;
+  return r.pages;
+}
+
+std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports) {
+  std::vector<PdfResult> results(reports.size());
+  if (reports.empty()) return results;
+  const std::filesystem::path first(reports.front());
+  const std::string dir = first.parent_path().string();
+  std::string files;
+  for (const auto& r : reports) files += " " + r;
   std::string out;
   // a profile of its own, so that conversions never wait for each other
-  if (RunCommand("soffice -env:UserInstallation=file://" + dir + "/lo_profile --headless --convert-to pdf --outdir " +
-                     dir + " " + report,
-                 &out) != 0)
-    return -1;
-  const std::string pdf = (in.parent_path() / in.stem()).string() + ".pdf";
-  if (RunCommand("pdfinfo " + pdf, &out) != 0) return -1;
-  const std::size_t at = out.find("Pages:");
-  if (text) RunCommand("pdftotext -layout " + pdf + " -", text);
-  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+  RunCommand("soffice -env:UserInstallation=file://" + dir + "/lo_profile --headless --convert-to pdf --outdir " + dir +
+                 files,
+             &out);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const std::filesystem::path in(reports[i]);
+    const std::string pdf = (std::filesystem::path(dir) / in.stem()).string() + ".pdf";
+    if (!std::filesystem::exists(pdf)) continue;
+    RunCommand("pdfinfo " + pdf, &out);
+    const std::size_t at = out.find("Pages:");
+    results[i].pages = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+    RunCommand("pdftotext -layout " + pdf + " -", &results[i].text);
+  }
+  return results;
+}
+
+std::string Squeezed(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\n' && c != '\f' && c != '\r') out += c;
+  return out;
 }

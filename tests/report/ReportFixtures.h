@@ -1,6 +1,7 @@
 // Small rebound data files for the report tests, written byte by byte at the
 // offsets of the layout, and helpers to run reports and read them back.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct MemberSpec {
   std::string castDate = "2015年02月01日", testDate = "2015年03月01日";
   std::string model = "HT225", hammerNo = "H-01", hammerCert = "JD-17", tester = "李工", testerCert = "SG-3";
   int pumped = 1;
+  int angle = 0, face = 0, rough = 0, wet = 0;
+  float carbonation = 1.0f;
+  // each area a: readings 30+a..45+a, mean rebound 37.5+a, converted strength
+  // 25+a and corrected strength 26+a, with these corrections and carbonation
+  float angleCorrection = 0, faceCorrection = 0, areaCarbonation = 1.5f;
 };
 
 struct FileSpec {
@@ -42,6 +48,10 @@ std::string WriteDataFile(const std::string& name, const FileSpec& spec);
 // `n` members named 构件1..n with estimates from 20.0 up in steps of 0.5.
 std::vector<MemberSpec> Members(int n);
 
+// Members 柱1 (valid), 梁 (not valid), 板 (mean and deviation not computed,
+// below the lower bound) and 墙 (above the upper bound).
+FileSpec ThreeMembers();
+
 // The suite's template folder.
 std::string TemplateDir();
 
@@ -54,6 +64,10 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
                     const std::string& templates = TemplateDir());
 
 std::unique_ptr<office::docx::Document> OpenReport(const std::string& path);
+// A copy of a Word template of the suite with its main part changed, in a
+// folder of its own under the test folder (named by `tag`); returns the folder.
+std::string TemplateChanged(const std::string& name, const std::string& tag,
+                            const std::function<void(std::string&)>& change);
 // The texts of a table's rows, cells joined by "|".
 std::vector<std::string> TableRows(office::docx::Table table);
 
@@ -63,3 +77,12 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // Converts a report (Word or Excel) to PDF in its folder with LibreOffice;
 // returns the PDF's page count (-1 when the conversion failed) and its text.
 int ConvertToPdf(const std::string& report, std::string* text = nullptr);
+// Several reports converted to PDF by LibreOffice in one run (it is slow to start),
+// each PDF beside its report: their texts and page counts (-1 when missing).
+struct PdfResult {
+  std::string text;
+  int pages = -1;
+};
+std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports);
+// The text without blanks, line and page breaks.
+std::string Squeezed(const std::string& s);

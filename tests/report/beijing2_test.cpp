@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Report.h"
 #include "ReportFixtures.h"
 #include "archive/SafeFile.h"
 #include "opc/Package.h"
@@ -16,29 +17,6 @@ namespace {
 
 constexpr int kBeijing2 = 1;
 
-// Three valid members and one that is not.
-FileSpec ThreeMembers() {
-  FileSpec s;
-  MemberSpec a;
-  a.name = "柱1";
-  MemberSpec b;
-  b.name = "梁";
-  b.valid = 0;
-  MemberSpec c;
-  c.name = "板";
-  c.mean = -1;
-  c.sd = -1;
-  c.min = 8.1f;
-  c.estimate = 9.6f;
-  MemberSpec d;
-  d.name = "墙";
-  d.mean = 66.0f;
-  d.sd = 1.5f;
-  d.min = 58.0f;
-  d.estimate = 65.0f;
-  s.members = {a, b, c, d};
-  return s;
-}
 
 std::string Out(const std::string& name) { return TempFolder() + "/" + name; }
 
@@ -59,15 +37,11 @@ std::unique_ptr<Document> Make(const FileSpec& spec, const std::string& name) {
 
 // A copy of the template with a bookmark renamed, in a folder of its own.
 std::string TemplateWithout(const std::string& bookmark) {
-  const std::string dir = TempFolder() + "/without_" + std::to_string(std::hash<std::string>{}(bookmark));
-  fs::create_directories(dir);
-  office::Package pkg = office::Package::Open(TemplateDir() + "/BjReb.dotx");
-  std::string xml = pkg.Part("word/document.xml");
-  const std::string from = "w:name=\"" + bookmark + "\"";
-  xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
-  pkg.SetPart("word/document.xml", xml);
-  pkg.Save(dir + "/BjReb.dotx");
-  return dir;
+  return TemplateChanged("BjReb.dotx", "without_" + std::to_string(std::hash<std::string>{}(bookmark)),
+                         [&](std::string& xml) {
+                           const std::string from = "w:name=\"" + bookmark + "\"";
+                           xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
+                         });
 }
 
 }  // namespace
@@ -254,9 +228,14 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   EXPECT_TRUE(r.messages.empty());
   EXPECT_EQ(OpenReport(Out("nopage.docx"))->TextAtBookmark("检验人员"), "李工");
 
-  // formats without a builder, and indexes outside the list
-  r = RunReport(0, data, Out("beijing.docx"));
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n“北京”格式的报告尚未提供。"});
+  // formats without a builder (while some are still to come), and indexes outside the list
+  for (int format = 0; format < report::kFormatCount; ++format) {
+    if (report::FindFormat(format)) continue;
+    r = RunReport(format, data, Out("missing_format.docx"));
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string("生成报告出错！\n“") + report::kFormatNames[format] +
+                                                   "”格式的报告尚未提供。"});
+    break;
+  }
   r = RunReport(15, data, Out("none.docx"));
   EXPECT_FALSE(r.written);
   EXPECT_TRUE(r.messages.empty());

@@ -8,17 +8,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Squeezed(std::string s) {
-  std::string out;
-  for (char c : s)
-    if (c != ' ' && c != '\n' && c != '\f' && c != '\r') out += c;
-  return out;
-}
-
-}  // namespace
-
 TEST(ReportConversion, Beijing2OpensInLibreOfficeWithItsPages) {
   if (RunCommand("command -v soffice") != 0) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps.sh)";
   const std::string dir = TempFolder() + "/convert_bj2";

@@ -23,7 +23,7 @@ TEST(ReportTemplates, EachTemplateHoldsWhatItsBuilderWalks) {
       }
       std::unique_ptr<office::docx::Document> doc;
       ASSERT_NO_THROW(doc = office::docx::Document::Open(path)) << path;
-      report::TemplateLint lint(*doc);
+      report::TemplateLint lint(*doc, name == f->batchTemplate && name != f->singleTemplate);
       if (f->lint) f->lint(lint);
       EXPECT_TRUE(lint.Problems().empty()) << name << ": " << lint.Problems().front();
       // bookmark names are unique, so every builder finds the one it means

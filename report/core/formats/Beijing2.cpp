@@ -4,7 +4,6 @@
 // the basis block with page numbers.
 #include "Formatting.h"
 #include "Report.h"
-#include "notify/Messages.h"
 
 namespace report {
 namespace {
@@ -63,7 +62,7 @@ void WriteBj2Method(ReportContext& c) {
 }
 
 void WriteBj2SingleTable(ReportContext& c) {
-  try {
+  RunTrapped("生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
@@ -102,31 +101,24 @@ void WriteBj2SingleTable(ReportContext& c) {
         s.HomeKey(Unit::Row);
       }
     }
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void WriteBj2BatchResult(ReportContext& c) {
-  try {
+  RunTrapped("生成批处理结果出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
       reader.ReadHeaderRecord(h);
     }
-    auto& s = c.Sel();
-    s.SetBold(false);
-    s.SetFontName("宋体");
-    s.SetFontSize(12);
+    c.SetFont(12);
     std::string text = "共抽检" + std::to_string(h.m_ValidCompCount) + "个构件，该批构件强度检验结果如下：";
     text += "强度平均值为" + FormatNumber(h.m_BatchMean, "###.0") + "MPa，";
     text += "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.00") + "MPa，";
     text += "强度推定值为" + FormatNumber(h.m_BatchEstimate, "###.0") + "MPa，";
     text += h.m_BatchEstimate >= h.m_BatchGrade ? "达到设计强度等级要求。" : "未达到设计强度等级要求。";
     c.TypeAt("批结果", text);
-  } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果出错！", plat::Buttons::Ok, plat::Icon::Information);
-  }
+  });
 }
 
 void WriteBj2Conclusion(ReportContext& c) {

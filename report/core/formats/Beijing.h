@@ -1,0 +1,16 @@
+// Sections of the Beijing report that other formats use as they stand.
+#pragma once
+#include "Report.h"
+
+namespace report {
+
+// The project overview paragraph at "工程概况" (also the Jiangsu and
+// Heilongjiang reports').
+void WriteBjOverview(ReportContext& c);
+
+// The five-column results table added at an empty paragraph holding
+// `bookmark`: a heading row and one row per member whose valid flag is 1 (also
+// the Jiangsu report's). Shows "生成单件处理结果表出错！" on any failure.
+void WriteAddedResultsTable(ReportContext& c, const char* bookmark);
+
+}  // namespace report

@@ -1,0 +1,156 @@
+// Format 6, "江西": one template for single members and batches. A header at
+// bookmarks, then the results table reached by moves from the end of the
+// document: six members a page, each further page a copy of the filled first
+// one (single members), or the batch row and five rows of dashes (batches).
+#include "Formatting.h"
+#include "Report.h"
+
+namespace report {
+namespace {
+
+using office::docx::Unit;
+
+void WriteJxHeader(ReportContext& c) {
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
+  c.TypeAtEach("检测单位", FixedToText(h.m_TestUnit));
+  c.TypeAtEach("工程名称", FixedToText(h.m_ProjectName));
+  c.TypeAtEach("委托单位", FixedToText(h.m_ClientUnit));
+  c.TypeAtEach("建设单位", FixedToText(h.m_OwnerUnit));
+  c.TypeAtEach("设计单位", FixedToText(h.m_DesignUnit));
+  c.TypeAtEach("监理单位", FixedToText(h.m_SupervisionUnit));
+  c.TypeAtEach("施工单位", FixedToText(h.m_BuildUnit));
+  c.TypeAtEach("报告编号", FixedToText(h.m_ReportNo));
+  c.TypeAtEach("报告日期", c.reportDate);
+  c.TypeAtEach("检测日期", FixedToText(first.m_TestDate));
+  c.TypeAtEach("仪器信息", FixedToText(first.m_HammerNo) + "/" + FixedToText(first.m_HammerCertNo));
+  c.TypeAtEach("检测依据", GetStandardName(FixedToText(h.m_CurveName)));
+}
+
+// From the end of a page: the page text on the line above its table, then
+// the selection on the table's eighth row, above the member rows.
+void GoToTable(ReportContext& c, const std::string& pageText) {
+  auto& s = c.Sel();
+  s.MoveUp(Unit::Line, 14);
+  s.Tables(1).Select();
+  s.MoveLeft(Unit::Character, 1);
+  s.MoveUp(Unit::Line, 1);
+  s.TypeText(pageText);
+  s.MoveDown(Unit::Line, 1);
+  s.HomeKey(Unit::Row);
+  s.MoveDown(Unit::Line, 7);
+}
+
+// The eight cells of the row at the selection, from its first cell.
+void TypeRow(ReportContext& c, const std::vector<std::string>& cells) {
+  auto& s = c.Sel();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) s.MoveRight(Unit::Cell);
+    s.TypeText(cells[i]);
+  }
+}
+
+const std::vector<std::string> kDashes = {"—", "——", "—", "—", "—", "—", "—", "—"};
+
+void WriteJxSingleTable(ReportContext& c) {
+  RunTrapped("生成单件处理结果表出错！", [&] {
+    DataReader reader(c.dataFileName);
+    Header h;
+    reader.ReadHeader(h);
+    const int n = h.m_ValidCompCount;
+    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const int pages = n > 0 ? (n + 5) / 6 : 0;
+    int left = h.m_CompCount;
+    auto& s = c.Sel();
+    Member m;
+    for (int p = 1; p <= pages; ++p) {
+      if (p > 1) {
+        s.EndKey(Unit::Story);
+        s.InsertBreak(office::docx::BreakType::Page);
+        s.Paste();
+      }
+      GoToTable(c, "第" + FormatNumber(p, "##") + "页，共" + FormatNumber(pages, "##") + "页");
+      for (int slot = 1; slot <= 6; ++slot) {
+        const int k = (p - 1) * 6 + slot;
+        s.MoveDown(Unit::Line, 1);
+        s.HomeKey(Unit::Row);
+        // a header counting more valid members than the file holds ends the
+        // search at the end of the file: the slots left get dashes
+        if (k > n || !reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; })) {
+          TypeRow(c, kDashes);
+          continue;
+        }
+        TypeRow(c, {FormatNumber(k, "###"), FixedToText(m.m_Name), "C" + FormatNumber(m.m_DesignGrade, "##"),
+                    FixedToText(m.m_CastDate), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
+                    RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
+      }
+    }
+  });
+}
+
+void WriteJxBatchTable(ReportContext& c) {
+  RunTrapped("生成批处理结果表出错！", [&] {
+    DataReader reader(c.dataFileName);
+    Header h;
+    Member first;
+    reader.ReadHeader(h);
+    reader.ReadMemberRecord(first);
+    auto& s = c.Sel();
+    s.EndKey(Unit::Story);
+    GoToTable(c, "第1页，共1页");
+    s.MoveDown(Unit::Line, 1);
+    s.HomeKey(Unit::Row);
+    TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(h.m_ValidCompCount, "###") + "个构件",
+                "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate),
+                FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"),
+                FormatNumber(h.m_BatchMinMean, "##.0"), FormatNumber(h.m_BatchEstimate, "##.0")});
+    for (int i = 0; i < 5; ++i) {
+      s.MoveDown(Unit::Line, 1);
+      s.HomeKey(Unit::Row);
+      TypeRow(c, kDashes);
+    }
+  });
+}
+
+void MakeJxReport(ReportContext& c) {
+  WriteJxHeader(c);
+  if (c.batchMode != 0) {
+    WriteJxBatchTable(c);
+    return;
+  }
+  auto& s = c.Sel();
+  s.WholeStory();
+  s.Copy();
+  s.EndKey(Unit::Story);
+  WriteJxSingleTable(c);
+}
+
+RegisterReportFormat jiangxi({
+    .index = 6,
+    .kind = OfficeKind::Word,
+    .singleTemplate = "JxReb.dotx",
+    .batchTemplate = "JxReb.dotx",
+    .build = MakeJxReport,
+    .lint =
+        [](TemplateLint& t) {
+          t.RequireBookmarks({"检测单位", "工程名称", "委托单位", "建设单位", "设计单位", "监理单位", "施工单位",
+                              "报告编号", "报告日期", "检测日期", "仪器信息", "检测依据"});
+          // the moves from the end of the document: 14 lines up is the results
+          // table, whose rows 9 to 14 take eight cells each
+          auto& s = t.Doc().GetSelection();
+          try {
+            s.EndKey(Unit::Story);
+            s.MoveUp(Unit::Line, 14);
+            office::docx::Table table = s.Tables(1);
+            if (table.RowCount() < 14) return t.Fail("the results table has fewer than 14 rows");
+            for (int r = 9; r <= 14; ++r)
+              if (table.CellCount(r) != 8) return t.Fail("row " + std::to_string(r) + " of the results table has not 8 cells");
+          } catch (const std::exception&) {
+            t.Fail("14 lines above the end of the document is no table");
+          }
+        },
+});
+
+}  // namespace
+}  // namespace report
