@@ -1,8 +1,6 @@
 // Format 11, "湖北": the shared JGJ header and conclusion on a one-page form
 // whose results table lists five members; every further five go on a pasted
 // copy of the filled page, which repeats the header and the conclusion.
-#include <stdexcept>
-
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
@@ -18,37 +16,27 @@ using office::docx::Unit;
 constexpr int kRowsPerPage = 5;
 
 void WriteHbTable(ReportContext& c) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const int n = h.m_ValidCompCount;
-    const int pages = n > 0 ? (n + kRowsPerPage - 1) / kRowsPerPage : 0;
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    auto& s = c.Sel();
-    int left = h.m_CompCount;
-    Member m;
-    for (int p = 1; p <= pages; ++p) {
-      if (p > 1) AppendPageCopy(s);
-      // up into the page's table, then down to the first cell of its first member row
-      s.MoveUp(Unit::Line, 9);
-      s.Tables(1).Select();
-      s.MoveLeft(Unit::Character, 1);
-      s.MoveDown(Unit::Line, 13);
-      for (int r = 1; r <= kRowsPerPage; ++r) {
-        const int k = kRowsPerPage * (p - 1) + r;
-        if (k > n) {
-          TypeCells(s, {"—", "——", "—", "—", "—", "—"});
-        } else {
-          if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
-            throw std::runtime_error("fewer valid members than the header counts");
-          TypeCells(s, {FormatNumber(k, "###"), FixedToText(m.m_Name), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
-                        RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
-        }
-        s.MoveDown(Unit::Line, 1);
-        s.HomeKey(Unit::Row);
-      }
-    }
+    WritePagedRows(
+        c, kRowsPerPage,
+        [&](int, int) {
+          // up into the page's table, then down to the first cell of its first member row
+          s.MoveUp(Unit::Line, 9);
+          s.Tables(1).Select();
+          s.MoveLeft(Unit::Character, 1);
+          s.MoveDown(Unit::Line, 13);
+        },
+        [&](int k, const Member* m, const StrengthBounds& bounds) {
+          if (!m)
+            TypeCells(s, {"—", "——", "—", "—", "—", "—"});
+          else
+            TypeCells(s, {FormatNumber(k, "###"), FixedToText(m->m_Name), RenderMean(m->m_Mean), RenderSd(m->m_Sd),
+                          RenderMinimum(m->m_Min, m->m_Estimate, bounds),
+                          RenderEstimate(m->m_Estimate, bounds, "##.0")});
+          s.MoveDown(Unit::Line, 1);
+          s.HomeKey(Unit::Row);
+        });
   } catch (const std::exception&) {
     plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
   }

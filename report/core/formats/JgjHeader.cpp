@@ -75,13 +75,9 @@ std::vector<const char*> JgjHeaderBookmarks(JgjVariant variant) {
 }
 
 void WriteJgjHeader(ReportContext& c, JgjVariant variant) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   auto& s = c.Sel();
   Step([&] { s.SetBold(false); });
   Step([&] { s.SetFontName("宋体"); });

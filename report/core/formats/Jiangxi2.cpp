@@ -1,7 +1,5 @@
 // Format 9, "江西2": the shared JGJ header, a results table of ten member rows
 // that grows by inserted rows, and the shared conclusion.
-#include <stdexcept>
-
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
@@ -17,28 +15,14 @@ using office::docx::Unit;
 constexpr int kTemplateRows = 10;
 
 void WriteJx2Table(ReportContext& c) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    const int n = h.m_ValidCompCount;
-    auto& s = c.Sel();
-    if (n > kTemplateRows) {
-      s.SelectBookmark("检测结果");
-      s.InsertRows(n - kTemplateRows);
-    }
-    s.SelectBookmark("结果开始");
-    int left = h.m_CompCount;
-    Member m;
-    for (int i = 1; i <= n; ++i) {
-      if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
-        throw std::runtime_error("fewer valid members than the header counts");
+    WriteGrowingRows(c, kTemplateRows, [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
       TypeCells(s, {FixedToText(m.m_Name), FormatNumber(i, "###"), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
                     RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
       s.MoveDown(Unit::Line, 1);
       if (i < n) s.HomeKey(Unit::Row);
-    }
+    });
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   } catch (const std::exception&) {

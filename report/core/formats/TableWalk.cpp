@@ -1,11 +1,62 @@
 #include "formats/TableWalk.h"
 
+#include <stdexcept>
+
 #include "Report.h"
 #include "docx/Body.h"
 
 namespace report {
 
 using office::docx::Unit;
+
+void NextNonzeroMember(DataReader& reader, Member& m, int& left) {
+  if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
+    throw std::runtime_error("fewer valid members than the header counts");
+}
+
+void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row) {
+  DataReader reader(c.dataFileName);
+  Header h;
+  reader.ReadHeader(h);
+  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+  const int n = h.m_ValidCompCount;
+  auto& s = c.Sel();
+  if (n > templateRows) {
+    s.SelectBookmark("检测结果");
+    s.InsertRows(n - templateRows);
+  }
+  s.SelectBookmark("结果开始");
+  int left = h.m_CompCount;
+  Member m;
+  for (int i = 1; i <= n; ++i) {
+    NextNonzeroMember(reader, m, left);
+    row(i, n, m, bounds);
+  }
+}
+
+void WritePagedRows(ReportContext& c, int perPage, const PageEntry& enterPage, const PageSlot& slot) {
+  DataReader reader(c.dataFileName);
+  Header h;
+  reader.ReadHeader(h);
+  const int n = h.m_ValidCompCount;
+  const int pages = n > 0 ? (n + perPage - 1) / perPage : 0;
+  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+  int left = h.m_CompCount;
+  Member m;
+  for (int p = 1; p <= pages; ++p) {
+    if (p > 1) AppendPageCopy(c.Sel());
+    enterPage(p, pages);
+    for (int i = 1; i <= perPage; ++i) {
+      const int s = (p - 1) * perPage + i;
+      if (s > n) {
+        slot(s, nullptr, bounds);
+        continue;
+      }
+      NextNonzeroMember(reader, m, left);
+      slot(s, &m, bounds);
+    }
+  }
+}
 
 void TypeCells(office::docx::Selection& s, std::initializer_list<std::string> texts) {
   bool first = true;

@@ -3,14 +3,39 @@
 // over several pages (the filled first page is copied once, and every further
 // page is a pasted copy of it after a page break).
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <string>
 
+#include "DataFile.h"
+#include "Formatting.h"
 #include "docx/Document.h"
 
 namespace report {
 
 class TemplateLint;
+struct ReportContext;
+
+// Reads whole members until one whose valid flag is not 0 (`left` counts down
+// the header's members); throws when they run out first.
+void NextNonzeroMember(DataReader& reader, Member& m, int& left);
+
+// A results table that grows by inserted rows: reads the header afresh,
+// inserts the rows beyond the template's `templateRows` above the row of
+// "检测结果", selects "结果开始" and hands the header's valid member count of
+// members (valid flag not 0, in file order) to `row` with their row numbers
+// 1..n. Throws on any failure.
+using MemberRow = std::function<void(int i, int n, const Member& m, const StrengthBounds& bounds)>;
+void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row);
+
+// Results pages of `perPage` members: reads the header afresh; for page p of
+// ceil(n / perPage) (n the valid member count) a copy of the first page is
+// appended when p > 1, `enterPage` moves into the page's table, and each slot
+// s = (p - 1) * perPage + 1 ... goes to `slot` with its member (valid flag not
+// 0, in file order), or none past n. Throws on any failure.
+using PageEntry = std::function<void(int page, int pages)>;
+using PageSlot = std::function<void(int s, const Member* m, const StrengthBounds& bounds)>;
+void WritePagedRows(ReportContext& c, int perPage, const PageEntry& enterPage, const PageSlot& slot);
 
 // Types the texts into a row from the selection on, moving one cell to the
 // right between two of them.

@@ -1,8 +1,6 @@
 // Format 10, "天津": the shared JGJ header, a results table of ten member rows
 // that grows by inserted rows, closed by the single-member conclusion or, for
 // a batch, by the batch row.
-#include <stdexcept>
-
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
@@ -18,23 +16,9 @@ using office::docx::Unit;
 constexpr int kTemplateRows = 10;
 
 void WriteTjTable(ReportContext& c) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    const int n = h.m_ValidCompCount;
-    auto& s = c.Sel();
-    if (n > kTemplateRows) {
-      s.SelectBookmark("检测结果");
-      s.InsertRows(n - kTemplateRows);
-    }
-    s.SelectBookmark("结果开始");
-    int left = h.m_CompCount;
-    Member m;
-    for (int i = 1; i <= n; ++i) {
-      if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
-        throw std::runtime_error("fewer valid members than the header counts");
+    WriteGrowingRows(c, kTemplateRows, [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
       s.TypeText(FixedToText(m.m_Name));
       s.MoveRight(Unit::Cell);  // the second cell keeps what the template holds
       s.MoveRight(Unit::Cell);
@@ -42,7 +26,7 @@ void WriteTjTable(ReportContext& c) {
                     RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
       s.MoveDown(Unit::Line, 1);
       if (i < n) s.MoveLeft(Unit::Cell, 6);
-    }
+    });
     s.SelectBookmark("检测结果");
     if (c.batchMode == 1) s.Delete(Unit::Character, 1);
     else s.TypeText(GetSingleConclusion(c));

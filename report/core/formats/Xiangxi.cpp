@@ -1,7 +1,5 @@
 // Format 12, "湘西": a header of its own, a results table of three member rows
 // that grows by inserted rows (or one batch row), and the shared conclusion.
-#include <stdexcept>
-
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
@@ -16,13 +14,9 @@ using office::docx::Unit;
 constexpr int kTemplateRows = 3;
 
 void WriteXxHeader(ReportContext& c) {
-  Header h = ZeroHeader();
-  Member first = ZeroMember();
-  Step([&] {
-    DataReader reader(c.dataFileName);
-    reader.ReadHeader(h);
-    reader.ReadMemberRecord(first);
-  });
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   const std::string client = FixedToText(h.m_ClientUnit);
   const std::pair<const char*, std::string> steps[] = {
       {"检测单位", FixedToText(h.m_TestUnit)},
@@ -50,28 +44,14 @@ void WriteXxHeader(ReportContext& c) {
 }
 
 void WriteXxSingleTable(ReportContext& c) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    const int n = h.m_ValidCompCount;
-    auto& s = c.Sel();
-    if (n > kTemplateRows) {
-      s.SelectBookmark("检测结果");
-      s.InsertRows(n - kTemplateRows);
-    }
-    s.SelectBookmark("结果开始");
-    int left = h.m_CompCount;
-    Member m;
-    for (int i = 1; i <= n; ++i) {
-      if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
-        throw std::runtime_error("fewer valid members than the header counts");
+    WriteGrowingRows(c, kTemplateRows, [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
       TypeCells(s, {FixedToText(m.m_Name), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
                     RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0"), "1"});
       s.MoveDown(Unit::Line, 1);
       if (i < n) s.MoveLeft(Unit::Cell, 5);
-    }
+    });
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   } catch (const std::exception&) {
