@@ -1,0 +1,24 @@
+// The test-conclusion paragraph that the Jiangxi-2, Hubei, Tianjin and Xiangxi
+// reports share: the range of the member estimates for single members, or the
+// batch's count, mean, deviation and estimate for a batch evaluation. No font
+// is set: the text takes the template's formatting at its place.
+#pragma once
+#include <string>
+
+namespace report {
+
+struct ReportContext;
+
+// The single-member text: the lowest and highest estimate over the valid
+// members, in MPa and as percentages of the header's design grade (30 for 0).
+// Throws when the report's header is unusable; reads the file only through
+// GetEstimateExtreme, so it may run while a section holds the file open.
+std::string GetSingleConclusion(const ReportContext& c);
+// The batch text from a fresh read of the header (grade 20 for 0). Never
+// fails: a header that cannot be read gives zero values.
+std::string GetBatchConclusion(const ReportContext& c);
+// Types the batch text when the batch flag is nonzero, else the single text,
+// at "检测结论". A missing bookmark throws (the run fails).
+void WriteConclusion(ReportContext& c);
+
+}  // namespace report
