@@ -62,19 +62,29 @@ std::vector<const ReportFormat*> AllFormats();
 // Checks that a template holds what its builder walks.
 class TemplateLint {
  public:
-  explicit TemplateLint(office::docx::Document& doc) : doc_(&doc) {}
+  // `batchTemplate`: the template is the one a format opens for batch data.
+  explicit TemplateLint(office::docx::Document& doc, bool batchTemplate = false)
+      : doc_(&doc), batch_(batchTemplate) {}
   explicit TemplateLint(office::xlsx::Workbook& book) : book_(&book) {}
   office::docx::Document& Doc() { return *doc_; }
   office::xlsx::Workbook* Book() { return book_; }
+  bool BatchTemplate() const { return batch_; }
   void RequireBookmarks(const std::vector<const char*>& names);
   // The bookmark lies in a table row of `cells` cells.
   void RequireBookmarkInRow(const char* name, int cells);
+  // Moves the template's selection as a builder does; false (and a problem)
+  // when a move cannot be done.
+  bool Walk(const std::string& what, const std::function<void(office::docx::Selection&)>& moves);
+  // The selection's row and the rows after it: `rows` rows of `cells` cells
+  // each in the same table, so that what a builder writes there stays in it.
+  void RequireRows(const std::string& what, int rows, int cells);
   void Fail(const std::string& problem) { problems_.push_back(problem); }
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
   office::docx::Document* doc_ = nullptr;
   office::xlsx::Workbook* book_ = nullptr;
+  bool batch_ = false;
   std::vector<std::string> problems_;
 };
 

@@ -1,5 +1,7 @@
 #include "ReportFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +94,16 @@ std::unique_ptr<office::docx::Document> OpenReport(const std::string& path) {
   return office::docx::Document::Open(path);
 }
 
+std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& spec, const std::string& name,
+                                                    std::vector<std::string>* messages) {
+  const std::string out = TempFolder() + "/" + name + ".docx";
+  const RunResult r = RunReport(format, WriteDataFile(name + ".HTD", spec), out);
+  EXPECT_TRUE(r.written) << name;
+  if (messages) *messages = r.messages;
+  else EXPECT_TRUE(r.messages.empty()) << name << ": " << r.messages.front();
+  return OpenReport(out);
+}
+
 std::vector<std::string> TableRows(office::docx::Table table) {
   std::vector<std::string> rows;
   for (int r = 1; r <= table.RowCount(); ++r) {
@@ -114,6 +126,15 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The page count of a PDF (-1 when it cannot be read) and its text.
+static int PdfPages(const std::string& pdf, std::string* text) {
+  std::string out;
+  if (RunCommand("pdfinfo " + pdf, &out) != 0) return -1;
+  const std::size_t at = out.find("Pages:");
+  if (text) RunCommand("pdftotext -layout " + pdf + " -", text);
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
 int ConvertToPdf(const std::string& report, std::string* text) {
   const std::filesystem::path in(report);
   const std::string dir = in.parent_path().string();
@@ -123,9 +144,23 @@ int ConvertToPdf(const std::string& report, std::string* text) {
                      dir + " " + report,
                  &out) != 0)
     return -1;
-  const std::string pdf = (in.parent_path() / in.stem()).string() + ".pdf";
-  if (RunCommand("pdfinfo " + pdf, &out) != 0) return -1;
-  const std::size_t at = out.find("Pages:");
-  if (text) RunCommand("pdftotext -layout " + pdf + " -", text);
-  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+  return PdfPages((in.parent_path() / in.stem()).string() + ".pdf", text);
+}
+
+std::vector<PdfReport> ConvertAllToPdf(const std::vector<std::string>& reports, const std::string& folder) {
+  std::string command =
+      "soffice -env:UserInstallation=file://" + folder + "/lo_profile --headless --convert-to pdf --outdir " + folder;
+  for (const auto& r : reports) command += " " + r;
+  std::string out;
+  RunCommand(command, &out);
+  std::vector<PdfReport> result;
+  for (const auto& r : reports) {
+    PdfReport pdf;
+    pdf.pages = PdfPages(folder + "/" + std::filesystem::path(r).stem().string() + ".pdf", &out);
+    if (pdf.pages >= 0)
+      for (char c : out)
+        if (c != ' ' && c != '\n' && c != '\f' && c != '\r') pdf.text += c;
+    result.push_back(pdf);
+  }
+  return result;
 }

@@ -54,6 +54,11 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
                     const std::string& templates = TemplateDir());
 
 std::unique_ptr<office::docx::Document> OpenReport(const std::string& path);
+// Writes the data file `name`.HTD, runs the format into `name`.docx in the test
+// folder and opens it; the run's messages go to `messages` (none are expected
+// without it).
+std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& spec, const std::string& name,
+                                                    std::vector<std::string>* messages = nullptr);
 // The texts of a table's rows, cells joined by "|".
 std::vector<std::string> TableRows(office::docx::Table table);
 
@@ -63,3 +68,11 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // Converts a report (Word or Excel) to PDF in its folder with LibreOffice;
 // returns the PDF's page count (-1 when the conversion failed) and its text.
 int ConvertToPdf(const std::string& report, std::string* text = nullptr);
+// Reports converted to PDF in `folder` by one run of LibreOffice (each run is
+// slow), each with its page count (-1 when it gave no PDF) and its text with
+// blanks and line breaks squeezed out.
+struct PdfReport {
+  int pages = -1;
+  std::string text;
+};
+std::vector<PdfReport> ConvertAllToPdf(const std::vector<std::string>& reports, const std::string& folder);

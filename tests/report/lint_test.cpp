@@ -11,7 +11,8 @@ TEST(ReportTemplates, EachTemplateHoldsWhatItsBuilderWalks) {
   const auto formats = report::AllFormats();
   ASSERT_FALSE(formats.empty());
   for (const report::ReportFormat* f : formats) {
-    for (const std::string& name : {f->singleTemplate, f->batchTemplate}) {
+    for (const bool batch : {false, true}) {
+      const std::string& name = batch ? f->batchTemplate : f->singleTemplate;
       const std::string path = TemplateDir() + "/" + name;
       ASSERT_TRUE(std::filesystem::exists(path)) << path;
       if (f->kind == report::OfficeKind::Excel) {
@@ -23,7 +24,7 @@ TEST(ReportTemplates, EachTemplateHoldsWhatItsBuilderWalks) {
       }
       std::unique_ptr<office::docx::Document> doc;
       ASSERT_NO_THROW(doc = office::docx::Document::Open(path)) << path;
-      report::TemplateLint lint(*doc);
+      report::TemplateLint lint(*doc, batch);
       if (f->lint) f->lint(lint);
       EXPECT_TRUE(lint.Problems().empty()) << name << ": " << lint.Problems().front();
       // bookmark names are unique, so every builder finds the one it means
