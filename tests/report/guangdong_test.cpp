@@ -3,8 +3,12 @@
 // pages with twenty members and the batch row on each.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "ReportFixtures.h"
 #include "archive/SafeFile.h"
+#include "opc/Package.h"
 #include "text/GbkText.h"
 
 namespace {
@@ -144,4 +148,27 @@ TEST(GuangdongReport, BatchPagesOfTwentyWithTheBatchRowOnEach) {
   EXPECT_EQ(flag2[0][2], "构件1|2.00|20.4|23.0|20.0|||||");
   EXPECT_EQ(flag2[0][4], "构件3|2.00|21.4|24.0|21.0|||||");
   EXPECT_EQ(flag2[0][5], kDashes + "|||||");
+}
+
+TEST(GuangdongReport, ATemplateWithoutTablesFailsTheResultsOnly) {
+  // the single template with its tables removed, in a folder of its own
+  const std::string dir = TempFolder() + "/gd_notables";
+  std::filesystem::create_directories(dir);
+  office::Package pkg = office::Package::Open(TemplateDir() + "/广东报告s.dotx");
+  pugi::xml_document xml;
+  const std::string part = pkg.Part("word/document.xml");
+  ASSERT_TRUE(xml.load_buffer(part.data(), part.size()));
+  pugi::xml_node body = xml.child("w:document").child("w:body");
+  while (pugi::xml_node tbl = body.child("w:tbl")) body.remove_child(tbl);
+  std::ostringstream out;
+  xml.save(out);
+  pkg.SetPart("word/document.xml", out.str());
+  pkg.Save(dir + "/广东报告s.dotx");
+
+  FileSpec spec;
+  spec.members = Members(3);
+  const RunResult r = RunReport(kGuangdong, WriteGdData("gd_notables", spec), TempFolder() + "/gd_notables.docx", dir);
+  EXPECT_TRUE(r.written);  // the header is typed where its bookmarks were, the rest stays
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成广东单件处理结果表出错！"});
+  EXPECT_EQ(OpenReport(TempFolder() + "/gd_notables.docx")->TextAtBookmark("单位传真"), "020-9999");
 }

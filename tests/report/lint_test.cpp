@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Report.h"
 #include "ReportFixtures.h"
@@ -52,4 +53,32 @@ TEST(ReportTemplates, TheLintSeesWhatATemplateLacks) {
   report::TemplateLint sheets(book);
   report::FindFormat(7)->lint(sheets);
   EXPECT_EQ(sheets.Problems(), std::vector<std::string>{"no sheet Sheet2"});
+}
+
+// A template whose table lacks a row the walk needs, or whose end lies too far
+// below its table, is caught before a report writes past the table.
+TEST(ReportTemplates, TheLintWalksTheMovesOfAPageCopyBuilder) {
+  const report::ReportFormat* shandong = report::FindFormat(3);
+  ASSERT_NE(shandong, nullptr);
+  auto lintOf = [&](const std::function<void(pugi::xml_node)>& edit) {
+    auto doc = office::docx::Document::Open(TemplateDir() + "/sdRebs.dotx");
+    edit(doc->Body());
+    report::TemplateLint lint(*doc, false);
+    shandong->lint(lint);
+    return lint.Problems();
+  };
+  EXPECT_TRUE(lintOf([](pugi::xml_node) {}).empty());
+  // the last member row removed
+  auto problems = lintOf([](pugi::xml_node body) {
+    auto tbl = body.child("w:tbl");
+    tbl.remove_child(tbl.last_child());
+  });
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "the member rows: the table ends after 4 rows, not 5");
+  // paragraphs added at the end: the moves from the end no longer reach the table
+  problems = lintOf([](pugi::xml_node body) {
+    for (int i = 0; i < 8; ++i) body.insert_child_before("w:p", body.child("w:sectPr"));
+  });
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "the member rows: the selection is not in a table");
 }
