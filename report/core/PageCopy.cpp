@@ -1,5 +1,7 @@
 #include "PageCopy.h"
 
+#include <algorithm>
+
 #include "Report.h"
 
 namespace report {
@@ -42,6 +44,28 @@ int CountMembers(const std::string& dataFile, bool (*counts)(const Member&)) {
   Member m;
   for (int left = h.m_CompCount; reader.NextMember(m, left, counts);) ++found;
   return found;
+}
+
+void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk) {
+  constexpr auto counts = [](const Member& m) { return m.m_Valid != 0; };
+  DataReader reader(dataFile);
+  Header h;
+  reader.ReadHeader(h);
+  MemberPage page{h, BoundsOfCurve(FixedToText(h.m_CurveName))};
+  page.members = std::min<int>(h.m_ValidCompCount, CountMembers(dataFile, counts));
+  page.pages = PagesFor(page.members, walk.perPage);
+  int left = h.m_CompCount;
+  Member m;
+  for (page.page = 1; page.page <= page.pages; ++page.page) {
+    if (page.page > 1) AppendPageCopy(s);
+    walk.start(page);
+    for (int r = 1; r <= walk.perPage; ++r) {
+      const int k = walk.perPage * (page.page - 1) + r;
+      const bool found = k <= page.members && reader.NextMember(m, left, counts);
+      walk.slot(page, k, found ? &m : nullptr);
+    }
+    if (walk.end) walk.end(page);
+  }
 }
 
 FirstRecords ReadFirstRecords(const std::string& dataFile) {

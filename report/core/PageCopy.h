@@ -2,11 +2,13 @@
 // copied and pasted after a page break for every further page, texts typed
 // into consecutive table cells, and the first records of the data file.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DataFile.h"
+#include "Formatting.h"
 #include "docx/Document.h"
 
 namespace report {
@@ -33,6 +35,30 @@ int PagesFor(int n, int perPage);
 
 // The members of the file for which `counts` holds.
 int CountMembers(const std::string& dataFile, bool (*counts)(const Member&));
+
+// A results table that holds `perPage` members a page, the first page filled
+// first and copied whole for every further page. The walk reads the data file
+// afresh; n is the header's valid member count, but at most the members whose
+// valid flag is nonzero (a header that counts more gets no pages of dashes
+// beyond them); the pages are n / perPage rounded up, none for n <= 0. For each
+// page: a fresh copy of the first page at the end from the second page on,
+// `start` to reach the page's rows, `slot` for each of its slots k (with the
+// k-th member, or null when k is past n or the members ran out), then `end`.
+// Failures pass to the caller.
+struct MemberPage {
+  const Header& header;
+  StrengthBounds bounds;
+  int members = 0;
+  int pages = 0;
+  int page = 0;
+};
+struct MemberPageWalk {
+  int perPage = 1;
+  std::function<void(const MemberPage&)> start;
+  std::function<void(const MemberPage&, int k, const Member* member)> slot;
+  std::function<void(const MemberPage&)> end;
+};
+void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk);
 
 // The header (with its extension) and the first member record, read afresh;
 // what fails to be read stays zero.

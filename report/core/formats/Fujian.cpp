@@ -19,8 +19,6 @@ constexpr int kMemberCells = 7;
 const std::vector<const char*> kBookmarks = {"检测单位", "委托编号", "工程名称", "委托单位", "施工单位", "监理单位",
                                              "设计单位", "建设单位", "仪器型号", "仪器编号", "检测日期", "报告日期"};
 
-bool Counts(const Member& m) { return m.m_Valid != 0; }
-
 // From the document's end to the start of the last page's table.
 void GoToTable(Selection& s) {
   s.MoveUp(Unit::Line, 11);
@@ -52,37 +50,29 @@ void WriteFjHeader(ReportContext& c) {
 }
 
 void WriteFjTable(ReportContext& c) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    // a header that counts more valid members than the file holds gets no
-    // pages of dashes beyond those the members found take
-    const int n = std::min<int>(h.m_ValidCompCount, CountMembers(c.dataFileName, Counts));
-    const int pages = PagesFor(n, kRowsPerPage);
-    auto& s = c.Sel();
-    int left = h.m_CompCount;
-    Member m;
-    for (int p = 1; p <= pages; ++p) {
-      if (p > 1) AppendPageCopy(s);
-      GoToTable(s);
-      s.EndKey(Unit::Row);
-      s.TypeText("第" + FormatNumber(p, "##") + "页，共" + FormatNumber(pages, "##") + "页");
-      GoToMemberRows(s);
-      for (int r = 1; r <= kRowsPerPage; ++r) {
-        const int k = kRowsPerPage * (p - 1) + r;
-        if (k <= n && reader.NextMember(m, left, Counts)) {
-          TypeCells(s, {FormatNumber(k, "###"), FixedToText(m.m_CastDate), FixedToText(m.m_Name),
-                        "C" + std::to_string(m.m_DesignGrade), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
-                        RenderEstimate(m.m_Estimate, bounds, "##.0")});
-        } else {
-          TypeCells(s, {"—", "—", "——", "—", "—", "—", "—"});
-        }
-        s.MoveDown(Unit::Line, 1);
-        s.HomeKey(Unit::Row);
-      }
-    }
+    WalkMemberPages(
+        c.dataFileName, s,
+        {.perPage = kRowsPerPage,
+         .start =
+             [&](const MemberPage& page) {
+               GoToTable(s);
+               s.EndKey(Unit::Row);
+               s.TypeText("第" + FormatNumber(page.page, "##") + "页，共" + FormatNumber(page.pages, "##") + "页");
+               GoToMemberRows(s);
+             },
+         .slot =
+             [&](const MemberPage& page, int k, const Member* m) {
+               if (m)
+                 TypeCells(s, {FormatNumber(k, "###"), FixedToText(m->m_CastDate), FixedToText(m->m_Name),
+                               "C" + std::to_string(m->m_DesignGrade), RenderMean(m->m_Mean), RenderSd(m->m_Sd),
+                               RenderEstimate(m->m_Estimate, page.bounds, "##.0")});
+               else
+                 TypeCells(s, {"—", "—", "——", "—", "—", "—", "—"});
+               s.MoveDown(Unit::Line, 1);
+               s.HomeKey(Unit::Row);
+             }});
   } catch (const std::exception&) {
     plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
   }

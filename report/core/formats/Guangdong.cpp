@@ -22,8 +22,6 @@ const std::vector<const char*> kBookmarks = {"泵送",     "检测单位", "委�
                                              "强度等级", "检测日期", "报告编号", "检验规程", "报告日期",
                                              "单位地址", "单位电话", "单位邮编", "单位传真"};
 
-bool Counts(const Member& m) { return m.m_Valid != 0; }
-
 // From the document's end to the first cell of the last page's first member row.
 void GoToMemberRows(Selection& s) {
   s.MoveUp(Unit::Line, 15);
@@ -73,58 +71,46 @@ void WriteGdHeader(ReportContext& c) {
 }
 
 // The member pages of both tables: `perPage` members a page, `perRow` a row;
-// `closePage` writes what follows the member rows of page p of P.
-template <class ClosePage>
-void WriteMemberPages(ReportContext& c, int perPage, int perRow, const char* failure, ClosePage closePage) {
+// `closePage` writes what follows the member rows of a page.
+void WriteMemberPages(ReportContext& c, int perPage, int perRow, const char* failure,
+                      const std::function<void(Selection&, const MemberPage&)>& closePage) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    // a header that counts more valid members than the file holds gets no
-    // pages of dashes beyond those the members found take
-    const int n = std::min<int>(h.m_ValidCompCount, CountMembers(c.dataFileName, Counts));
-    const int pages = PagesFor(n, perPage);
-    auto& s = c.Sel();
-    int left = h.m_CompCount;
-    Member m;
-    for (int p = 1; p <= pages; ++p) {
-      if (p > 1) AppendPageCopy(s);
-      GoToMemberRows(s);
-      for (int r = 1; r <= perPage; ++r) {
-        const int k = perPage * (p - 1) + r;
-        if (k <= n && reader.NextMember(m, left, Counts)) TypeMember(s, m, bounds);
-        else TypeDashes(s);
-        if (k % perRow != 0) s.MoveRight(Unit::Cell);
-        else NextRow(s);
-      }
-      closePage(s, h, bounds, pages, p);
-    }
+    WalkMemberPages(c.dataFileName, s,
+                    {.perPage = perPage,
+                     .start = [&](const MemberPage&) { GoToMemberRows(s); },
+                     .slot =
+                         [&](const MemberPage& page, int k, const Member* m) {
+                           if (m) TypeMember(s, *m, page.bounds);
+                           else TypeDashes(s);
+                           if (k % perRow != 0) s.MoveRight(Unit::Cell);
+                           else NextRow(s);
+                         },
+                     .end = [&](const MemberPage& page) { closePage(s, page); }});
   } catch (const std::exception&) {
     plat::ShowMessage(failure, plat::Buttons::Ok, plat::Icon::Information);
   }
 }
 
 void WriteGdSingleTable(ReportContext& c) {
-  WriteMemberPages(c, kSingleRows, 1, "生成广东单件处理结果表出错！",
-                   [](Selection& s, const Header&, const StrengthBounds&, int pages, int p) {
-                     s.MoveRight(Unit::Cell);
-                     s.MoveDown(Unit::Line, 1);
-                     s.TypeText(PageNote(pages, p));
-                   });
+  WriteMemberPages(c, kSingleRows, 1, "生成广东单件处理结果表出错！", [](Selection& s, const MemberPage& page) {
+    s.MoveRight(Unit::Cell);
+    s.MoveDown(Unit::Line, 1);
+    s.TypeText(PageNote(page.pages, page.page));
+  });
 }
 
 void WriteGdBatchTable(ReportContext& c) {
-  WriteMemberPages(c, kBatchMembers, 2, "生成广东批处理结果表出错！",
-                   [](Selection& s, const Header& h, const StrengthBounds& b, int pages, int p) {
-                     s.MoveDown(Unit::Line, 3);
-                     s.HomeKey(Unit::Row);
-                     TypeCells(s, {FormatNumber(h.m_ValidCompCount, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
-                                   FormatNumber(h.m_BatchMinArea, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
-                                   FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(h.m_BatchEstimate, b, "##.0")});
-                     s.MoveDown(Unit::Line, 2);
-                     s.TypeText(PageNote(pages, p));
-                   });
+  WriteMemberPages(c, kBatchMembers, 2, "生成广东批处理结果表出错！", [](Selection& s, const MemberPage& page) {
+    const Header& h = page.header;
+    s.MoveDown(Unit::Line, 3);
+    s.HomeKey(Unit::Row);
+    TypeCells(s, {FormatNumber(h.m_ValidCompCount, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
+                  FormatNumber(h.m_BatchMinArea, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
+                  FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(h.m_BatchEstimate, page.bounds, "##.0")});
+    s.MoveDown(Unit::Line, 2);
+    s.TypeText(PageNote(page.pages, page.page));
+  });
 }
 
 void MakeGdReport(ReportContext& c) {

@@ -23,8 +23,6 @@ constexpr int kBatchCells = 11;
 constexpr int kHeaderRows = 4;
 constexpr int kHeaderCells = 6;
 
-bool Counts(const Member& m) { return m.m_Valid != 0; }
-
 // From the document's start to the first header row.
 void GoToHeaderRows(Selection& s) {
   s.MoveDown(Unit::Line, 3);
@@ -58,74 +56,45 @@ void WriteSdHeader(ReportContext& c) {
   const FirstRecords r = ReadFirstRecords(c.dataFileName);
   const Header& h = r.header;
   const Member& m = r.first;
+  // the three value cells of each header row, every other cell from the second
+  const std::string rows[kHeaderRows][3] = {
+      {FixedToText(h.m_ClientUnit), FixedToText(h.m_DesignUnit), FixedToText(h.m_ReportNo)},
+      {FixedToText(h.m_ProjectName), FixedToText(h.m_ProjectAddress), GetStandardName(FixedToText(h.m_CurveName))},
+      {FixedToText(h.m_OwnerUnit), FixedToText(m.m_HammerCertNo), "怀疑混凝土强度"},
+      {FixedToText(h.m_BuildUnit), FixedToText(m.m_TesterCertNo), FixedToText(m.m_HammerNo)}};
   auto& s = c.Sel();
   // every call goes on past a failure of its own
-  auto type = [&](const std::string& text) { Step([&] { s.TypeText(text); }); };
-  auto right = [&](int cells) {
-    for (int i = 0; i < cells; ++i) Step([&] { s.MoveRight(Unit::Cell); });
-  };
-  auto rowStart = [&](int lines) {
-    Step([&] { s.MoveDown(Unit::Line, lines); });
+  auto right = [&] { Step([&] { s.MoveRight(Unit::Cell); }); };
+  for (int row = 0; row < kHeaderRows; ++row) {
+    Step([&] { s.MoveDown(Unit::Line, row == 0 ? 3 : 1); });
     Step([&] { s.HomeKey(Unit::Row); });
-    right(1);
-  };
-  rowStart(3);
-  type(FixedToText(h.m_ClientUnit));
-  right(2);
-  type(FixedToText(h.m_DesignUnit));
-  right(2);
-  type(FixedToText(h.m_ReportNo));
-  rowStart(1);
-  type(FixedToText(h.m_ProjectName));
-  right(2);
-  type(FixedToText(h.m_ProjectAddress));
-  right(2);
-  type(GetStandardName(FixedToText(h.m_CurveName)));
-  rowStart(1);
-  type(FixedToText(h.m_OwnerUnit));
-  right(2);
-  type(FixedToText(m.m_HammerCertNo));
-  right(2);
-  type("怀疑混凝土强度");
-  rowStart(1);
-  type(FixedToText(h.m_BuildUnit));
-  right(2);
-  type(FixedToText(m.m_TesterCertNo));
-  right(2);
-  type(FixedToText(m.m_HammerNo));
+    for (int i = 0; i < 3; ++i) {
+      right();
+      if (i > 0) right();
+      Step([&] { s.TypeText(rows[row][i]); });
+    }
+  }
   Step([&] { s.EndKey(Unit::Story); });
-  type(FixedToText(h.m_TestUnit) + "（盖章）");
+  Step([&] { s.TypeText(FixedToText(h.m_TestUnit) + "（盖章）"); });
 }
 
 void WriteSdSingleTable(ReportContext& c) {
+  auto& s = c.Sel();
   try {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    // a header that counts more valid members than the file holds gets no
-    // pages of dashes beyond those the members found take
-    const int n = std::min<int>(h.m_ValidCompCount, CountMembers(c.dataFileName, Counts));
-    const int pages = PagesFor(n, kRowsPerPage);
-    auto& s = c.Sel();
-    int left = h.m_CompCount;
-    Member m;
-    for (int p = 1; p <= pages; ++p) {
-      if (p > 1) AppendPageCopy(s);
-      GoAboveMemberRows(s);
-      for (int slot = 1; slot <= kRowsPerPage; ++slot) {
-        const int k = (p - 1) * kRowsPerPage + slot;
-        NextRow(s);
-        if (k <= n && reader.NextMember(m, left, Counts)) {
-          TypeCells(s, {FormatNumber(k, "###"), FixedToText(m.m_Name), "C" + std::to_string(m.m_DesignGrade),
-                        FixedToText(m.m_CastDate), FixedToText(m.m_TestDate), FormatNumber(m.m_AreaCount, "##"),
-                        RenderMean(m.m_Mean), RenderSd(m.m_Sd), RenderMinimum(m.m_Min, m.m_Estimate, bounds),
-                        RenderEstimate(m.m_Estimate, bounds)});
-        } else {
-          TypeCells(s, {"—", "——", "—", "—", "—", "—", "—", "—", "—", "—"});
-        }
-      }
-    }
+    WalkMemberPages(c.dataFileName, s,
+                    {.perPage = kRowsPerPage,
+                     .start = [&](const MemberPage&) { GoAboveMemberRows(s); },
+                     .slot =
+                         [&](const MemberPage& page, int k, const Member* m) {
+                           NextRow(s);
+                           if (!m) return TypeCells(s, {"—", "——", "—", "—", "—", "—", "—", "—", "—", "—"});
+                           TypeCells(s, {FormatNumber(k, "###"), FixedToText(m->m_Name),
+                                         "C" + std::to_string(m->m_DesignGrade), FixedToText(m->m_CastDate),
+                                         FixedToText(m->m_TestDate), FormatNumber(m->m_AreaCount, "##"),
+                                         RenderMean(m->m_Mean), RenderSd(m->m_Sd),
+                                         RenderMinimum(m->m_Min, m->m_Estimate, page.bounds),
+                                         RenderEstimate(m->m_Estimate, page.bounds)});
+                         }});
   } catch (const std::exception&) {
     plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
   }
