@@ -68,14 +68,4 @@ void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, co
   }
 }
 
-FirstRecords ReadFirstRecords(const std::string& dataFile) {
-  FirstRecords r;
-  Step([&] {
-    DataReader reader(dataFile);
-    reader.ReadHeader(r.header);
-    reader.ReadMemberRecord(r.first);
-  });
-  return r;
-}
-
 }  // namespace report

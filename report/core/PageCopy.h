@@ -1,6 +1,7 @@
 // What the builders that repeat their first page share: the filled first page
-// copied and pasted after a page break for every further page, texts typed
-// into consecutive table cells, and the first records of the data file.
+// copied and pasted after a page break for every further page, the walk of a
+// results table over those pages, bookmarks filled in turn and texts typed
+// into consecutive table cells.
 #pragma once
 #include <functional>
 #include <string>
@@ -59,13 +60,5 @@ struct MemberPageWalk {
   std::function<void(const MemberPage&)> end;
 };
 void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk);
-
-// The header (with its extension) and the first member record, read afresh;
-// what fails to be read stays zero.
-struct FirstRecords {
-  Header header = ZeroHeader();
-  Member first = ZeroMember();
-};
-FirstRecords ReadFirstRecords(const std::string& dataFile);
 
 }  // namespace report

@@ -33,8 +33,9 @@ void GoToMemberRows(Selection& s) {
 }
 
 void WriteFjHeader(ReportContext& c) {
-  const FirstRecords r = ReadFirstRecords(c.dataFileName);
-  const Header& h = r.header;
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   FillBookmarks(c.Sel(), {{"检测单位", FixedToText(h.m_TestUnit)},
                           {"委托编号", FixedToText(h.m_ReportNo)},
                           {"工程名称", FixedToText(h.m_ProjectName)},
@@ -43,9 +44,9 @@ void WriteFjHeader(ReportContext& c) {
                           {"监理单位", FixedToText(h.m_SupervisionUnit)},
                           {"设计单位", FixedToText(h.m_DesignUnit)},
                           {"建设单位", FixedToText(h.m_OwnerUnit)},
-                          {"仪器型号", FixedToText(r.first.m_HammerModel)},
-                          {"仪器编号", FixedToText(r.first.m_HammerNo)},
-                          {"检测日期", FixedToText(r.first.m_TestDate)},
+                          {"仪器型号", FixedToText(first.m_HammerModel)},
+                          {"仪器编号", FixedToText(first.m_HammerNo)},
+                          {"检测日期", FixedToText(first.m_TestDate)},
                           {"报告日期", c.reportDate}});
 }
 

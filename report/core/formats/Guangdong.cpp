@@ -47,12 +47,13 @@ void TypeMember(Selection& s, const Member& m, const StrengthBounds& b) {
 void TypeDashes(Selection& s) { TypeCells(s, {"——", "—", "—", "—", "—"}); }
 
 void WriteGdHeader(ReportContext& c) {
-  const FirstRecords r = ReadFirstRecords(c.dataFileName);
-  const Header& h = r.header;
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   auto& s = c.Sel();
   Step([&] { s.SelectBookmark("泵送"); });
   Step([&] {
-    if (r.first.m_Pumped == 1) s.InsertSymbol("Wingdings", -3842);
+    if (first.m_Pumped == 1) s.InsertSymbol("Wingdings", -3842);
     else s.InsertSymbol("Symbol", -3856);
   });
   FillBookmarks(s, {{"检测单位", FixedToText(h.m_TestUnit)},
@@ -60,7 +61,7 @@ void WriteGdHeader(ReportContext& c) {
                     {"工程名称", FixedToText(h.m_ProjectName)},
                     {"构件名称", FixedToText(h.m_CompKindName)},
                     {"强度等级", "C" + FormatNumber(h.m_BatchGrade, "##")},
-                    {"检测日期", FixedToText(r.first.m_TestDate)},
+                    {"检测日期", FixedToText(first.m_TestDate)},
                     {"报告编号", FixedToText(h.m_ReportNo)},
                     {"检验规程", GetStandardName(FixedToText(h.m_CurveName))},
                     {"报告日期", FixedToText(h.m_CalcDate)},

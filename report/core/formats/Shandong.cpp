@@ -53,9 +53,9 @@ void GoToBatchRow(Selection& s) {
 }
 
 void WriteSdHeader(ReportContext& c) {
-  const FirstRecords r = ReadFirstRecords(c.dataFileName);
-  const Header& h = r.header;
-  const Member& m = r.first;
+  Header h;
+  Member m;
+  ReadHeaderAndFirstMember(c.dataFileName, h, m);
   // the three value cells of each header row, every other cell from the second
   const std::string rows[kHeaderRows][3] = {
       {FixedToText(h.m_ClientUnit), FixedToText(h.m_DesignUnit), FixedToText(h.m_ReportNo)},

@@ -65,7 +65,9 @@ void FillMemberTable(Selection& s, const MemberPage& t) {
 }
 
 void WriteZjHeader(ReportContext& c) {
-  const Header h = ReadFirstRecords(c.dataFileName).header;
+  Header h;
+  Member first;
+  ReadHeaderAndFirstMember(c.dataFileName, h, first);
   auto& s = c.Sel();
   Step([&] { s.SetBold(false); });
   Step([&] { s.SetFontName("宋体"); });
