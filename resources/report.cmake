@@ -1,6 +1,8 @@
 # Carrow's report templates: each folder under report/ is an unpacked OOXML
 # package named as the template file it becomes in the Tools folder
-# (report/BjReb.dotx/ -> suite/Tools/BjReb.dotx).
+# (report/BjReb.dotx/ -> suite/Tools/BjReb.dotx). Targets are named by a hash
+# of the folder's name, since names in Chinese characters alone would all
+# become the same identifier.
 file(GLOB report_template_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/report/*)
 add_custom_target(report_templates)
 foreach(folder ${report_template_folders})

@@ -130,6 +130,32 @@ void TemplateLint::RequireBookmarkInEmptyParagraph(const char* name) {
     Fail(std::string("the paragraph of ") + name + " is not empty");
 }
 
+bool TemplateLint::Walk(const std::string& what, const std::function<void(office::docx::Selection&)>& moves) {
+  try {
+    moves(doc_->GetSelection());
+    return true;
+  } catch (const std::exception& e) {
+    Fail(what + ": " + e.what());
+    return false;
+  }
+}
+
+void TemplateLint::RequireRows(const std::string& what, int rows, int cells) {
+  namespace body = office::docx::body;
+  const auto& s = doc_->GetSelection();
+  const pugi::xml_node tc = body::EnclosingCell(s.GetRange().start.para);
+  if (!tc) return Fail(what + " is not in a table");
+  pugi::xml_node tr = tc.parent();
+  for (int r = 1; r <= rows; ++r, tr = body::NextRow(tr)) {
+    if (!tr) return Fail(what + ": the table ends after " + std::to_string(r - 1) + " rows, not " + std::to_string(rows));
+    int n = 0;
+    for (pugi::xml_node c = body::FirstCell(tr); c; c = body::NextCell(c)) ++n;
+    if (n != cells)
+      return Fail(what + ": row " + std::to_string(r) + " has " + std::to_string(n) + " cells, not " +
+                  std::to_string(cells));
+  }
+}
+
 namespace {
 // The last "." of the file name; a dot in a folder name is no extension.
 std::size_t ExtensionDot(const std::string& path) {

@@ -79,6 +79,12 @@ class TemplateLint {
   // The bookmark stands alone in an empty paragraph outside tables (where a
   // table is added).
   void RequireBookmarkInEmptyParagraph(const char* name);
+  // Moves the template's selection as a builder does; false (and a problem)
+  // when a move cannot be done.
+  bool Walk(const std::string& what, const std::function<void(office::docx::Selection&)>& moves);
+  // The selection's row and the rows after it: `rows` rows of `cells` cells
+  // each in the same table, so that what a builder writes there stays in it.
+  void RequireRows(const std::string& what, int rows, int cells);
   void Fail(const std::string& problem) { problems_.push_back(problem); }
   const std::vector<std::string>& Problems() const { return problems_; }
 

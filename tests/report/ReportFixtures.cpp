@@ -1,5 +1,7 @@
 #include "ReportFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +139,16 @@ std::string TemplateChanged(const std::string& name, const std::string& tag,
   return dir;
 }
 
+std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& spec, const std::string& name,
+                                                    std::vector<std::string>* messages) {
+  const std::string out = TempFolder() + "/" + name + ".docx";
+  const RunResult r = RunReport(format, WriteDataFile(name + ".HTD", spec), out);
+  EXPECT_TRUE(r.written) << name;
+  if (messages) *messages = r.messages;
+  else EXPECT_TRUE(r.messages.empty()) << name << ": " << r.messages.front();
+  return OpenReport(out);
+}
+
 std::vector<std::string> TableRows(office::docx::Table table) {
   std::vector<std::string> rows;
   for (int r = 1; r <= table.RowCount(); ++r) {
@@ -159,17 +171,25 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The page count of a PDF (-1 when it cannot be read) and its text.
+static int PdfPages(const std::string& pdf, std::string* text) {
+  std::string out;
+  if (RunCommand("pdfinfo " + pdf, &out) != 0) return -1;
+  const std::size_t at = out.find("Pages:");
+  if (text) RunCommand("pdftotext -layout " + pdf + " -", text);
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
 int ConvertToPdf(const std::string& report, std::string* text) {
   const PdfResult r = ConvertToPdf(std::vector<std::string>{report}).front();
   if (text) *text = r.text;
   return r.pages;
 }
 
-std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports) {
+std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports, const std::string& outdir) {
   std::vector<PdfResult> results(reports.size());
   if (reports.empty()) return results;
-  const std::filesystem::path first(reports.front());
-  const std::string dir = first.parent_path().string();
+  const std::string dir = outdir.empty() ? std::filesystem::path(reports.front()).parent_path().string() : outdir;
   std::string files;
   for (const auto& r : reports) files += " " + r;
   std::string out;
@@ -178,13 +198,8 @@ std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports) {
                  files,
              &out);
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    const std::filesystem::path in(reports[i]);
-    const std::string pdf = (std::filesystem::path(dir) / in.stem()).string() + ".pdf";
-    if (!std::filesystem::exists(pdf)) continue;
-    RunCommand("pdfinfo " + pdf, &out);
-    const std::size_t at = out.find("Pages:");
-    results[i].pages = at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
-    RunCommand("pdftotext -layout " + pdf + " -", &results[i].text);
+    const std::string pdf = (std::filesystem::path(dir) / std::filesystem::path(reports[i]).stem()).string() + ".pdf";
+    if (std::filesystem::exists(pdf)) results[i].pages = PdfPages(pdf, &results[i].text);
   }
   return results;
 }
@@ -194,4 +209,10 @@ std::string Squeezed(const std::string& s) {
   for (char c : s)
     if (c != ' ' && c != '\n' && c != '\f' && c != '\r') out += c;
   return out;
+}
+
+std::vector<PdfReport> ConvertAllToPdf(const std::vector<std::string>& reports, const std::string& folder) {
+  std::vector<PdfReport> result;
+  for (const PdfResult& r : ConvertToPdf(reports, folder)) result.push_back({r.pages, r.pages >= 0 ? Squeezed(r.text) : ""});
+  return result;
 }

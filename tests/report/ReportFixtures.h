@@ -68,6 +68,11 @@ std::unique_ptr<office::docx::Document> OpenReport(const std::string& path);
 // folder of its own under the test folder (named by `tag`); returns the folder.
 std::string TemplateChanged(const std::string& name, const std::string& tag,
                             const std::function<void(std::string&)>& change);
+// Writes the data file `name`.HTD, runs the format into `name`.docx in the test
+// folder and opens it; the run's messages go to `messages` (none are expected
+// without it).
+std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& spec, const std::string& name,
+                                                    std::vector<std::string>* messages = nullptr);
 // The texts of a table's rows, cells joined by "|".
 std::vector<std::string> TableRows(office::docx::Table table);
 
@@ -83,6 +88,13 @@ struct PdfResult {
   std::string text;
   int pages = -1;
 };
-std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports);
+// `outdir`: where the PDFs go (empty: beside the first report).
+std::vector<PdfResult> ConvertToPdf(const std::vector<std::string>& reports, const std::string& outdir = {});
 // The text without blanks, line and page breaks.
 std::string Squeezed(const std::string& s);
+// The same into `folder`, with the texts squeezed.
+struct PdfReport {
+  int pages = -1;
+  std::string text;
+};
+std::vector<PdfReport> ConvertAllToPdf(const std::vector<std::string>& reports, const std::string& folder);

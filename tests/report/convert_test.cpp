@@ -26,6 +26,50 @@ TEST(ReportConversion, Beijing2OpensInLibreOfficeWithItsPages) {
   EXPECT_NE(text.find("强度推定值为28.4MPa"), std::string::npos);
 }
 
+// The formats that copy their first page, each with more members than a page
+// holds, all converted by one run: every copy is a page of its own.
+TEST(ReportConversion, PageCopyFormatsOpenInLibreOfficeWithTheirPages) {
+  if (RunCommand("command -v soffice") != 0) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps.sh)";
+  const std::string dir = TempFolder() + "/convert_pages";
+  fs::create_directories(dir);
+  struct Case {
+    int format;
+    int members;
+    int batch;
+    const char* name;
+    int pages;
+    std::string text;  // on the last page
+  };
+  const std::vector<Case> cases = {
+      {3, 6, 0, "sd_s", 2, "225.52.0022.922.5"},
+      {3, 4, 1, "sd_b", 1, "###*******C30"},
+      {4, 3, 0, "zj", 3, "乙建设集团24.02.0021.421.0"},
+      {13, 11, 0, "gd_s", 2, "2、本报告共2页，本页为第2页。"},
+      {13, 21, 1, "gd_b", 2, "构件212.0030.433.030.0"},
+      {14, 9, 0, "fj", 2, "第2页，共2页"},
+  };
+  std::vector<std::string> reports;
+  for (const Case& c : cases) {
+    FileSpec spec;
+    spec.members = Members(c.members);
+    spec.batch = c.batch;
+    const std::string report = dir + "/" + c.name + ".docx";
+    ASSERT_TRUE(RunReport(c.format, WriteDataFile(std::string("convert_") + c.name + ".HTD", spec), report).written);
+    reports.push_back(report);
+  }
+  const auto pdfs = ConvertAllToPdf(reports, dir);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(pdfs[i].pages, cases[i].pages) << cases[i].name;
+    EXPECT_NE(pdfs[i].text.find(cases[i].text), std::string::npos) << cases[i].name << "\n" << pdfs[i].text;
+    // the header repeats on every page
+    std::size_t count = 0;
+    for (std::size_t at = pdfs[i].text.find("综合楼工程"); at != std::string::npos;
+         at = pdfs[i].text.find("综合楼工程", at + 1))
+      ++count;
+    EXPECT_EQ(count, static_cast<std::size_t>(cases[i].pages)) << cases[i].name;
+  }
+}
+
 TEST(ReportConversion, PythonDocxReadsTheReport) {
   if (RunCommand("/usr/bin/python3 -c 'import docx'") != 0) GTEST_SKIP() << "python3-docx is not installed";
   FileSpec spec;

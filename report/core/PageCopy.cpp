@@ -1,0 +1,71 @@
+#include "PageCopy.h"
+
+#include <algorithm>
+
+#include "Report.h"
+
+namespace report {
+
+using office::docx::Unit;
+
+void CopyFirstPage(office::docx::Selection& s) {
+  s.WholeStory();
+  s.Copy();
+  s.EndKey(Unit::Story);
+}
+
+void AppendPageCopy(office::docx::Selection& s) {
+  s.EndKey(Unit::Story);
+  s.InsertBreak(office::docx::BreakType::Page);
+  s.Paste();
+}
+
+void FillBookmarks(office::docx::Selection& s, const BookmarkTexts& texts) {
+  for (const auto& entry : texts) {
+    Step([&] { s.SelectBookmark(entry.first); });
+    Step([&] { s.TypeText(entry.second); });
+  }
+}
+
+void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) s.MoveRight(Unit::Cell);
+    s.TypeText(texts[i]);
+  }
+}
+
+int PagesFor(int n, int perPage) { return n <= 0 ? 0 : (n + perPage - 1) / perPage; }
+
+int CountMembers(const std::string& dataFile, bool (*counts)(const Member&)) {
+  DataReader reader(dataFile);
+  Header h;
+  reader.ReadHeader(h);
+  int found = 0;
+  Member m;
+  for (int left = h.m_CompCount; reader.NextMember(m, left, counts);) ++found;
+  return found;
+}
+
+void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk) {
+  constexpr auto counts = [](const Member& m) { return m.m_Valid != 0; };
+  DataReader reader(dataFile);
+  Header h;
+  reader.ReadHeader(h);
+  MemberPage page{h, BoundsOfCurve(FixedToText(h.m_CurveName))};
+  page.members = std::min<int>(h.m_ValidCompCount, CountMembers(dataFile, counts));
+  page.pages = PagesFor(page.members, walk.perPage);
+  int left = h.m_CompCount;
+  Member m;
+  for (page.page = 1; page.page <= page.pages; ++page.page) {
+    if (page.page > 1) AppendPageCopy(s);
+    walk.start(page);
+    for (int r = 1; r <= walk.perPage; ++r) {
+      const int k = walk.perPage * (page.page - 1) + r;
+      const bool found = k <= page.members && reader.NextMember(m, left, counts);
+      walk.slot(page, k, found ? &m : nullptr);
+    }
+    if (walk.end) walk.end(page);
+  }
+}
+
+}  // namespace report

@@ -1,0 +1,86 @@
+// The Fujian report: the header at its bookmarks, eight members a page on
+// copied pages, each page numbered in its table's first row.
+#include <gtest/gtest.h>
+
+#include "ReportFixtures.h"
+#include "archive/SafeFile.h"
+#include "text/TextFile.h"
+
+namespace {
+
+constexpr int kFujian = 14;
+const std::string kDashes = "—|—|——|—|—|—|—";
+
+}  // namespace
+
+TEST(FujianReport, EightMembersAPageEachPageNumbered) {
+  FileSpec spec;
+  spec.members = Members(9);
+  MemberSpec skipped;
+  skipped.valid = 0;
+  spec.members.insert(spec.members.begin() + 2, skipped);
+  spec.members[3].mean = -1;  // 构件3
+  spec.members[3].sd = -1;
+  spec.members[3].estimate = 61.0f;
+  spec.members[3].grade = 35;
+  spec.batch = 1;  // a batch gets the same table and no batch result
+  auto d = BuildReport(kFujian, spec, "fj_pages");
+
+  EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
+  EXPECT_EQ(d->TextAtBookmark("委托编号"), "BG-2015-07");  // the report number
+  EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
+  EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
+  EXPECT_EQ(d->TextAtBookmark("施工单位"), "乙建设集团");
+  EXPECT_EQ(d->TextAtBookmark("监理单位"), "丁监理公司");
+  EXPECT_EQ(d->TextAtBookmark("设计单位"), "甲设计院");
+  EXPECT_EQ(d->TextAtBookmark("建设单位"), "丙置业公司");
+  EXPECT_EQ(d->TextAtBookmark("仪器型号"), "HT225");
+  EXPECT_EQ(d->TextAtBookmark("仪器编号"), "H-01");
+  EXPECT_EQ(d->TextAtBookmark("检测日期"), "2015年03月01日");
+  EXPECT_EQ(d->TextAtBookmark("报告日期"), "2015年03月05日");  // today
+
+  EXPECT_EQ(d->ExplicitPageCount(), 2);
+  ASSERT_EQ(d->Tables().size(), 2u);
+  const auto first = TableRows(d->Tables()[0]);
+  const auto second = TableRows(d->Tables()[1]);
+  ASSERT_EQ(first.size(), 20u);
+  EXPECT_EQ(first[0], "检测单位：己检测中心|第1页，共2页");
+  EXPECT_EQ(second[0], "检测单位：己检测中心|第2页，共2页");
+  EXPECT_EQ(second[2], "工程名称|综合楼工程");  // the copy repeats the filled header
+  EXPECT_EQ(first[11], "1|2015年02月01日|构件1|C30|23.0|2.00|20.0");
+  EXPECT_EQ(first[13], "3|2015年02月01日|构件3|C35|---|---|>60.0");
+  EXPECT_EQ(first[18], "8|2015年02月01日|构件8|C30|26.5|2.00|23.5");
+  EXPECT_EQ(second[11], "9|2015年02月01日|构件9|C30|27.0|2.00|24.0");
+  for (int r = 12; r < 19; ++r) EXPECT_EQ(second[r], kDashes) << r;
+  EXPECT_TRUE(second[19].starts_with("备注|"));
+}
+
+TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
+  FileSpec spec;
+  spec.members = Members(8);
+  auto d = BuildReport(kFujian, spec, "fj_eight");
+  ASSERT_EQ(d->Tables().size(), 1u);
+  EXPECT_EQ(TableRows(d->Tables()[0])[0], "检测单位：己检测中心|第1页，共1页");
+
+  for (auto& m : spec.members) m.valid = 0;
+  d = BuildReport(kFujian, spec, "fj_none");
+  ASSERT_EQ(d->Tables().size(), 1u);
+  const auto rows = TableRows(d->Tables()[0]);
+  EXPECT_EQ(rows[0], "检测单位：己检测中心|");  // not even a page number
+  EXPECT_EQ(rows[11], "||||||");
+}
+
+TEST(FujianReport, HtdtoolWritesTheSameReport) {
+  FileSpec spec;
+  spec.members = Members(3);
+  const std::string data = WriteDataFile("fj_tool.HTD", spec);
+  const std::string direct = TempFolder() + "/fj_direct.docx", tool = TempFolder() + "/fj_tool.docx";
+  ASSERT_TRUE(RunReport(kFujian, data, direct).written);
+  std::string out;
+  ASSERT_EQ(RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool report 14 " + data + " " + tool +
+                           " --date 2015年03月05日",
+                       &out),
+            0)
+      << out;
+  EXPECT_EQ(plat::ReadFileBytes(tool), plat::ReadFileBytes(direct));
+}
