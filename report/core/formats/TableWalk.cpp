@@ -58,27 +58,6 @@ void WritePagedRows(ReportContext& c, int perPage, const PageEntry& enterPage, c
   }
 }
 
-void TypeCells(office::docx::Selection& s, std::initializer_list<std::string> texts) {
-  bool first = true;
-  for (const std::string& text : texts) {
-    if (!first) s.MoveRight(Unit::Cell);
-    first = false;
-    s.TypeText(text);
-  }
-}
-
-void CopyFirstPage(office::docx::Selection& s) {
-  s.WholeStory();
-  s.Copy();
-  s.EndKey(Unit::Story);
-}
-
-void AppendPageCopy(office::docx::Selection& s) {
-  s.EndKey(Unit::Story);
-  s.InsertBreak(office::docx::BreakType::Page);
-  s.Paste();
-}
-
 void RequireTableRowsFromEnd(TemplateLint& t, int up, int rowsDown, int count, int cells) {
   namespace body = office::docx::body;
   try {

@@ -9,6 +9,7 @@
 
 #include "DataFile.h"
 #include "Formatting.h"
+#include "PageCopy.h"
 #include "docx/Document.h"
 
 namespace report {
@@ -36,15 +37,6 @@ void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row);
 using PageEntry = std::function<void(int page, int pages)>;
 using PageSlot = std::function<void(int s, const Member* m, const StrengthBounds& bounds)>;
 void WritePagedRows(ReportContext& c, int perPage, const PageEntry& enterPage, const PageSlot& slot);
-
-// Types the texts into a row from the selection on, moving one cell to the
-// right between two of them.
-void TypeCells(office::docx::Selection& s, std::initializer_list<std::string> texts);
-
-// Copies the whole document and leaves the selection at its end.
-void CopyFirstPage(office::docx::Selection& s);
-// A page break at the end of the document and a copy of the first page after it.
-void AppendPageCopy(office::docx::Selection& s);
 
 // For the template lint: from the end of the template, `up` lines up must land
 // in a table; `rowsDown` lines below the table's first row its member rows
