@@ -767,7 +767,8 @@ void Document::Load(Package pkg) {
     sect ? body_.insert_child_before("w:p", sect) : body_.append_child("w:p");
   }
   // the settings may already ask for updated fields
-  if (const Relationship* r = pkg_.Rels(mainPart_).ByType("/settings")) {
+  const Relationships rels = pkg_.Rels(mainPart_);  // kept alive: `r` points into it
+  if (const Relationship* r = rels.ByType("/settings")) {
     const std::string name = Package::ResolveTarget(mainPart_, r->target);
     if (pkg_.Has(name)) {
       pugi::xml_document settings;
