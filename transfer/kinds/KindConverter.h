@@ -5,10 +5,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kinds {
+
+// Asks the user which of the named parts of a transfer to write; the chosen
+// indexes in ascending order, nullopt when the user cancelled.
+using ChooseParts = std::function<std::optional<std::vector<std::size_t>>(const std::vector<std::string>& names)>;
 
 class KindConverter {
  public:
@@ -22,6 +29,20 @@ class KindConverter {
   // nothing could be written; an earlier file is then left as it was.
   // `writtenPath` receives the path of the file written.
   virtual bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) = 0;
+
+  // Kinds whose transfer holds several parts (the thickness gauges'
+  // projects) ask through `choose` at Save which ones to write.
+  virtual void SetPartChooser(ChooseParts choose) { (void)choose; }
+};
+
+// The converter of a raw kind: the stream the capture took is handed over
+// whole when it has ended; Save converts it.
+class StreamConverter : public KindConverter {
+ public:
+  void Take(const std::uint8_t* data, std::size_t length) override { stream_.insert(stream_.end(), data, data + length); }
+
+ protected:
+  std::vector<std::uint8_t> stream_;
 };
 
 // Makes a converter for one transfer.

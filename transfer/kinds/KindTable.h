@@ -8,6 +8,7 @@
 #include <span>
 
 #include "KindConverter.h"
+#include "RawStream.h"
 
 namespace kinds {
 
@@ -42,12 +43,21 @@ struct KindRow {
   const char* label;     // the radio's text in the window's template (UTF-8)
   const char* settings;  // the serial settings text
   Framing framing;
-  int endTimerMs;        // a raw stream without an end mark ends this long after its first chunk (0: it has one)
+  int silenceMs;         // a raw stream without an end mark ends after this much silence (0: it has one)
   Output output;
   int filterMessage;     // the language message with the save dialog's filter (Output::File)
   const char* extension; // of the file written, without the dot
+  MakeStream makeStream;        // the layout of a raw kind's stream (nullptr for a framed kind)
   MakeConverter makeConverter;  // nullptr while the kind's conversion is not built
 };
+
+// The environment variable that shortens the silence that ends a raw stream
+// without an end mark (milliseconds; for trying and testing).
+inline constexpr char kSilenceVariable[] = "SUITE_RAW_SILENCE_MS";
+
+// The silence that ends the kind's stream: the row's, or a positive number of
+// milliseconds in SUITE_RAW_SILENCE_MS. 0 for a kind whose stream has an end.
+int SilenceLimitMs(const KindRow& row);
 
 // All rows, in kind order.
 std::span<const KindRow> KindTable();

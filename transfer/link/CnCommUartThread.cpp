@@ -230,11 +230,12 @@ void CCnCommUartThread::OnComReceive() {
     PostToWindow(tolv::kMsgRawData, 0, static_cast<std::intptr_t>(n), std::move(chunk));
   }
   if (!any) return;
-  if (kind.endTimerMs > 0) {
+  if (const int silence = kinds::SilenceLimitMs(kind); silence > 0) {
     int expected = 0;
-    // Only the first chunk starts the window's end timer.
+    // Only the first chunk starts the window's end timer (the window
+    // restarts it with every chunk).
     if (endTimer_.compare_exchange_strong(expected, tolv::kEndTimerId))
-      PostToWindow(tolv::kMsgSetTimer, tolv::kEndTimerId, kind.endTimerMs);
+      PostToWindow(tolv::kMsgSetTimer, tolv::kEndTimerId, silence);
   } else if (endTimer_ != 0) {
     PostToWindow(tolv::kMsgKillTimer, tolv::kEndTimerId, 0);
   }

@@ -1,0 +1,47 @@
+#include "RawCapture.h"
+
+#include "fs/Paths.h"
+
+namespace kinds {
+
+std::string CapturePathFor(const KindRow& row, const std::string& output) {
+  const std::string folder = row.output == Output::Folder ? output : GetFolderOfPath(output);
+  return plat::JoinPath(folder, kCaptureFileName);
+}
+
+RawCapture::RawCapture(const KindRow& row, const std::string& capturePath)
+    : stream_(row.makeStream()), path_(capturePath) {
+  file_ = std::fopen(plat::ToNativePath(capturePath).c_str(), "wb");
+  opened_ = file_ != nullptr;
+}
+
+RawCapture::~RawCapture() { Close(); }
+
+RawStream::Step RawCapture::Take(const std::uint8_t* data, std::size_t length) {
+  if (ended_) return state_;
+  text_.clear();
+  for (std::size_t i = 0; i < length; ++i) {
+    const RawStream::Step step = stream_->Feed(data[i], text_);
+    if (step != RawStream::Step::More) {
+      state_ = step;
+      ended_ = true;
+      break;
+    }
+  }
+  if (file_ && !text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file_);
+  if (ended_) Close();
+  return state_;
+}
+
+void RawCapture::Finish() {
+  if (!ended_) state_ = RawStream::Step::End;
+  ended_ = true;
+  Close();
+}
+
+void RawCapture::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+}  // namespace kinds

@@ -1,0 +1,70 @@
+// How the capture of a raw kind sees its stream. The instrument sends its
+// memory as one unframed stream once the user starts the transfer on it;
+// each raw kind says, byte by byte, whether the byte belongs to the stream,
+// how it is written into the capture file "temp.txt", how far the stream has
+// come and when it is complete. The kind's <Kind>Protocol.h implements it;
+// RawCapture.h drives it. No I/O. Header only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kinds {
+
+class RawStream {
+ public:
+  enum class Step {
+    More,     // the byte is taken; the stream goes on
+    End,      // the stream is complete
+    Empty,    // the instrument announced that it holds nothing
+    TooLong,  // the stream holds or announces more than the kind can take
+  };
+
+  virtual ~RawStream() = default;
+
+  // One received byte. What it writes into the capture file is appended to
+  // `text` (line breaks as CR LF).
+  virtual Step Feed(std::uint8_t byte, std::string& text) = 0;
+
+  // The progress bar: its end (0 while the stream has not told its length)
+  // and its position (the bytes taken so far).
+  std::int64_t RangeEnd() const { return rangeEnd_; }
+  std::int64_t Position() const { return static_cast<std::int64_t>(bytes_.size()); }
+
+  // The bytes taken: what the kind's converter gets at the end.
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+ protected:
+  explicit RawStream(std::size_t capacity, std::int64_t rangeEnd = 0) : capacity_(capacity), rangeEnd_(rangeEnd) {}
+
+  // Takes a byte; false when the kind's capacity is full.
+  bool Store(std::uint8_t b) {
+    if (bytes_.size() >= capacity_) return false;
+    bytes_.push_back(b);
+    return true;
+  }
+  std::uint8_t Last() const { return bytes_.back(); }
+  std::size_t Count() const { return bytes_.size(); }
+  // Big-endian 16-bit value of the bytes taken at `at`.
+  unsigned Be16At(std::size_t at) const { return static_cast<unsigned>(bytes_[at]) << 8 | bytes_[at + 1]; }
+
+  std::vector<std::uint8_t> bytes_;
+  std::size_t capacity_;
+  std::int64_t rangeEnd_;
+};
+
+using MakeStream = std::unique_ptr<RawStream> (*)();
+
+// The text of one byte in the capture file: the byte in `format` ("%03d",
+// "%3d", "%02x", "%d"), then a blank, or a line break when `lineEnd`.
+inline void AppendByteText(std::string& text, const char* format, std::uint8_t b, bool lineEnd) {
+  char buf[8];
+  const int n = std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(b));
+  text.append(buf, static_cast<std::size_t>(n));
+  text += lineEnd ? "\r\n" : " ";
+}
+
+}  // namespace kinds

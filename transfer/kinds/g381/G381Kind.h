@@ -1,0 +1,25 @@
+// The G381/G382's entry in the kind table: its converter writes the units as
+// a text report at the path chosen at Transfer (*.TXT) and as a rebar data
+// file of the same name beside it (*.QRW).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "KindConverter.h"
+
+namespace g381 {
+
+class G381Converter : public kinds::StreamConverter {
+ public:
+  // No unit, or a unit not closed: MSG_16, no file. The report cannot be
+  // written: MSG_8, no file. The rebar file cannot be written: MSG_9, the
+  // report stays. An earlier file is never lost.
+  bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override;
+};
+
+// The rebar data file written beside the report `reportPath`.
+std::string RebarFilePath(const std::string& reportPath);
+
+std::unique_ptr<kinds::KindConverter> MakeConverter();
+
+}  // namespace g381

@@ -1,0 +1,101 @@
+#include "g381/G381Parser.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "g381/G381Protocol.h"
+#include "text/CFormat.h"
+#include "text/GbkText.h"
+
+int G381Unit::Largest() const {
+  int v = 0;
+  for (int c : covers) v = std::max(v, c);
+  return v;
+}
+
+int G381Unit::Smallest() const {
+  int v = 255;
+  for (int c : covers) v = std::min(v, c);
+  return v;
+}
+
+int G381Unit::Mean() const {
+  if (covers.empty()) return 0;
+  return std::accumulate(covers.begin(), covers.end(), 0) / static_cast<int>(covers.size());
+}
+
+std::optional<std::vector<G381Unit>> ParseG381Units(std::span<const std::uint8_t> q) {
+  using g381::kUnitEnd;
+  const std::size_t n = q.size();
+  std::vector<G381Unit> units;
+  std::size_t s = 0;
+  while (s + 4 + 1 < n) {
+    std::size_t p = s + 4;
+    while (p + 1 < n && !(q[p] == kUnitEnd && q[p + 1] == kUnitEnd)) ++p;
+    if (p + 1 >= n) return std::nullopt;  // the unit is not closed
+    if (p == s + 4) break;                 // a unit without values ends the list
+    G381Unit u;
+    u.number = q[s + 1] << 8 | q[s + 2];
+    const int code = q[s + 3];
+    u.diameter = RebarDiameterKeys[code < kRebarDiameterCount ? code : 0];
+    u.covers.assign(q.begin() + static_cast<std::ptrdiff_t>(s + 4), q.begin() + static_cast<std::ptrdiff_t>(p));
+    units.push_back(std::move(u));
+    std::size_t next = p;
+    while (next < n && q[next] != 0) ++next;
+    if (next >= n) break;
+    s = next;
+  }
+  return units;
+}
+
+std::string G381ReportText(const std::vector<G381Unit>& units) {
+  const std::string number = plat::G("编号"), diameter = plat::G("预设直径"), count = plat::G("数据个数"),
+                    largest = plat::G("最大值"), smallest = plat::G("最小值"), mean = plat::G("平均值"),
+                    caption = plat::G("保护层厚度(mm):");
+  std::string t;
+  for (const G381Unit& u : units) {
+    t += "\r\n" + number + plat::Format(":\t%d\r\n", u.number);
+    t += diameter + plat::Format(":\t%d mm\r\n", u.diameter);
+    t += count + plat::Format(":\t%d\r\n", static_cast<int>(u.covers.size()));
+    t += largest + plat::Format(":\t%d mm\r\n", u.Largest());
+    t += smallest + plat::Format(":\t%d mm\r\n", u.Smallest());
+    t += mean + plat::Format(":\t%d mm\r\n", u.Mean());
+    t += caption + "\r\n";
+    for (std::size_t k = 1; k <= u.covers.size(); ++k)
+      t += plat::Format(k % 5 == 0 ? "%d\r\n" : "%d\t", u.covers[k - 1]);
+    t += "\r\n";
+  }
+  return t;
+}
+
+CQrFile G381RebarFile(const std::vector<G381Unit>& units) {
+  CQrFile f;
+  f.m_Header.m_UnitCount = f.m_Header.m_UnitTotal = static_cast<std::int16_t>(units.size());
+  for (const G381Unit& u : units) {
+    CQrUnitInfo unit;
+    plat::SetField(unit.m_Name, plat::Format("Unit%d", u.number));
+    unit.m_Value3 = 1;
+    unit.m_Kind = 0;
+    unit.m_LineCount = 1;
+    unit.m_StatX.m_Diameter = static_cast<std::int16_t>(u.diameter);
+    unit.m_StatX.m_Maximum = static_cast<std::int16_t>(u.Largest());
+    unit.m_StatX.m_Minimum = static_cast<std::int16_t>(u.Smallest());
+    unit.m_StatX.m_Average = static_cast<float>(u.Mean());
+    unit.m_StatX.m_Value2 = static_cast<std::int16_t>(u.Mean());
+    CQrLineData line;
+    plat::SetField(line.m_Name, "X01");
+    line.m_Direction = 0;
+    line.m_TestCount = static_cast<std::uint16_t>(u.covers.size());
+    for (std::size_t i = 0; i < u.covers.size(); ++i) {
+      CQrTestData t;
+      t.m_Index = static_cast<std::int16_t>(i);
+      t.m_Cover = static_cast<std::int16_t>(u.covers[i]);
+      t.m_Position = -1;
+      t.m_Value4 = -1;
+      line.m_Tests.push_back(t);
+    }
+    unit.m_Lines.push_back(std::move(line));
+    f.m_Units.push_back(std::move(unit));
+  }
+  return f;
+}

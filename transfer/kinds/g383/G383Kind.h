@@ -1,0 +1,12 @@
+// The G383's entry in the kind table: its converter writes the units as one
+// rebar data file at the path chosen at Transfer (no unit to write: MSG_16).
+#pragma once
+#include <memory>
+
+#include "KindConverter.h"
+
+namespace g383 {
+
+std::unique_ptr<kinds::KindConverter> MakeConverter();
+
+}  // namespace g383

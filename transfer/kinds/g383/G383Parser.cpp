@@ -1,0 +1,124 @@
+#include "g383/G383Parser.h"
+
+#include <algorithm>
+
+#include "RebarScan.h"
+#include "g383/G383Protocol.h"
+
+namespace {
+
+constexpr std::uint8_t kMarkX = 0xFD, kMarkY = 0xFC, kMarkEnd = 0xFF, kExtra = 0xFE;
+
+unsigned Be16(const std::uint8_t* p) { return static_cast<unsigned>(p[0]) << 8 | p[1]; }
+
+CQrTestData Point(int index, int cover, int position, int extra) {
+  CQrTestData t;
+  t.m_Index = static_cast<std::int16_t>(index);
+  t.m_Cover = static_cast<std::int16_t>(cover);
+  t.m_Position = static_cast<std::int16_t>(position);
+  t.m_Value4 = static_cast<std::int16_t>(extra);
+  return t;
+}
+
+// Kinds 0 and 1: one line of the items from offset 17 up to m - 2.
+void FillSingleLine(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m, int kind) {
+  CQrLineData line;
+  plat::SetField(line.m_Name, "X01");
+  line.m_Direction = 0;
+  for (std::size_t off = 17; off + 2 < m;) {
+    const int index = static_cast<int>(line.m_Tests.size());
+    if (kind == 1) {
+      line.m_Tests.push_back(Point(index, rec[off], static_cast<int>(Be16(rec + off + 1)), 0));
+      off += 3;
+    } else if (rec[off] == kExtra) {
+      line.m_Tests.push_back(Point(index, rec[off + 2], 0, rec[off + 1]));
+      off += 3;
+    } else {
+      line.m_Tests.push_back(Point(index, rec[off], 0, 0));
+      off += 1;
+    }
+  }
+  line.m_TestCount = static_cast<std::uint16_t>(line.m_Tests.size());
+  unit.m_StatX.m_PointCount = static_cast<std::int16_t>(line.m_TestCount);
+  unit.m_Lines.push_back(std::move(line));
+  unit.m_LineCount = 1;
+}
+
+bool IsMarker(std::uint8_t a, std::uint8_t b) { return a == b && (a == kMarkX || a == kMarkY || a == kMarkEnd); }
+
+// Kinds 2 and 3: X and Y lines between markers, from offset 19 up to m.
+void FillMarkedLines(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m) {
+  int direction = 0, xLines = 0, yLines = 0;
+  CQrLineData line;
+  for (std::size_t off = 19; off < m;) {
+    if (off + 1 < m && IsMarker(rec[off], rec[off + 1])) {
+      if (!line.m_Tests.empty()) {
+        // the marker closes the line, then is looked at again
+        const bool x = direction == 0;
+        plat::SetField(line.m_Name, plat::Format(x ? "X%02d" : "Y%02d", x ? ++xLines : ++yLines));
+        line.m_Direction = direction;
+        line.m_TestCount = static_cast<std::uint16_t>(line.m_Tests.size());
+        unit.m_Lines.push_back(std::move(line));
+        line = CQrLineData();
+        if (rec[off] == kMarkEnd) break;
+        continue;
+      }
+      direction = rec[off] == kMarkX ? 0 : rec[off] == kMarkY ? 1 : 2;
+      off += 2;
+      continue;
+    }
+    if (off + 2 >= m) break;
+    line.m_Tests.push_back(
+        Point(static_cast<int>(line.m_Tests.size()), rec[off], static_cast<int>(Be16(rec + off + 1)), 0));
+    off += 3;
+  }
+  unit.m_LineCount = static_cast<std::int16_t>(unit.m_Lines.size());
+}
+
+}  // namespace
+
+bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
+  if (s.size() < 4) return false;
+  const std::size_t entries = Be16(s.data()), dataLength = Be16(s.data() + 2);
+  const std::size_t header = 4 + g383::kEntryBytes * entries;
+  if (s.size() < header + dataLength) return false;
+  const std::uint8_t* data = s.data() + header;
+
+  CQrFile out;
+  plat::SetField(out.m_Header.m_Version, kQrVersion3);
+  plat::SetField(out.m_Header.m_Model, "QMT-G383");
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::uint8_t* e = s.data() + 4 + g383::kEntryBytes * i;
+    const std::size_t g = Be16(e), m = static_cast<std::size_t>(e[2] & 0x3F) << 8 | e[3];
+    const int kind = e[2] >> 6;
+    const std::size_t p = kind == 2 ? 13 : 11;
+    // the record, its date included, must lie within the data part
+    if (m <= p || g + std::max(m, p + 6) > dataLength) continue;
+    const std::uint8_t* rec = data + g;
+    CQrUnitInfo unit;
+    unit.m_Type = (rec[2] & 0x80) ? 2 : 0;
+    const std::uint8_t name[6] = {static_cast<std::uint8_t>(rec[2] & 0x7F), rec[3], rec[4], rec[5], rec[6], rec[7]};
+    kinds::SetScanName(unit, name);
+    unit.m_Kind = kind;
+    unit.m_LookupMode = 0;
+    kinds::SetScanDates(unit, rec[p + 3], rec[p + 4], rec[p + 5]);
+    unit.m_Value3 = 1;
+    unit.m_StatX.m_Value1 = 100;
+    unit.m_StatX.m_Diameter = rec[8];
+    unit.m_StatX.m_Value2 = rec[9];
+    if (kind <= 1) {
+      FillSingleLine(unit, rec, m, kind);
+    } else {
+      unit.m_StatY.m_Value1 = 100;
+      unit.m_StatY.m_Diameter = rec[10];
+      unit.m_StatY.m_Value2 = rec[11];
+      FillMarkedLines(unit, rec, m);
+    }
+    if (unit.m_LineCount == 0) continue;
+    out.m_Units.push_back(std::move(unit));
+  }
+  if (out.m_Units.empty()) return false;
+  out.m_Header.m_UnitCount = out.m_Header.m_UnitTotal = static_cast<std::int16_t>(out.m_Units.size());
+  file = std::move(out);
+  return true;
+}

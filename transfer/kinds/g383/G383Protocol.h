@@ -1,0 +1,37 @@
+// The stream of the rebar detector G383 (kind 3): a header, then the data
+// part of the units' records.
+//   header  bytes 0-1 the entry count n, 2-3 the data part's length D (both
+//           big-endian), then n entries of 4 bytes
+//   data    D bytes; the stream is complete when its last byte arrives, which
+//           is taken as FF
+// n = 0 means the instrument holds nothing. The capture file shows the first
+// four bytes as "%02x " on a line of their own, the rest of the header as
+// "%02x", sixteen to a line, and the data part from a new line in the same
+// way. No I/O.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "RawStream.h"
+
+namespace g383 {
+
+inline constexpr int kEntryBytes = 4;
+inline constexpr int kMaxEntries = 1023;  // the header's room
+inline constexpr std::size_t kStreamCapacity = 4 + kEntryBytes * kMaxEntries + 65538;
+
+class G383Stream : public kinds::RawStream {
+ public:
+  G383Stream() : RawStream(kStreamCapacity) {}
+  Step Feed(std::uint8_t byte, std::string& text) override;
+
+ private:
+  std::size_t headerCount_ = 0;
+  std::size_t entryBytes_ = 4096;   // until the header tells
+  std::size_t dataLength_ = 65538;  // until the header tells
+};
+
+std::unique_ptr<kinds::RawStream> MakeStream();
+
+}  // namespace g383

@@ -1,0 +1,12 @@
+// The G385's entry in the kind table: its converter writes the units as one
+// rebar data file at the path chosen at Transfer (no unit to write: MSG_16).
+#pragma once
+#include <memory>
+
+#include "KindConverter.h"
+
+namespace g385 {
+
+std::unique_ptr<kinds::KindConverter> MakeConverter();
+
+}  // namespace g385

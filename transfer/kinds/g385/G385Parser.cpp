@@ -1,0 +1,227 @@
+#include "g385/G385Parser.h"
+
+#include <optional>
+
+#include "RebarScan.h"
+#include "g385/G385Protocol.h"
+
+namespace {
+
+using g385::kBlockBytes;
+constexpr std::uint8_t kMarkX = 0xFD, kExtra = 0xFE;
+constexpr int kSamplesPerBlock = 132;
+constexpr int kItemsPerBlock = 175;
+
+unsigned Be16(const std::uint8_t* p) { return static_cast<unsigned>(p[0]) << 8 | p[1]; }
+std::int32_t Be32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                   static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+}
+
+// The blocks of one unit; every read is checked against them.
+class UnitBlocks {
+ public:
+  UnitBlocks(const std::uint8_t* data, std::size_t blocks) : data_(data), size_(blocks * kBlockBytes) {}
+  // `count` bytes at `offset` from the unit's start; nullptr past its blocks.
+  const std::uint8_t* At(std::size_t offset, std::size_t count) const {
+    return offset + count <= size_ ? data_ + offset : nullptr;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+CQrTestData Point(int index, int cover, int position, int extra, const CQrUnitStatistics& stat) {
+  CQrTestData t;
+  t.m_Index = static_cast<std::int16_t>(index);
+  t.m_Cover = static_cast<std::int16_t>(cover);
+  t.m_Position = static_cast<std::int16_t>(position);
+  t.m_Value4 = static_cast<std::int16_t>(extra);
+  t.m_Value5 = static_cast<std::int16_t>(cover - stat.m_Value2);
+  return t;
+}
+
+CQrLineData NamedLine(const char* name, int direction) {
+  CQrLineData line;
+  plat::SetField(line.m_Name, name);
+  line.m_Direction = direction;
+  return line;
+}
+
+// A three-byte item (position, cover) at `offset`, numbered `index`; false
+// past the blocks.
+bool AddThreeByteItem(const UnitBlocks& b, std::size_t offset, int index, CQrLineData& line,
+                      const CQrUnitStatistics& stat) {
+  const std::uint8_t* p = b.At(offset, 3);
+  if (!p) return false;
+  line.m_Tests.push_back(Point(index, p[2], static_cast<int>(Be16(p)), 0, stat));
+  return true;
+}
+
+// A four-byte item (position, extra value, cover) at `offset`.
+bool AddFourByteItem(const UnitBlocks& b, std::size_t offset, int index, CQrLineData& line,
+                     const CQrUnitStatistics& stat) {
+  const std::uint8_t* p = b.At(offset, 4);
+  if (!p) return false;
+  line.m_Tests.push_back(Point(index, p[3], static_cast<int>(Be16(p)), p[2], stat));
+  return true;
+}
+
+bool FillKind0(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b) {
+  const std::size_t items = static_cast<std::size_t>(r[13]) << 8 | r[14];
+  CQrLineData line = NamedLine("X01", 0);
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < items; ++i) {
+    const std::uint8_t* p = b.At(off, 1);
+    if (!p) return false;
+    if (*p == kExtra) {
+      if (!(p = b.At(off, 3))) return false;
+      line.m_Tests.push_back(Point(static_cast<int>(i), p[2], 0, p[1], unit.m_StatX));
+      off += 3;
+    } else {
+      line.m_Tests.push_back(Point(static_cast<int>(i), p[0], 0, 0, unit.m_StatX));
+      off += 1;
+    }
+  }
+  line.m_TestCount = static_cast<std::uint16_t>(items);
+  unit.m_StatX.m_PointCount = static_cast<std::int16_t>(items);
+  unit.m_Lines.push_back(std::move(line));
+  unit.m_LineCount = 1;
+  return true;
+}
+
+bool FillKind1(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, std::size_t blocks) {
+  const std::size_t threes = r[14], fours = r[15];
+  // three-byte items fill the blocks before the last when four-byte items
+  // take the last; with one block both share it
+  const std::size_t threeBlocks = fours > 0 && blocks > 1 ? blocks - 1 : blocks;
+  CQrLineData line = NamedLine("X01", 0);
+  for (std::size_t j = 0; j < threes; ++j) {
+    const std::size_t block = j / kItemsPerBlock;
+    if (block >= threeBlocks) return false;
+    const std::size_t offset = block * kBlockBytes + 3 * (j % kItemsPerBlock);
+    if (!AddThreeByteItem(b, offset, static_cast<int>(j), line, unit.m_StatX)) return false;
+  }
+  const std::size_t fourStart = blocks > 1 ? (blocks - 1) * kBlockBytes : 3 * threes;
+  for (std::size_t i = 0; i < fours; ++i)
+    if (!AddFourByteItem(b, fourStart + 4 * i, static_cast<int>(threes + i), line, unit.m_StatX)) return false;
+  line.m_TestCount = static_cast<std::uint16_t>(threes + fours);
+  line.SortTestsByPosition();
+  unit.m_StatX.m_PointCount = static_cast<std::int16_t>(threes + fours);
+  unit.m_Lines.push_back(std::move(line));
+  unit.m_LineCount = 1;
+  return true;
+}
+
+bool FillKind2(CQrUnitInfo& unit, const UnitBlocks& b, std::size_t blocks) {
+  int xLines = 0, yLines = 0;
+  for (std::size_t k = 0; k < blocks; ++k) {
+    const std::uint8_t* head = b.At(k * kBlockBytes, 3);
+    if (!head) return false;
+    const bool x = head[0] == kMarkX;
+    CQrUnitStatistics& stat = x ? unit.m_StatX : unit.m_StatY;
+    CQrLineData line = NamedLine(plat::Format(x ? "X%02d" : "Y%02d", x ? ++xLines : ++yLines).c_str(), x ? 0 : 1);
+    const std::size_t items = head[2];
+    if (3 + 3 * items > static_cast<std::size_t>(kBlockBytes)) return false;
+    for (std::size_t i = 0; i < items; ++i)
+      if (!AddThreeByteItem(b, k * kBlockBytes + 3 + 3 * i, static_cast<int>(i), line, stat)) return false;
+    line.m_TestCount = static_cast<std::uint16_t>(items);
+    if (items > 0) stat.m_PointCount = static_cast<std::int16_t>(items);
+    unit.m_Lines.push_back(std::move(line));
+  }
+  unit.m_LineCount = static_cast<std::int16_t>(blocks);
+  return true;
+}
+
+bool FillKind3(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, std::size_t blocks) {
+  const std::size_t lastSamples = r[13], threes = r[14], fours = r[15];
+  const long long signalBlocks = static_cast<long long>(blocks) - (threes > 0) - (fours > 0);
+  if (signalBlocks < 1 || lastSamples > static_cast<std::size_t>(kSamplesPerBlock)) return false;
+  const std::size_t samples = static_cast<std::size_t>(signalBlocks - 1) * kSamplesPerBlock + lastSamples;
+  if (samples > 0xFFFF) return false;
+  CQrLineData line = NamedLine("X01", 0);
+  line.m_Signals.reserve(samples);
+  for (std::size_t i = 0; i < samples; ++i) {
+    const std::size_t block = i / kSamplesPerBlock, place = i % kSamplesPerBlock;
+    const std::uint8_t* p = b.At(block * kBlockBytes + 4 * place, 4);
+    if (!p) return false;
+    CQrSignalData s;
+    s.m_Index = s.m_Position = static_cast<std::int16_t>(i);
+    s.m_Signal = Be32(p);
+    s.m_Cover = static_cast<std::int16_t>(LookupRebarTable(s.m_Signal, unit.m_StatX.m_Diameter, unit.m_LookupMode));
+    line.m_Signals.push_back(s);
+  }
+  // the items stand in the blocks behind the signals, each kind within its block
+  if (4 * fours > static_cast<std::size_t>(kBlockBytes) || 3 * threes > static_cast<std::size_t>(kBlockBytes))
+    return false;
+  const std::size_t last = (blocks - 1) * kBlockBytes;
+  const std::size_t threeBlock = fours > 0 && blocks > 1 ? last - kBlockBytes : last;
+  for (std::size_t i = 0; i < fours; ++i)
+    if (!AddFourByteItem(b, last + 4 * i, static_cast<int>(i), line, unit.m_StatX)) return false;
+  for (std::size_t j = 0; j < threes; ++j)
+    if (!AddThreeByteItem(b, threeBlock + 3 * j, static_cast<int>(j), line, unit.m_StatX)) return false;
+  line.m_TestCount = static_cast<std::uint16_t>(threes + fours);
+  line.m_SignalCount = static_cast<std::uint16_t>(samples);
+  line.SortTestsByPosition();
+  unit.m_StatX.m_PointCount = static_cast<std::int16_t>(threes + fours);
+  unit.m_Lines.push_back(std::move(line));
+  unit.m_LineCount = 1;
+  unit.FillSignalGaps();
+  return true;
+}
+
+}  // namespace
+
+bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
+  using namespace g385;
+  if (s.size() < 2) return false;
+  const std::size_t records = Be16(s.data()), header = 2 + kRecordBytes * records;
+  if (s.size() < header) return false;
+  std::size_t blocks = 0;
+  for (std::size_t i = 0; i < records; ++i) blocks += Be16(s.data() + 2 + kRecordBytes * i + 11);
+  const std::size_t dataLength = blocks * kBlockBytes + kDataHead;
+  if (s.size() < header + dataLength) return false;
+  const std::uint8_t* data = s.data() + header;
+
+  static const int kKindOfCode[4] = {3, 1, 2, 0};
+  CQrFile out;
+  plat::SetField(out.m_Header.m_Version, kQrVersion3);
+  plat::SetField(out.m_Header.m_Model, "QMT-G385");
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::uint8_t* r = s.data() + 2 + kRecordBytes * i;
+    const std::size_t first = Be16(r + 1), unitBlocks = Be16(r + 11);
+    if (first < static_cast<std::size_t>(kFirstBlock)) continue;
+    const std::size_t start = (first - kFirstBlock) * kBlockBytes + kDataHead;
+    if (start + unitBlocks * kBlockBytes > dataLength) continue;  // blocks outside the data part
+    const UnitBlocks b(data + start, unitBlocks);
+
+    CQrUnitInfo unit;
+    const int kind = kKindOfCode[r[0] & 3];
+    unit.m_Kind = kind;
+    unit.m_Type = (r[0] & 4) ? 0 : 2;
+    unit.m_LookupMode = r[8] == 1 ? 1 : 0;
+    const std::uint8_t name[6] = {r[16], r[17], r[18], r[19], r[20], r[21]};
+    kinds::SetScanName(unit, name);
+    unit.m_StatX.m_Diameter = r[22];
+    unit.m_StatX.m_Value2 = r[23];
+    if (kind == 2) {
+      unit.m_StatY.m_Diameter = r[24];
+      unit.m_StatY.m_Value2 = r[25];
+    }
+    kinds::SetScanDates(unit, r[29], r[30], r[31]);
+    unit.m_Value3 = 1;
+    bool ok = false;
+    switch (kind) {
+      case 0: ok = FillKind0(unit, r, b); break;
+      case 1: ok = FillKind1(unit, r, b, unitBlocks); break;
+      case 2: ok = FillKind2(unit, b, unitBlocks); break;
+      default: ok = FillKind3(unit, r, b, unitBlocks); break;
+    }
+    if (ok) out.m_Units.push_back(std::move(unit));
+  }
+  if (out.m_Units.empty()) return false;
+  out.m_Header.m_UnitCount = out.m_Header.m_UnitTotal = static_cast<std::int16_t>(out.m_Units.size());
+  file = std::move(out);
+  return true;
+}

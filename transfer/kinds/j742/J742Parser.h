@@ -1,0 +1,15 @@
+// The J742's stream turned into a corrosion data file.
+//   0-1  unit count u (unsigned); 2-3 and 4-5 two header values (signed);
+//   then from 8 the units, 480 bytes each:
+//     0-1 the unit's number (unsigned), 2 column step, 3 row step (signed),
+//     from 6 the 234 readings (signed, 2 bytes), row by row, 18 to a row
+// Numbers big-endian. No I/O.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "XsFile.h"
+
+// Fills `file` ("QMTREBAR3.00") with the units. False, `file` untouched,
+// when the stream holds no unit or is shorter than its count says.
+bool BuildCorrosionFile(std::span<const std::uint8_t> stream, CXSFile& file);

@@ -1,0 +1,34 @@
+// The thickness gauges' entries in the kind table: their converter writes
+// each project the user chooses as one thickness data file, named after the
+// project, into the folder chosen at Transfer.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "KindConverter.h"
+#include "thickness/ThicknessProtocol.h"
+
+namespace thickness {
+
+class ThicknessConverter : public kinds::StreamConverter {
+ public:
+  explicit ThicknessConverter(const Gauge& gauge) : gauge_(gauge) {}
+  // Without a chooser every project is written.
+  void SetPartChooser(kinds::ChooseParts choose) override { choose_ = std::move(choose); }
+  // `output` is the folder. No project: MSG_19. The choice cancelled:
+  // nothing, no message. A project without units: no file for it. A file
+  // that cannot be written: MSG_9, the next project is still written. A
+  // project whose units lie past the stream's end: no file for it, and MSG_16
+  // at the end. True when every chosen project was written and one at least.
+  // A file never replaces another: <name>.QTW, <name>-1.QTW, ...
+  bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override;
+
+ private:
+  Gauge gauge_;
+  kinds::ChooseParts choose_;
+};
+
+std::unique_ptr<kinds::KindConverter> MakeW591Converter();
+std::unique_ptr<kinds::KindConverter> MakeW592Converter();
+
+}  // namespace thickness
