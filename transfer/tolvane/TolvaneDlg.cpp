@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "LangFile.h"
 #include "g386/G386Parser.h"
@@ -103,7 +105,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
   on(tolv::kMsgMeasuringScreen, &CTolvaneDlg::OnMeasuringScreen);
   on(tolv::kMsgDeleteProgress, &CTolvaneDlg::OnDeleteProgress);
   on(tolv::kMsgLinkLost, &CTolvaneDlg::OnLinkLost);
-  // kMsgRawData belongs to the raw-stream capture, which this window does not run yet.
+  on(tolv::kMsgRawData, &CTolvaneDlg::OnRawData);
 
   for (int id = 1; id <= kTimerLast; ++id) {
     timers_[id] = new QTimer(this);
@@ -241,8 +243,7 @@ void CTolvaneDlg::OnKindSelect(int radioId) {
     return;
   }
   StopTimer(kTimerKeepAlive);
-  // the raw kinds' capture and conversion are not part of this window yet
-  EnableItem(kIdcTransfer, false);
+  EnableItem(kIdcTransfer, true);
   LayoutForKind(row->kind);
 }
 
@@ -299,7 +300,11 @@ void CTolvaneDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
 
 void CTolvaneDlg::OnTransfer() {
   m_Kind = ReadKindFromRadios();
-  if (m_Kind != kinds::kG386) return;  // the raw kinds' capture is not part of this window yet
+  const kinds::KindRow& row = kinds::RowOf(m_Kind);
+  if (row.framing == kinds::Framing::Raw) {
+    TransferRaw(row);
+    return;
+  }
   StopTimer(kTimerKeepAlive);
   const int rows = RowCount();
   std::vector<std::uint16_t> chosen;
@@ -329,6 +334,105 @@ void CTolvaneDlg::OnTransfer() {
   m_ProgressOpen = 1;
   progress_->DoModal();
   m_ProgressOpen = 0;
+}
+
+void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
+  if (capture_ && !rawEnded_ && link_->IsPortOpen()) {
+    // a capture is running: its progress is shown again
+    m_ProgressOpen = 1;
+    progress_->DoModal();
+    m_ProgressOpen = 0;
+    return;
+  }
+  if (!ChooseOutputFile(row)) return;
+  rawRow_ = &row;
+  rawEnded_ = false;
+  converter_ = row.makeConverter();
+  converter_->SetPartChooser([this](const std::vector<std::string>& names) -> std::optional<std::vector<std::size_t>> {
+    CEngineerDlg choice(m_LangPath, this);
+    choice.m_Names = names;
+    choice.m_Count = static_cast<std::int32_t>(names.size());
+    if (choice.DoModal() != plat::kIdOk) return std::nullopt;
+    return std::vector<std::size_t>(choice.m_Chosen.begin(), choice.m_Chosen.end());
+  });
+  progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  if (const std::int64_t end = capture_->Stream().RangeEnd(); end > 0)
+    progress_->m_RangeEnd = static_cast<std::int32_t>(end);
+  link_->SetMode(tolv::kLinkModeTransfer);
+  link_->SetKind(row.kind);
+  // The port takes the kind's line: one left open at another kind's is opened again.
+  if (link_->IsPortOpen()) link_->ClosePort();
+  if (!link_->OpenPort()) return;  // the link tells MSG_25
+  m_ProgressOpen = 1;
+  progress_->DoModal();
+  m_ProgressOpen = 0;
+}
+
+bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
+  if (row.output == kinds::Output::File) {
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.filter = LoadLangMessage(row.filterMessage, m_LangPath);
+    request.defaultExt = row.extension;
+    request.confirmOverwrite = true;
+    const std::optional<std::vector<std::string>> files = plat::Prompts().ChooseFiles(request);
+    if (!files || files->empty()) return false;
+    m_OutputPath = files->front();
+  } else {
+    const std::optional<std::string> folder = plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
+    if (!folder) return false;
+    m_OutputPath = *folder;
+  }
+  m_CapturePath = kinds::CapturePathFor(row, m_OutputPath);
+  capture_ = std::make_unique<kinds::RawCapture>(row, m_CapturePath);
+  if (!capture_->Opened()) {
+    capture_.reset();
+    ShowLangMessage(8);
+    return false;
+  }
+  return true;
+}
+
+void CTolvaneDlg::OnRawData(plat::WindowMessage& m) {
+  if (!capture_ || rawEnded_) return;
+  const std::size_t length =
+      std::min<std::size_t>(m.data.size(), static_cast<std::size_t>(std::max<std::intptr_t>(m.lParam, 0)));
+  if (length == 0) return;
+  const kinds::RawStream::Step step = capture_->Take(m.data.data(), length);
+  const kinds::RawStream& stream = capture_->Stream();
+  if (progress_) {
+    const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(stream.RangeEnd(), INT32_MAX));
+    if (end > 0 && end != progress_->m_RangeEnd) progress_->SetRange(end);
+    progress_->SetPos(static_cast<std::int32_t>(std::min<std::int64_t>(stream.Position(), INT32_MAX)));
+  }
+  if (step != kinds::RawStream::Step::More) {
+    EndRawStream(step);
+    return;
+  }
+  // A stream without an end mark ends after a silence: every chunk restarts the timer.
+  if (const int silence = kinds::SilenceLimitMs(*rawRow_); silence > 0) StartTimer(kTimerEndStream, silence);
+}
+
+void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
+  if (rawEnded_) return;
+  rawEnded_ = true;
+  StopTimer(kTimerEndStream);
+  capture_->Finish();
+  link_->ClosePort();
+  using Step = kinds::RawStream::Step;
+  if (step == Step::Empty || step == Step::TooLong) {
+    ShowLangMessage(step == Step::Empty ? 1 : 16);
+    CloseProgress();
+  } else {
+    const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
+    converter_->Take(bytes.data(), bytes.size());
+    const bool written = converter_->Save(m_OutputPath, m_LangPath);
+    if (progress_) progress_->SetPos(progress_->m_RangeEnd);
+    CloseProgress();
+    // the transfer is told complete only when its files were written
+    if (written) ShowLangMessage(22);
+  }
+  EndDialog(plat::kIdCancel);
 }
 
 void CTolvaneDlg::CloseProgress() {
@@ -486,7 +590,11 @@ void CTolvaneDlg::OnTimer(int id) {
       break;
     case kTimerDelete: OnDeleteTick(); break;
     case kTimerDeleteStall: OnDeleteStall(); break;
-    default:  // the end of a rebound stream belongs to the raw-stream capture
+    case kTimerEndStream:  // the silence that ends a stream without an end mark
+      StopTimer(id);
+      if (capture_ && !rawEnded_ && rawRow_ && kinds::SilenceLimitMs(*rawRow_) > 0) EndRawStream(kinds::RawStream::Step::End);
+      break;
+    default:
       StopTimer(id);
       break;
   }
@@ -497,11 +605,19 @@ void CTolvaneDlg::OnCancel() {
     EndDialog(plat::kIdCancel);
     return;
   }
-  if (m_Kind == kinds::kG386) {
+  if (kinds::RowOf(m_Kind).framing == kinds::Framing::Framed) {
     StopTimer(kTimerKeepAlive);
     link_->RequestEnd();
     StartTimer(kTimerExit, 1000);
+    return;
   }
+  // A raw kind's capture stops where it is: the port closes and the program
+  // ends without a conversion.
+  rawEnded_ = true;
+  StopTimer(kTimerEndStream);
+  if (capture_) capture_->Finish();
+  link_->ClosePort();
+  EndDialog(plat::kIdCancel);
 }
 
 plat::Answer CTolvaneDlg::ShowLangMessage(int n, const std::string& suffix, plat::Buttons buttons, plat::Icon icon) {

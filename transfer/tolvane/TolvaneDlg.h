@@ -3,9 +3,13 @@
 // to it by posted window messages; the G386 components it receives become one
 // rebar data file in the folder chosen at Transfer.
 //
-// The other seven kinds get their narrow layout; their raw-stream capture
-// and conversion are not part of this window yet, so Transfer stays disabled
-// for them.
+// The other seven kinds send one raw stream that the user starts on the
+// instrument: Transfer asks for the output (a file or a folder, by the kind
+// table), opens the port with the kind's line and captures the chunks the
+// link hands over (RawCapture.h) until the stream ends; then the kind's
+// converter writes its file and the program ends. A stream without an end
+// mark (the rebound hammer's) ends after a silence: the end timer restarts
+// with every chunk.
 #pragma once
 #include <QTimer>
 #include <array>
@@ -16,6 +20,7 @@
 
 #include "CnCommUartThread.h"
 #include "KindTable.h"
+#include "RawCapture.h"
 #include "TransferDialogs.h"
 #include "message/qt/QtMessageWindow.h"
 #include "ui/Dialog.h"
@@ -74,6 +79,9 @@ class CTolvaneDlg : public plat::Dialog {
   bool WideLayout() const { return wide_; }
   // The tick of the old-firmware delete progress (1000 ms; tests shorten it).
   void SetDeleteTick(int ms) { deleteTickMs_ = ms; }
+  // The raw-kind transfer: the output chosen and the capture file beside it.
+  const std::string& OutputPath() const { return m_OutputPath; }
+  const std::string& CapturePath() const { return m_CapturePath; }
 
  protected:
   bool OnInitDialog() override;
@@ -114,6 +122,14 @@ class CTolvaneDlg : public plat::Dialog {
   void OnLinkLost(plat::WindowMessage& m);
   void RunDelete();
   void CloseProgress();
+
+  // Raw kinds.
+  void TransferRaw(const kinds::KindRow& row);
+  bool ChooseOutputFile(const kinds::KindRow& row);
+  void OnRawData(plat::WindowMessage& m);
+  // Runs once per transfer, when the stream has ended in `step`: converts,
+  // tells the user and ends the program.
+  void EndRawStream(kinds::RawStream::Step step);
   void CloseDelete();
   // A transfer or delete that failed: its dialog closes, nothing is saved.
   void EndFailedWork();
@@ -136,6 +152,11 @@ class CTolvaneDlg : public plat::Dialog {
   std::vector<std::uint8_t> m_ListData;   // the list data last handed over
   std::unique_ptr<kinds::KindConverter> converter_;  // of the transfer running
   std::string m_OutputFolder;
+  std::string m_OutputPath;   // raw kinds: the file or folder chosen
+  std::string m_CapturePath;  // raw kinds: "temp.txt" beside it
+  const kinds::KindRow* rawRow_ = nullptr;  // the raw kind being captured
+  std::unique_ptr<kinds::RawCapture> capture_;
+  bool rawEnded_ = false;
   std::int16_t m_ListCount = 0;
   std::string m_LastText;
   std::array<QTimer*, kTimerLast + 1> timers_{};
