@@ -1,0 +1,69 @@
+// stream: the stream an instrument of one of Tolvane's raw kinds sends, as a
+// file of its bytes, into the kind's files, through the capture and the
+// converter Tolvane's window runs (the capture file temp.txt beside OUT too).
+// A thickness stream writes every project.
+#include <string>
+
+#include "Command.h"
+#include "LangFile.h"
+#include "RawCapture.h"
+#include "TolvaneResources.h"
+#include "TransferUtil.h"
+#include "fs/Paths.h"
+#include "text/TextFile.h"
+
+namespace {
+
+struct NamedKind {
+  const char* name;
+  kinds::Kind kind;
+};
+constexpr NamedKind kKinds[] = {{"rebound", kinds::kRebound}, {"g381", kinds::kG381}, {"w591", kinds::kW591},
+                                {"g383", kinds::kG383},       {"w592", kinds::kW592}, {"g385", kinds::kG385},
+                                {"j742", kinds::kJ742}};
+
+// The language file beside the program, as Tolvane writes it when missing.
+std::string LanguageFile() {
+  RegisterTolvaneResources();
+  const std::string path = plat::JoinPath(plat::ProgramFolder(), kTolvaneChineseFile);
+  if (!PathExists(path)) ExtractBinResource(kTolvaneChineseResource, path);
+  return path;
+}
+
+int Stream(const Args& args) {
+  if (args.size() != 3) return Fail("usage: htdtool stream rebound|g381|w591|g383|w592|g385|j742 STREAM OUT");
+  const NamedKind* named = nullptr;
+  for (const NamedKind& k : kKinds)
+    if (args[0] == k.name) named = &k;
+  if (!named) return Fail("the kind is rebound, g381, w591, g383, w592, g385 or j742");
+  const std::string bytes = plat::ReadFileBytes(args[1]);
+  const std::string& out = args[2];
+  const std::string lang = LanguageFile();
+  const kinds::KindRow& row = kinds::RowOf(named->kind);
+
+  kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
+  if (!capture.Opened()) return Fail(LoadLangMessage(8, lang));
+  // in the link's chunks of at most 100 bytes
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += 100)
+    capture.Take(data + at, std::min<std::size_t>(100, bytes.size() - at));
+  if (!capture.Ended()) {
+    // the end of the file is the silence that ends a stream without an end mark
+    if (kinds::SilenceLimitMs(row) == 0) return Fail("the stream ends before its end");
+    capture.Finish();
+  }
+  using Step = kinds::RawStream::Step;
+  if (capture.State() == Step::Empty) return Fail(LoadLangMessage(1, lang));
+  if (capture.State() == Step::TooLong) return Fail(LoadLangMessage(16, lang));
+  std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
+  const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
+  converter->Take(stream.data(), stream.size());
+  return converter->Save(out, lang) ? 0 : 1;  // the converter has told why on stderr
+}
+
+RegisterCommand stream({"stream",
+                        "stream rebound|g381|w591|g383|w592|g385|j742 STREAM OUT  convert an instrument's raw stream "
+                        "(a file of its bytes) into the kind's file OUT (a folder for w591 and w592), as Tolvane does",
+                        Stream});
+
+}  // namespace
