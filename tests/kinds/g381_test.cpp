@@ -1,0 +1,111 @@
+// The G381/G382's units into a text report and a rebar data file.
+#include <gtest/gtest.h>
+
+#include "KindTestSupport.h"
+#include "g381/G381Kind.h"
+#include "g381/G381Parser.h"
+#include "text/GbkText.h"
+#include "text/TextFile.h"
+
+using plat::G;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+std::vector<G381Unit> Units(const Bytes& b) {
+  auto units = ParseG381Units(b);
+  EXPECT_TRUE(units.has_value());
+  return units.value_or(std::vector<G381Unit>{});
+}
+
+}  // namespace
+
+TEST(G381Stream, OneUnitAndItsReport) {
+  // as the capture keeps it: up to the first of the closing FE
+  const std::vector<G381Unit> units = Units({0x00, 0x00, 0x07, 0x03, 0x19, 0x1B, 0x1C, 0xFF, 0xFF, 0xFE});
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0].number, 7);
+  EXPECT_EQ(units[0].diameter, 12);
+  EXPECT_EQ(units[0].covers, (std::vector<int>{25, 27, 28}));
+  EXPECT_EQ(units[0].Largest(), 28);
+  EXPECT_EQ(units[0].Smallest(), 25);
+  EXPECT_EQ(units[0].Mean(), 26);
+  EXPECT_EQ(G381ReportText(units), G("\r\n编号:\t7\r\n预设直径:\t12 mm\r\n数据个数:\t3\r\n最大值:\t28 mm\r\n"
+                                     "最小值:\t25 mm\r\n平均值:\t26 mm\r\n保护层厚度(mm):\r\n25\t27\t28\t\r\n"));
+}
+
+TEST(G381Stream, UnitsValueLinesAndWhatLiesBetween) {
+  Bytes b = {0x05, 0x01, 0x00, 0x0E};  // the first unit starts with the stream, whatever its byte
+  for (int i = 1; i <= 10; ++i) b.push_back(static_cast<std::uint8_t>(10 * i));
+  b.insert(b.end(), {0xFF, 0xFF, 0x33, 0x44});  // ignored up to the next 0 byte
+  b.insert(b.end(), {0x00, 0x00, 0x02, 0x20, 0x2A, 0xFF, 0xFF, 0xFE});
+  const std::vector<G381Unit> units = Units(b);
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0].number, 256);
+  EXPECT_EQ(units[0].diameter, 50);
+  EXPECT_EQ(units[1].number, 2);
+  EXPECT_EQ(units[1].diameter, 6);  // a code past the table gives the first diameter
+  EXPECT_EQ(units[1].covers, std::vector<int>{42});
+  const std::string report = G381ReportText(units);
+  // ten values: two lines of five, then an empty line
+  EXPECT_NE(report.find("10\t20\t30\t40\t50\r\n60\t70\t80\t90\t100\r\n\r\n"), std::string::npos);
+  EXPECT_NE(report.find(G("\r\n编号:\t2\r\n")), std::string::npos);
+}
+
+TEST(G381Stream, ShortUnclosedAndEmptyStreams) {
+  EXPECT_TRUE(Units({0x00, 0x00, 0x05, 0x03, 0xFE}).empty());  // four bytes before the FE: no unit
+  EXPECT_TRUE(Units({0x00, 0x00, 0x05, 0x03, 0xFF, 0xFF, 0xFE}).empty());  // no value ends the list
+  EXPECT_FALSE(ParseG381Units(Bytes{0x00, 0x00, 0x05, 0x03, 0x20, 0x21, 0x22, 0xFE}).has_value());  // not closed
+  EXPECT_FALSE(ParseG381Units(Bytes{0x00, 0x00, 0x05, 0x03, 0x20, 0xFF, 0xFF, 0x00, 0x00, 0x06, 0x01, 0x30, 0xFE})
+                   .has_value());
+}
+
+TEST(G381Converter, ReportAndRebarFileBesideIt) {
+  kindtest::ConverterFolder dir("g381_kind");
+  const Bytes stream = {0x00, 0x00, 0x07, 0x03, 0x19, 0x1B, 0x1C, 0xFF, 0xFF, 0xFE};
+  auto converter = g381::MakeConverter();
+  converter->Take(stream.data(), stream.size());
+  const std::string report = dir.Path("site.TXT");
+  ASSERT_TRUE(converter->Save(report, dir.Lang()));
+  EXPECT_EQ(g381::RebarFilePath(report), dir.Path("site.QRW"));
+  EXPECT_EQ(plat::ReadFileBytes(report), G381ReportText(Units(stream)));
+  // the rebar file: empty version text, so the code-0 layout
+  const std::string bytes = plat::ReadFileBytes(dir.Path("site.QRW"));
+  EXPECT_EQ(bytes.size(), 1446u + 104 + 2 * 44 + 14 + 3 * 24);
+  CQrFile back;
+  back.Load(dir.Path("site.QRW"));
+  EXPECT_EQ(plat::GetField(back.m_Header.m_Version), "");
+  ASSERT_EQ(back.m_Units.size(), 1u);
+  const CQrUnitInfo& u = back.m_Units[0];
+  EXPECT_EQ(plat::GetField(u.m_Name), "Unit7");
+  EXPECT_EQ(u.m_Value3, 1);
+  EXPECT_EQ(u.m_StatX.m_Diameter, 12);
+  EXPECT_EQ(u.m_StatX.m_Maximum, 28);
+  EXPECT_EQ(u.m_StatX.m_Minimum, 25);
+  EXPECT_EQ(u.m_StatX.m_Average, 26.0f);
+  EXPECT_EQ(u.m_StatX.m_Value2, 26);
+  ASSERT_EQ(u.m_Lines.size(), 1u);
+  EXPECT_EQ(plat::GetField(u.m_Lines[0].m_Name), "X01");
+  ASSERT_EQ(u.m_Lines[0].m_Tests.size(), 3u);
+  EXPECT_EQ(u.m_Lines[0].m_Tests[2].m_Index, 2);
+  EXPECT_EQ(u.m_Lines[0].m_Tests[2].m_Cover, 28);
+  EXPECT_EQ(u.m_Lines[0].m_Tests[2].m_Position, -1);
+  EXPECT_EQ(u.m_Lines[0].m_Tests[2].m_Value4, -1);
+  EXPECT_TRUE(dir.Messages().empty());
+
+  // no unit: MSG_16 and no file
+  auto none = g381::MakeConverter();
+  const Bytes empty = {0x00, 0x00, 0x05, 0xFE};
+  none->Take(empty.data(), empty.size());
+  EXPECT_FALSE(none->Save(dir.Path("none.TXT"), dir.Lang()));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("none.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("none.QRW")));
+  // a report that cannot be written: MSG_8
+  EXPECT_FALSE(converter->Save(dir.Path("no/site.TXT"), dir.Lang()));
+  EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "打开文件失败！"}));
+  // the rebar file cannot be written (a folder of that name): MSG_9, the report stays
+  std::filesystem::create_directories(dir.Path("taken.QRW"));
+  EXPECT_FALSE(converter->Save(dir.Path("taken.TXT"), dir.Lang()));
+  EXPECT_EQ(dir.Messages().back(), "打开保存文件失败！");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("taken.TXT")));
+}
