@@ -36,7 +36,8 @@ TEST(ThicknessFile, LayoutAndDefaults) {
   const std::string empty = Bytes(f);
   ASSERT_EQ(empty.size(), 1408u);
   EXPECT_EQ(empty.substr(0, 13), std::string("QMTTHICK1.00\0", 13));
-  EXPECT_EQ(empty.substr(1084, 14), G("2005年01月01日"));
+  const std::string date = G("2005年01月01日") + std::string(2, '\0');  // the whole field
+  EXPECT_EQ(empty.substr(1084, 16), date);
   EXPECT_EQ(empty.substr(1220, 9), std::string("QMT-W591\0", 9));
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(I16At(empty, 1322 + 4 * i), -5);
@@ -56,7 +57,8 @@ TEST(ThicknessFile, LayoutAndDefaults) {
   ASSERT_EQ(one.size(), 1408u + 122 + 18);
   EXPECT_EQ(I16At(one, 1408 + 68), 1);   // m_Value3
   EXPECT_EQ(I16At(one, 1408 + 70), 40);  // m_Value4
-  EXPECT_EQ(one.substr(1408 + 88, 14), G("2005年01月01日"));
+  EXPECT_EQ(one.substr(1408 + 72, 16), date);
+  EXPECT_EQ(one.substr(1408 + 88, 16), date);
   float v;
   std::memcpy(&v, one.data() + 1408 + 122 + 12, 4);
   EXPECT_EQ(v, 201.5f);
@@ -72,6 +74,7 @@ TEST(ThicknessFile, LayoutAndDefaults) {
   f.m_Units[0].m_TestCount = 4;
   plat::ArchiveWriter w;
   EXPECT_THROW(f.Serialize(w), plat::ArchiveError);
+  EXPECT_EQ(w.Written(), 0u);
   f.m_Units[0].m_TestCount = 3;
   f.m_Header.m_UnitCount = 2;
   EXPECT_THROW(f.Serialize(w), plat::ArchiveError);
@@ -83,7 +86,7 @@ TEST(CorrosionFile, LayoutAndDefaults) {
   const std::string empty = Bytes(f);
   ASSERT_EQ(empty.size(), 1332u);
   EXPECT_EQ(empty[0], '\0');
-  EXPECT_EQ(empty.substr(1084, 14), G("2005年01月01日"));
+  EXPECT_EQ(empty.substr(1084, 16), G("2005年01月01日") + std::string(2, '\0'));
   f.m_Header.m_UnitCount = f.m_Header.m_UnitTotal = 1;
   f.m_Header.m_Int2 = -200;
   f.m_Units.resize(1);

@@ -25,7 +25,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "../platform_ui/QtWait.h"
+#include "TolvaneTestSupport.h"
 #include "g386/G386Parser.h"
 #include "TolvaneApp.h"
 #include "TolvaneDlg.h"
@@ -41,15 +41,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The test program's application (QtTestEnv.cpp makes it before the tests
-// and deletes it after them, while Qt's own objects are still there).
-QApplication& App() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
-
-// A modal dialog step that lets the window's messages run until the window closes the dialog.
-plat::ScriptedPrompts::DialogStep UntilClosed() {
-  return [](plat::Dialog& d) { EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }, 20000)) << d.DialogId(); };
-}
 
 // A progress dialog has no Cancel: Esc and the close box leave it open while
 // the work runs; then the window closes it.

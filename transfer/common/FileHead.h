@@ -38,6 +38,7 @@ class InstrumentFileHead {
     std::memset(m_Text14, 0, sizeof m_Text14);
     std::memset(m_Text15, 0, sizeof m_Text15);
     std::memset(m_Block1, 0, sizeof m_Block1);
+    std::memset(m_Date, 0, sizeof m_Date);
     std::strcpy(m_Date, "2005\xC4\xEA" "01\xD4\xC2" "01\xC8\xD5");  // 2005年01月01日
   }
   InstrumentFileHead(const InstrumentFileHead&) = default;

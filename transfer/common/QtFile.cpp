@@ -72,8 +72,10 @@ CQtUnitInfo::CQtUnitInfo() {
   m_Type = m_Value1 = m_Value2 = m_TestCount = m_Value5 = 0;
   m_Value3 = 1;
   m_Value4 = 40;
-  std::strcpy(m_Date, kDefaultDate);
-  std::strcpy(m_Date2, kDefaultDate);
+  for (char* d : {m_Date, m_Date2}) {
+    std::memset(d, 0, 16);
+    std::strcpy(d, kDefaultDate);
+  }
   m_Float1 = m_Float2 = m_Float3 = m_Float4 = 0.0f;
 }
 
@@ -117,6 +119,9 @@ void CQtUnitInfo::Load(plat::ArchiveReader& ar) {
 void CQtFile::Serialize(plat::ArchiveWriter& ar) const {
   if (m_Header.m_UnitCount > 0 && static_cast<std::size_t>(m_Header.m_UnitCount) > m_Units.size())
     throw plat::ArchiveError("unit count exceeds the units held");
+  for (int i = 0; i < m_Header.m_UnitCount; ++i)
+    if (m_Units[i].m_TestCount > 0 && static_cast<std::size_t>(m_Units[i].m_TestCount) > m_Units[i].m_Tests.size())
+      throw plat::ArchiveError("reading count exceeds the readings held");
   m_Header.Store(ar);
   for (int i = 0; i < m_Header.m_UnitCount; ++i) m_Units[i].Store(ar);
 }

@@ -73,7 +73,8 @@ class CQtUnitInfo {
 class CQtFile {
  public:
   // Stores the header and its first m_UnitCount units; a count beyond the
-  // units held is refused with plat::ArchiveError.
+  // units or readings held is refused with plat::ArchiveError before
+  // anything is written.
   void Serialize(plat::ArchiveWriter& ar) const;
   // Loads a whole file; a file shorter than its counts require throws
   // DataFormatError ("文件格式不正确！") and leaves the object as it was.
