@@ -209,11 +209,13 @@ CQrTestData::CQrTestData() {
 }
 
 void CQrTestData::Store(plat::ArchiveWriter& ar) const {
-  for (std::int16_t v : {m_Index, m_Cover, m_Position, m_Value4, m_Value5}) ar.WriteI16(v);
-  PutLow16(ar, m_Value6);
-  ar.WriteI16(m_Value7);
-  ar.WriteI16(m_Value8);
-  Put(ar, m_Text);
+  // one write of the whole record: lines hold many of them
+  const std::int16_t numbers[8] = {m_Index, m_Cover, m_Position, m_Value4, m_Value5,
+                                   static_cast<std::int16_t>(m_Value6), m_Value7, m_Value8};
+  unsigned char record[sizeof numbers + sizeof m_Text];
+  std::memcpy(record, numbers, sizeof numbers);
+  std::memcpy(record + sizeof numbers, m_Text, sizeof m_Text);
+  ar.Write(record, sizeof record);
 }
 
 void CQrTestData::Load(plat::ArchiveReader& ar) {
@@ -300,9 +302,19 @@ void CQrLineData::Load(plat::ArchiveReader& ar, bool withSignals) {
 void CQrLineData::SortTestsByPosition() {
   const std::size_t n = std::min<std::size_t>(m_TestCount, m_Tests.size());
   auto key = [](const CQrTestData& t) { return static_cast<std::uint16_t>(t.m_Position); };
-  for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = a + 1; b < n; ++b)
-      if (key(m_Tests[b]) < key(m_Tests[a])) std::swap(m_Tests[a], m_Tests[b]);
+  // Without two equal positions every sort gives the exchange sort's order;
+  // equal positions keep the order the exchange sort leaves them in.
+  std::vector<std::uint16_t> keys(n);
+  for (std::size_t i = 0; i < n; ++i) keys[i] = key(m_Tests[i]);
+  std::sort(keys.begin(), keys.end());
+  if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) {
+    std::sort(m_Tests.begin(), m_Tests.begin() + static_cast<std::ptrdiff_t>(n),
+              [&](const CQrTestData& a, const CQrTestData& b) { return key(a) < key(b); });
+  } else {
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t b = a + 1; b < n; ++b)
+        if (key(m_Tests[b]) < key(m_Tests[a])) std::swap(m_Tests[a], m_Tests[b]);
+  }
   for (std::size_t i = 0; i < n; ++i) m_Tests[i].m_Index = static_cast<std::int16_t>(i);
 }
 

@@ -125,6 +125,8 @@ class CQrLineData {
   virtual ~CQrLineData() = default;
   CQrLineData(const CQrLineData&) = default;
   CQrLineData& operator=(const CQrLineData&) = default;
+  CQrLineData(CQrLineData&&) noexcept = default;
+  CQrLineData& operator=(CQrLineData&&) noexcept = default;
 
   // Writes the head, the first m_TestCount test points and, when
   // m_SignalCount is not 0, the first m_SignalCount samples. Counts beyond
@@ -154,6 +156,8 @@ class CQrUnitInfo {
   virtual ~CQrUnitInfo() = default;
   CQrUnitInfo(const CQrUnitInfo&) = default;
   CQrUnitInfo& operator=(const CQrUnitInfo&) = default;
+  CQrUnitInfo(CQrUnitInfo&&) noexcept = default;
+  CQrUnitInfo& operator=(CQrUnitInfo&&) noexcept = default;
 
   void Store(plat::ArchiveWriter& ar);
   // `oldLayout`: code 0 lines without signal counts.
@@ -192,6 +196,8 @@ class CQrFile {
   virtual ~CQrFile() = default;
   CQrFile(const CQrFile&) = default;
   CQrFile& operator=(const CQrFile&) = default;
+  CQrFile(CQrFile&&) noexcept = default;
+  CQrFile& operator=(CQrFile&&) noexcept = default;
 
   // Stores the header and the first m_UnitCount units. A count beyond the
   // units held (or a line count beyond a unit's lines) is refused with

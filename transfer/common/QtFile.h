@@ -47,6 +47,8 @@ class CQtUnitInfo {
   virtual ~CQtUnitInfo() = default;
   CQtUnitInfo(const CQtUnitInfo&) = default;
   CQtUnitInfo& operator=(const CQtUnitInfo&) = default;
+  CQtUnitInfo(CQtUnitInfo&&) noexcept = default;
+  CQtUnitInfo& operator=(CQtUnitInfo&&) noexcept = default;
 
   // Writes the unit and its first m_TestCount readings (none for a count of
   // 0 or less); a count beyond the readings held is refused with

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "text/CFormat.h"
 #include "text/GbkText.h"
 
 namespace kinds {
@@ -12,8 +11,19 @@ namespace kinds {
 // which shows the two decimal digits of a BCD byte.
 inline std::string BcdDateText(unsigned day, unsigned month, unsigned year) {
   static const std::string y = plat::G("年"), m = plat::G("月"), d = plat::G("日");
-  return plat::Format("20%02x", year & 0xFF) + y + plat::Format("%02x", month & 0xFF) + m +
-         plat::Format("%02x", day & 0xFF) + d;
+  auto hex = [](std::string& s, unsigned v) {
+    static const char digits[] = "0123456789abcdef";
+    s += digits[(v >> 4) & 0xF];
+    s += digits[v & 0xF];
+  };
+  std::string s = "20";
+  hex(s, year);
+  s += y;
+  hex(s, month);
+  s += m;
+  hex(s, day);
+  s += d;
+  return s;
 }
 
 }  // namespace kinds

@@ -8,6 +8,8 @@
 #include "NameAlphabet.h"
 #include "QrFile.h"
 #include "TransferUtil.h"
+#include "text/CFormat.h"
+#include "text/GbkText.h"
 
 namespace kinds {
 
@@ -17,12 +19,25 @@ inline void SetScanName(CQrUnitInfo& unit, const std::uint8_t (&codes)[6]) {
 }
 
 // m_Date "20yy年mm月dd日" of the BCD bytes, and m_Date2 the same date a month
-// earlier.
-inline void SetScanDates(CQrUnitInfo& unit, std::uint8_t day, std::uint8_t month, std::uint8_t year) {
-  std::string date = BcdDateText(day, month, year);
-  plat::SetField(unit.m_Date, date);
-  NormalizeDateText(date, 2);
-  plat::SetField(unit.m_Date2, date);
-}
+// earlier. The units of one stream mostly share their date: the texts of the
+// last date are kept.
+class ScanDates {
+ public:
+  void Set(CQrUnitInfo& unit, std::uint8_t day, std::uint8_t month, std::uint8_t year) {
+    const unsigned key = 1u << 24 | static_cast<unsigned>(year) << 16 | static_cast<unsigned>(month) << 8 | day;
+    if (key != key_) {
+      key_ = key;
+      date_ = BcdDateText(day, month, year);
+      before_ = date_;
+      NormalizeDateText(before_, 2);
+    }
+    plat::SetField(unit.m_Date, date_);
+    plat::SetField(unit.m_Date2, before_);
+  }
+
+ private:
+  unsigned key_ = 0;
+  std::string date_, before_;
+};
 
 }  // namespace kinds

@@ -1,7 +1,9 @@
 #include "g381/G381Parser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
+#include <string_view>
 
 #include "g381/G381Protocol.h"
 #include "text/CFormat.h"
@@ -49,28 +51,55 @@ std::optional<std::vector<G381Unit>> ParseG381Units(std::span<const std::uint8_t
 }
 
 std::string G381ReportText(const std::vector<G381Unit>& units) {
-  const std::string number = plat::G("编号"), diameter = plat::G("预设直径"), count = plat::G("数据个数"),
-                    largest = plat::G("最大值"), smallest = plat::G("最小值"), mean = plat::G("平均值"),
-                    caption = plat::G("保护层厚度(mm):");
-  std::string t;
+  static const std::string number = plat::G("\r\n编号:\t"), diameter = plat::G("预设直径:\t"),
+                           count = plat::G("数据个数:\t"), largest = plat::G("最大值:\t"),
+                           smallest = plat::G("最小值:\t"), mean = plat::G("平均值:\t"),
+                           caption = plat::G("保护层厚度(mm):\r\n");
+  std::size_t size = 0;
+  for (const G381Unit& u : units) size += 160 + 6 * u.covers.size();
+  std::string t(size, '\0');
+  char* out = t.data();
+  auto text = [&out](const std::string& s) { out = std::copy(s.begin(), s.end(), out); };
+  // "%d" of a number, then `tail`
+  auto put = [&out](int v, std::string_view tail) {
+    out = std::to_chars(out, out + 12, v).ptr;
+    out = std::copy(tail.begin(), tail.end(), out);
+  };
   for (const G381Unit& u : units) {
-    t += "\r\n" + number + plat::Format(":\t%d\r\n", u.number);
-    t += diameter + plat::Format(":\t%d mm\r\n", u.diameter);
-    t += count + plat::Format(":\t%d\r\n", static_cast<int>(u.covers.size()));
-    t += largest + plat::Format(":\t%d mm\r\n", u.Largest());
-    t += smallest + plat::Format(":\t%d mm\r\n", u.Smallest());
-    t += mean + plat::Format(":\t%d mm\r\n", u.Mean());
-    t += caption + "\r\n";
-    for (std::size_t k = 1; k <= u.covers.size(); ++k)
-      t += plat::Format(k % 5 == 0 ? "%d\r\n" : "%d\t", u.covers[k - 1]);
-    t += "\r\n";
+    text(number);
+    put(u.number, "\r\n");
+    text(diameter);
+    put(u.diameter, " mm\r\n");
+    text(count);
+    put(static_cast<int>(u.covers.size()), "\r\n");
+    text(largest);
+    put(u.Largest(), " mm\r\n");
+    text(smallest);
+    put(u.Smallest(), " mm\r\n");
+    text(mean);
+    put(u.Mean(), " mm\r\n");
+    text(caption);
+    // the covers, five a line: "%d\t" each, "%d\r\n" for every fifth
+    for (std::size_t k = 1; k <= u.covers.size(); ++k) {
+      out = std::to_chars(out, out + 4, u.covers[k - 1]).ptr;
+      if (k % 5 == 0) {
+        *out++ = '\r';
+        *out++ = '\n';
+      } else {
+        *out++ = '\t';
+      }
+    }
+    *out++ = '\r';
+    *out++ = '\n';
   }
+  t.resize(static_cast<std::size_t>(out - t.data()));
   return t;
 }
 
 CQrFile G381RebarFile(const std::vector<G381Unit>& units) {
   CQrFile f;
   f.m_Header.m_UnitCount = f.m_Header.m_UnitTotal = static_cast<std::int16_t>(units.size());
+  f.m_Units.reserve(units.size());
   for (const G381Unit& u : units) {
     CQrUnitInfo unit;
     plat::SetField(unit.m_Name, plat::Format("Unit%d", u.number));
@@ -86,13 +115,13 @@ CQrFile G381RebarFile(const std::vector<G381Unit>& units) {
     plat::SetField(line.m_Name, "X01");
     line.m_Direction = 0;
     line.m_TestCount = static_cast<std::uint16_t>(u.covers.size());
+    line.m_Tests.resize(u.covers.size());
     for (std::size_t i = 0; i < u.covers.size(); ++i) {
-      CQrTestData t;
+      CQrTestData& t = line.m_Tests[i];
       t.m_Index = static_cast<std::int16_t>(i);
       t.m_Cover = static_cast<std::int16_t>(u.covers[i]);
       t.m_Position = -1;
       t.m_Value4 = -1;
-      line.m_Tests.push_back(t);
     }
     unit.m_Lines.push_back(std::move(line));
     f.m_Units.push_back(std::move(unit));

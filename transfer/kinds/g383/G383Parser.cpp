@@ -25,6 +25,7 @@ void FillSingleLine(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m, i
   CQrLineData line;
   plat::SetField(line.m_Name, "X01");
   line.m_Direction = 0;
+  line.m_Tests.reserve(m > 19 ? m - 19 : 0);
   for (std::size_t off = 17; off + 2 < m;) {
     const int index = static_cast<int>(line.m_Tests.size());
     if (kind == 1) {
@@ -84,9 +85,11 @@ bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
   if (s.size() < header + dataLength) return false;
   const std::uint8_t* data = s.data() + header;
 
+  kinds::ScanDates dates;
   CQrFile out;
   plat::SetField(out.m_Header.m_Version, kQrVersion3);
   plat::SetField(out.m_Header.m_Model, "QMT-G383");
+  out.m_Units.reserve(entries);
   for (std::size_t i = 0; i < entries; ++i) {
     const std::uint8_t* e = s.data() + 4 + g383::kEntryBytes * i;
     const std::size_t g = Be16(e), m = static_cast<std::size_t>(e[2] & 0x3F) << 8 | e[3];
@@ -101,7 +104,7 @@ bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
     kinds::SetScanName(unit, name);
     unit.m_Kind = kind;
     unit.m_LookupMode = 0;
-    kinds::SetScanDates(unit, rec[p + 3], rec[p + 4], rec[p + 5]);
+    dates.Set(unit, rec[p + 3], rec[p + 4], rec[p + 5]);
     unit.m_Value3 = 1;
     unit.m_StatX.m_Value1 = 100;
     unit.m_StatX.m_Diameter = rec[8];

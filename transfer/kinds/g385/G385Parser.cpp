@@ -71,6 +71,7 @@ bool AddFourByteItem(const UnitBlocks& b, std::size_t offset, int index, CQrLine
 bool FillKind0(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b) {
   const std::size_t items = static_cast<std::size_t>(r[13]) << 8 | r[14];
   CQrLineData line = NamedLine("X01", 0);
+  line.m_Tests.reserve(std::min<std::size_t>(items, 4096));
   std::size_t off = 0;
   for (std::size_t i = 0; i < items; ++i) {
     const std::uint8_t* p = b.At(off, 1);
@@ -97,6 +98,7 @@ bool FillKind1(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, st
   // take the last; with one block both share it
   const std::size_t threeBlocks = fours > 0 && blocks > 1 ? blocks - 1 : blocks;
   CQrLineData line = NamedLine("X01", 0);
+  line.m_Tests.reserve(threes + fours);
   for (std::size_t j = 0; j < threes; ++j) {
     const std::size_t block = j / kItemsPerBlock;
     if (block >= threeBlocks) return false;
@@ -116,6 +118,7 @@ bool FillKind1(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, st
 
 bool FillKind2(CQrUnitInfo& unit, const UnitBlocks& b, std::size_t blocks) {
   int xLines = 0, yLines = 0;
+  unit.m_Lines.reserve(blocks);
   for (std::size_t k = 0; k < blocks; ++k) {
     const std::uint8_t* head = b.At(k * kBlockBytes, 3);
     if (!head) return false;
@@ -124,6 +127,7 @@ bool FillKind2(CQrUnitInfo& unit, const UnitBlocks& b, std::size_t blocks) {
     CQrLineData line = NamedLine(plat::Format(x ? "X%02d" : "Y%02d", x ? ++xLines : ++yLines).c_str(), x ? 0 : 1);
     const std::size_t items = head[2];
     if (3 + 3 * items > static_cast<std::size_t>(kBlockBytes)) return false;
+    line.m_Tests.reserve(items);
     for (std::size_t i = 0; i < items; ++i)
       if (!AddThreeByteItem(b, k * kBlockBytes + 3 + 3 * i, static_cast<int>(i), line, stat)) return false;
     line.m_TestCount = static_cast<std::uint16_t>(items);
@@ -157,6 +161,7 @@ bool FillKind3(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, st
     return false;
   const std::size_t last = (blocks - 1) * kBlockBytes;
   const std::size_t threeBlock = fours > 0 && blocks > 1 ? last - kBlockBytes : last;
+  line.m_Tests.reserve(threes + fours);
   for (std::size_t i = 0; i < fours; ++i)
     if (!AddFourByteItem(b, last + 4 * i, static_cast<int>(i), line, unit.m_StatX)) return false;
   for (std::size_t j = 0; j < threes; ++j)
@@ -185,9 +190,11 @@ bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
   const std::uint8_t* data = s.data() + header;
 
   static const int kKindOfCode[4] = {3, 1, 2, 0};
+  kinds::ScanDates dates;
   CQrFile out;
   plat::SetField(out.m_Header.m_Version, kQrVersion3);
   plat::SetField(out.m_Header.m_Model, "QMT-G385");
+  out.m_Units.reserve(records);
   for (std::size_t i = 0; i < records; ++i) {
     const std::uint8_t* r = s.data() + 2 + kRecordBytes * i;
     const std::size_t first = Be16(r + 1), unitBlocks = Be16(r + 11);
@@ -209,7 +216,7 @@ bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
       unit.m_StatY.m_Diameter = r[24];
       unit.m_StatY.m_Value2 = r[25];
     }
-    kinds::SetScanDates(unit, r[29], r[30], r[31]);
+    dates.Set(unit, r[29], r[30], r[31]);
     unit.m_Value3 = 1;
     bool ok = false;
     switch (kind) {

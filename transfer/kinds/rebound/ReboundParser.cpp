@@ -36,9 +36,10 @@ std::int16_t AngleOf(int code) {
 // A component from its component record and the records after it.
 CompData MakeComponent(const Record* records, const std::string& todayGbk) {
   static const std::string tester = plat::G("张三");
+  static const CompData fresh;  // a new component's defaults, made once
   Record head = records[0];
   const int areas = head[10];
-  CompData c;
+  CompData c = fresh;
   c.m_Number = static_cast<std::int16_t>(head[2] << 8 | head[3]);
   plat::SetField(c.m_Name, DecodeAlphabetName(head + 4, 6, rebound::kNameEnd));
   c.m_DesignGrade = 30;
@@ -107,6 +108,7 @@ bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string&
   for (std::size_t k = 0; k < count; ++k) records[k] = stream.data() + k * kRecordBytes;
 
   std::vector<CompData> comps;
+  comps.reserve(count / 3);  // a component takes three records at least
   long long areaTotal = 0;
   for (std::size_t k = kHeaderBytes / kRecordBytes; k < count;) {
     Record r = records[k];
