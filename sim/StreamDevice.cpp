@@ -60,14 +60,10 @@ std::vector<std::uint8_t> StreamDevice::Garbage(int count, unsigned seed) {
 
 std::vector<std::uint8_t> NameCodes(const std::string& name, std::size_t count, std::uint8_t pad) {
   std::vector<std::uint8_t> codes(count, pad);
-  for (std::size_t i = 0; i < count && i < name.size(); ++i) {
-    codes[i] = 0;
-    for (int k = 0; k < kNameAlphabetSize; ++k)
-      if (kNameAlphabet[k] == name[i]) {
-        codes[i] = static_cast<std::uint8_t>(k);
-        break;
-      }
-  }
+  const std::size_t n = std::min(count, name.size());
+  EncodeAlphabetName(std::string_view(name).substr(0, n), codes.data(), n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (codes[i] == kNoNameCode) codes[i] = 0;
   return codes;
 }
 

@@ -2,23 +2,20 @@
 // pseudo-terminal. It prints the terminal's path and the SUITE_SERIAL_PORTS
 // line to give Tolvane, then sends its memory as one stream each time Enter
 // is pressed (as the user starts the transfer on the instrument), until
-// Ctrl-C or the end of the input.
+// Ctrl-C.
 #include <poll.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "PtySimulator.h"
 #include "RawStreams.h"
+#include "SimProgram.h"
 #include "StreamDevice.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 void Usage() {
   std::fputs(
@@ -113,26 +110,24 @@ int main(int argc, char** argv) {
     std::perror("streamsim: cannot open a pseudo-terminal");
     return 1;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   std::printf("%s simulator on %s at %d baud, a stream of %zu bytes; press Enter to send it\n", kind->name,
               line.DevicePath().c_str(), baud, stream.size());
   std::printf("export SUITE_SERIAL_PORTS='%s'\n", line.PortEntry(port).c_str());
   std::fflush(stdout);
-  while (!g_stop) {
+  bool input = true;  // until the input ends
+  sim::RunUntilInterrupted([&] {
     pollfd p{0, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
+    if (!input || poll(&p, 1, 0) <= 0) return;
     char buf[256];
-    const ssize_t n = read(0, buf, sizeof buf);
-    if (n <= 0) break;
+    if (read(0, buf, sizeof buf) <= 0) {
+      input = false;
+      return;
+    }
     device.Push();
     line.Wake();
     std::printf("sending %zu bytes\n", device.Outgoing().size());
     std::fflush(stdout);
-  }
-  // let what was pushed go out before the line closes
-  while (!g_stop && line.BytesWritten() < static_cast<std::uint64_t>(device.Pushes()) * device.Outgoing().size())
-    usleep(100 * 1000);
+  });
   line.Stop();
   return 0;
 }
