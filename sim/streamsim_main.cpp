@@ -33,13 +33,6 @@ void Usage() {
       stderr);
 }
 
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +91,7 @@ int main(int argc, char** argv) {
   faults.pauseMs = pauseMs;
   device.SetFaults(faults);
   if (!out.empty()) {
-    if (!WriteFile(out, device.Outgoing())) {
+    if (!sim::WriteFile(out, device.Outgoing())) {
       std::perror(out.c_str());
       return 1;
     }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "PtySimulator.h"
+#include "SimProgram.h"
 #include "hammer/HammerDevices.h"
 
 namespace {
@@ -38,13 +39,6 @@ void Usage() {
       "  --out FILE      where each file received is written (default received.qvz)\n"
       "  --stall N       stop reading after N bytes\n",
       stderr);
-}
-
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -140,7 +134,7 @@ int main(int argc, char** argv) {
     if (!device.Complete()) continue;
     const auto file = device.File();
     device.Clear();
-    if (WriteFile(out, file)) std::printf("received %zu bytes into %s\n", file.size(), out.c_str());
+    if (sim::WriteFile(out, file)) std::printf("received %zu bytes into %s\n", file.size(), out.c_str());
     else std::perror(("hammersim: cannot write " + out).c_str());
     std::fflush(stdout);
   }

@@ -178,4 +178,14 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB12.QTW")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB88.QTW")));
   EXPECT_EQ(dir.Messages().back(), "数据文件中没有数据！");
+
+  // a folder that cannot be written: MSG_9 for each project with units, and no success
+  auto unwritable = thickness::MakeW591Converter();
+  unwritable->Take(s.data(), s.size());
+  const std::size_t before = dir.Messages().size();
+  EXPECT_FALSE(unwritable->Save(dir.Path("missing"), dir.Lang()));
+  const std::vector<std::string> all = dir.Messages();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            std::vector<std::string>(3, "打开保存文件失败！"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("missing")));
 }

@@ -1,9 +1,12 @@
 // The simulated instruments of the raw kinds: what a push puts on the line
 // with its faults, and streams that the kinds' capture and conversion take
-// whole (the simulators build them with their own code).
+// whole (the simulators build them with their own code), and htdtool
+// stream on the streams streamsim writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "KindTable.h"
@@ -13,6 +16,7 @@
 #include "StreamDevice.h"
 #include "TolvaneResources.h"
 #include "notify/Messages.h"
+#include "text/TextFile.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -75,5 +79,99 @@ TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
       if (largest && k.tolvaneKind != 0) EXPECT_GT(stream.size(), 65000u);
     }
   }
+  fs::remove_all(dir);
+}
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+};
+
+// A program of the suite's tools folder with these arguments, its output and stderr together.
+ToolRun RunTool(const std::string& args) {
+  const std::string cmd = std::string(SUITE_DIR) + "/Tools/" + args + " 2>&1";
+  ToolRun r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace
+
+// streamsim writes a kind's stream to a file; htdtool stream makes of it the
+// files the capture and converter make, and refuses streams cut or damaged on
+// the line without leaving a file.
+TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
+  const fs::path dir = fs::temp_directory_path() / ("htdtool_stream_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "tool");
+  fs::create_directories(dir / "lib");
+  RegisterTolvaneResources();
+  const std::string lang = (dir / "lang.ini").string();
+  ExtractBinResource(kTolvaneChineseResource, lang);
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scoped(&sink);
+
+  struct Case {
+    const char* kind;
+    const char* output;  // a file name, or empty for the folder
+    std::vector<std::string> files;
+  } cases[] = {
+      {"g381", "site.TXT", {"site.TXT", "site.QRW", "temp.txt"}},
+      {"w592", "", {"AB100000.QTW", "BB110000.QTW", "CB120000.QTW", "temp.txt"}},
+      {"g385", "scan.QRW", {"scan.QRW", "temp.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string streamFile = (dir / (std::string(c.kind) + ".bin")).string();
+    ASSERT_EQ(RunTool(std::string("streamsim ") + c.kind + " --write " + streamFile).code, 0);
+    const sim::RawKindSim& k = *sim::FindRawKindSim(c.kind);
+    const std::string bytes = plat::ReadFileBytes(streamFile);
+    const Bytes stream(bytes.begin(), bytes.end());
+    EXPECT_EQ(stream, sim::SampleStream(k));
+
+    const ToolRun run = RunTool(std::string("htdtool stream ") + c.kind + " " + streamFile + " " +
+                                (dir / "tool" / c.output).string());
+    EXPECT_EQ(run.code, 0) << run.out;
+    // the same through the library, as the window runs it
+    const kinds::KindRow& row = kinds::RowOf(k.tolvaneKind);
+    const std::string out = (dir / "lib" / c.output).string();
+    kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
+    for (std::size_t at = 0; at < stream.size() && !capture.Ended(); at += 100)
+      capture.Take(stream.data() + at, std::min<std::size_t>(100, stream.size() - at));
+    auto converter = row.makeConverter();
+    converter->Take(capture.Stream().Bytes().data(), capture.Stream().Bytes().size());
+    ASSERT_TRUE(converter->Save(out, lang));
+    for (const std::string& f : c.files) {
+      ASSERT_TRUE(fs::exists(dir / "tool" / f)) << f;
+      EXPECT_TRUE(plat::ReadFileBytes((dir / "tool" / f).string()) == plat::ReadFileBytes((dir / "lib" / f).string()))
+          << f;
+    }
+    fs::remove_all(dir / "tool");
+    fs::remove_all(dir / "lib");
+    fs::create_directories(dir / "tool");
+    fs::create_directories(dir / "lib");
+  }
+
+  // cut short on the line; damaged by junk before it; no such kind
+  const std::string cut = (dir / "cut.bin").string(), junk = (dir / "junk.bin").string();
+  ASSERT_EQ(RunTool("streamsim g383 --cut 300 --write " + cut).code, 0);
+  ASSERT_EQ(RunTool("streamsim j742 --garbage 2 --write " + junk).code, 0);
+  const std::string outFile = (dir / "tool" / "never.QRW").string();
+  const ToolRun cutRun = RunTool("htdtool stream g383 " + cut + " " + outFile);
+  EXPECT_NE(cutRun.code, 0);
+  EXPECT_NE(cutRun.out.find("the stream ends before its end"), std::string::npos) << cutRun.out;
+  const ToolRun junkRun = RunTool("htdtool stream j742 " + junk + " " + outFile);
+  EXPECT_NE(junkRun.code, 0);
+  EXPECT_NE(junkRun.out.find("数据文件中没有数据！"), std::string::npos) << junkRun.out;
+  EXPECT_FALSE(fs::exists(outFile));
+  EXPECT_NE(RunTool("htdtool stream h476 " + cut + " " + outFile).code, 0);
+  EXPECT_NE(RunTool("htdtool stream g383 " + (dir / "missing.bin").string() + " " + outFile).code, 0);
   fs::remove_all(dir);
 }

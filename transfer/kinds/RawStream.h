@@ -58,6 +58,31 @@ class RawStream {
 
 using MakeStream = std::unique_ptr<RawStream> (*)();
 
+// A stream in two parts, as the rebar scanners send it: a header whose first
+// bytes tell how long it is, then a data part whose length the header tells.
+// The stream is complete when the data part's last byte arrives, which is
+// taken as FF. The capture file shows the header's `leadBytes` first bytes as
+// "%02x " on a line of their own, the rest of the header as "%02x", sixteen
+// to a line, and the data part from a new line in the same way.
+class TwoPartStream : public RawStream {
+ public:
+  Step Feed(std::uint8_t byte, std::string& text) final;
+
+ protected:
+  TwoPartStream(std::size_t capacity, std::size_t leadBytes, std::size_t headerLength, std::size_t dataLength)
+      : RawStream(capacity), lead_(leadBytes), headerLength_(headerLength), dataLength_(dataLength) {}
+
+  // The kind's look at the header once its `count`th byte is taken: it sets
+  // headerLength_, dataLength_ and the bar's end as they become known. Empty
+  // or TooLong end the stream before the byte is written, End after it.
+  virtual Step HeaderByte(std::size_t count) = 0;
+
+  std::size_t headerCount_ = 0;
+  std::size_t lead_;
+  std::size_t headerLength_;  // the header's bytes, the lead bytes included
+  std::size_t dataLength_;
+};
+
 // The text of one byte in the capture file: the byte in `format` ("%03d",
 // "%3d", "%02x", "%d"), then a blank, or a line break when `lineEnd`.
 inline void AppendByteText(std::string& text, const char* format, std::uint8_t b, bool lineEnd) {
@@ -65,6 +90,31 @@ inline void AppendByteText(std::string& text, const char* format, std::uint8_t b
   const int n = std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(b));
   text.append(buf, static_cast<std::size_t>(n));
   text += lineEnd ? "\r\n" : " ";
+}
+
+inline RawStream::Step TwoPartStream::Feed(std::uint8_t byte, std::string& text) {
+  const std::size_t dataCount = Count() - headerCount_;
+  if (headerCount_ == headerLength_ && dataCount + 1 == dataLength_) {
+    // the last data byte is taken as FF
+    Store(0xFF);
+    text += "ff ";
+    return Step::End;
+  }
+  if (!Store(byte)) return Step::TooLong;
+  if (headerCount_ < headerLength_) {
+    const Step step = HeaderByte(++headerCount_);
+    if (step == Step::Empty || step == Step::TooLong) return step;
+    if (headerCount_ <= lead_) {
+      AppendByteText(text, "%02x", byte, false);
+      if (headerCount_ == lead_) text += "\r\n";
+    } else {
+      AppendByteText(text, "%02x", byte, (headerCount_ - lead_) % 16 == 0);
+    }
+    return step;
+  }
+  if (dataCount == 0) text += "\r\n";
+  AppendByteText(text, "%02x", byte, (dataCount + 1) % 16 == 0);
+  return Step::More;
 }
 
 }  // namespace kinds

@@ -21,15 +21,13 @@ inline constexpr int kEntryBytes = 4;
 inline constexpr int kMaxEntries = 1023;  // the header's room
 inline constexpr std::size_t kStreamCapacity = 4 + kEntryBytes * kMaxEntries + 65538;
 
-class G383Stream : public kinds::RawStream {
+class G383Stream : public kinds::TwoPartStream {
  public:
-  G383Stream() : RawStream(kStreamCapacity) {}
-  Step Feed(std::uint8_t byte, std::string& text) override;
+  // until the header tells: its whole room, and the data part's
+  G383Stream() : TwoPartStream(kStreamCapacity, 4, 4 + 4096, 65538) {}
 
  private:
-  std::size_t headerCount_ = 0;
-  std::size_t entryBytes_ = 4096;   // until the header tells
-  std::size_t dataLength_ = 65538;  // until the header tells
+  Step HeaderByte(std::size_t count) override;
 };
 
 std::unique_ptr<kinds::RawStream> MakeStream();

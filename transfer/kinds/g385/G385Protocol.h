@@ -26,15 +26,16 @@ inline constexpr int kMaxBlocks = 4050;    // the data part's room
 inline constexpr std::size_t kStreamCapacity =
     2 + kRecordBytes * kMaxRecords + std::size_t{kBlockBytes} * kMaxBlocks + kDataHead;
 
-class G385Stream : public kinds::RawStream {
+class G385Stream : public kinds::TwoPartStream {
  public:
-  G385Stream() : RawStream(kStreamCapacity) {}
-  Step Feed(std::uint8_t byte, std::string& text) override;
+  // until the header tells: its whole room, and the data part's
+  G385Stream()
+      : TwoPartStream(kStreamCapacity, 2, 2 + kRecordBytes * kMaxRecords,
+                      std::size_t{kBlockBytes} * kMaxBlocks + kDataHead) {}
 
  private:
-  std::size_t headerCount_ = 0;
-  std::size_t recordBytes_ = 23040;     // until the header tells
-  std::size_t dataLength_ = 2138410;    // until the header is complete
+  Step HeaderByte(std::size_t count) override;
+
   std::size_t blocks_ = 0;
 };
 
