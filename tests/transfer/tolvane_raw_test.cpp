@@ -1,6 +1,8 @@
 // Tolvane's window capturing the raw kinds from their simulated instruments
 // on a pseudo-terminal: one transfer per kind, the rebound stream's silence,
 // and the ways a capture ends without a file.
+#include <QEventLoop>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -209,6 +211,47 @@ TEST_F(TolvaneRaw, ExitWhileCapturingClosesThePortAndEnds) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(fs::exists(Out("site.TXT")));
   EXPECT_EQ(plat::ReadFileBytes(Out("temp.txt")).size(), 40 * 4u + 2);  // what came, with its two line breaks
+}
+
+TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
+  const Bytes stream = Sample("rebound", 6);
+  Open(stream, 9600);  // long enough to be cut in the middle
+  prompts_.QueueFiles({Out("site.HTD")});
+  prompts_.QueueDialog(kIddTransProgress, [this](plat::Dialog& d) {
+    device_->Push();
+    pty_->Wake();
+    auto& progress = static_cast<CTransProgressDlg&>(d);
+    EXPECT_TRUE(WaitUntil([&] { return progress.Pos() > 0; }));
+    pty_->Stop();  // the instrument is unplugged
+    UntilClosed()(d);
+  });
+  dlg_->Click(kinds::RowOf(kinds::kRebound).radioId);
+  dlg_->Click(kIdcTransfer);
+  ASSERT_TRUE(WaitUntil([&] { return !Messages().empty(); }));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"与设备连接断开！"});
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  EXPECT_FALSE(dlg_->TimerRunning(kTimerEndStream));
+  // the silence that would have ended the stream passes: nothing is converted
+  QEventLoop idle;
+  QTimer::singleShot(600, &idle, &QEventLoop::quit);
+  idle.exec();
+  EXPECT_FALSE(dlg_->IsEnded());
+  EXPECT_FALSE(fs::exists(Out("site.HTD")));
+  EXPECT_EQ(Messages().size(), 1u);
+  ASSERT_TRUE(dlg_->IsItemEnabled(kIdcTransfer));
+
+  // plugged in again: Transfer captures anew
+  device_ = std::make_unique<sim::StreamDevice>(stream);
+  pty_ = std::make_unique<sim::PtySimulator>(*device_, 0);
+  ASSERT_TRUE(pty_->Start());
+  ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(6).c_str(), 1);
+  prompts_.Clear();
+  Transfer(kinds::kRebound, Out("site.HTD"));
+  EXPECT_TRUE(dlg_->IsEnded());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"数据传输完毕"});
+  CHTFile f;
+  f.Load(Out("site.HTD"));
+  EXPECT_EQ(f.m_Header.m_CompCount, 6);
 }
 
 TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {

@@ -556,6 +556,12 @@ void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
 void CTolvaneDlg::OnLinkLost(plat::WindowMessage&) {
   // The link has closed the port; the list shown is of an instrument that is gone.
   StopTimer(kTimerKeepAlive);
+  if (capture_ && !rawEnded_) {
+    // a raw capture stops where it is, without a conversion; Transfer starts a new one
+    rawEnded_ = true;
+    StopTimer(kTimerEndStream);
+    capture_->Finish();
+  }
   ShowLangMessage(tolv::kMsgDisconnected);
   EndFailedWork();
   ClearList();
