@@ -45,26 +45,8 @@ inline std::unique_ptr<office::docx::Document> Make(int format, const FileSpec& 
 // Valid, not valid, valid with results not computed and below the bounds,
 // valid above the upper bound: three valid members among four.
 inline FileSpec FourMembers(int validFlagOfThird = 1) {
-  FileSpec s;
-  MemberSpec a;
-  a.name = "柱1";
-  MemberSpec b;
-  b.name = "梁";
-  b.valid = 0;
-  MemberSpec c;
-  c.name = "板";
-  c.valid = validFlagOfThird;
-  c.mean = -1;
-  c.sd = -1;
-  c.min = 8.1f;
-  c.estimate = 9.6f;
-  MemberSpec d;
-  d.name = "墙";
-  d.mean = 66.0f;
-  d.sd = 1.5f;
-  d.min = 58.0f;
-  d.estimate = 65.0f;
-  s.members = {a, b, c, d};
+  FileSpec s = ThreeMembers();
+  s.members[2].valid = validFlagOfThird;
   s.validCount = 3;
   return s;
 }
