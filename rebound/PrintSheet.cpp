@@ -160,14 +160,14 @@ const plat::DialogTemplate& PrintItemsTemplate() {
 // ---------------------------------------------------------------- fonts
 
 bool ChoosePrintFont(FontRecord& font, std::string& faceUtf8) {
-  plat::FontSpec spec;
-  spec.height = font.m_Height;
-  spec.weight = font.m_Weight;
-  spec.italic = font.m_Italic;
-  spec.underline = font.m_Underline;
-  spec.strikeOut = font.m_StrikeOut;
-  spec.face = plat::GetFieldUtf8(font.m_FaceName);
-  QFont initial = plat::DrawContext::ToQFont(spec);
+  plat::FontSpec desc;
+  desc.height = font.m_Height;
+  desc.weight = font.m_Weight;
+  desc.italic = font.m_Italic;
+  desc.underline = font.m_Underline;
+  desc.strikeOut = font.m_StrikeOut;
+  desc.face = plat::GetFieldUtf8(font.m_FaceName);
+  QFont initial = plat::DrawContext::ToQFont(desc);
   // Sizes in points as the screen shows them (96 units per inch).
   const int height = font.m_Height == 0 ? 18 : std::abs(std::clamp(font.m_Height, -2000, 2000));
   initial.setPointSizeF(std::max(1.0, height * 72.0 / 96.0));

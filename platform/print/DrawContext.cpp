@@ -36,21 +36,21 @@ bool Bitmap::Load(const std::string& path) {
   return true;
 }
 
-QFont DrawContext::ToQFont(const FontSpec& spec) {
+QFont DrawContext::ToQFont(const FontSpec& desc) {
   QFont f;
   // The stand-in face is always behind the chosen one, so that a face
   // without CJK glyphs never prints boxes.
-  if (IsStandInFace(spec.face))
+  if (IsStandInFace(desc.face))
     f.setFamilies({QString::fromLatin1(kPrintFace)});
   else
-    f.setFamilies({QString::fromStdString(spec.face), QString::fromLatin1(kPrintFace)});
-  int h = spec.height == 0 ? kDefaultHeight : std::abs(spec.height);
+    f.setFamilies({QString::fromStdString(desc.face), QString::fromLatin1(kPrintFace)});
+  int h = desc.height == 0 ? kDefaultHeight : std::abs(desc.height);
   f.setPixelSize(std::clamp(h, 1, kMaxHeight));
-  const int weight = spec.weight <= 0 ? 400 : std::clamp(spec.weight, 1, 1000);
+  const int weight = desc.weight <= 0 ? 400 : std::clamp(desc.weight, 1, 1000);
   f.setWeight(static_cast<QFont::Weight>(weight));
-  f.setItalic(spec.italic);
-  f.setUnderline(spec.underline);
-  f.setStrikeOut(spec.strikeOut);
+  f.setItalic(desc.italic);
+  f.setUnderline(desc.underline);
+  f.setStrikeOut(desc.strikeOut);
   // The same widths on every device: no hinting to the device's pixels.
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setKerning(false);
@@ -75,13 +75,13 @@ DrawContext::DrawContext(QPainter& painter, int width, int height, int dpiX, int
   ApplyTransform();
 }
 
-DrawContext::FontEntry& DrawContext::Entry(const FontSpec& spec) {
+DrawContext::FontEntry& DrawContext::Entry(const FontSpec& desc) {
   for (auto& e : fonts_)
-    if (e->spec == spec) return *e;
-  QFont f = ToQFont(spec);
-  auto e = std::unique_ptr<FontEntry>(new FontEntry{spec, f, QFontMetricsF(f), false, 0, 0, 0, {}});
+    if (e->desc == desc) return *e;
+  QFont f = ToQFont(desc);
+  auto e = std::unique_ptr<FontEntry>(new FontEntry{desc, f, QFontMetricsF(f), false, 0, 0, 0, {}});
   e->em = f.pixelSize();
-  e->standIn = IsStandInFace(spec.face);
+  e->standIn = IsStandInFace(desc.face);
   if (e->standIn) {
     e->ascent = kEmAscent * e->em;
     e->descent = kEmDescent * e->em;
@@ -120,7 +120,7 @@ void DrawContext::ApplyTransform() {
 }
 
 FontSpec DrawContext::SelectFont(const FontSpec& font) {
-  FontSpec previous = current_->spec;
+  FontSpec previous = current_->desc;
   if (!(font == previous)) {
     current_ = &Entry(font);
     painter_.setFont(current_->font);

@@ -95,7 +95,7 @@ class DrawContext {
 
   // Selects a font; returns the one selected before.
   FontSpec SelectFont(const FontSpec& font);
-  const FontSpec& CurrentFont() const { return current_->spec; }
+  const FontSpec& CurrentFont() const { return current_->desc; }
   // Width and height of a single line of text in the current font (UTF-8).
   TextSize TextExtent(std::string_view utf8);
   // Height of a line (ascent + descent) in the current font.
@@ -112,8 +112,8 @@ class DrawContext {
   // A bitmap stretched into the rectangle.
   void DrawBitmap(const Bitmap& bitmap, int left, int top, int width, int height);
 
-  // The Qt font a spec prints with.
-  static QFont ToQFont(const FontSpec& spec);
+  // The Qt font a font description prints with.
+  static QFont ToQFont(const FontSpec& desc);
 
  private:
   void ApplyTransform();
@@ -128,14 +128,14 @@ class DrawContext {
   int originX_ = 0, originY_ = 0;
   // Fonts selected so far with their metrics and the texts measured in them.
   struct FontEntry {
-    FontSpec spec;
+    FontSpec desc;
     QFont font;
     QFontMetricsF metrics;
     bool standIn = false;  // the stand-in face with 宋体's blanks and line
     double em = 0, ascent = 0, descent = 0;
     std::unordered_map<QString, double> widths;
   };
-  FontEntry& Entry(const FontSpec& spec);
+  FontEntry& Entry(const FontSpec& desc);
   std::vector<std::unique_ptr<FontEntry>> fonts_;
   FontEntry* current_ = nullptr;
 };

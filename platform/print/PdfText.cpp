@@ -19,9 +19,9 @@ namespace {
 const std::map<char16_t, char16_t>& RadicalIdeographs() {
   static const std::map<char16_t, char16_t> table = [] {
     std::map<char16_t, char16_t> out;
-    FontSpec spec;
-    spec.height = 100;
-    const QRawFont raw = QRawFont::fromFont(DrawContext::ToQFont(spec));
+    FontSpec desc;
+    desc.height = 100;
+    const QRawFont raw = QRawFont::fromFont(DrawContext::ToQFont(desc));
     QString ideographs;
     for (char16_t c = 0x3400; c <= 0x9FFF; ++c) ideographs += QChar(c);
     std::map<quint32, char16_t> byGlyph;

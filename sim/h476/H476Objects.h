@@ -49,7 +49,7 @@ struct H476Object {
 // The code of a name character; 0 for a character outside the alphabet.
 std::uint8_t H476NameCode(char c);
 
-H476Object MakeH476Object(const H476ObjectSpec& spec);
+H476Object MakeH476Object(const H476ObjectSpec& desc);
 
 // `count` objects of `areas` test areas with names C00001, C00002 ... and
 // varied readings, carbonation and test settings.

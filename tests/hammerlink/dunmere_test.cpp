@@ -70,7 +70,7 @@ sim::H476ObjectSpec Spec(const std::string& name, int day, int areas, std::uint8
   return s;
 }
 
-// The component Dunmere must make of a spec, written out field by field.
+// The component Dunmere must make of an object description, written out field by field.
 CompData Expected(const sim::H476ObjectSpec& s, const Bytes& record) {
   CompData c;
   c.m_InstrumentHead = s.head;

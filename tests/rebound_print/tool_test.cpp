@@ -123,9 +123,9 @@ TEST(ReportGlyphs, EveryCharacterOfAPrintedPageHasItsGlyph) {
   EXPECT_EQ(Count(fonts, "NotoSerifCJK"), Count(fonts, "CID TrueType")) << fonts;
 
   // Each character printed, drawn alone, is not the box of a missing glyph.
-  plat::FontSpec spec;
-  spec.height = 40;
-  const QFont font = plat::DrawContext::ToQFont(spec);
+  plat::FontSpec desc;
+  desc.height = 40;
+  const QFont font = plat::DrawContext::ToQFont(desc);
   const QRawFont raw = QRawFont::fromFont(font);
   auto draw = [&](QChar c) {
     QImage img(48, 48, QImage::Format_Grayscale8);

@@ -19,10 +19,10 @@ struct Extra {
   int validAreas = -1;        // the header's valid test-area count; -1 leaves the fixture's
 };
 
-inline std::string WriteData(const std::string& name, const FileSpec& spec, const Extra& extra = {}) {
+inline std::string WriteData(const std::string& name, const FileSpec& content, const Extra& extra = {}) {
   RawBytes f;
-  f.b = BuildDataFile(spec);
-  if (spec.version >= 2 && !extra.structureName.empty()) f.Text(1116, plat::G(extra.structureName));
+  f.b = BuildDataFile(content);
+  if (content.version >= 2 && !extra.structureName.empty()) f.Text(1116, plat::G(extra.structureName));
   if (extra.validAreas >= 0) f.I16(26, static_cast<std::int16_t>(extra.validAreas));
   const std::string path = Out(name);
   plat::WriteFileSafely(path, f.b);
@@ -37,9 +37,9 @@ inline std::unique_ptr<office::docx::Document> Make(int format, const std::strin
   return OpenReport(Out(name + ".docx"));
 }
 
-inline std::unique_ptr<office::docx::Document> Make(int format, const FileSpec& spec, const std::string& name,
+inline std::unique_ptr<office::docx::Document> Make(int format, const FileSpec& content, const std::string& name,
                                                     const Extra& extra = {}) {
-  return Make(format, WriteData(name + ".HTD", spec, extra), name);
+  return Make(format, WriteData(name + ".HTD", content, extra), name);
 }
 
 // Valid, not valid, valid with results not computed and below the bounds,

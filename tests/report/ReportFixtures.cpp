@@ -64,9 +64,9 @@ std::string BuildDataFile(const FileSpec& s) {
   return f.b;
 }
 
-std::string WriteDataFile(const std::string& name, const FileSpec& spec) {
+std::string WriteDataFile(const std::string& name, const FileSpec& content) {
   const std::string path = TempFolder() + "/" + name;
-  plat::WriteFileSafely(path, BuildDataFile(spec));
+  plat::WriteFileSafely(path, BuildDataFile(content));
   return path;
 }
 
@@ -139,10 +139,10 @@ std::string TemplateChanged(const std::string& name, const std::string& tag,
   return dir;
 }
 
-std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& spec, const std::string& name,
+std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& content, const std::string& name,
                                                     std::vector<std::string>* messages) {
   const std::string out = TempFolder() + "/" + name + ".docx";
-  const RunResult r = RunReport(format, WriteDataFile(name + ".HTD", spec), out);
+  const RunResult r = RunReport(format, WriteDataFile(name + ".HTD", content), out);
   EXPECT_TRUE(r.written) << name;
   if (messages) *messages = r.messages;
   else EXPECT_TRUE(r.messages.empty()) << name << ": " << r.messages.front();

@@ -42,9 +42,9 @@ struct FileSpec {
   bool attachmentFlag = false;           // the flag also without attachments
 };
 
-std::string BuildDataFile(const FileSpec& spec);
+std::string BuildDataFile(const FileSpec& content);
 // Writes a data file into the test folder and returns its path.
-std::string WriteDataFile(const std::string& name, const FileSpec& spec);
+std::string WriteDataFile(const std::string& name, const FileSpec& content);
 // `n` members named 构件1..n with estimates from 20.0 up in steps of 0.5.
 std::vector<MemberSpec> Members(int n);
 
@@ -71,7 +71,7 @@ std::string TemplateChanged(const std::string& name, const std::string& tag,
 // Writes the data file `name`.HTD, runs the format into `name`.docx in the test
 // folder and opens it; the run's messages go to `messages` (none are expected
 // without it).
-std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& spec, const std::string& name,
+std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& content, const std::string& name,
                                                     std::vector<std::string>* messages = nullptr);
 // The texts of a table's rows, cells joined by "|".
 std::vector<std::string> TableRows(office::docx::Table table);

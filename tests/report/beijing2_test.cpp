@@ -27,8 +27,8 @@ office::docx::Table Results(Document& d) {
   throw std::runtime_error("no results table");
 }
 
-std::unique_ptr<Document> Make(const FileSpec& spec, const std::string& name) {
-  const std::string data = WriteDataFile(name + ".HTD", spec);
+std::unique_ptr<Document> Make(const FileSpec& content, const std::string& name) {
+  const std::string data = WriteDataFile(name + ".HTD", content);
   const RunResult r = RunReport(kBeijing2, data, Out(name + ".docx"));
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.messages.empty()) << r.messages.front();
@@ -100,9 +100,9 @@ TEST(Beijing2Report, SingleMembers) {
 }
 
 TEST(Beijing2Report, BatchAndTheOtherBatchFlags) {
-  FileSpec spec = ThreeMembers();
-  spec.batch = 1;
-  auto d = Make(spec, "batch");
+  FileSpec content = ThreeMembers();
+  content.batch = 1;
+  auto d = Make(content, "batch");
   EXPECT_EQ(d->TextAtBookmark("工程概况"), "受戊委托单位的委托，对所有构件的混凝土抗压强度进行抽样检测。");
   EXPECT_NE(d->TextAtBookmark("检测方法").find("随机抽取3个构件，按批构件进行检测。（详见"), std::string::npos);
   EXPECT_EQ(d->TextAtBookmark("批结果"),
@@ -116,8 +116,8 @@ TEST(Beijing2Report, BatchAndTheOtherBatchFlags) {
   EXPECT_EQ(TableRows(Results(*d)).size(), 5u);  // the member rows in both modes
 
   // a flag of 2: neither mode sentence, no batch result, the single conclusion
-  spec.batch = 2;
-  d = Make(spec, "batch2");
+  content.batch = 2;
+  d = Make(content, "batch2");
   EXPECT_EQ(d->TextAtBookmark("工程概况"),
             "受戊委托单位的委托，该工程为框架结构，建筑面积     平米，地上   层，地下   层，开工日期为XXXX年X月X日，"
             "混凝土设计强度等级为C30。");
@@ -127,9 +127,9 @@ TEST(Beijing2Report, BatchAndTheOtherBatchFlags) {
 
   // grade 0: C30 and percentages of 30 in the conclusion, C0 in the overview,
   // and the batch result compares the estimate with 0
-  spec.batch = 1;
-  spec.grade = 0;
-  d = Make(spec, "grade0");
+  content.batch = 1;
+  content.grade = 0;
+  d = Make(content, "grade0");
   paras = d->Paragraphs();
   EXPECT_NE(std::find_if(paras.begin(), paras.end(),
                          [](const std::string& p) { return p.ends_with("混凝土设计强度等级为C0。"); }),
@@ -141,17 +141,17 @@ TEST(Beijing2Report, BatchAndTheOtherBatchFlags) {
 }
 
 TEST(Beijing2Report, BasisAndStructureVariants) {
-  FileSpec spec = ThreeMembers();
-  spec.correction = 1;
-  spec.structure = 5;
-  spec.structureText = "排架";
-  auto d = Make(spec, "core");
+  FileSpec content = ThreeMembers();
+  content.correction = 1;
+  content.structure = 5;
+  content.structureText = "排架";
+  auto d = Make(content, "core");
   EXPECT_EQ(d->TextAtBookmark("检测依据"), "《钻芯法检测混凝土强度技术规程》（CECS 03:88）");
   EXPECT_EQ(d->TextAtBookmark("检测仪器"), "取芯机、HT225型回弹仪、盒尺");
   EXPECT_EQ(d->TextAtBookmark("结构类型"), "排架");
-  spec.correction = 2;
-  spec.structure = 7;
-  d = Make(spec, "cubes");
+  content.correction = 2;
+  content.structure = 7;
+  d = Make(content, "cubes");
   EXPECT_EQ(d->TextAtBookmark("检测依据"), "");
   EXPECT_EQ(d->TextAtBookmark("检测仪器"), "HT225型回弹仪、盒尺");
   EXPECT_EQ(d->TextAtBookmark("结构类型"), "");
@@ -160,12 +160,12 @@ TEST(Beijing2Report, BasisAndStructureVariants) {
 TEST(Beijing2Report, EveryVersionGivesTheSameRows) {
   std::vector<std::string> first;
   for (int version = 0; version <= 3; ++version) {
-    FileSpec spec = ThreeMembers();
-    spec.version = version;
-    spec.members[0].originals = 2;
-    spec.members[2].originals = 1;
-    spec.attachments = {"blob"};
-    auto d = Make(spec, "version" + std::to_string(version));
+    FileSpec content = ThreeMembers();
+    content.version = version;
+    content.members[0].originals = 2;
+    content.members[2].originals = 1;
+    content.attachments = {"blob"};
+    auto d = Make(content, "version" + std::to_string(version));
     const auto rows = TableRows(Results(*d));
     if (version == 0) first = rows;
     EXPECT_EQ(rows, first) << version;

@@ -12,10 +12,10 @@ TEST(ReportConversion, Beijing2OpensInLibreOfficeWithItsPages) {
   if (RunCommand("command -v soffice") != 0) GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps.sh)";
   const std::string dir = TempFolder() + "/convert_bj2";
   fs::create_directories(dir);
-  FileSpec spec;
-  spec.members = Members(12);
-  spec.batch = 1;
-  const std::string data = WriteDataFile("convert_bj2.HTD", spec);
+  FileSpec content;
+  content.members = Members(12);
+  content.batch = 1;
+  const std::string data = WriteDataFile("convert_bj2.HTD", content);
   ASSERT_TRUE(RunReport(1, data, dir + "/bj2.docx").written);
   std::string pdfText;
   EXPECT_EQ(ConvertToPdf(dir + "/bj2.docx", &pdfText), 5);
@@ -50,11 +50,11 @@ TEST(ReportConversion, PageCopyFormatsOpenInLibreOfficeWithTheirPages) {
   };
   std::vector<std::string> reports;
   for (const Case& c : cases) {
-    FileSpec spec;
-    spec.members = Members(c.members);
-    spec.batch = c.batch;
+    FileSpec content;
+    content.members = Members(c.members);
+    content.batch = c.batch;
     const std::string report = dir + "/" + c.name + ".docx";
-    ASSERT_TRUE(RunReport(c.format, WriteDataFile(std::string("convert_") + c.name + ".HTD", spec), report).written);
+    ASSERT_TRUE(RunReport(c.format, WriteDataFile(std::string("convert_") + c.name + ".HTD", content), report).written);
     reports.push_back(report);
   }
   const auto pdfs = ConvertAllToPdf(reports, dir);
@@ -72,9 +72,9 @@ TEST(ReportConversion, PageCopyFormatsOpenInLibreOfficeWithTheirPages) {
 
 TEST(ReportConversion, PythonDocxReadsTheReport) {
   if (RunCommand("/usr/bin/python3 -c 'import docx'") != 0) GTEST_SKIP() << "python3-docx is not installed";
-  FileSpec spec;
-  spec.members = Members(3);
-  const std::string data = WriteDataFile("pydocx.HTD", spec);
+  FileSpec content;
+  content.members = Members(3);
+  const std::string data = WriteDataFile("pydocx.HTD", content);
   const std::string report = TempFolder() + "/pydocx.docx";
   ASSERT_TRUE(RunReport(1, data, report).written);
   std::string out;

@@ -22,13 +22,13 @@ TEST(ReportDataFile, VersionTexts) {
 
 TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
   for (int version = 0; version <= 3; ++version) {
-    FileSpec spec;
-    spec.version = version;
-    spec.members = Members(3);
-    spec.members[1].originals = 3;  // followed by three more area records
-    spec.members[2].areas = 0;
-    spec.attachments = {"abc", "defgh"};  // ignored below version 2
-    const std::string path = WriteDataFile("v" + std::to_string(version) + ".HTD", spec);
+    FileSpec content;
+    content.version = version;
+    content.members = Members(3);
+    content.members[1].originals = 3;  // followed by three more area records
+    content.members[2].areas = 0;
+    content.attachments = {"abc", "defgh"};  // ignored below version 2
+    const std::string path = WriteDataFile("v" + std::to_string(version) + ".HTD", content);
     DataReader reader(path);
     Header h;
     reader.ReadHeader(h);
@@ -58,21 +58,21 @@ TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
 }
 
 TEST(ReportDataFile, EstimateExtremesOverValidMembersOnly) {
-  FileSpec spec;
-  spec.members = Members(4);
-  spec.members[0].valid = 0;   // 20.0, not counted
-  spec.members[3].valid = -1;  // 21.5, not counted (not above 0)
-  spec.members[2].valid = 2;   // 21.0, counted
-  const std::string path = WriteDataFile("extremes.HTD", spec);
+  FileSpec content;
+  content.members = Members(4);
+  content.members[0].valid = 0;   // 20.0, not counted
+  content.members[3].valid = -1;  // 21.5, not counted (not above 0)
+  content.members[2].valid = 2;   // 21.0, counted
+  const std::string path = WriteDataFile("extremes.HTD", content);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 0), 20.5f);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 1), 21.0f);
-  for (auto& m : spec.members) m.valid = 0;
-  const std::string none = WriteDataFile("novalid.HTD", spec);
+  for (auto& m : content.members) m.valid = 0;
+  const std::string none = WriteDataFile("novalid.HTD", content);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 0), 1000.0f);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 1), 0.0f);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(TempFolder() + "/missing.HTD", 0), 0.0f);
   // a file shorter than its counts: the reading fails, the extremes give 0
-  const std::string bytes = BuildDataFile(spec);
+  const std::string bytes = BuildDataFile(content);
   const std::string shortPath = TempFolder() + "/short.HTD";
   plat::WriteFileSafely(shortPath, bytes.substr(0, bytes.size() - 100));
   EXPECT_FLOAT_EQ(GetEstimateExtreme(shortPath, 1), 0.0f);

@@ -29,8 +29,8 @@ FileSpec Thirteen() {
   return s;
 }
 
-Workbook Make(const FileSpec& spec, const std::string& name) {
-  const RunResult r = RunReport(kExcel, WriteDataFile(name + ".HTD", spec), Out(name + ".xlsx"));
+Workbook Make(const FileSpec& content, const std::string& name) {
+  const RunResult r = RunReport(kExcel, WriteDataFile(name + ".HTD", content), Out(name + ".xlsx"));
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.messages.empty()) << r.messages.front();
   return Workbook::Open(Out(name + ".xlsx"));
@@ -85,9 +85,9 @@ TEST(ExcelReport, MemberPagesOfSix) {
 }
 
 TEST(ExcelReport, BatchSheetAndEmptyFiles) {
-  FileSpec spec = Thirteen();
-  spec.batch = 1;
-  Workbook book = Make(spec, "batch");
+  FileSpec content = Thirteen();
+  content.batch = 1;
+  Workbook book = Make(content, "batch");
   const auto& b = book.Sheet(1);
   EXPECT_EQ(b.Name(), "批处理结果");
   EXPECT_EQ(b.Text("K3"), "第1页，共1页");
@@ -97,8 +97,8 @@ TEST(ExcelReport, BatchSheetAndEmptyFiles) {
   EXPECT_EQ(&book.ActiveSheet(), &book.Sheet(0));
 
   // a batch flag other than 1: the second sheet stays empty under its own name
-  spec.batch = 2;
-  book = Make(spec, "batch2");
+  content.batch = 2;
+  book = Make(content, "batch2");
   EXPECT_EQ(book.Sheet(1).Name(), "Sheet2");
   EXPECT_TRUE(book.Sheet(1).Empty());
 
@@ -114,9 +114,9 @@ TEST(ExcelReport, BatchSheetAndEmptyFiles) {
 
 TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
   // more valid members counted than the file holds: the member pages say so, the rest is written
-  FileSpec spec = Thirteen();
-  spec.validCount = 20;
-  RunResult r = RunReport(kExcel, WriteDataFile("overcount.HTD", spec), Out("overcount.xlsx"));
+  FileSpec content = Thirteen();
+  content.validCount = 20;
+  RunResult r = RunReport(kExcel, WriteDataFile("overcount.HTD", content), Out("overcount.xlsx"));
   EXPECT_TRUE(r.written);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
 
@@ -135,12 +135,12 @@ TEST(ExcelReport, EveryVersionAndHtdtoolGiveTheSameRows) {
   // areas, original areas and an attachment block are read past in every version
   std::vector<std::string> first;
   for (int version = 0; version <= 3; ++version) {
-    FileSpec spec = Thirteen();
-    spec.version = version;
-    spec.members[0].originals = 2;
-    spec.members[5].originals = 1;
-    spec.attachments = {"blob"};
-    Workbook book = Make(spec, "xversion" + std::to_string(version));
+    FileSpec content = Thirteen();
+    content.version = version;
+    content.members[0].originals = 2;
+    content.members[5].originals = 1;
+    content.attachments = {"blob"};
+    Workbook book = Make(content, "xversion" + std::to_string(version));
     std::vector<std::string> rows;
     for (int row : {13, 18, 43, 48, 73}) rows.push_back(Row(book.Sheet(0), row));
     if (version == 0) first = rows;

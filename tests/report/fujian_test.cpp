@@ -14,17 +14,17 @@ const std::string kDashes = "—|—|——|—|—|—|—";
 }  // namespace
 
 TEST(FujianReport, EightMembersAPageEachPageNumbered) {
-  FileSpec spec;
-  spec.members = Members(9);
+  FileSpec content;
+  content.members = Members(9);
   MemberSpec skipped;
   skipped.valid = 0;
-  spec.members.insert(spec.members.begin() + 2, skipped);
-  spec.members[3].mean = -1;  // 构件3
-  spec.members[3].sd = -1;
-  spec.members[3].estimate = 61.0f;
-  spec.members[3].grade = 35;
-  spec.batch = 1;  // a batch gets the same table and no batch result
-  auto d = BuildReport(kFujian, spec, "fj_pages");
+  content.members.insert(content.members.begin() + 2, skipped);
+  content.members[3].mean = -1;  // 构件3
+  content.members[3].sd = -1;
+  content.members[3].estimate = 61.0f;
+  content.members[3].grade = 35;
+  content.batch = 1;  // a batch gets the same table and no batch result
+  auto d = BuildReport(kFujian, content, "fj_pages");
 
   EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
   EXPECT_EQ(d->TextAtBookmark("委托编号"), "BG-2015-07");  // the report number
@@ -56,14 +56,14 @@ TEST(FujianReport, EightMembersAPageEachPageNumbered) {
 }
 
 TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
-  FileSpec spec;
-  spec.members = Members(8);
-  auto d = BuildReport(kFujian, spec, "fj_eight");
+  FileSpec content;
+  content.members = Members(8);
+  auto d = BuildReport(kFujian, content, "fj_eight");
   ASSERT_EQ(d->Tables().size(), 1u);
   EXPECT_EQ(TableRows(d->Tables()[0])[0], "检测单位：己检测中心|第1页，共1页");
 
-  for (auto& m : spec.members) m.valid = 0;
-  d = BuildReport(kFujian, spec, "fj_none");
+  for (auto& m : content.members) m.valid = 0;
+  d = BuildReport(kFujian, content, "fj_none");
   ASSERT_EQ(d->Tables().size(), 1u);
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[0], "检测单位：己检测中心|");  // not even a page number
@@ -71,9 +71,9 @@ TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
 }
 
 TEST(FujianReport, HtdtoolWritesTheSameReport) {
-  FileSpec spec;
-  spec.members = Members(3);
-  const std::string data = WriteDataFile("fj_tool.HTD", spec);
+  FileSpec content;
+  content.members = Members(3);
+  const std::string data = WriteDataFile("fj_tool.HTD", content);
   const std::string direct = TempFolder() + "/fj_direct.docx", tool = TempFolder() + "/fj_tool.docx";
   ASSERT_TRUE(RunReport(kFujian, data, direct).written);
   std::string out;

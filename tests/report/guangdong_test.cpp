@@ -16,22 +16,22 @@ namespace {
 constexpr int kGuangdong = 13;
 const std::string kDashes = "——|—|—|—|—";
 
-// The data file of a spec with the unit's telephone, fax and post code in the
+// The data file of a file description with the unit's telephone, fax and post code in the
 // extension, the valid test areas and the batch minimum in the header.
-std::string WriteGdData(const std::string& name, const FileSpec& spec) {
+std::string WriteGdData(const std::string& name, const FileSpec& content) {
   RawBytes bytes;
-  bytes.b = BuildDataFile(spec);
+  bytes.b = BuildDataFile(content);
   bytes.I16(26, 42).F32(1096, 18.25f);
-  if (spec.version >= 2) bytes.Text(1116 + 170, "020-8888").Text(1116 + 190, "020-9999").Text(1116 + 210, "510000");
+  if (content.version >= 2) bytes.Text(1116 + 170, "020-8888").Text(1116 + 190, "020-9999").Text(1116 + 210, "510000");
   const std::string path = TempFolder() + "/" + name + ".HTD";
   plat::WriteFileSafely(path, bytes.b);
   return path;
 }
 
-std::unique_ptr<office::docx::Document> Make(const FileSpec& spec, const std::string& name,
+std::unique_ptr<office::docx::Document> Make(const FileSpec& content, const std::string& name,
                                              std::vector<std::string>* messages = nullptr) {
   const std::string out = TempFolder() + "/" + name + ".docx";
-  const RunResult r = RunReport(kGuangdong, WriteGdData(name, spec), out);
+  const RunResult r = RunReport(kGuangdong, WriteGdData(name, content), out);
   EXPECT_TRUE(r.written);
   if (messages) *messages = r.messages;
   else EXPECT_TRUE(r.messages.empty()) << r.messages.front();
@@ -54,9 +54,9 @@ std::string Symbol(office::docx::Document& d) {
 }  // namespace
 
 TEST(GuangdongReport, HeaderTextsAndTheirSources) {
-  FileSpec spec;
-  spec.members = Members(2);
-  auto d = Make(spec, "gd_header");
+  FileSpec content;
+  content.members = Members(2);
+  auto d = Make(content, "gd_header");
   EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
   EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
   EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
@@ -73,26 +73,26 @@ TEST(GuangdongReport, HeaderTextsAndTheirSources) {
   EXPECT_EQ(Symbol(*d), "Wingdings F0FE");  // the first member is pumped
 
   // a version-1 file has no extension: its texts are empty; not pumped: the other symbol
-  spec.version = 1;
-  spec.members[0].pumped = 0;
-  spec.grade = 0;
-  d = Make(spec, "gd_header_v1");
+  content.version = 1;
+  content.members[0].pumped = 0;
+  content.grade = 0;
+  d = Make(content, "gd_header_v1");
   for (const char* n : {"构件名称", "单位地址", "单位邮编", "单位传真"}) EXPECT_EQ(d->TextAtBookmark(n), "") << n;
   EXPECT_EQ(d->TextAtBookmark("强度等级"), "C");  // "##" writes nothing for 0
   EXPECT_EQ(Symbol(*d), "Symbol F0F0");
 }
 
 TEST(GuangdongReport, SingleMembersTenAPageWithPageNotes) {
-  FileSpec spec;
-  spec.members = Members(11);
+  FileSpec content;
+  content.members = Members(11);
   MemberSpec skipped;
   skipped.valid = 0;
-  spec.members.insert(spec.members.begin(), skipped);
-  spec.members[3].mean = -1;  // 构件3
-  spec.members[3].sd = -1;
-  spec.members[3].estimate = 9.5f;
-  spec.members[3].min = 8.0f;
-  auto d = Make(spec, "gd_single");
+  content.members.insert(content.members.begin(), skipped);
+  content.members[3].mean = -1;  // 构件3
+  content.members[3].sd = -1;
+  content.members[3].estimate = 9.5f;
+  content.members[3].min = 8.0f;
+  auto d = Make(content, "gd_single");
   EXPECT_EQ(d->ExplicitPageCount(), 2);
   const auto pages = Results(*d);
   ASSERT_EQ(pages.size(), 2u);
@@ -106,14 +106,14 @@ TEST(GuangdongReport, SingleMembersTenAPageWithPageNotes) {
   EXPECT_EQ(pages[1][13], "|2、本报告共2页，本页为第2页。");
 
   // ten members: one page
-  spec.members.resize(11);
-  d = Make(spec, "gd_ten");
+  content.members.resize(11);
+  d = Make(content, "gd_ten");
   EXPECT_EQ(d->ExplicitPageCount(), 1);
   EXPECT_EQ(Results(*d)[0][13], "|2、本报告共1页，本页为第1页。");
 
   // no valid member: nothing typed, not even the note
-  for (auto& m : spec.members) m.valid = 0;
-  d = Make(spec, "gd_none");
+  for (auto& m : content.members) m.valid = 0;
+  d = Make(content, "gd_none");
   const auto none = Results(*d);
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0][2], "||||");
@@ -121,10 +121,10 @@ TEST(GuangdongReport, SingleMembersTenAPageWithPageNotes) {
 }
 
 TEST(GuangdongReport, BatchPagesOfTwentyWithTheBatchRowOnEach) {
-  FileSpec spec;
-  spec.members = Members(21);
-  spec.batch = 1;
-  auto d = Make(spec, "gd_batch");
+  FileSpec content;
+  content.members = Members(21);
+  content.batch = 1;
+  auto d = Make(content, "gd_batch");
   EXPECT_EQ(d->ExplicitPageCount(), 2);
   const auto pages = Results(*d);
   ASSERT_EQ(pages.size(), 2u);
@@ -139,9 +139,9 @@ TEST(GuangdongReport, BatchPagesOfTwentyWithTheBatchRowOnEach) {
   }
 
   // a batch flag of 2 opens the batch template and fills it as single members
-  spec.batch = 2;
-  spec.members.resize(3);
-  d = Make(spec, "gd_batch2");
+  content.batch = 2;
+  content.members.resize(3);
+  d = Make(content, "gd_batch2");
   const auto flag2 = Results(*d);
   ASSERT_EQ(flag2.size(), 1u);
   ASSERT_EQ(flag2[0].size(), 18u);
@@ -165,9 +165,9 @@ TEST(GuangdongReport, ATemplateWithoutTablesFailsTheResultsOnly) {
   pkg.SetPart("word/document.xml", out.str());
   pkg.Save(dir + "/广东报告s.dotx");
 
-  FileSpec spec;
-  spec.members = Members(3);
-  const RunResult r = RunReport(kGuangdong, WriteGdData("gd_notables", spec), TempFolder() + "/gd_notables.docx", dir);
+  FileSpec content;
+  content.members = Members(3);
+  const RunResult r = RunReport(kGuangdong, WriteGdData("gd_notables", content), TempFolder() + "/gd_notables.docx", dir);
   EXPECT_TRUE(r.written);  // the header is typed where its bookmarks were, the rest stays
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成广东单件处理结果表出错！"});
   EXPECT_EQ(OpenReport(TempFolder() + "/gd_notables.docx")->TextAtBookmark("单位传真"), "020-9999");

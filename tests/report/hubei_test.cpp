@@ -23,10 +23,10 @@ TEST(HubeiReport, SingleMembers) {
 }
 
 TEST(HubeiReport, ABatchRunsOverPastedPages) {
-  FileSpec spec;
-  spec.members = Members(7);
-  spec.batch = 1;
-  auto d = Make(kHubei, spec, "hb_batch");
+  FileSpec content;
+  content.members = Members(7);
+  content.batch = 1;
+  auto d = Make(kHubei, content, "hb_batch");
   const auto tables = d->Tables();
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(d->ExplicitPageCount(), 2);
@@ -44,13 +44,13 @@ TEST(HubeiReport, ABatchRunsOverPastedPages) {
 }
 
 TEST(HubeiReport, FiveMembersOneNoneLeavesTheTable) {
-  FileSpec spec;
-  spec.members = Members(5);
-  auto d = Make(kHubei, spec, "hb_5");
+  FileSpec content;
+  content.members = Members(5);
+  auto d = Make(kHubei, content, "hb_5");
   ASSERT_EQ(d->Tables().size(), 1u);
   EXPECT_EQ(Rows(d->Tables()[0], 18, 18)[0], "5|构件5|25.0|2.00|22.4|22.0");
-  spec.members = Members(0);
-  d = Make(kHubei, spec, "hb_0");
+  content.members = Members(0);
+  d = Make(kHubei, content, "hb_0");
   ASSERT_EQ(d->Tables().size(), 1u);
   EXPECT_EQ(Rows(d->Tables()[0], 14, 14)[0], "|||||");
   EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");

@@ -44,10 +44,10 @@ TEST(JgjFamilyConversion, BatchesCrossPagesInLibreOffice) {
   };
   std::string files;
   for (const Case& c : cases) {
-    FileSpec spec;
-    spec.members = Members(c.members);
-    spec.batch = c.format == 12 ? 0 : 1;
-    ASSERT_TRUE(RunReport(c.format, WriteData(std::string(c.name) + ".HTD", spec), dir + "/" + c.name + ".docx").written);
+    FileSpec content;
+    content.members = Members(c.members);
+    content.batch = c.format == 12 ? 0 : 1;
+    ASSERT_TRUE(RunReport(c.format, WriteData(std::string(c.name) + ".HTD", content), dir + "/" + c.name + ".docx").written);
     files += " " + dir + "/" + c.name + ".docx";
   }
   std::string out;
@@ -67,9 +67,9 @@ TEST(JgjFamilyConversion, BatchesCrossPagesInLibreOffice) {
 }
 
 TEST(JgjFamilyConversion, HtdtoolWritesTheSameReports) {
-  FileSpec spec;
-  spec.members = Members(7);
-  const std::string data = WriteData("jgj_tool.HTD", spec);
+  FileSpec content;
+  content.members = Members(7);
+  const std::string data = WriteData("jgj_tool.HTD", content);
   const std::string tool = std::string(SUITE_DIR) + "/Tools/htdtool";
   for (int format : {5, 9, 10, 11, 12}) {
     const std::string f = std::to_string(format);

@@ -49,27 +49,27 @@ TEST(JgjHeader, EachVariantFillsItsOwnBookmarks) {
 TEST(JgjHeader, PumpingStructureNameGradeAndTheFirstMember) {
   // not pumped (0 or 2): the template's text stays
   for (int pumped : {0, 2}) {
-    FileSpec spec = FourMembers();
-    spec.members[0].pumped = pumped;
-    auto d = Make(5, spec, "jgj_pumped" + std::to_string(pumped));
+    FileSpec content = FourMembers();
+    content.members[0].pumped = pumped;
+    auto d = Make(5, content, "jgj_pumped" + std::to_string(pumped));
     EXPECT_EQ(d->TextAtBookmark("输送方式"), "非泵送") << pumped;
   }
   // the structure name of the extension: empty in a version-1 file
-  FileSpec spec = FourMembers();
-  auto d = Make(9, spec, "jgj_structure3", {.structureName = "框架柱"});
+  FileSpec content = FourMembers();
+  auto d = Make(9, content, "jgj_structure3", {.structureName = "框架柱"});
   EXPECT_EQ(d->TextAtBookmark("结构名称"), "框架柱");
-  spec.version = 1;
-  d = Make(9, spec, "jgj_structure1", {.structureName = "框架柱"});
+  content.version = 1;
+  d = Make(9, content, "jgj_structure1", {.structureName = "框架柱"});
   EXPECT_EQ(d->TextAtBookmark("结构名称"), "");
   EXPECT_EQ(d->TextAtBookmark("检测编号"), "JY-3");
   // the Tianjin grade from the header, 0 as C0; instrument and staff from the
   // first member in the file though it is not valid
-  spec = FourMembers();
-  spec.grade = 0;
-  spec.members[0].valid = 0;
-  spec.members[0].hammerNo = "H-99";
-  spec.validCount = 2;
-  d = Make(10, spec, "jgj_grade0");
+  content = FourMembers();
+  content.grade = 0;
+  content.members[0].valid = 0;
+  content.members[0].hammerNo = "H-99";
+  content.validCount = 2;
+  d = Make(10, content, "jgj_grade0");
   EXPECT_EQ(d->TextAtBookmark("强度等级"), "C0");
   EXPECT_EQ(d->TextAtBookmark("回弹仪编号"), "H-99");
   EXPECT_EQ(d->TextAtBookmark("委托编号"), "WT-9");
@@ -96,8 +96,8 @@ TEST(JgjHeader, AMissingBookmarkIsPassedOver) {
 }
 
 TEST(Conclusion, SingleAndBatchTexts) {
-  FileSpec spec = FourMembers();
-  report::ReportContext c = Context(WriteData("concl.HTD", spec));
+  FileSpec content = FourMembers();
+  report::ReportContext c = Context(WriteData("concl.HTD", content));
   EXPECT_EQ(report::GetSingleConclusion(c),
             "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n"
             "    所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。");
@@ -107,26 +107,26 @@ TEST(Conclusion, SingleAndBatchTexts) {
             "达到混凝土设计强度等级C30的94.7％");
 
   // grade 25, estimates 20.0 and 35.0: 80.0 and 140.0, not capped
-  spec.grade = 25;
-  spec.members[2].estimate = 20.0f;
-  spec.members[3].estimate = 35.0f;
-  spec.batchSd = 0.5f;
-  c = Context(WriteData("concl25.HTD", spec));
+  content.grade = 25;
+  content.members[2].estimate = 20.0f;
+  content.members[3].estimate = 35.0f;
+  content.batchSd = 0.5f;
+  c = Context(WriteData("concl25.HTD", content));
   EXPECT_NE(report::GetSingleConclusion(c).find("20.0MPa～35.0MPa，达到设计强度等级C25的80.0%～140.0%。"),
             std::string::npos);
   EXPECT_NE(report::GetBatchConclusion(c).find("强度标准差为0.50MPa，强度推定值为28.4MPa，达到混凝土设计强度等级C25的113.6％"),
             std::string::npos);
 
   // grade 0: 30 in the single text, 20 in the batch text
-  spec.grade = 0;
-  c = Context(WriteData("concl0.HTD", spec));
+  content.grade = 0;
+  c = Context(WriteData("concl0.HTD", content));
   EXPECT_NE(report::GetSingleConclusion(c).find("达到设计强度等级C30的66.7%～116.7%。"), std::string::npos);
   EXPECT_TRUE(report::GetBatchConclusion(c).ends_with("达到混凝土设计强度等级C20的142.0％"));
 
   // no valid member: the start values of the extremes
-  for (auto& m : spec.members) m.valid = 0;
-  spec.grade = 30;
-  c = Context(WriteData("concl_none.HTD", spec));
+  for (auto& m : content.members) m.valid = 0;
+  content.grade = 30;
+  c = Context(WriteData("concl_none.HTD", content));
   EXPECT_NE(report::GetSingleConclusion(c).find("推定值为1000.0MPa～.0MPa，达到设计强度等级C30的3333.3%～.0%。"),
             std::string::npos);
 

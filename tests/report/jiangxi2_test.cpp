@@ -37,10 +37,10 @@ TEST(Jiangxi2Report, SingleMembers) {
 }
 
 TEST(Jiangxi2Report, ABatchGrowsTheTable) {
-  FileSpec spec;
-  spec.members = Members(25);
-  spec.batch = 1;
-  auto d = Make(kJiangxi2, spec, "jx2_batch");
+  FileSpec content;
+  content.members = Members(25);
+  content.batch = 1;
+  auto d = Make(kJiangxi2, content, "jx2_batch");
   const auto rows = TableRows(Results(*d));
   ASSERT_EQ(rows.size(), 27u);  // fifteen rows inserted
   EXPECT_EQ(rows[1], "构件1|1|23.0|2.00|20.4|20.0");
@@ -58,9 +58,9 @@ TEST(Jiangxi2Report, ABatchGrowsTheTable) {
 TEST(Jiangxi2Report, TheEdgesOfTheTemplateRows) {
   // eleven: one row inserted; none valid: no row, the mark still removed
   for (const auto& [members, size] : std::vector<std::pair<int, std::size_t>>{{10, 12}, {11, 13}, {0, 12}}) {
-    FileSpec spec;
-    spec.members = Members(members);
-    const auto rows = TableRows(Results(*Make(kJiangxi2, spec, "jx2_" + std::to_string(members))));
+    FileSpec content;
+    content.members = Members(members);
+    const auto rows = TableRows(Results(*Make(kJiangxi2, content, "jx2_" + std::to_string(members))));
     ASSERT_EQ(rows.size(), size) << members;
     EXPECT_EQ(rows.back(), "|||||") << members;
     const std::string n = std::to_string(members);
@@ -69,9 +69,9 @@ TEST(Jiangxi2Report, TheEdgesOfTheTemplateRows) {
 }
 
 TEST(Jiangxi2Report, ATableFailureLeavesTheConclusion) {
-  FileSpec spec = FourMembers();
-  spec.validCount = 5;
-  const RunResult r = RunReport(kJiangxi2, WriteData("jx2_short.HTD", spec), Out("jx2_short.docx"));
+  FileSpec content = FourMembers();
+  content.validCount = 5;
+  const RunResult r = RunReport(kJiangxi2, WriteData("jx2_short.HTD", content), Out("jx2_short.docx"));
   EXPECT_TRUE(r.written);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   auto d = OpenReport(Out("jx2_short.docx"));

@@ -37,10 +37,10 @@ TEST(NationalReport, SingleMembersOnOnePage) {
 }
 
 TEST(NationalReport, ABatchRunsOverPastedPages) {
-  FileSpec spec;
-  spec.members = Members(12);
-  spec.batch = 1;
-  auto d = Make(kNational, spec, "national_batch");
+  FileSpec content;
+  content.members = Members(12);
+  content.batch = 1;
+  auto d = Make(kNational, content, "national_batch");
   const auto tables = d->Tables();
   ASSERT_EQ(tables.size(), 3u);
   EXPECT_EQ(d->ExplicitPageCount(), 3);
@@ -62,9 +62,9 @@ TEST(NationalReport, ABatchRunsOverPastedPages) {
 
 TEST(NationalReport, PageCountsAtTheEdges) {
   for (const auto& [members, pages] : std::vector<std::pair<int, int>>{{5, 1}, {6, 2}, {0, 1}}) {
-    FileSpec spec;
-    spec.members = Members(members);
-    auto d = Make(kNational, spec, "national_" + std::to_string(members));
+    FileSpec content;
+    content.members = Members(members);
+    auto d = Make(kNational, content, "national_" + std::to_string(members));
     const auto tables = d->Tables();
     ASSERT_EQ(static_cast<int>(tables.size()), pages) << members;
     if (members == 5) EXPECT_EQ(Rows(tables[0], 18, 18)[0], "构件5|5|25.0|2.00|22.4|22.0");
@@ -75,9 +75,9 @@ TEST(NationalReport, PageCountsAtTheEdges) {
 }
 
 TEST(NationalReport, FewerValidMembersThanCountedStopTheTable) {
-  FileSpec spec = FourMembers();
-  spec.validCount = 6;
-  const RunResult r = RunReport(kNational, WriteData("national_short.HTD", spec), Out("national_short.docx"));
+  FileSpec content = FourMembers();
+  content.validCount = 6;
+  const RunResult r = RunReport(kNational, WriteData("national_short.HTD", content), Out("national_short.docx"));
   EXPECT_TRUE(r.written);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   auto d = OpenReport(Out("national_short.docx"));

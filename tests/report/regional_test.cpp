@@ -26,9 +26,9 @@ const std::vector<std::string> kAddedTable = {
     "构件名称或编号|强度推定值(MPa)|强度平均值(MPa)|强度标准差(MPa)|强度最小值(MPa)", "柱1|26.7|30.0|2.00|27.0",
     "板|<10.0|---|---|<10.0", "墙|>60.0|66.0|1.50|>60.0"};
 
-std::string Bytes(const FileSpec& spec, float factor = 1.0f, int useAmount = 0, float amount = 0) {
+std::string Bytes(const FileSpec& content, float factor = 1.0f, int useAmount = 0, float amount = 0) {
   RawBytes raw;
-  raw.b = BuildDataFile(spec);
+  raw.b = BuildDataFile(content);
   raw.F32(990, factor).F32(1018, amount).I16(1032, static_cast<std::int16_t>(useAmount));
   return raw.b;
 }
@@ -42,8 +42,8 @@ std::unique_ptr<Document> Make(int format, const std::string& name, const std::s
   EXPECT_EQ(r.messages, messages) << name;
   return OpenReport(Out(name + ".docx"));
 }
-std::unique_ptr<Document> Make(int format, const std::string& name, const FileSpec& spec) {
-  return Make(format, name, BuildDataFile(spec));
+std::unique_ptr<Document> Make(int format, const std::string& name, const FileSpec& content) {
+  return Make(format, name, BuildDataFile(content));
 }
 
 bool HasParagraph(Document& d, const std::string& text) {
@@ -100,11 +100,11 @@ TEST(BeijingReport, SingleMembers) {
 }
 
 TEST(BeijingReport, CorrectionsAndStructures) {
-  FileSpec spec = ThreeMembers();
-  spec.correction = 1;
-  spec.structure = 5;
-  spec.structureText = "排架";
-  auto d = Make(kBeijing, "bj_core", Bytes(spec, 1.23456f));
+  FileSpec content = ThreeMembers();
+  content.correction = 1;
+  content.structure = 5;
+  content.structureText = "排架";
+  auto d = Make(kBeijing, "bj_core", Bytes(content, 1.23456f));
   EXPECT_EQ(d->TextAtBookmark("检测方法"),
             "为了使测试结果更为准确，在部分被测构件上钻取芯样对各测区混凝土强度进行修正，"
             "根据芯样抗压强度和芯样所在测区的强度换算值，计算出修正系数，对被测构件的混凝土强度换算值进行修正。");
@@ -115,9 +115,9 @@ TEST(BeijingReport, CorrectionsAndStructures) {
   EXPECT_EQ(d->TextAtBookmark("检测设备"), "取芯机、HT225型回弹仪、盒尺");
   EXPECT_NE(d->TextAtBookmark("工程概况").find("，其结构类型为排架结构，"), std::string::npos);
 
-  spec.correction = 2;
-  spec.structure = 6;
-  d = Make(kBeijing, "bj_cubes", Bytes(spec, 1.0f, 1, 1.2f));
+  content.correction = 2;
+  content.structure = 6;
+  d = Make(kBeijing, "bj_cubes", Bytes(content, 1.0f, 1, 1.2f));
   EXPECT_EQ(d->TextAtBookmark("检测方法"),
             "为了使测试结果更为准确，获取了几组同条件试块对各测区混凝土强度进行修正，"
             "根据同条件试块的抗压强度及其强度换算值，计算出修正系数，对被测构件的混凝土强度换算值进行修正。");
@@ -126,15 +126,15 @@ TEST(BeijingReport, CorrectionsAndStructures) {
   EXPECT_EQ(d->TextAtBookmark("检测设备"), "HT225型回弹仪、盒尺");
   EXPECT_NE(d->TextAtBookmark("工程概况").find("，其结构类型为结构，"), std::string::npos);
 
-  spec.correction = 3;  // no correction text for other methods
-  d = Make(kBeijing, "bj_other", Bytes(spec));
+  content.correction = 3;  // no correction text for other methods
+  d = Make(kBeijing, "bj_other", Bytes(content));
   EXPECT_EQ(d->TextAtBookmark("检测方法"), "");
 }
 
 TEST(BeijingReport, BatchesUseTheBatchTemplate) {
-  FileSpec spec = ThreeMembers();
-  spec.batch = 1;
-  auto d = Make(kBeijing, "bj_batch", spec);
+  FileSpec content = ThreeMembers();
+  content.batch = 1;
+  auto d = Make(kBeijing, "bj_batch", content);
   EXPECT_EQ(d->TextAtBookmark("工程概况"), std::string(kOverview) + "对所有构件的混凝土抗压强度进行抽样检测。");
   EXPECT_EQ(d->TextAtBookmark("抽检"), "，共3个构件。");
   EXPECT_EQ(d->TextAtBookmark("检测结果1"), "31.5-1.645*1.92=28.4MPa");
@@ -144,9 +144,9 @@ TEST(BeijingReport, BatchesUseTheBatchTemplate) {
 
   // a batch flag of 2: the batch template and result, no mode sentence;
   // an estimate equal to the grade reaches it
-  spec.batch = 2;
-  spec.batchEstimate = 30.0f;
-  d = Make(kBeijing, "bj_batch2", spec);
+  content.batch = 2;
+  content.batchEstimate = 30.0f;
+  d = Make(kBeijing, "bj_batch2", content);
   EXPECT_EQ(d->TextAtBookmark("工程概况"), kOverview);
   EXPECT_EQ(d->TextAtBookmark("检测结果3"), "30.0MPa，达到设计强度等级要求。");
 }
@@ -176,40 +176,40 @@ TEST(JiangsuReport, SingleMembers) {
   EXPECT_EQ(TableRows(TableStarting(*d, "构件名称或编号")), kAddedTable);
 
   // a name longer than 38 characters is not cut
-  FileSpec spec = ThreeMembers();
-  spec.structure = 3;
-  d = Make(kJiangsu, "js_frame", spec);
+  FileSpec content = ThreeMembers();
+  content.structure = 3;
+  d = Make(kJiangsu, "js_frame", content);
   EXPECT_NE(d->TextAtBookmark("工程概况").find("，其结构类型为框架－剪力墙结构，混凝土的设计强度等级为C"),
             std::string::npos);
 }
 
 TEST(JiangsuReport, BatchesAndMoreFlaggedMembersThanCounted) {
-  FileSpec spec = ThreeMembers();
-  spec.batch = 1;
-  auto d = Make(kJiangsu, "js_batch", spec);
+  FileSpec content = ThreeMembers();
+  content.batch = 1;
+  auto d = Make(kJiangsu, "js_batch", content);
   EXPECT_EQ(d->TextAtBookmark("工程概况"), std::string(kOverview) + "对所有构件的混凝土抗压强度进行抽样检测。");
   EXPECT_EQ(d->TextAtBookmark("检测结论"),
             "本次共抽检3个构件。经计算可知，该批构件的混凝土强度推定值为28.4MPa，未达到设计强度等级要求。");
   EXPECT_THROW(TableStarting(*d, "构件名称或编号"), std::runtime_error);
 
-  spec.batch = 2;
-  spec.batchEstimate = 30.0f;
-  d = Make(kJiangsu, "js_batch2", spec);
+  content.batch = 2;
+  content.batchEstimate = 30.0f;
+  d = Make(kJiangsu, "js_batch2", content);
   EXPECT_EQ(d->TextAtBookmark("工程概况"), kOverview);
   EXPECT_TRUE(d->TextAtBookmark("检测结论").ends_with("30.0MPa，达到设计强度等级要求。"));
 
   // the header counts two: the third flagged member finds no row, the rows
   // written stay and the report is saved
-  spec = ThreeMembers();
-  spec.validCount = 2;
-  d = Make(kJiangsu, "js_overflow", BuildDataFile(spec), {"生成单件处理结果表出错！"});
+  content = ThreeMembers();
+  content.validCount = 2;
+  d = Make(kJiangsu, "js_overflow", BuildDataFile(content), {"生成单件处理结果表出错！"});
   const auto rows = TableRows(TableStarting(*d, "构件名称或编号"));
   EXPECT_EQ(rows, std::vector<std::string>(kAddedTable.begin(), kAddedTable.begin() + 3));
 
   // none counted: the heading row alone
-  for (auto& m : spec.members) m.valid = 0;
-  spec.validCount = -1;
-  d = Make(kJiangsu, "js_none", spec);
+  for (auto& m : content.members) m.valid = 0;
+  content.validCount = -1;
+  d = Make(kJiangsu, "js_none", content);
   EXPECT_EQ(TableRows(TableStarting(*d, "构件名称或编号")).size(), 1u);
 }
 
@@ -228,10 +228,10 @@ const std::string kDashRow = "—|——|—|—|—|—|—|—";
 }  // namespace
 
 TEST(JiangxiReport, SixMembersAPageOnCopiedPages) {
-  FileSpec spec;
-  spec.members = Members(8);
-  spec.members[2].valid = 0;  // skipped: the third row shows the fourth member
-  auto d = Make(kJiangxi, "jx_single", spec);
+  FileSpec content;
+  content.members = Members(8);
+  content.members[2].valid = 0;  // skipped: the third row shows the fourth member
+  auto d = Make(kJiangxi, "jx_single", content);
   EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
   EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
   EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
@@ -263,9 +263,9 @@ TEST(JiangxiReport, SixMembersAPageOnCopiedPages) {
   EXPECT_EQ(second[14], first[14]);  // the row below the members is left alone
 
   // bounds and the "##.0" estimate; a grade of 0 writes "C"
-  spec = ThreeMembers();
-  spec.members[3].grade = 0;
-  d = Make(kJiangxi, "jx_bounds", spec);
+  content = ThreeMembers();
+  content.members[3].grade = 0;
+  d = Make(kJiangxi, "jx_bounds", content);
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[9], "2|板|C30|2015年02月01日|---|---|<10.0|<10.0");
   EXPECT_EQ(rows[10], "3|墙|C|2015年02月01日|66.0|1.50|>60.0|>60.0");
@@ -275,18 +275,18 @@ TEST(JiangxiReport, SixMembersAPageOnCopiedPages) {
 }
 
 TEST(JiangxiReport, NoValidMemberAndAHeaderCountingMore) {
-  FileSpec spec = ThreeMembers();
-  for (auto& m : spec.members) m.valid = 0;
-  auto d = Make(kJiangxi, "jx_none", spec);
+  FileSpec content = ThreeMembers();
+  for (auto& m : content.members) m.valid = 0;
+  auto d = Make(kJiangxi, "jx_none", content);
   EXPECT_EQ(d->ExplicitPageCount(), 1);
   EXPECT_EQ(TableRows(d->Tables()[0])[8], "|||||||");
   for (const auto& p : d->Paragraphs()) EXPECT_FALSE(p.starts_with("第")) << p;
 
   // the header counts 8 where the file holds 3: the search stops at the end
   // of the file and the slots left get dashes
-  spec = ThreeMembers();
-  spec.validCount = 8;
-  d = Make(kJiangxi, "jx_short", spec);
+  content = ThreeMembers();
+  content.validCount = 8;
+  d = Make(kJiangxi, "jx_short", content);
   EXPECT_EQ(d->ExplicitPageCount(), 2);
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[10], "3|墙|C30|2015年02月01日|66.0|1.50|>60.0|>60.0");
@@ -295,9 +295,9 @@ TEST(JiangxiReport, NoValidMemberAndAHeaderCountingMore) {
 }
 
 TEST(JiangxiReport, BatchRowAndDashes) {
-  FileSpec spec = ThreeMembers();
-  spec.batch = 1;
-  auto d = Make(kJiangxi, "jx_batch", spec);
+  FileSpec content = ThreeMembers();
+  content.batch = 1;
+  auto d = Make(kJiangxi, "jx_batch", content);
   EXPECT_EQ(d->Tables().size(), 1u);
   EXPECT_TRUE(HasParagraph(*d, "第1页，共1页"));
   const auto rows = TableRows(d->Tables()[0]);
@@ -305,9 +305,9 @@ TEST(JiangxiReport, BatchRowAndDashes) {
   for (int r = 9; r <= 13; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r)], kDashRow) << r;
 
   // no valid member and grade 0: "共个构件" and "C"
-  for (auto& m : spec.members) m.valid = 0;
-  spec.grade = 0;
-  d = Make(kJiangxi, "jx_batch0", spec);
+  for (auto& m : content.members) m.valid = 0;
+  content.grade = 0;
+  d = Make(kJiangxi, "jx_batch0", content);
   EXPECT_EQ(TableRows(d->Tables()[0])[8], "1|共个构件|C|2015年02月01日|31.5|1.92|27.1|28.4");
 }
 
@@ -468,9 +468,9 @@ TEST(RegionalReports, LibreOfficeLaysOutTheirPages) {
   const std::vector<std::pair<int, FileSpec>> runs = {
       {kBeijing, many}, {kJiangsu, many}, {kJiangxi, jx}, {kHeilongjiang, HeilongjiangMembers()}};
   std::vector<std::string> reports;
-  for (const auto& [format, spec] : runs) {
+  for (const auto& [format, content] : runs) {
     const std::string name = "regional" + std::to_string(format);
-    ASSERT_TRUE(RunReport(format, WriteDataFile(name + ".HTD", spec), dir + "/" + name + ".docx").written);
+    ASSERT_TRUE(RunReport(format, WriteDataFile(name + ".HTD", content), dir + "/" + name + ".docx").written);
     reports.push_back(dir + "/" + name + ".docx");
   }
   const auto pdfs = ConvertToPdf(reports);

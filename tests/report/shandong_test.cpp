@@ -20,19 +20,19 @@ const std::string kEmpty = "|||||||||";
 }  // namespace
 
 TEST(ShandongReport, SingleMembersFiveToAPageOnCopiedPages) {
-  FileSpec spec;
-  spec.members = Members(6);
+  FileSpec content;
+  content.members = Members(6);
   MemberSpec skipped;
   skipped.name = "不计";
   skipped.valid = 0;
-  spec.members.insert(spec.members.begin() + 1, skipped);
-  MemberSpec& odd = spec.members[3];  // 构件3
+  content.members.insert(content.members.begin() + 1, skipped);
+  MemberSpec& odd = content.members[3];  // 构件3
   odd.estimate = 65.0f;
   odd.min = 9.0f;
   odd.grade = 0;
   odd.areas = 0;
-  spec.members[4].originals = 2;  // 构件4 with original areas
-  auto d = BuildReport(kShandong, spec, "sd_single");
+  content.members[4].originals = 2;  // 构件4 with original areas
+  auto d = BuildReport(kShandong, content, "sd_single");
 
   ASSERT_EQ(d->Tables().size(), 2u);
   EXPECT_EQ(d->ExplicitPageCount(), 2);
@@ -56,15 +56,15 @@ TEST(ShandongReport, SingleMembersFiveToAPageOnCopiedPages) {
 }
 
 TEST(ShandongReport, PageCountsAtTheBoundaryAndWithoutMembers) {
-  FileSpec spec;
-  spec.members = Members(5);
-  auto d = BuildReport(kShandong, spec, "sd_five");
+  FileSpec content;
+  content.members = Members(5);
+  auto d = BuildReport(kShandong, content, "sd_five");
   ASSERT_EQ(d->Tables().size(), 1u);
   EXPECT_EQ(TableRows(d->Tables()[0])[10], "5|构件5|C30|2015年02月01日|2015年03月01日|2|25.0|2.00|22.4|22.0");
 
   // no valid member: the first page stays as copied, below the header
-  for (auto& m : spec.members) m.valid = 0;
-  d = BuildReport(kShandong, spec, "sd_none");
+  for (auto& m : content.members) m.valid = 0;
+  d = BuildReport(kShandong, content, "sd_none");
   ASSERT_EQ(d->Tables().size(), 1u);
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[0], kHeaderRows[0]);
@@ -72,9 +72,9 @@ TEST(ShandongReport, PageCountsAtTheBoundaryAndWithoutMembers) {
 
   // a header that counts more valid members than the file holds: the members
   // found, then dashes, and no pages beyond
-  spec.members = Members(3);
-  spec.validCount = 12;
-  d = BuildReport(kShandong, spec, "sd_overcount");
+  content.members = Members(3);
+  content.validCount = 12;
+  d = BuildReport(kShandong, content, "sd_overcount");
   ASSERT_EQ(d->Tables().size(), 1u);
   const auto over = TableRows(d->Tables()[0]);
   EXPECT_EQ(over[8], "3|构件3|C30|2015年02月01日|2015年03月01日|2|24.0|2.00|21.4|21.0");
@@ -83,13 +83,13 @@ TEST(ShandongReport, PageCountsAtTheBoundaryAndWithoutMembers) {
 }
 
 TEST(ShandongReport, BatchRowFromTheBatchTemplate) {
-  FileSpec spec;
-  spec.members = Members(3);
-  spec.batch = 1;
-  spec.batchMean = 30.0f;
-  spec.batchSd = 4.0f;  // 30.0 - 1.645 x 4.00 = 23.42, whatever factor the file holds
+  FileSpec content;
+  content.members = Members(3);
+  content.batch = 1;
+  content.batchMean = 30.0f;
+  content.batchSd = 4.0f;  // 30.0 - 1.645 x 4.00 = 23.42, whatever factor the file holds
   RawBytes bytes;
-  bytes.b = BuildDataFile(spec);
+  bytes.b = BuildDataFile(content);
   bytes.I16(26, 18);  // valid test areas
   const std::string data = TempFolder() + "/sd_batch.HTD";
   plat::WriteFileSafely(data, bytes.b);
@@ -106,19 +106,19 @@ TEST(ShandongReport, BatchRowFromTheBatchTemplate) {
   EXPECT_EQ(d->Paragraphs().back(), "检测单位：己检测中心（盖章）");
 
   // any nonzero batch flag takes the batch template and row
-  spec.batch = 2;
-  d = BuildReport(kShandong, spec, "sd_batch2");
+  content.batch = 2;
+  d = BuildReport(kShandong, content, "sd_batch2");
   EXPECT_TRUE(TableRows(d->Tables()[0])[6].starts_with("###|*******|C30|"));
 }
 
 TEST(ShandongReport, ABatchValueBeyondTheFloatRangeFailsTheBatchRowOnly) {
-  FileSpec spec;
-  spec.members = Members(2);
-  spec.batch = 1;
-  spec.batchMean = 3e38f;
-  spec.batchSd = -3e38f;
+  FileSpec content;
+  content.members = Members(2);
+  content.batch = 1;
+  content.batchMean = 3e38f;
+  content.batchSd = -3e38f;
   std::vector<std::string> messages;
-  auto d = BuildReport(kShandong, spec, "sd_overflow", &messages);
+  auto d = BuildReport(kShandong, content, "sd_overflow", &messages);
   EXPECT_EQ(messages, std::vector<std::string>{"生成批处理结果出错！"});
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[0], kHeaderRows[0]);

@@ -11,9 +11,9 @@ office::docx::Table Batch(office::docx::Document& d) { return d.Tables()[2]; }
 }  // namespace
 
 TEST(TianjinReport, SingleMembers) {
-  FileSpec spec = FourMembers();
-  spec.members[3].areas = 10;
-  auto d = Make(kTianjin, spec, "tj_single");
+  FileSpec content = FourMembers();
+  content.members[3].areas = 10;
+  auto d = Make(kTianjin, content, "tj_single");
   EXPECT_EQ(d->TextAtBookmark("委托编号"), "WT-9");
   EXPECT_EQ(d->TextAtBookmark("强度等级"), "C30");
   const auto rows = TableRows(Results(*d));
@@ -30,12 +30,12 @@ TEST(TianjinReport, SingleMembers) {
 }
 
 TEST(TianjinReport, ABatchGrowsTheTableAndFillsTheBatchRow) {
-  FileSpec spec;
-  spec.members = Members(14);
-  spec.members[5].valid = 0;  // skipped, numbers still count the valid ones
-  spec.batch = 1;
-  spec.batchMean = -1.0f;  // typed as stored
-  auto d = Make(kTianjin, spec, "tj_batch", {.validAreas = 26});
+  FileSpec content;
+  content.members = Members(14);
+  content.members[5].valid = 0;  // skipped, numbers still count the valid ones
+  content.batch = 1;
+  content.batchMean = -1.0f;  // typed as stored
+  auto d = Make(kTianjin, content, "tj_batch", {.validAreas = 26});
   const auto rows = TableRows(Results(*d));
   ASSERT_EQ(rows.size(), 15u);  // three rows inserted for 13 valid members
   EXPECT_EQ(rows[5], "构件5||2|25.0|2.00|22.4|22.0");
@@ -46,9 +46,9 @@ TEST(TianjinReport, ABatchGrowsTheTableAndFillsTheBatchRow) {
 }
 
 TEST(TianjinReport, OtherBatchFlagsGetTheSingleConclusion) {
-  FileSpec spec = FourMembers();
-  spec.batch = 2;
-  auto d = Make(kTianjin, spec, "tj_batch2");
+  FileSpec content = FourMembers();
+  content.batch = 2;
+  auto d = Make(kTianjin, content, "tj_batch2");
   EXPECT_TRUE(TableRows(Results(*d))[11].starts_with("该工程所有构件的混凝土强度按单个构件检测"));
   EXPECT_EQ(TableRows(Batch(*d))[1], "按批评定||||");
 }

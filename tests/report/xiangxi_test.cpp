@@ -27,12 +27,12 @@ TEST(XiangxiReport, SingleMembers) {
 }
 
 TEST(XiangxiReport, FourMembersInsertARowAndTheFirstMemberFillsTheHeader) {
-  FileSpec spec;
-  spec.members = Members(5);
-  spec.members[0].valid = 0;
-  spec.members[0].grade = 25;
-  spec.members[0].pumped = 0;
-  auto d = Make(kXiangxi, spec, "xx_four");
+  FileSpec content;
+  content.members = Members(5);
+  content.members[0].valid = 0;
+  content.members[0].grade = 25;
+  content.members[0].pumped = 0;
+  auto d = Make(kXiangxi, content, "xx_four");
   EXPECT_EQ(d->TextAtBookmark("设计强度"), "25");
   EXPECT_EQ(d->TextAtBookmark("输送方式"), "人工");
   const auto rows = TableRows(Results(*d));
@@ -42,12 +42,12 @@ TEST(XiangxiReport, FourMembersInsertARowAndTheFirstMemberFillsTheHeader) {
 }
 
 TEST(XiangxiReport, ABatchRow) {
-  FileSpec spec;
-  spec.members = Members(30);
-  spec.batch = 1;
-  spec.batchEstimate = 9.2f;  // below the lower bound
-  spec.batchSd = -1.0f;       // typed as stored
-  auto d = Make(kXiangxi, spec, "xx_batch");
+  FileSpec content;
+  content.members = Members(30);
+  content.batch = 1;
+  content.batchEstimate = 9.2f;  // below the lower bound
+  content.batchSd = -1.0f;       // typed as stored
+  auto d = Make(kXiangxi, content, "xx_batch");
   const auto rows = TableRows(Results(*d));
   ASSERT_EQ(rows.size(), 5u);  // no member rows
   EXPECT_EQ(rows[1], "|31.5|-1.00|/|<10.0|30");
@@ -56,9 +56,9 @@ TEST(XiangxiReport, ABatchRow) {
   EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按批构件检测，结果如下：");
 
   // another batch flag: member rows, and the batch conclusion
-  spec.members = Members(4);
-  spec.batch = 3;
-  d = Make(kXiangxi, spec, "xx_batch3");
+  content.members = Members(4);
+  content.batch = 3;
+  d = Make(kXiangxi, content, "xx_batch3");
   EXPECT_EQ(TableRows(Results(*d)).size(), 6u);
   EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按批构件检测，结果如下：");
 }

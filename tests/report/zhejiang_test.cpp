@@ -19,7 +19,7 @@ std::vector<std::vector<std::string>> MemberTables(office::docx::Document& d) {
 }  // namespace
 
 TEST(ZhejiangReport, OnePageForEachValidMember) {
-  FileSpec spec;
+  FileSpec content;
   MemberSpec a;
   a.name = "柱A";
   MemberSpec skipped;
@@ -43,9 +43,9 @@ TEST(ZhejiangReport, OnePageForEachValidMember) {
   c.estimate = 65.0f;
   c.grade = 25;
   c.originals = 1;
-  spec.members = {a, skipped, two, b, c};
-  spec.version = 2;
-  auto d = BuildReport(kZhejiang, spec, "zj_pages");
+  content.members = {a, skipped, two, b, c};
+  content.version = 2;
+  auto d = BuildReport(kZhejiang, content, "zj_pages");
 
   EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
   EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
@@ -74,17 +74,17 @@ TEST(ZhejiangReport, OnePageForEachValidMember) {
 }
 
 TEST(ZhejiangReport, BatchesAndFilesWithoutValidMembers) {
-  FileSpec spec;
-  spec.members = Members(2);
-  spec.batch = 1;
-  auto d = BuildReport(kZhejiang, spec, "zj_batch");
+  FileSpec content;
+  content.members = Members(2);
+  content.batch = 1;
+  auto d = BuildReport(kZhejiang, content, "zj_batch");
   EXPECT_EQ(d->TextAtBookmark("检测方式"), "构件按批量构件检测");
   EXPECT_EQ(d->ExplicitPageCount(), 2);  // still a page a member, and no batch result
   EXPECT_EQ(MemberTables(*d)[1][5], "构件2|C30|2015年02月01日|乙建设集团|23.5|2.00|20.9|20.5");
 
-  for (auto& m : spec.members) m.valid = 0;
-  spec.batch = 0;
-  d = BuildReport(kZhejiang, spec, "zj_none");
+  for (auto& m : content.members) m.valid = 0;
+  content.batch = 0;
+  d = BuildReport(kZhejiang, content, "zj_none");
   EXPECT_EQ(d->ExplicitPageCount(), 1);
   const auto pages = MemberTables(*d);
   ASSERT_EQ(pages.size(), 1u);
