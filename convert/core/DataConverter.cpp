@@ -11,6 +11,18 @@
 #include "text/CFormat.h"
 #include "text/TextFile.h"
 
+namespace {
+
+// A failure message that names the file and the cause: the message, then on a
+// line of its own the cause (prefixed by the path where the cause does not
+// name it).
+std::string FailureText(const std::string& message, const std::string& path, const std::string& cause) {
+  if (cause.find(path) != std::string::npos) return message + "\n" + cause;
+  return message + "\n" + path + ": " + cause;
+}
+
+}  // namespace
+
 void CDataConverter::SetSourceFile(const std::string& path) {
   m_SourcePath = path;
   // A dot in a folder's name is no extension: the files stay beside the source.
@@ -34,8 +46,8 @@ std::int32_t CDataConverter::ConvertToHtd() {
     if (std::filesystem::equivalent(plat::ToNativePath(target), plat::ToNativePath(m_SourcePath), ec))
       throw std::runtime_error("the source itself");
     file.Store(target);
-  } catch (const std::exception&) {
-    plat::ShowMessage("打开保存文件失败!");
+  } catch (const std::exception& e) {
+    plat::ShowMessage(FailureText("打开保存文件失败!", target, e.what()));
     return m_Status = kFileNotOpened;
   }
   return m_Status;
@@ -59,10 +71,11 @@ std::int32_t CDataConverter::Convert() {
   }
   plat::TextFileWriter out;
   file.ExportText(out, m_Target == 0 ? 2 : 3);
+  const std::string textPath = m_BasePath + ".txt";
   try {
-    out.Save(m_BasePath + ".txt");
-  } catch (const std::exception&) {
-    plat::ShowMessage("写文本文件失败！");
+    out.Save(textPath);
+  } catch (const std::exception& e) {
+    plat::ShowMessage(FailureText("写文本文件失败！", textPath, e.what()));
     return m_Status = kTextNotWritten;
   }
   return m_Status;
@@ -76,7 +89,13 @@ ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t s
   for (int i = 0; i < run.files; ++i) {
     if (progress) progress(i, run.files);
     converter.SetSourceFile(paths[i]);
-    if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
+    plat::RecordingMessageSink messages;
+    {
+      plat::ScopedMessageSink hold(&messages);
+      if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
+    }
+    for (const std::string& text : messages.Texts())
+      run.messages.push_back(text.find(converter.m_BasePath) != std::string::npos ? text : paths[i] + ": " + text);
   }
   return run;
 }

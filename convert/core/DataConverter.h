@@ -2,7 +2,8 @@
 // binary files (*.qvz) into the other vendor's text layouts, one file at a
 // time: a text file (base path + ".txt") beside each source, and for a .qvz
 // source first a rebound data file of version 2 (base path + ".HTD").
-// Failures are shown through the message service and left in the status.
+// Failures are shown through the message service, naming the file (and, for a
+// file that cannot be written, the cause), and left in the status.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -39,11 +40,16 @@ class CDataConverter {
 struct ConversionRun {
   int files = 0;
   int failed = 0;
+  // What the files said while they converted (why each failed file failed),
+  // in order, each naming its file.
+  std::vector<std::string> messages;
 };
 
 // Converts the files in order with one converter; a file whose status is above
 // 0 counts as failed and the run goes on. `progress` (when given) hears of
-// each file before it is converted: its index and the number of files.
+// each file before it is converted: its index and the number of files. The
+// messages of the conversions are held back, in the run's messages, to be
+// shown after the run: none is shown while it goes on.
 ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t sourceKind, std::int32_t target,
                            const std::function<void(int index, int count)>& progress = {});
 

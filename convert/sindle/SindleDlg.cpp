@@ -104,15 +104,22 @@ void CSindleDlg::OnOK() {
     plat::MessageBox("请先选择待转换的数据文件！");
     return;
   }
-  // Many large files take a while: a progress window once the run lasts.
-  QProgressDialog progress(QStringLiteral("正在转换数据文件..."), QString(), 0, static_cast<int>(files.size()), this);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
-  const ConversionRun run = ConvertFiles(files, m_nSourceKind == 1 ? CDataConverter::kSourceQvz
-                                                                   : CDataConverter::kSourceHtd,
-                                         m_nTarget, [&](int index, int) { progress.setValue(index); });
-  progress.setValue(static_cast<int>(files.size()));
-  plat::MessageBox(ConversionSummary(run));
+  // Many large files take a while: a progress window once the run lasts. It
+  // blocks this window, so nothing is shown while it is up: why a file
+  // failed is told after the run, with the summary.
+  ConversionRun run;
+  {
+    QProgressDialog progress(QStringLiteral("正在转换数据文件..."), QString(), 0, static_cast<int>(files.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    run = ConvertFiles(files, m_nSourceKind == 1 ? CDataConverter::kSourceQvz : CDataConverter::kSourceHtd, m_nTarget,
+                       [&](int index, int) { progress.setValue(index); });
+    progress.setValue(static_cast<int>(files.size()));
+  }
+  std::string text = ConversionSummary(run);
+  if (!run.messages.empty()) text += "\n";
+  for (const std::string& m : run.messages) text += "\n" + m;
+  plat::MessageBox(text);
   EndDialog(plat::kIdOk);
 }
 

@@ -18,6 +18,7 @@ int Convert(const Args& given) {
   if (kind < 0 || target < 0) return Fail(usage);
   const std::vector<std::string> files(args.begin() + 2, args.end());
   const ConversionRun run = ConvertFiles(files, kind, target);
+  for (const std::string& m : run.messages) std::fprintf(stderr, "%s\n", m.c_str());
   std::printf("%s\n", ConversionSummary(run).c_str());
   return run.failed == 0 ? 0 : 1;
 }

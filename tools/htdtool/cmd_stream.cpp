@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Command.h"
+#include "KindSave.h"
 #include "LangFile.h"
 #include "RawCapture.h"
 #include "TolvaneResources.h"
@@ -22,12 +23,12 @@ constexpr NamedKind kKinds[] = {{"rebound", kinds::kRebound}, {"g381", kinds::kG
                                 {"g383", kinds::kG383},       {"w592", kinds::kW592}, {"g385", kinds::kG385},
                                 {"j742", kinds::kJ742}};
 
-// The language file beside the program, as Tolvane writes it when missing.
-std::string LanguageFile() {
+// Tolvane's built-in Chinese texts: a language file path that names no file
+// on disk (nothing lies below /dev/null), so the texts come from the built-in
+// copy of that name; nothing is read from or written beside the program.
+std::string BuiltInTexts() {
   RegisterTolvaneResources();
-  const std::string path = plat::JoinPath(plat::ProgramFolder(), kTolvaneChineseFile);
-  if (!PathExists(path)) ExtractBinResource(kTolvaneChineseResource, path);
-  return path;
+  return std::string("/dev/null/") + kTolvaneChineseFile;
 }
 
 int Stream(const Args& args) {
@@ -38,11 +39,13 @@ int Stream(const Args& args) {
   if (!named) return Fail("the kind is rebound, g381, w591, g383, w592, g385 or j742");
   const std::string bytes = plat::ReadFileBytes(args[1]);
   const std::string& out = args[2];
-  const std::string lang = LanguageFile();
+  const std::string lang = BuiltInTexts();
   const kinds::KindRow& row = kinds::RowOf(named->kind);
 
-  kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
-  if (!capture.Opened()) return Fail(LoadLangMessage(8, lang));
+  const std::string capturePath = kinds::CapturePathFor(row, out);
+  kinds::RawCapture capture(row, capturePath);
+  if (!capture.Opened())
+    return Fail(kinds::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, lang), capturePath, capture.Error()));
   // in the link's chunks of at most 100 bytes
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += 100)
@@ -52,9 +55,11 @@ int Stream(const Args& args) {
     if (kinds::SilenceLimitMs(row) == 0) return Fail("the stream ends before its end");
     capture.Finish();
   }
+  if (!capture.Error().empty())
+    return Fail(kinds::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, lang), capturePath, capture.Error()));
   using Step = kinds::RawStream::Step;
-  if (capture.State() == Step::Empty) return Fail(LoadLangMessage(1, lang));
-  if (capture.State() == Step::TooLong) return Fail(LoadLangMessage(16, lang));
+  if (capture.State() == Step::Empty) return Fail(LoadLangMessage(kinds::kMsgNoMeasurement, lang));
+  if (capture.State() == Step::TooLong) return Fail(LoadLangMessage(kinds::kMsgUnreadable, lang));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
   converter->Take(stream.data(), stream.size());

@@ -30,9 +30,18 @@ class KindConverter {
   // `writtenPath` receives the path of the file written.
   virtual bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) = 0;
 
+  // After a Save that returned false: true when what was collected could not
+  // be written where asked (the place, the disk), so that Save may be called
+  // again with another output; false when there was nothing to write or the
+  // user cancelled.
+  bool WriteFailed() const { return writeFailed_; }
+
   // Kinds whose transfer holds several parts (the thickness gauges'
   // projects) ask through `choose` at Save which ones to write.
   virtual void SetPartChooser(ChooseParts choose) { (void)choose; }
+
+ protected:
+  bool writeFailed_ = false;
 };
 
 // The converter of a raw kind: the stream the capture took is handed over

@@ -13,39 +13,63 @@
 namespace kinds {
 
 // Language messages of the conversions.
-inline constexpr int kMsgOpenFailed = 8;   // "打开文件失败！"
-inline constexpr int kMsgSaveFailed = 9;   // "打开保存文件失败！"
-inline constexpr int kMsgNoData = 16;      // "数据文件中没有数据！"
-inline constexpr int kMsgNoProject = 19;   // "仪器中没有可传输的工程！"
+inline constexpr int kMsgNoMeasurement = 1;  // "仪器内无检测数据"
+inline constexpr int kMsgOpenFailed = 8;     // "打开文件失败！"
+inline constexpr int kMsgSaveFailed = 9;     // "打开保存文件失败！"
+inline constexpr int kMsgNoData = 16;        // "数据文件中没有数据！"
+inline constexpr int kMsgNoProject = 19;     // "仪器中没有可传输的工程！"
+// "与设备通信失败！": bytes came from the instrument, but nothing in them
+// could be read (junk on the line, a stream cut short or too long).
+inline constexpr int kMsgUnreadable = 27;
 
 inline void ShowLangMessage(int n, const std::string& langPath) { plat::ShowMessage(LoadLangMessage(n, langPath)); }
 
+// A failure message that names the file and the cause: the language message,
+// then on a line of its own the cause (prefixed by the path where the cause
+// does not name it).
+inline std::string FailureText(const std::string& message, const std::string& path, const std::string& cause) {
+  if (cause.find(path) != std::string::npos) return message + "\n" + cause;
+  return message + "\n" + path + ": " + cause;
+}
+
 // Stores `file` at `path` (a safe save: an earlier file stays unless the new
-// one is complete). False after MSG_9 when it cannot be written.
+// one is complete). False after MSG_9, with the file and the cause, when it
+// cannot be written.
 template <class File> bool StoreOrTell(File& file, const std::string& path, const std::string& langPath) {
   try {
     file.Store(path);
-  } catch (const std::exception&) {
-    ShowLangMessage(kMsgSaveFailed, langPath);
+  } catch (const std::exception& e) {
+    plat::ShowMessage(FailureText(LoadLangMessage(kMsgSaveFailed, langPath), path, e.what()));
     return false;
   }
   return true;
 }
 
+// Whether a stream that gave no file holds nothing to write (what an
+// instrument without data sends) rather than bytes that could not be read.
+using HoldsNothing = bool (*)(std::span<const std::uint8_t> stream);
+// The default: only a stream without a byte holds nothing.
+inline bool NoByteCame(std::span<const std::uint8_t> stream) { return stream.empty(); }
+
 // The converter of a kind whose stream makes one file at the path chosen at
-// Transfer: `Build` turns the stream into the file's records (false when it
-// holds nothing to write, MSG_16 then), and the file is stored there (MSG_9
-// when it cannot be written; an earlier file stays).
-template <class File, bool (*Build)(std::span<const std::uint8_t>, File&)>
+// Transfer: `Build` turns the stream into the file's records; when it cannot,
+// `Nothing` tells MSG_16 (nothing to write) from MSG_27 (bytes that could not
+// be read). The file is stored there (MSG_9 when it cannot be written; an
+// earlier file stays, and WriteFailed() is true).
+template <class File, bool (*Build)(std::span<const std::uint8_t>, File&), HoldsNothing Nothing = &NoByteCame>
 class SingleFileConverter : public StreamConverter {
  public:
   bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override {
+    writeFailed_ = false;
     File file;
     if (!Build(stream_, file)) {
-      ShowLangMessage(kMsgNoData, langPath);
+      ShowLangMessage(Nothing(stream_) ? kMsgNoData : kMsgUnreadable, langPath);
       return false;
     }
-    if (!StoreOrTell(file, output, langPath)) return false;
+    if (!StoreOrTell(file, output, langPath)) {
+      writeFailed_ = true;
+      return false;
+    }
     if (writtenPath) *writtenPath = output;
     return true;
   }

@@ -1,5 +1,8 @@
 #include "RawCapture.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "fs/Paths.h"
 
 namespace kinds {
@@ -13,6 +16,7 @@ RawCapture::RawCapture(const KindRow& row, const std::string& capturePath)
     : stream_(row.makeStream()), path_(capturePath) {
   file_ = std::fopen(plat::ToNativePath(capturePath).c_str(), "wb");
   opened_ = file_ != nullptr;
+  if (!opened_) error_ = "cannot create " + path_ + ": " + std::strerror(errno);
 }
 
 RawCapture::~RawCapture() { Close(); }
@@ -28,7 +32,7 @@ RawStream::Step RawCapture::Take(const std::uint8_t* data, std::size_t length) {
       break;
     }
   }
-  if (file_ && !text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file_);
+  if (file_ && !text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) WriteFailed();
   if (ended_) Close();
   return state_;
 }
@@ -40,6 +44,18 @@ void RawCapture::Finish() {
 }
 
 void RawCapture::Close() {
+  if (!file_) return;
+  // what the stream buffered is written now: a full disk shows here
+  const bool flushed = std::fflush(file_) == 0;
+  const int cause = errno;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!flushed) errno = cause;
+  if (!flushed || !closed) WriteFailed();
+}
+
+void RawCapture::WriteFailed() {
+  if (error_.empty()) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
   if (file_) std::fclose(file_);
   file_ = nullptr;
 }

@@ -23,13 +23,18 @@ class RawCapture {
  public:
   // The capture of `row`'s stream into the capture file `capturePath`, which
   // is created (replacing a file of that name). Opened() is false when it
-  // cannot be.
+  // cannot be (Error() says why).
   RawCapture(const KindRow& row, const std::string& capturePath);
   ~RawCapture();
   RawCapture(const RawCapture&) = delete;
   RawCapture& operator=(const RawCapture&) = delete;
 
   bool Opened() const { return opened_; }
+  // Why the capture file could not be made or written, naming it and the
+  // cause ("cannot write PATH: No space left on device"); empty while every
+  // write went through. After a failed write nothing more is written to it;
+  // the capture itself goes on (the stream's bytes are kept in memory).
+  const std::string& Error() const { return error_; }
 
   // Takes a chunk. The stream's state after it: More while it runs; End,
   // Empty or TooLong once it has ended (then the rest of the chunk, and
@@ -45,12 +50,14 @@ class RawCapture {
 
  private:
   void Close();
+  void WriteFailed();  // keeps the first cause and closes the file
 
   std::unique_ptr<RawStream> stream_;
   std::string path_;
   std::FILE* file_ = nullptr;
   bool opened_ = false;
   std::string text_;
+  std::string error_;
   bool ended_ = false;
   RawStream::Step state_ = RawStream::Step::More;
 };

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "KindSave.h"
 #include "LangFile.h"
 #include "g386/G386Parser.h"
 #include "qt/LangDialog.h"
@@ -337,13 +338,6 @@ void CTolvaneDlg::OnTransfer() {
 }
 
 void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
-  if (capture_ && !rawEnded_ && link_->IsPortOpen()) {
-    // a capture is running: its progress is shown again
-    m_ProgressOpen = 1;
-    progress_->DoModal();
-    m_ProgressOpen = 0;
-    return;
-  }
   if (!ChooseOutputFile(row)) return;
   rawRow_ = &row;
   rawEnded_ = false;
@@ -356,6 +350,10 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
     return std::vector<std::size_t>(choice.m_Chosen.begin(), choice.m_Chosen.end());
   });
   progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  // The instrument may stop at any point: Esc, the progress window's close
+  // box and Alt+F4 end the capture, and the progress leaves Exit and the
+  // window's close box within reach.
+  progress_->SetWayOut([this] { StopRawCapture(); });
   if (const std::int64_t end = capture_->Stream().RangeEnd(); end > 0)
     progress_->m_RangeEnd = static_cast<std::int32_t>(end);
   link_->SetMode(tolv::kLinkModeTransfer);
@@ -363,12 +361,20 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
   // The port takes the kind's line: one left open at another kind's is opened again.
   if (link_->IsPortOpen()) link_->ClosePort();
   if (!link_->OpenPort()) return;  // the link tells MSG_25
+  // nothing else starts while the capture runs
+  EnableKindChoice(false);
   m_ProgressOpen = 1;
   progress_->DoModal();
   m_ProgressOpen = 0;
+  if (!IsEnded()) EnableKindChoice(true);
 }
 
-bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
+void CTolvaneDlg::EnableKindChoice(bool on) {
+  for (const kinds::KindRow& row : kinds::KindTable()) EnableItem(row.radioId, on);
+  EnableItem(kIdcTransfer, on);
+}
+
+std::optional<std::string> CTolvaneDlg::AskOutput(const kinds::KindRow& row) {
   if (row.output == kinds::Output::File) {
     plat::FileDialogRequest request;
     request.save = true;
@@ -376,18 +382,21 @@ bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
     request.defaultExt = row.extension;
     request.confirmOverwrite = true;
     const std::optional<std::vector<std::string>> files = plat::Prompts().ChooseFiles(request);
-    if (!files || files->empty()) return false;
-    m_OutputPath = files->front();
-  } else {
-    const std::optional<std::string> folder = plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
-    if (!folder) return false;
-    m_OutputPath = *folder;
+    if (!files || files->empty()) return std::nullopt;
+    return files->front();
   }
+  return plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
+}
+
+bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
+  const std::optional<std::string> output = AskOutput(row);
+  if (!output) return false;
+  m_OutputPath = *output;
   m_CapturePath = kinds::CapturePathFor(row, m_OutputPath);
   capture_ = std::make_unique<kinds::RawCapture>(row, m_CapturePath);
   if (!capture_->Opened()) {
+    ShowText(kinds::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, m_LangPath), m_CapturePath, capture_->Error()));
     capture_.reset();
-    ShowLangMessage(8);
     return false;
   }
   return true;
@@ -417,22 +426,52 @@ void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
   if (rawEnded_) return;
   rawEnded_ = true;
   StopTimer(kTimerEndStream);
-  capture_->Finish();
   link_->ClosePort();
   using Step = kinds::RawStream::Step;
   if (step == Step::Empty || step == Step::TooLong) {
-    ShowLangMessage(step == Step::Empty ? 1 : 16);
     CloseProgress();
+    FinishCapture();
+    // too long: bytes came that cannot be read
+    ShowLangMessage(step == Step::Empty ? kinds::kMsgNoMeasurement : kinds::kMsgUnreadable);
   } else {
-    const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
-    converter_->Take(bytes.data(), bytes.size());
-    const bool written = converter_->Save(m_OutputPath, m_LangPath);
     if (progress_) progress_->SetPos(progress_->m_RangeEnd);
     CloseProgress();
+    FinishCapture();
     // the transfer is told complete only when its files were written
-    if (written) ShowLangMessage(22);
+    if (SaveRawStream()) ShowLangMessage(22);
   }
   EndDialog(plat::kIdCancel);
+}
+
+bool CTolvaneDlg::SaveRawStream() {
+  const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
+  converter_->Take(bytes.data(), bytes.size());
+  for (;;) {
+    if (converter_->Save(m_OutputPath, m_LangPath)) return true;
+    // What came is not given up while the user can name another place for
+    // it; "temp.txt" stays where it is either way.
+    if (!converter_->WriteFailed()) return false;
+    const std::optional<std::string> other = AskOutput(*rawRow_);
+    if (!other) return false;
+    m_OutputPath = *other;
+  }
+}
+
+void CTolvaneDlg::FinishCapture() {
+  if (!capture_) return;
+  capture_->Finish();
+  if (!capture_->Error().empty())
+    ShowText(kinds::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, m_LangPath), m_CapturePath, capture_->Error()));
+}
+
+void CTolvaneDlg::StopRawCapture() {
+  if (link_->IsPortOpen()) link_->ClosePort();
+  CloseProgress();
+  if (capture_ && !rawEnded_) {
+    rawEnded_ = true;
+    StopTimer(kTimerEndStream);
+    FinishCapture();
+  }
 }
 
 void CTolvaneDlg::CloseProgress() {
@@ -560,7 +599,7 @@ void CTolvaneDlg::OnLinkLost(plat::WindowMessage&) {
     // a raw capture stops where it is, without a conversion; Transfer starts a new one
     rawEnded_ = true;
     StopTimer(kTimerEndStream);
-    capture_->Finish();
+    FinishCapture();
   }
   ShowLangMessage(tolv::kMsgDisconnected);
   EndFailedWork();
@@ -607,6 +646,13 @@ void CTolvaneDlg::OnTimer(int id) {
 }
 
 void CTolvaneDlg::OnCancel() {
+  if (capture_ && !rawEnded_) {
+    // A raw kind's capture stops where it is: the port closes and the program
+    // ends without a conversion.
+    StopRawCapture();
+    EndDialog(plat::kIdCancel);
+    return;
+  }
   if (!link_ || !link_->IsPortOpen()) {
     EndDialog(plat::kIdCancel);
     return;
@@ -617,11 +663,6 @@ void CTolvaneDlg::OnCancel() {
     StartTimer(kTimerExit, 1000);
     return;
   }
-  // A raw kind's capture stops where it is: the port closes and the program
-  // ends without a conversion.
-  rawEnded_ = true;
-  StopTimer(kTimerEndStream);
-  if (capture_) capture_->Finish();
   link_->ClosePort();
   EndDialog(plat::kIdCancel);
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,11 +126,24 @@ class CTolvaneDlg : public plat::Dialog {
 
   // Raw kinds.
   void TransferRaw(const kinds::KindRow& row);
+  // The radios and Transfer, off while a capture runs.
+  void EnableKindChoice(bool on);
+  // The kind's save dialog or folder browser; nullopt when cancelled.
+  std::optional<std::string> AskOutput(const kinds::KindRow& row);
+  // The output and the capture file beside it (MSG_8 when that cannot be made).
   bool ChooseOutputFile(const kinds::KindRow& row);
   void OnRawData(plat::WindowMessage& m);
   // Runs once per transfer, when the stream has ended in `step`: converts,
   // tells the user and ends the program.
   void EndRawStream(kinds::RawStream::Step step);
+  // The converter writes what was captured; a write that fails asks for
+  // another place until one takes it or the user cancels. True when written.
+  bool SaveRawStream();
+  // Closes the capture file (once per capture) and tells a write to it that failed.
+  void FinishCapture();
+  // The user ends a capture: the port closes, the progress closes, nothing
+  // is converted and the window stays.
+  void StopRawCapture();
   void CloseDelete();
   // A transfer or delete that failed: its dialog closes, nothing is saved.
   void EndFailedWork();

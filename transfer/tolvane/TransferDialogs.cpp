@@ -1,5 +1,6 @@
 #include "TransferDialogs.h"
 
+#include <QEventLoop>
 #include <QProgressBar>
 #include <algorithm>
 
@@ -58,6 +59,15 @@ void CTransProgressDlg::SetRange(std::int32_t end) {
 
 void CTransProgressDlg::SetPos(std::int32_t pos) {
   if (Built()) Bar(*this)->setValue(std::clamp(pos, 0, m_RangeEnd));
+}
+
+int CTransProgressDlg::exec() {
+  if (!wayOut_) return plat::Dialog::exec();
+  QEventLoop loop;
+  QObject::connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  show();
+  if (!IsEnded()) loop.exec(QEventLoop::DialogExec);
+  return Result();
 }
 
 int CTransProgressDlg::Pos() const { return Built() ? Bar(*this)->value() : 0; }

@@ -3,6 +3,7 @@
 // (dialog 136).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ inline constexpr int kIddEngineer = 136;
 inline constexpr int kIdcProgressBar = 1022;
 
 // The transfer progress: its bar runs from 0 to the range end (32-bit; the
-// raw kinds use ends above 65535). The main window moves it and ends it; it
-// has no Cancel, so Esc and the close box do nothing while data arrives.
+// raw kinds use ends above 65535). The main window moves it and ends it.
+// Without a way out (the G386's fetch) Esc and the close box do nothing while
+// data arrives. With one (a raw capture, which waits as long as the
+// instrument is silent) Esc, the close box and Alt+F4 call it, and the
+// dialog runs without blocking its owner, whose Exit and close box stay
+// within reach, and Enter does nothing.
 class CTransProgressDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -25,13 +30,24 @@ class CTransProgressDlg : public plat::Dialog {
   void SetPos(std::int32_t pos);
   int Pos() const;
   int RangeMax() const;
-  void OnCancel() override {}
+  // The user's way out; it is expected to end the dialog.
+  void SetWayOut(std::function<void()> wayOut) { wayOut_ = std::move(wayOut); }
+  void OnCancel() override {
+    if (wayOut_) wayOut_();
+  }
+  void OnOK() override {
+    if (!wayOut_) plat::Dialog::OnOK();
+  }
+  // The modal run: with a way out, the dialog is shown without blocking its
+  // owner and a local loop runs until it ends.
+  int exec() override;
 
  protected:
   bool OnInitDialog() override;
 
  private:
   std::string lang_;
+  std::function<void()> wayOut_;
 };
 
 // The delete progress of the G386: range end 100, 105 for old firmware.

@@ -11,9 +11,11 @@ namespace g381 {
 
 class G381Converter : public kinds::StreamConverter {
  public:
-  // No unit, or a unit not closed: MSG_16, no file. The report cannot be
-  // written: MSG_8, no file. The rebar file cannot be written: MSG_9, the
-  // report stays. An earlier file is never lost.
+  // No unit: MSG_16, no file; a unit not closed (bytes that cannot be
+  // read): MSG_27, no file. The report cannot be written: MSG_8, no file.
+  // The rebar file cannot be written: MSG_9, the report stays. Both name the
+  // file and the cause, and WriteFailed() is true. An earlier file is never
+  // lost.
   bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override;
 };
 

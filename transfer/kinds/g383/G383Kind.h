@@ -1,5 +1,6 @@
 // The G383's entry in the kind table: its converter writes the units as one
-// rebar data file at the path chosen at Transfer (no unit to write: MSG_16).
+// rebar data file at the path chosen at Transfer (bytes came, but no unit
+// could be read from them: MSG_27).
 #pragma once
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "g386/G386Kind.h"
 
+#include "KindSave.h"
 #include "LangFile.h"
 #include "fs/Paths.h"
 #include "g386/G386Parser.h"
@@ -11,7 +12,9 @@ namespace g386 {
 void G386Converter::Take(const std::uint8_t* data, std::size_t length) { ParseComponentData(file_, data, length); }
 
 bool G386Converter::Save(const std::string& output, const std::string& langPath, std::string* writtenPath) {
-  return SaveComponentFile(file_, output, langPath, writtenPath);
+  const bool saved = SaveComponentFile(file_, output, langPath, writtenPath);
+  writeFailed_ = !saved && !file_.m_Units.empty();
+  return saved;
 }
 
 std::unique_ptr<kinds::KindConverter> MakeConverter() { return std::make_unique<G386Converter>(); }
@@ -31,8 +34,8 @@ bool SaveComponentFile(CQrFile& file, const std::string& folder, const std::stri
   file.m_Header.m_UnitCount = file.m_Header.m_UnitTotal = static_cast<std::int16_t>(file.m_Units.size());
   try {
     file.Store(path);
-  } catch (const std::exception&) {
-    plat::ShowMessage(LoadLangMessage(9, langPath));
+  } catch (const std::exception& e) {
+    plat::ShowMessage(kinds::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, langPath), path, e.what()));
     return false;
   }
   if (writtenPath) *writtenPath = path;

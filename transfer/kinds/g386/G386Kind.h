@@ -31,6 +31,6 @@ std::unique_ptr<kinds::KindConverter> MakeConverter();
 
 // Writes `file` as "<folder>/<first unit's name>.QRW" in version 5.00 for the
 // model "QMT-G386". No unit: MSG_16, no file. A file that cannot be written:
-// MSG_9, the old file stays. Messages come from `langPath`. True when written.
+// MSG_9 with the file and the cause, the old file stays. Messages come from `langPath`. True when written.
 bool SaveComponentFile(CQrFile& file, const std::string& folder, const std::string& langPath,
                        std::string* writtenPath = nullptr);

@@ -6,7 +6,7 @@
 namespace j742 {
 
 std::unique_ptr<kinds::KindConverter> MakeConverter() {
-  return std::make_unique<kinds::SingleFileConverter<CXSFile, &BuildCorrosionFile>>();
+  return std::make_unique<kinds::SingleFileConverter<CXSFile, &BuildCorrosionFile, &CorrosionStreamHoldsNothing>>();
 }
 
 }  // namespace j742

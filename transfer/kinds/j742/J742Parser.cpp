@@ -44,3 +44,5 @@ bool BuildCorrosionFile(std::span<const std::uint8_t> s, CXSFile& file) {
   file = std::move(out);
   return true;
 }
+
+bool CorrosionStreamHoldsNothing(std::span<const std::uint8_t> s) { return s.size() >= 2 && Be16(s.data()) == 0; }

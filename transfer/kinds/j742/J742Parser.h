@@ -13,3 +13,7 @@
 // Fills `file` ("QMTREBAR3.00") with the units. False, `file` untouched,
 // when the stream holds no unit or is shorter than its count says.
 bool BuildCorrosionFile(std::span<const std::uint8_t> stream, CXSFile& file);
+
+// Whether a stream that BuildCorrosionFile refuses holds nothing to write (it
+// announces no unit) rather than bytes that cannot be read.
+bool CorrosionStreamHoldsNothing(std::span<const std::uint8_t> stream);

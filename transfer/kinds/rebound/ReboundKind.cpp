@@ -11,7 +11,7 @@ bool BuildReboundFile(std::span<const std::uint8_t> stream, CHTFile& file) {
 }
 
 std::unique_ptr<kinds::KindConverter> MakeConverter() {
-  return std::make_unique<kinds::SingleFileConverter<CHTFile, &BuildReboundFile>>();
+  return std::make_unique<kinds::SingleFileConverter<CHTFile, &BuildReboundFile, &ReboundStreamHoldsNothing>>();
 }
 
 }  // namespace rebound

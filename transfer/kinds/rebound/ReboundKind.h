@@ -1,7 +1,7 @@
 // The rebound hammer's entry in the kind table: its converter writes the
 // fetched components as one rebound data file (version 1) at the path chosen
-// at Transfer (no component with a test area, or a stream cut inside one:
-// MSG_16).
+// at Transfer (no component with a test area: MSG_16; a stream that cannot be
+// read, shifted by junk or cut inside a component: MSG_27).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -101,15 +101,22 @@ void FillHeader(CommonInfo& h, const std::string& todayGbk) {
 
 }  // namespace
 
-bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string& todayGbk, CHTFile& file) {
-  using namespace rebound;
-  const std::size_t count = stream.size() / kRecordBytes;
-  std::vector<Record> records(count);
-  for (std::size_t k = 0; k < count; ++k) records[k] = stream.data() + k * kRecordBytes;
+namespace {
 
-  std::vector<CompData> comps;
-  comps.reserve(count / 3);  // a component takes three records at least
-  long long areaTotal = 0;
+// The stream's 16-byte records (a last partial record left out).
+std::vector<Record> RecordsOf(std::span<const std::uint8_t> stream) {
+  const std::size_t count = stream.size() / rebound::kRecordBytes;
+  std::vector<Record> records(count);
+  for (std::size_t k = 0; k < count; ++k) records[k] = stream.data() + k * rebound::kRecordBytes;
+  return records;
+}
+
+// Calls `each(k, areas)` for the component record at each k, from the first
+// record after the hammer's header; other records are skipped. False when a
+// component's records run past the end of the stream.
+template <class Each> bool WalkComponents(const std::vector<Record>& records, Each each) {
+  using namespace rebound;
+  const std::size_t count = records.size();
   for (std::size_t k = kHeaderBytes / kRecordBytes; k < count;) {
     Record r = records[k];
     if (r[0] != kComponentMark1 || r[1] != kComponentMark2) {
@@ -118,11 +125,25 @@ bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string&
     }
     const std::size_t areas = r[10];
     const std::size_t span = 2 + areas + (areas + 15) / 16;
-    if (span > count - k) return false;  // the component runs past the end of the stream
-    comps.push_back(MakeComponent(&records[k], todayGbk));
-    areaTotal += static_cast<long long>(areas);
+    if (span > count - k) return false;
+    each(k, areas);
     k += span;
   }
+  return true;
+}
+
+}  // namespace
+
+bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string& todayGbk, CHTFile& file) {
+  const std::vector<Record> records = RecordsOf(stream);
+  std::vector<CompData> comps;
+  comps.reserve(records.size() / 3);  // a component takes three records at least
+  long long areaTotal = 0;
+  const bool whole = WalkComponents(records, [&](std::size_t k, std::size_t areas) {
+    comps.push_back(MakeComponent(&records[k], todayGbk));
+    areaTotal += static_cast<long long>(areas);
+  });
+  if (!whole) return false;  // a component runs past the end of the stream
   constexpr long long kMaxCount = std::numeric_limits<std::int16_t>::max();
   if (comps.empty() || areaTotal == 0 || static_cast<long long>(comps.size()) > kMaxCount || areaTotal > kMaxCount)
     return false;
@@ -135,4 +156,9 @@ bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string&
   out.m_Components = std::move(comps);
   file = std::move(out);
   return true;
+}
+
+bool ReboundStreamHoldsNothing(std::span<const std::uint8_t> stream) {
+  if (stream.size() % rebound::kRecordBytes != 0) return false;  // shifted by junk, or cut inside a record
+  return WalkComponents(RecordsOf(stream), [](std::size_t, std::size_t) {});
 }

@@ -23,3 +23,10 @@
 // when a component's records run past the end of the stream, or when the
 // components or test areas are more than the file's counts hold.
 bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string& todayGbk, CHTFile& file);
+
+// Whether a stream that ParseReboundStream refuses holds nothing to write
+// (the hammer's header alone, records that are no component, components
+// without test areas) rather than bytes that cannot be read: a length that is
+// no whole number of records (junk before the stream, a cut inside a record)
+// or a component whose records run past the end.
+bool ReboundStreamHoldsNothing(std::span<const std::uint8_t> stream);

@@ -3,7 +3,9 @@
 // project, into the folder chosen at Transfer.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "KindConverter.h"
 #include "thickness/ThicknessProtocol.h"
@@ -17,15 +19,18 @@ class ThicknessConverter : public kinds::StreamConverter {
   void SetPartChooser(kinds::ChooseParts choose) override { choose_ = std::move(choose); }
   // `output` is the folder. No project: MSG_19. The choice cancelled:
   // nothing, no message. A project without units: no file for it. A file
-  // that cannot be written: MSG_9, the next project is still written. A
-  // project whose units lie past the stream's end: no file for it, and MSG_16
-  // at the end. True when every chosen project was written and one at least.
-  // A file never replaces another: <name>.QTW, <name>-1.QTW, ...
+  // that cannot be written: MSG_9 with the file and the cause, the next
+  // project is still written, and WriteFailed() is true. A project whose
+  // units lie past the stream's end: no file for it, and MSG_27 at the end.
+  // True when every chosen project was written and one at least. A file
+  // never replaces another: <name>.QTW, <name>-1.QTW, ... The projects are
+  // chosen once: a later Save (into another folder) writes the same ones.
   bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override;
 
  private:
   Gauge gauge_;
   kinds::ChooseParts choose_;
+  std::optional<std::vector<std::size_t>> chosen_;
 };
 
 std::unique_ptr<kinds::KindConverter> MakeW591Converter();
