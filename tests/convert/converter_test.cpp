@@ -3,6 +3,7 @@
 // while the others convert; htdtool convert.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "ConvertFixtures.h"
@@ -137,7 +138,8 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   CDataConverter conv(CDataConverter::kSourceHtd, 0);
   conv.SetSourceFile(src);
   EXPECT_EQ(conv.Convert(), CDataConverter::kTextNotWritten);
-  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"写文本文件失败！"});
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"写文本文件失败！\ncannot replace " + dir_ + "/t.txt: " +
+                                                    std::strerror(EISDIR)});
 
   // The .HTD of a qvz cannot be written: status 2, no text either.
   const std::string q = Write("r.qvz", convertfx::QvzWithBcdDates(1, 2, 3));
@@ -146,7 +148,8 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   CDataConverter fromQvz(CDataConverter::kSourceQvz, 0);
   fromQvz.SetSourceFile(q);
   EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
-  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!"});
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!\ncannot replace " + dir_ + "/r.HTD: " +
+                                                    std::strerror(EISDIR)});
   EXPECT_FALSE(Exists(dir_ + "/r.txt"));
 
   // A .qvz source named .HTD is not written over by the data file made from it.
@@ -155,6 +158,7 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   sink_.Clear();
   fromQvz.SetSourceFile(named);
   EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
+  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!\n" + named + ": the source itself"});
   EXPECT_EQ(plat::ReadFileBytes(named), qvzBytes);
 }
 
@@ -170,7 +174,15 @@ TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
   EXPECT_TRUE(Exists(dir_ + "/ok1.txt"));
   EXPECT_TRUE(Exists(dir_ + "/ok2.txt"));
   EXPECT_EQ(ConversionSummary(run), "共选择4个文件，有2个文件转换失败!");
-  EXPECT_EQ(ConversionSummary({3, 0}), "成功转换3个文件!");
+  EXPECT_EQ(ConversionSummary({3, 0, {}}), "成功转换3个文件!");
+  // what each failed file said is held back for after the run, naming the file
+  EXPECT_TRUE(sink_.Texts().empty());
+  EXPECT_EQ(run.messages, (std::vector<std::string>{"打开待转换文件" + dir_ + "/missing.HTD失败!",
+                                                    dir_ + "/damaged.HTD: 文件格式不正确！"}));
+  // the reader of .qvz files does not name the file: its message is put after the file's path
+  const ConversionRun qvz = ConvertFiles({dir_ + "/none.qvz"}, CDataConverter::kSourceQvz, 0);
+  EXPECT_EQ(qvz.messages, (std::vector<std::string>{dir_ + "/none.qvz: 打开文件失败！", dir_ + "/none.qvz: 文件格式不正确！"}));
+  EXPECT_TRUE(sink_.Texts().empty());
 }
 
 TEST_F(ConverterTest, HtdtoolConvert) {
@@ -179,6 +191,7 @@ TEST_F(ConverterTest, HtdtoolConvert) {
   HtdtoolRun r = RunHtdtoolCommand("convert qvz text2 '" + bad + "' '" + good + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("共选择2个文件，有1个文件转换失败!"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(bad + ": 文件格式不正确！"), std::string::npos) << r.out;
   EXPECT_EQ(plat::ReadFileBytes(dir_ + "/目录 一/good.txt"), TextOf(dir_ + "/目录 一/good.HTD", 3));
   r = RunHtdtoolCommand("convert qvz text1 '" + good + "'");
   EXPECT_EQ(r.code, 0);

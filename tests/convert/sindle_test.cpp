@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +22,17 @@
 #include "ui/Prompts.h"
 
 namespace {
+
+// The scripted prompts, noting every message shown while a progress window of the conversion exists.
+class ProgressWatch : public plat::ScriptedPrompts {
+ public:
+  plat::Answer Message(const plat::MessageRequest& request) override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QProgressDialog*>(w)) underProgress_.push_back(request.text);
+    return ScriptedPrompts::Message(request);
+  }
+  std::vector<std::string> underProgress_;
+};
 
 class SindleTest : public ::testing::Test {
  protected:
@@ -46,7 +58,7 @@ class SindleTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   std::string folder_;
-  plat::ScriptedPrompts script_;
+  ProgressWatch script_;
   plat::ScopedPrompts usePrompts_{&script_};
   plat::UiMessageSink sink_;
   plat::ScopedMessageSink useSink_{&sink_};
@@ -123,6 +135,8 @@ TEST_F(SindleTest, SwitchingTheSourceKind) {
 }
 
 TEST_F(SindleTest, ConversionRunWithABadFile) {
+  // A bad file first: why it failed is told after the run, with the summary, never while the
+  // window-modal progress (which would block the message) exists.
   const std::string a = Write("data/a.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14));
   const std::string bad = Write("data/bad.qvz", std::string(300, '\0'));
   int result = RunDialog([&](CSindleDlg& d) {
@@ -137,9 +151,10 @@ TEST_F(SindleTest, ConversionRunWithABadFile) {
   });
   EXPECT_EQ(result, plat::kIdOk);
   const std::vector<std::string> texts = script_.MessageTexts();
-  ASSERT_GE(texts.size(), 3u);
+  ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts.front(), "请先选择待转换的数据文件！");
-  EXPECT_EQ(texts.back(), "共选择2个文件，有1个文件转换失败!");
+  EXPECT_EQ(texts.back(), "共选择2个文件，有1个文件转换失败!\n\n" + bad + ": 该文件中没有有效数据！");
+  EXPECT_TRUE(script_.underProgress_.empty()) << script_.underProgress_.front();
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/a.HTD"));
   EXPECT_FALSE(plat::ReadFileBytes(folder_ + "/data/a.txt").empty());
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/bad.txt"));

@@ -1,4 +1,5 @@
 // The G381/G382's units into a text report and a rebar data file.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "KindTestSupport.h"
@@ -93,19 +94,31 @@ TEST(G381Converter, ReportAndRebarFileBesideIt) {
   EXPECT_EQ(u.m_Lines[0].m_Tests[2].m_Value4, -1);
   EXPECT_TRUE(dir.Messages().empty());
 
-  // no unit: MSG_16 and no file
+  // no unit: MSG_16 and no file; a unit that is not closed (bytes that cannot be read): MSG_27
   auto none = g381::MakeConverter();
   const Bytes empty = {0x00, 0x00, 0x05, 0xFE};
   none->Take(empty.data(), empty.size());
   EXPECT_FALSE(none->Save(dir.Path("none.TXT"), dir.Lang()));
+  EXPECT_FALSE(none->WriteFailed());
+  auto damaged = g381::MakeConverter();
+  const Bytes open = {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE};
+  damaged->Take(open.data(), open.size());
+  EXPECT_FALSE(damaged->Save(dir.Path("none.TXT"), dir.Lang()));
+  EXPECT_FALSE(damaged->WriteFailed());
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.TXT")));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.QRW")));
-  // a report that cannot be written: MSG_8
+  // a report that cannot be written: MSG_8 with the file and the cause
   EXPECT_FALSE(converter->Save(dir.Path("no/site.TXT"), dir.Lang()));
-  EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "打开文件失败！"}));
+  EXPECT_TRUE(converter->WriteFailed());
+  EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！",
+                                                      "打开文件失败！\n" + dir.Path("no/site.TXT") +
+                                                          ": cannot create a file in " + dir.Path("no") + ": " +
+                                                          std::strerror(ENOENT)}));
   // the rebar file cannot be written (a folder of that name): MSG_9, the report stays
   std::filesystem::create_directories(dir.Path("taken.QRW"));
   EXPECT_FALSE(converter->Save(dir.Path("taken.TXT"), dir.Lang()));
-  EXPECT_EQ(dir.Messages().back(), "打开保存文件失败！");
+  EXPECT_TRUE(converter->WriteFailed());
+  EXPECT_EQ(dir.Messages().back(),
+            "打开保存文件失败！\ncannot replace " + dir.Path("taken.QRW") + ": " + std::strerror(EISDIR));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("taken.TXT")));
 }

@@ -168,6 +168,10 @@ TEST(G383Converter, WritesTheRebarFile) {
   EXPECT_EQ(bytes.size(), 1446u + 382 + 2 * 44 + 14 + 24);
   auto none = g383::MakeConverter();
   EXPECT_FALSE(none->Save(dir.Path("none.QRW"), dir.Lang()));
+  // bytes whose units cannot be read
+  auto cut = g383::MakeConverter();
+  cut->Take(s.data(), s.size() - 1);
+  EXPECT_FALSE(cut->Save(dir.Path("none.QRW"), dir.Lang()));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.QRW")));
-  EXPECT_EQ(dir.Messages(), std::vector<std::string>{"数据文件中没有数据！"});
+  EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！"}));
 }

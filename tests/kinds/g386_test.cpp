@@ -1,5 +1,6 @@
 // The G386's parser (list entries, component blocks, cover from signal) and
 // its converter, which writes the rebar data file of a transfer.
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -251,12 +252,19 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
   EXPECT_EQ(plat::GetField(back.m_Units[1].m_Name), "A2");
   EXPECT_TRUE(sink.Texts().empty());
 
-  // no unit: MSG_16 and no file; a folder that cannot be written: MSG_9
+  // no unit: MSG_16 and no file; a folder that cannot be written: MSG_9 with the file and the cause
   CQrFile empty;
   EXPECT_FALSE(SaveComponentFile(empty, (dir / "e").string(), lang));
-  EXPECT_FALSE(g386::MakeConverter()->Save((dir / "e").string(), lang));
-  EXPECT_FALSE(converter->Save((dir / "none" / "deeper").string(), lang));
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！", "打开保存文件失败！"}));
+  auto nothing = g386::MakeConverter();
+  EXPECT_FALSE(nothing->Save((dir / "e").string(), lang));
+  EXPECT_FALSE(nothing->WriteFailed());
+  const fs::path deeper = dir / "none" / "deeper";
+  EXPECT_FALSE(converter->Save(deeper.string(), lang));
+  EXPECT_TRUE(converter->WriteFailed());
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！",
+                                                    "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
+                                                        ": cannot create a file in " + deeper.string() + ": " +
+                                                        std::strerror(ENOENT)}));
   EXPECT_FALSE(fs::exists(dir / "e"));
   fs::remove_all(dir);
 }

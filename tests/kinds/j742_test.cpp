@@ -89,6 +89,10 @@ TEST(J742Converter, WritesTheCorrosionFile) {
   const Bytes empty = Stream(0, 1, 1);
   none->Take(empty.data(), empty.size());
   EXPECT_FALSE(none->Save(dir.Path("none.XS"), dir.Lang()));
+  // shorter than its count says: bytes that cannot be read
+  auto cut = j742::MakeConverter();
+  cut->Take(s.data(), s.size() - 100);
+  EXPECT_FALSE(cut->Save(dir.Path("none.XS"), dir.Lang()));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.XS")));
-  EXPECT_EQ(dir.Messages(), std::vector<std::string>{"数据文件中没有数据！"});
+  EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！"}));
 }

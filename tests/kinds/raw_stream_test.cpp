@@ -1,5 +1,6 @@
 // The capture of the raw kinds: where each stream ends, what the capture file
 // shows of it, the progress it reports, and the capture file itself.
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -192,5 +193,23 @@ TEST(RawCapture, WritesTheCaptureFileAndIgnoresWhatComesAfterTheEnd) {
 
   kinds::RawCapture nowhere(row, (dir / "missing" / "temp.txt").string());
   EXPECT_FALSE(nowhere.Opened());
+  EXPECT_EQ(nowhere.Error(),
+            "cannot create " + (dir / "missing" / "temp.txt").string() + ": " + std::strerror(ENOENT));
+  EXPECT_TRUE(capture.Error().empty());
   fs::remove_all(dir);
+}
+
+TEST(RawCapture, AWriteThatFailsIsToldAndTheCaptureGoesOn) {
+  // a full disk: every write of the capture file fails, whether at once or when its buffer is written
+  for (const std::size_t size : {std::size_t{40}, std::size_t{20000}}) {
+    SCOPED_TRACE(size);
+    kinds::RawCapture capture(kinds::RowOf(kinds::kRebound), "/dev/full");
+    ASSERT_TRUE(capture.Opened());
+    const Bytes chunk = Filled(100, 0x21);
+    for (std::size_t at = 0; at < size; at += 100)
+      EXPECT_EQ(capture.Take(chunk.data(), std::min<std::size_t>(100, size - at)), Step::More);
+    capture.Finish();
+    EXPECT_EQ(capture.Error(), std::string("cannot write /dev/full: ") + std::strerror(ENOSPC));
+    EXPECT_EQ(capture.Stream().Bytes().size(), size);  // the stream itself is kept whole
+  }
 }

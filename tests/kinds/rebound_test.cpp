@@ -1,5 +1,6 @@
 // The rebound hammer's stream into a rebound data file.
 #include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "KindTestSupport.h"
@@ -186,14 +187,37 @@ TEST(ReboundConverter, WritesVersionOneOrTellsWhy) {
   EXPECT_EQ(plat::GetField(back.m_Components[0].m_Name), "AB");
   EXPECT_TRUE(dir.Messages().empty());
 
-  // nothing to write: MSG_16 and the earlier file stays
-  auto empty = rebound::MakeConverter();
-  const Bytes none(400, 0x11);
-  empty->Take(none.data(), none.size());
-  EXPECT_FALSE(empty->Save(out, lang));
-  EXPECT_EQ(dir.Messages(), std::vector<std::string>{"数据文件中没有数据！"});
+  // Nothing to write (the header, records that are no component, a component without a test
+  // area): MSG_16. Bytes that cannot be read (junk before the stream, a stream cut inside a
+  // component): MSG_27. The earlier file stays either way.
+  Bytes shifted(50, 0x21);
+  shifted.insert(shifted.end(), stream.begin(), stream.end());
+  const Bytes cut(stream.begin(), stream.end() - 16);
+  const struct {
+    const char* what;
+    Bytes stream;
+    const char* message;
+  } refused[] = {
+      {"the header alone", Bytes(256, 0x11), "数据文件中没有数据！"},
+      {"no component", Bytes(400, 0x11), "数据文件中没有数据！"},
+      {"no test area", Stream().Component({1}, 0).b, "数据文件中没有数据！"},
+      {"junk before it", shifted, "与设备通信失败！"},
+      {"cut inside a component", cut, "与设备通信失败！"},
+      {"cut inside the header", Bytes(100, 0x11), "与设备通信失败！"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    auto c = rebound::MakeConverter();
+    c->Take(r.stream.data(), r.stream.size());
+    EXPECT_FALSE(c->Save(out, lang));
+    EXPECT_FALSE(c->WriteFailed());
+    EXPECT_EQ(dir.Messages().back(), r.message);
+  }
+  EXPECT_EQ(dir.Messages().size(), std::size(refused));
   EXPECT_EQ(plat::ReadFileBytes(out), bytes);
-  // a file that cannot be written: MSG_9
+  // a file that cannot be written: MSG_9 with the file and the cause
   EXPECT_FALSE(converter->Save(dir.Path("no/p.HTD"), lang));
-  EXPECT_EQ(dir.Messages().back(), "打开保存文件失败！");
+  EXPECT_TRUE(converter->WriteFailed());
+  EXPECT_EQ(dir.Messages().back(), "打开保存文件失败！\n" + dir.Path("no/p.HTD") + ": cannot create a file in " +
+                                       dir.Path("no") + ": " + std::strerror(ENOENT));
 }

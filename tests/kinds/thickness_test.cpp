@@ -1,4 +1,5 @@
 // The thickness gauges' projects into thickness data files.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "KindTestSupport.h"
@@ -167,7 +168,7 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   EXPECT_FALSE(unitless->Save(dir.Dir().string(), dir.Lang()));
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"仪器中没有可传输的工程！", "数据文件中没有数据！"}));
 
-  // a project pointing past the stream: the others are written, and MSG_16 says not all could be
+  // a project pointing past the stream: the others are written, and MSG_27 says not all could be read
   W591 bad = w;
   PutBe16(bad.b, 18 + 6 + 2, 0xF000);
   const Bytes bs = bad.Stream();
@@ -177,15 +178,31 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   EXPECT_FALSE(partly->Save(dir.Path("partly"), dir.Lang()));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB12.QTW")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB88.QTW")));
-  EXPECT_EQ(dir.Messages().back(), "数据文件中没有数据！");
+  EXPECT_EQ(dir.Messages().back(), "与设备通信失败！");
+  EXPECT_FALSE(partly->WriteFailed());
 
-  // a folder that cannot be written: MSG_9 for each project with units, and no success
+  // a folder that cannot be written: MSG_9 with the file and the cause for each project with
+  // units, and no success; another folder then takes the same projects, chosen once
   auto unwritable = thickness::MakeW591Converter();
+  int asked = 0;
+  unwritable->SetPartChooser([&](const std::vector<std::string>&) {
+    ++asked;
+    return std::optional<std::vector<std::size_t>>(std::vector<std::size_t>{0, 3});
+  });
   unwritable->Take(s.data(), s.size());
   const std::size_t before = dir.Messages().size();
   EXPECT_FALSE(unwritable->Save(dir.Path("missing"), dir.Lang()));
+  EXPECT_TRUE(unwritable->WriteFailed());
   const std::vector<std::string> all = dir.Messages();
+  const std::string cause = ": cannot create a file in " + dir.Path("missing") + ": " + std::strerror(ENOENT);
   EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-            std::vector<std::string>(3, "打开保存文件失败！"));
+            (std::vector<std::string>{"打开保存文件失败！\n" + dir.Path("missing/AB12.QTW") + cause,
+                                      "打开保存文件失败！\n" + dir.Path("missing/AB88.QTW") + cause}));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("missing")));
+  std::filesystem::create_directories(dir.Path("other"));
+  EXPECT_TRUE(unwritable->Save(dir.Path("other"), dir.Lang()));
+  EXPECT_FALSE(unwritable->WriteFailed());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("other/AB12.QTW")));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("other/AB88.QTW")));
 }
