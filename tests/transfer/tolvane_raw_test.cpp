@@ -2,10 +2,14 @@
 // on a pseudo-terminal: one transfer per kind, the rebound stream's silence,
 // and the ways a capture ends without a file.
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include "TolvaneDlg.h"
 #include "TolvaneResources.h"
 #include "TolvaneTestSupport.h"
+#include "archive/SafeFile.h"
 #include "serial/PortDiscovery.h"
 #undef signals  // the simulators' records have a member of that name
 #include "PtySimulator.h"
@@ -28,6 +33,30 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
+
+// The prompt service with the transfer progress run as the program runs it:
+// in its own loop, with a step called inside that loop once it is shown; the
+// rest is answered from the script.
+class LivePrompts : public plat::ScriptedPrompts {
+ public:
+  void QueueLive(int dialogId, DialogStep step) { live_.push_back({dialogId, std::move(step)}); }
+  int RunModal(plat::Dialog& d) override {
+    if (live_.empty() || live_.front().first != d.DialogId()) return ScriptedPrompts::RunModal(d);
+    DialogStep step = std::move(live_.front().second);
+    live_.pop_front();
+    QTimer::singleShot(0, &d, [&d, step] {
+      step(d);
+      if (!d.IsEnded()) {
+        ADD_FAILURE() << "the dialog is still open";
+        d.EndDialog(plat::kIdCancel);
+      }
+    });
+    return d.ExecWindow();
+  }
+
+ private:
+  std::deque<std::pair<int, DialogStep>> live_;
+};
 
 class TolvaneRaw : public ::testing::Test {
  protected:
@@ -108,7 +137,7 @@ class TolvaneRaw : public ::testing::Test {
 
   fs::path dir_;
   std::string lang_;
-  plat::ScriptedPrompts prompts_;
+  LivePrompts prompts_;
   plat::UiMessageSink sink_;
   std::unique_ptr<sim::StreamDevice> device_;
   std::unique_ptr<sim::PtySimulator> pty_;
@@ -186,31 +215,75 @@ TEST_F(TolvaneRaw, APauseLongerThanTheSilenceEndsTheReboundStream) {
   EXPECT_EQ(plat::ReadFileBytes(Out("temp.txt")).size(), (256 + 13 * 16) * 4u + (256 + 13 * 16) / 16);
 }
 
-TEST_F(TolvaneRaw, ExitWhileCapturingClosesThePortAndEnds) {
-  const Bytes stream = Sample("g381");
-  Open(stream);
-  sim::StreamFaults cut;
-  cut.cutAfter = 40;  // the instrument stops before the end of its stream
-  device_->SetFaults(cut);
-  prompts_.QueueFiles({Out("site.TXT")});
-  prompts_.QueueDialog(kIddTransProgress, [this](plat::Dialog& d) {
-    device_->Push();
-    pty_->Wake();
-    auto& progress = static_cast<CTransProgressDlg&>(d);
-    EXPECT_TRUE(WaitUntil([&] { return progress.Pos() == 40; }));
-    EXPECT_EQ(progress.RangeMax(), 65538);
-    d.EndDialog(plat::kIdCancel);  // closed by hand: the capture goes on
-  });
-  dlg_->Click(kinds::RowOf(kinds::kG381).radioId);
-  dlg_->Click(kIdcTransfer);
-  EXPECT_FALSE(dlg_->IsEnded());
-  EXPECT_TRUE(dlg_->Link()->IsPortOpen());
-  dlg_->Click(plat::kIdCancel);
-  EXPECT_TRUE(dlg_->IsEnded());
-  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(fs::exists(Out("site.TXT")));
-  EXPECT_EQ(plat::ReadFileBytes(Out("temp.txt")).size(), 40 * 4u + 2);  // what came, with its two line breaks
+TEST_F(TolvaneRaw, ACaptureThatStopsEndsByEveryWayOut) {
+  // The scanner stops inside its data part: the bar stands still short of its end. Each way
+  // out closes the port and writes nothing (the earlier file stays); Exit and the window's
+  // close box end the program, the progress window's own ways leave the window ready.
+  const Bytes stream = Sample("g385");
+  const std::size_t cut = stream.size() * 9 / 10;
+  using Act = std::function<void(CTolvaneDlg&, plat::Dialog&)>;
+  const struct Way {
+    const char* name;
+    bool endsProgram;
+    Act act;
+  } ways[] = {
+      {"退出", true, [](CTolvaneDlg& main, plat::Dialog&) { QTest::mouseClick(main.Item(plat::kIdCancel), Qt::LeftButton); }},
+      {"Escape", false, [](CTolvaneDlg&, plat::Dialog& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }},
+      {"the progress window's close box", false, [](CTolvaneDlg&, plat::Dialog& progress) { progress.close(); }},
+      {"the main window's close box", true, [](CTolvaneDlg& main, plat::Dialog&) { main.close(); }},
+      // the window manager closes the window the user made active
+      {"Alt+F4 on the main window", true,
+       [](CTolvaneDlg& main, plat::Dialog&) {
+         main.activateWindow();
+         ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &main; }));
+         QApplication::activeWindow()->close();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    prompts_.Clear();
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    plat::WriteFileSafely(Out("scan.QRW"), "an earlier scan");
+    Open(stream);
+    sim::StreamFaults faults;
+    faults.cutAfter = static_cast<long long>(cut);
+    device_->SetFaults(faults);
+    prompts_.QueueFiles({Out("scan.QRW")});
+    prompts_.QueueLive(kIddTransProgress, [&](plat::Dialog& d) {
+      auto& progress = static_cast<CTransProgressDlg&>(d);
+      // the progress leaves the main window within reach
+      EXPECT_NE(QApplication::activeModalWidget(), &d);
+      EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+      device_->Push();
+      pty_->Wake();
+      ASSERT_TRUE(WaitUntil([&] { return progress.Pos() == static_cast<int>(cut); }));
+      EXPECT_LT(progress.Pos(), progress.RangeMax());
+      QTest::keyClick(&d, Qt::Key_Return);  // Enter is no way out: the capture goes on
+      EXPECT_FALSE(d.IsEnded());
+      way.act(*dlg_, d);
+      EXPECT_TRUE(d.IsEnded());
+      EXPECT_FALSE(d.isVisible());
+    });
+    dlg_->Click(kinds::RowOf(kinds::kG385).radioId);
+    QTest::mouseClick(dlg_->Item(kIdcTransfer), Qt::LeftButton);
+    EXPECT_EQ(dlg_->IsEnded(), way.endsProgram);
+    EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(prompts_.Unexpected().empty());
+    EXPECT_EQ(plat::ReadFileBytes(Out("scan.QRW")), "an earlier scan");
+    // the capture file holds what came
+    kinds::RawCapture expected(kinds::RowOf(kinds::kG385), (dir_ / "expected" / "temp.txt").string());
+    expected.Take(stream.data(), cut);
+    expected.Finish();
+    EXPECT_EQ(plat::ReadFileBytes(Out("temp.txt")), plat::ReadFileBytes((dir_ / "expected" / "temp.txt").string()));
+    if (!way.endsProgram) {
+      EXPECT_TRUE(dlg_->IsItemEnabled(kIdcTransfer));
+      EXPECT_TRUE(dlg_->IsItemEnabled(kinds::RowOf(kinds::kJ742).radioId));
+    }
+    dlg_.reset();
+    pty_->Stop();
+  }
 }
 
 TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
@@ -255,7 +328,7 @@ TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
 }
 
 TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
-  // an instrument without data; a stream damaged on the line
+  // an instrument without data; a stream damaged on the line, whose bytes cannot be read
   struct Case {
     kinds::Kind kind;
     Bytes stream;
@@ -264,8 +337,9 @@ TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
   } cases[] = {
       {kinds::kG383, {0x00, 0x00, 0x00, 0x10}, 0, "仪器内无检测数据"},
       {kinds::kG385, {0x00, 0x00}, 0, "仪器内无检测数据"},
-      {kinds::kJ742, Sample("j742"), 2, "数据文件中没有数据！"},
-      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},
+      {kinds::kJ742, Sample("j742"), 2, "与设备通信失败！"},
+      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
+      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE, 0xFE}, 0, "与设备通信失败！"},  // not closed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -298,7 +372,9 @@ TEST_F(TolvaneRaw, OutputChoiceCancelledOrUnwritable) {
   // a folder where the capture file cannot be made
   prompts_.QueueFiles({(dir_ / "missing" / "grid.XS").string()});
   dlg_->Click(kIdcTransfer);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"打开文件失败！"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"打开文件失败！\ncannot create " +
+                                                 (dir_ / "missing" / "temp.txt").string() + ": " +
+                                                 std::strerror(ENOENT)});
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
   EXPECT_FALSE(dlg_->IsEnded());
   // the thickness gauges ask for a folder; cancelled, nothing happens
@@ -307,4 +383,96 @@ TEST_F(TolvaneRaw, OutputChoiceCancelledOrUnwritable) {
   dlg_->Click(kIdcTransfer);
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
   EXPECT_EQ(prompts_.Events().back().text, "选择目标文件夹");
+}
+
+TEST_F(TolvaneRaw, AReboundStreamThatCannotBeReadIsToldSoAndTheCaptureStays) {
+  // bytes came, but no component can be read from them: not "no data" but a failed transfer
+  const Bytes stream = Sample("rebound", 3);
+  const struct Case {
+    const char* what;
+    sim::StreamFaults faults;
+    std::size_t received;  // the bytes the capture takes
+  } cases[] = {
+      {"junk before the stream", {.garbage = 50}, 50 + stream.size()},
+      // inside the first component, longer than the silence that ends the stream
+      {"a pause inside a component", {.pauseAfter = 256 + 3 * 16, .pauseMs = 1500}, 256 + 3 * 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts_.Clear();
+    plat::WriteFileSafely(Out("site.HTD"), "an earlier transfer");
+    Open(stream);
+    device_->SetFaults(c.faults);
+    Transfer(kinds::kRebound, Out("site.HTD"));
+    EXPECT_TRUE(dlg_->IsEnded());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"与设备通信失败！"});
+    EXPECT_EQ(plat::ReadFileBytes(Out("site.HTD")), "an earlier transfer");
+    // every byte that came is in the capture file, "%03d " each, sixteen to a line
+    EXPECT_EQ(plat::ReadFileBytes(Out("temp.txt")).size(), c.received * 4 + c.received / 16);
+    dlg_.reset();
+    pty_->Stop();
+  }
+}
+
+TEST_F(TolvaneRaw, ASaveThatFailsAsksForAnotherPlace) {
+  // the file chosen cannot be replaced (read-only): the save dialog comes again; another place
+  // takes the file, or the user gives up. The earlier file and the capture file stay either way.
+  const Bytes stream = Sample("rebound", 4);
+  Expected(kinds::kRebound, stream, "site.HTD");
+  const std::string notSaved =
+      "打开保存文件失败！\ncannot replace " + Out("site.HTD") + ": the file is read-only";
+  for (const bool another : {true, false}) {
+    SCOPED_TRACE(another ? "another place" : "given up");
+    prompts_.Clear();
+    fs::remove_all(dir_ / "out");
+    fs::remove_all(dir_ / "elsewhere");
+    fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "elsewhere");
+    plat::WriteFileSafely(Out("site.HTD"), "an earlier transfer");
+    fs::permissions(Out("site.HTD"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Open(stream);
+    const std::string other = (dir_ / "elsewhere" / "site.HTD").string();
+    prompts_.QueueFiles({Out("site.HTD")});
+    prompts_.QueueDialog(kIddTransProgress, [this](plat::Dialog& d) {
+      device_->Push();
+      pty_->Wake();
+      UntilClosed()(d);
+    });
+    if (another) prompts_.QueueFiles({other});
+    else prompts_.QueueFileCancel();
+    dlg_->Click(kinds::RowOf(kinds::kRebound).radioId);
+    dlg_->Click(kIdcTransfer);
+    EXPECT_TRUE(dlg_->IsEnded());
+    const std::vector<plat::FileDialogRequest> asked = prompts_.FileRequests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].save);
+    EXPECT_EQ(asked[1].filter, asked[0].filter);
+    EXPECT_EQ(plat::ReadFileBytes(Out("site.HTD")), "an earlier transfer");
+    EXPECT_EQ(plat::ReadFileBytes(Out("temp.txt")), plat::ReadFileBytes((dir_ / "expected" / "temp.txt").string()));
+    if (another) {
+      EXPECT_EQ(Messages(), (std::vector<std::string>{notSaved, "数据传输完毕"}));
+      EXPECT_EQ(dlg_->OutputPath(), other);
+      EXPECT_EQ(plat::ReadFileBytes(other), plat::ReadFileBytes((dir_ / "expected" / "site.HTD").string()));
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{notSaved});
+      EXPECT_FALSE(fs::exists(other));
+    }
+    dlg_.reset();
+    pty_->Stop();
+  }
+}
+
+TEST_F(TolvaneRaw, ACaptureFileThatCannotBeWrittenIsTold) {
+  // the capture file on a full disk: told with its cause; the stream is still converted
+  const Bytes stream = Sample("rebound", 6);
+  fs::create_symlink("/dev/full", Out("temp.txt"));
+  Open(stream);
+  Transfer(kinds::kRebound, Out("site.HTD"));
+  EXPECT_TRUE(dlg_->IsEnded());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"打开保存文件失败！\ncannot write " + Out("temp.txt") + ": " +
+                                                      std::strerror(ENOSPC),
+                                                  "数据传输完毕"}));
+  CHTFile f;
+  f.Load(Out("site.HTD"));
+  EXPECT_EQ(f.m_Header.m_CompCount, 6);
 }

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -303,7 +304,10 @@ TEST_F(TolvaneWindow, RefusalsAndFailures) {
   prompts_.QueueFolder((dir_ / "missing" / "folder").string());
   prompts_.QueueDialog(kIddTransProgress, UntilClosed());
   dlg_->Click(kIdcTransfer);
-  ASSERT_TRUE(WaitUntil([&] { return Shown("打开保存文件失败！"); }));
+  const fs::path missing = dir_ / "missing" / "folder";
+  const std::string notSaved = "打开保存文件失败！\n" + (missing / "B0000001.QRW").string() + ": cannot create a file in " +
+                               missing.string() + ": " + std::strerror(ENOENT);
+  ASSERT_TRUE(WaitUntil([&] { return Shown(notSaved); })) << Messages().back();
   // nothing is reported as transferred and no delete is offered
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_FALSE(Shown("数据传输完毕，是否删除仪器内所有构件数据?"));
