@@ -169,7 +169,7 @@ TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
   EXPECT_NE(cutRun.out.find("the stream ends before its end"), std::string::npos) << cutRun.out;
   const ToolRun junkRun = RunTool("htdtool stream j742 " + junk + " " + outFile);
   EXPECT_NE(junkRun.code, 0);
-  EXPECT_NE(junkRun.out.find("数据文件中没有数据！"), std::string::npos) << junkRun.out;
+  EXPECT_NE(junkRun.out.find("与设备通信失败！"), std::string::npos) << junkRun.out;
   EXPECT_FALSE(fs::exists(outFile));
   EXPECT_NE(RunTool("htdtool stream h476 " + cut + " " + outFile).code, 0);
   EXPECT_NE(RunTool("htdtool stream g383 " + (dir / "missing.bin").string() + " " + outFile).code, 0);
