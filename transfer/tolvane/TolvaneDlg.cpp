@@ -360,7 +360,10 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
   link_->SetKind(row.kind);
   // The port takes the kind's line: one left open at another kind's is opened again.
   if (link_->IsPortOpen()) link_->ClosePort();
-  if (!link_->OpenPort()) return;  // the link tells MSG_25
+  if (!link_->OpenPort()) {  // the link tells MSG_25
+    StopRawCapture();
+    return;
+  }
   // nothing else starts while the capture runs
   EnableKindChoice(false);
   m_ProgressOpen = 1;

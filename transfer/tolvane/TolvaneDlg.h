@@ -7,9 +7,12 @@
 // instrument: Transfer asks for the output (a file or a folder, by the kind
 // table), opens the port with the kind's line and captures the chunks the
 // link hands over (RawCapture.h) until the stream ends; then the kind's
-// converter writes its file and the program ends. A stream without an end
-// mark (the rebound hammer's) ends after a silence: the end timer restarts
-// with every chunk.
+// converter writes its file (a place that cannot take it makes the window ask
+// for another) and the program ends. A stream without an end mark (the
+// rebound hammer's) ends after a silence: the end timer restarts with every
+// chunk. An instrument that stops sending leaves the user every way out: the
+// progress does not block the window, so Exit and the close boxes stop the
+// capture without a file.
 #pragma once
 #include <QTimer>
 #include <array>
