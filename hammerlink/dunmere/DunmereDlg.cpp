@@ -1,6 +1,7 @@
 #include "DunmereDlg.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -106,6 +107,14 @@ bool CTransProgressDlg::OnInitDialog() {
     move(frame.center() - QPoint(width() / 2, height() / 2));
   }
   return true;
+}
+
+void CTransProgressDlg::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    OnOK();
+    return;
+  }
+  plat::Dialog::keyPressEvent(e);
 }
 
 void CTransProgressDlg::SetPos(int pos) {

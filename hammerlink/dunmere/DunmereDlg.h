@@ -70,6 +70,8 @@ class CTransProgressDlg : public plat::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  // Enter ends the window as Esc does: it has no button to take it.
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class CDunmereDlg : public plat::Dialog {

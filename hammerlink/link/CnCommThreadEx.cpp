@@ -414,8 +414,8 @@ void CnCommThreadEx::DrainFrameRing() {
       dispatcher_.Reset();  // no list runs across two lines
       dispatcherLine_ = slot.line;
     }
-    ++receivedFrames_;
     DispatchReply(slot.frame);
+    ++receivedFrames_;
   }
 }
 

@@ -215,7 +215,7 @@ class CnCommThreadEx : public plat::MessageThread {
   void RequestFirmwareMode(plat::MessageThread& worker, unsigned run);
   void WaitForReceiver(plat::MessageThread& worker, unsigned run);
 
-  // Frames handed to the reply dispatch so far: an instrument that is still
+  // Frames through the reply dispatch so far: an instrument that is still
   // sending a long reply keeps this growing.
   std::uint64_t ReceivedFrames() const { return receivedFrames_; }
   // Bytes taken by the frame parser so far (each chunk counts once parsed).
