@@ -1,6 +1,7 @@
 #include "SystemConfigureDlg.h"
 
 #include <QDateEdit>
+#include <algorithm>
 #include <cstring>
 
 #include "DunmereApp.h"
@@ -199,10 +200,7 @@ int SettingsResultMessage(int code, bool accepted) {
 CSettingsPage::CSettingsPage(const plat::DialogTemplate& tmpl, CSystemConfigureDlg& owner)
     : plat::PropertyPage(tmpl), owner_(owner) {}
 
-void CSettingsPage::SendRead(std::uint8_t sub) {
-  const std::uint8_t zero = 0;
-  owner_.Link()->SendCommand(LinkCommand(kCmdRead, sub, {&zero, 1}));
-}
+void CSettingsPage::SendRead(std::uint8_t sub) { owner_.SendRead(sub); }
 
 bool CSettingsPage::Init() {
   read_ = false;
@@ -650,6 +648,7 @@ bool CSystemConfigureDlg::OnInitDialog() {
   ShowPage(kIddDeviceInfo);
   pending_.clear();
   awaited_.clear();
+  reads_.clear();
   staleTimer_->start(250);
   if (!watcher_) {
     watcher_ = std::make_unique<plat::PortWatcher>(
@@ -672,6 +671,12 @@ int CSystemConfigureDlg::VisiblePage() const {
   for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth})
     if (!Page(id)->isHidden()) return id;
   return 0;
+}
+
+void CSystemConfigureDlg::SendRead(std::uint8_t sub) {
+  reads_.push_back({sub, std::chrono::steady_clock::now()});
+  const std::uint8_t zero = 0;
+  link_->SendCommand(LinkCommand(kCmdRead, sub, {&zero, 1}));
 }
 
 std::string CSystemConfigureDlg::Text(int n) const { return DunmereMessage(n, m_LangPath); }
@@ -715,17 +720,23 @@ void CSystemConfigureDlg::OnDeviceReply(plat::WindowMessage& m) {
       return;
     }
     case kReadSystem:
-      if (SystemParaRecord::Parse(data, systemPara_->m_Record)) systemPara_->ShowSystemPara();
-      return;
+      if (!SystemParaRecord::Parse(data, systemPara_->m_Record)) return;
+      systemPara_->ShowSystemPara();
+      break;
     case kReadScan:
-      if (ScanParaRecord::Parse(data, scanPara_->m_Record)) scanPara_->ShowScanPara();
-      return;
+      if (!ScanParaRecord::Parse(data, scanPara_->m_Record)) return;
+      scanPara_->ShowScanPara();
+      break;
     case kReadService:
-      if (ServiceParaRecord::Parse(data, servicePara_->m_Record)) servicePara_->ShowServicePara();
-      return;
+      if (!ServiceParaRecord::Parse(data, servicePara_->m_Record)) return;
+      servicePara_->ShowServicePara();
+      break;
     default:
       return;
   }
+  // The read of this record is answered.
+  const auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Waiting& w) { return w.code == data[0]; });
+  if (read != reads_.end()) reads_.erase(read);
 }
 
 void CSystemConfigureDlg::RunPendingWrite(int code) {
@@ -770,13 +781,14 @@ void CSystemConfigureDlg::OnShowMessage(plat::WindowMessage& m) {
   // No port: the requests went nowhere.
   pending_.clear();
   awaited_.clear();
+  reads_.clear();
   ShowLangMessage(static_cast<int>(m.wParam));
 }
 
 void CSystemConfigureDlg::DropStale() {
   const auto limit = std::chrono::steady_clock::now() - replyWait_;
   bool dropped = false;
-  for (std::deque<Waiting>* q : {&pending_, &awaited_}) {
+  for (std::deque<Waiting>* q : {&pending_, &awaited_, &reads_}) {
     while (!q->empty() && q->front().since < limit) {
       q->pop_front();
       dropped = true;
@@ -795,9 +807,10 @@ void CSystemConfigureDlg::OnDeviceChange(bool arrived, const std::string& portNa
   link_->MarkPortClosed();
   // Another instrument may come back on the port: the pages hold nothing of it yet.
   for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth}) Page(id)->ForgetRead();
-  if (pending_.empty() && awaited_.empty()) return;
+  if (pending_.empty() && awaited_.empty() && reads_.empty()) return;
   pending_.clear();
   awaited_.clear();
+  reads_.clear();
   plat::MessageBox(kDeviceDisconnected);
 }
 

@@ -16,8 +16,9 @@
 // language file's text of its code (48 + code accepted, 67 + code refused;
 // 86/87, 95/96, 97/98 for codes 19, 20, 21). An operation whose reply or
 // result does not come within the reply wait is dropped with "仪器没有响应！",
-// so that a late reply never runs or answers another operation. A reply
-// whose length is not that of its record changes nothing.
+// so that a late reply never runs or answers another operation; so is a
+// read whose record does not come. A reply whose length is not that of its
+// record changes nothing (and answers nothing).
 //
 // The dialog watches the ports as the transfer window does: when its port
 // goes away, what waits is dropped with "设备连接断开！", the pages count as
@@ -235,10 +236,14 @@ class CSystemConfigureDlg : public plat::Dialog {
   CServiceParaDlg& ServiceParaPage() { return *servicePara_; }
   CBluetoothSetDlg& BluetoothPage() { return *bluetooth_; }
   CSettingsPage* Page(int dialogId) const;
-  // Operations waiting for the device information, and writes waiting for
-  // their result.
+  // Sends the read of a page's record (sub-command 0x01 to 0x03), which
+  // waits for its reply as every request does.
+  void SendRead(std::uint8_t sub);
+  // Operations waiting for the device information, writes waiting for
+  // their result, and reads waiting for their record.
   std::size_t PendingOperations() const { return pending_.size(); }
   std::size_t AwaitedResults() const { return awaited_.size(); }
+  std::size_t AwaitedReads() const { return reads_.size(); }
   // How long a request may wait for its reply (DunmereReplyWait() unless set).
   void SetReplyWait(std::chrono::milliseconds wait) { replyWait_ = wait; }
   // How often the port watcher looks (tests shorten it); call before the dialog runs.
@@ -276,6 +281,7 @@ class CSystemConfigureDlg : public plat::Dialog {
   h476::DeviceInfo m_DeviceInfo;
   std::deque<Waiting> pending_;
   std::deque<Waiting> awaited_;
+  std::deque<Waiting> reads_;  // code: the sub-command read
   std::chrono::milliseconds replyWait_;
   QTimer* staleTimer_ = nullptr;
   std::unique_ptr<plat::PortWatcher> watcher_;

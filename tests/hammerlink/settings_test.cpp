@@ -81,6 +81,14 @@ TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
   EXPECT_TRUE(ParseCalibration(" 2.5 ", f));
   EXPECT_EQ(f, 2.5f);
   for (const char* bad : {"2.5x", "", "abc", "1e300", "nan"}) EXPECT_FALSE(ParseCalibration(bad, f)) << bad;
+  long long n = 0;
+  EXPECT_TRUE(ParseWholeNumber(" -5 ", n));
+  EXPECT_EQ(n, -5);
+  EXPECT_TRUE(ParseWholeNumber("+70000", n));
+  EXPECT_EQ(n, 70000);
+  for (const char* bad : {"", " ", "1e5", "+-5", "5x", "99999999999999999999"}) EXPECT_FALSE(ParseWholeNumber(bad, n)) << bad;
+  EXPECT_TRUE(IsNamingRule("AB+-#_0123"));
+  for (const char* bad : {"", "ab", "AB 1", "AB+-#_01234"}) EXPECT_FALSE(IsNamingRule(bad)) << bad;
   EXPECT_EQ(SettingsResultMessage(1, true), 49);
   EXPECT_EQ(SettingsResultMessage(1, false), 68);
   EXPECT_EQ(SettingsResultMessage(16, false), 83);
@@ -487,13 +495,19 @@ TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
   Open();
   dlg_->SetReplyWait(std::chrono::milliseconds(400));
   CSystemParaDlg& sys = dlg_->SystemParaPage();
-  sys.Click(1035);
-  dlg_->ServiceParaPage().Click(1100);
-  WaitUntil([] { return false; }, 300);
+  // a short record is no answer: the read is given up after the reply wait
+  for (const auto& [page, button] : {std::pair<CSettingsPage*, int>{&sys, 1035}, {&dlg_->ServiceParaPage(), 1100}}) {
+    prompts_.Clear();
+    Press([&, page = page, button = button] { Click(*page, button); });
+    EXPECT_EQ(Messages(), std::vector<std::string>{"仪器没有响应！"});
+    EXPECT_FALSE(page->HasRead());
+    EXPECT_EQ(dlg_->AwaitedReads(), 0u);
+  }
   EXPECT_EQ(device_.Requests().size(), 2u);
   EXPECT_EQ(sys.GetItemText(1037), "");
   EXPECT_EQ(dlg_->ServiceParaPage().GetItemText(1047), "0");
   // a short device information runs no write; the operation waits, then is given up
+  prompts_.Clear();
   sys.TypeText(1024, "40");
   Press([&] { sys.Click(1025); }, 2);
   EXPECT_EQ(Messages()[1], "仪器没有响应！");
