@@ -22,8 +22,8 @@ namespace {
 // Page sizes in dialog units: every page fills the page area.
 constexpr int kPageCx = 309, kPageCy = 219;
 
-// The messages of the range checks, put together as the data exchange words
-// its own (the dialog's labels, which they name, are the same in every language).
+// The range checks' messages, worded as the data exchange words its own; they
+// name the field by its label, which is the same in every language.
 std::string RangeMessage(const std::string& field, long long min, long long max) {
   return plat::Format("%s：请输入一个 %lld 至 %lld 之间的整数。", field.c_str(), min, max);
 }
@@ -280,7 +280,7 @@ bool CDeviceInfoDlg::WritesPageValues(int code) const {
 
 bool CDeviceInfoDlg::CheckInput(int code) {
   if (code == op::kInstrumentNumber) {
-    // The instrument keeps no number it cannot show: one to seven characters, not all blank.
+    // One to seven characters after the prefix, not all blank: an empty field would erase the number.
     const std::string number = plat::Utf8ToGbk(GetItemText(1017));
     if (number.find_first_not_of(' ') == std::string::npos || number.size() > static_cast<std::size_t>(kNumberChars))
       return Refuse(1017, plat::Format("%s：请输入 1 至 %d 个字符。", GetItemText(1016).c_str(), kNumberChars));

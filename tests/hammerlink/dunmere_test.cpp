@@ -481,14 +481,14 @@ TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
 // A list whose frames keep coming for longer than the reply wait is not cut:
 // each frame starts the wait again.
 TEST_F(DunmereWindow, AListLongerThanTheReplyWaitArrivesWhole) {
-  device_ = std::make_unique<sim::H476Device>(sim::MakeH476Store(40, 1, 3));
+  device_ = std::make_unique<sim::H476Device>(sim::MakeH476Store(50, 1, 3));
   device_->SetListEntriesPerFrame(1);
-  pty_ = std::make_unique<sim::PtySimulator>(*device_, 4800);  // about 3 s for the list
+  pty_ = std::make_unique<sim::PtySimulator>(*device_, 4800);  // 50 frames of 34 bytes: about 3.5 s
   ASSERT_TRUE(pty_->Start());
   ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
   OpenWindow();
-  dlg_->SetReplyWait(std::chrono::milliseconds(600));
-  GetList(40);
+  dlg_->SetReplyWait(std::chrono::milliseconds(1000));
+  GetList(50);
   EXPECT_FALSE(Shown("仪器没有响应！"));
 }
 
