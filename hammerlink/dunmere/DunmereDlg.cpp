@@ -1,13 +1,17 @@
 #include "DunmereDlg.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "DunmereApp.h"
+#include "DunmereResources.h"
 #include "H476Record.h"
+#include "HammerLang.h"
 #include "HammerParser.h"
 #include "LangFile.h"
 #include "archive/Archive.h"
@@ -43,23 +47,29 @@ plat::DialogTemplate ProgressTemplate() {
            {kIdcProgressBar, ControlKind::Progress, "", 10, 28, 223, 14, 0}}};
 }
 
-// The About box (dialog 100).
+// The About box (dialog 100), in the language of the start.
 class CAboutDlg : public plat::Dialog {
  public:
-  explicit CAboutDlg(QWidget* parent) : plat::Dialog(AboutTemplate(), parent) {}
+  CAboutDlg(QWidget* parent, std::string langPath) : plat::Dialog(AboutTemplate(), parent), langPath_(std::move(langPath)) {}
+
+ protected:
+  bool OnInitDialog() override {
+    plat::Dialog::OnInitDialog();
+    ApplyLangToDialog(*this, kIddDunmereAbout, langPath_);
+    return true;
+  }
 
  private:
   static plat::DialogTemplate AboutTemplate() {
     using plat::ControlKind;
     return {kIddDunmereAbout, "关于 Dunmere", 170, 62,
             {{plat::kStaticId, ControlKind::Icon, "", 11, 17, 21, 20, 0},
-             {plat::kStaticId, ControlKind::Label, "Dunmere，1.0 版", 40, 17, 114, 8, 0},
+             {1010, ControlKind::Label, "Dunmere，1.0 版", 40, 17, 114, 8, 0},
              {plat::kIdOk, ControlKind::Button, "确定", 113, 41, 50, 14, plat::ctl::Default}}};
   }
+  std::string langPath_;
 };
 
-// The About entry of the window's menu (string 101).
-constexpr char kAboutEntry[] = "关于 Dunmere(&A)...";
 constexpr char kSaveFilter[] = "回弹测强数据文件(*.HTD)|*.HTD||";
 
 // Messages of the language file.
@@ -91,7 +101,20 @@ bool CTransProgressDlg::OnInitDialog() {
   QProgressBar* bar = ItemAs<QProgressBar>(kIdcProgressBar);
   bar->setRange(static_cast<std::int16_t>(m_RangeStart), static_cast<std::int16_t>(m_RangeEnd));
   bar->setValue(static_cast<std::int16_t>(m_RangeStart));
+  // Without a frame nothing places the window: it goes over the middle of its owner.
+  if (QWidget* owner = parentWidget()) {
+    const QRect frame = owner->window()->frameGeometry();
+    move(frame.center() - QPoint(width() / 2, height() / 2));
+  }
   return true;
+}
+
+void CTransProgressDlg::keyPressEvent(QKeyEvent* e) {
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    OnOK();
+    return;
+  }
+  plat::Dialog::keyPressEvent(e);
 }
 
 void CTransProgressDlg::SetPos(int pos) {
@@ -104,7 +127,10 @@ int CTransProgressDlg::RangeMax() const { return Built() ? ItemAs<QProgressBar>(
 // ---------------------------------------------------------------- main window
 
 CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, CnCommThreadEx::Options linkOptions)
-    : plat::Dialog(MainTemplate(), parent), m_LangPath(std::move(langPath)), linkOptions_(std::move(linkOptions)) {
+    : plat::Dialog(MainTemplate(), parent),
+      m_LangPath(std::move(langPath)),
+      linkOptions_(std::move(linkOptions)),
+      replyWait_(DunmereReplyWait()) {
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   On(kIdcGetObjectList, plat::Notify::Clicked, [this] { OnGetObjectList(); });
   On(kIdcTransferObjects, plat::Notify::Clicked, [this] { OnTransfer(); });
@@ -122,11 +148,15 @@ CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, CnCommThreadEx::
 
   timer_ = new QTimer(this);
   QObject::connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+  replyTimer_ = new QTimer(this);
+  replyTimer_->setSingleShot(true);
+  QObject::connect(replyTimer_, &QTimer::timeout, this, [this] { OnReplyWaitOver(); });
   progress_ = std::make_unique<CTransProgressDlg>(this);
 }
 
 CDunmereDlg::~CDunmereDlg() {
   if (timer_) timer_->stop();
+  if (replyTimer_) replyTimer_->stop();
   if (watcher_) watcher_->Stop();
   // The link's threads end with the window: nothing posts to it afterwards.
   if (link_) link_->Shutdown();
@@ -167,7 +197,7 @@ bool CDunmereDlg::OnInitDialog() {
   setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     QMenu menu(this);
-    QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
+    QAction* about = menu.addAction(QString::fromStdString(Text(kHammerMsgAboutEntry)));
     if (menu.exec(mapToGlobal(pos)) == about) ShowAbout();
   });
   m_Busy = 0;
@@ -175,8 +205,8 @@ bool CDunmereDlg::OnInitDialog() {
   QTreeWidget* list = List();
   list->setColumnCount(2);
   auto* header = new QTreeWidgetItem;
-  header->setText(0, QString::fromUtf8("构件编号"));
-  header->setText(1, QString::fromUtf8("测试时间"));
+  header->setText(0, QString::fromStdString(Text(kHammerMsgColumnName)));
+  header->setText(1, QString::fromStdString(Text(kHammerMsgColumnTime)));
   header->setTextAlignment(0, Qt::AlignCenter);
   header->setTextAlignment(1, Qt::AlignCenter);
   list->setHeaderItem(header);
@@ -233,22 +263,25 @@ void CDunmereDlg::SizeColumns() {
 }
 
 void CDunmereDlg::ShowAbout() {
-  CAboutDlg about(this);
+  CAboutDlg about(this, m_LangPath);
   about.DoModal();
 }
 
-void CDunmereDlg::ShowLangMessage(int n) { ShowText(LoadLangMessage(n, m_LangPath)); }
+std::string CDunmereDlg::Text(int n) const { return DunmereMessage(n, m_LangPath); }
+void CDunmereDlg::ShowLangMessage(int n) { ShowText(Text(n)); }
 void CDunmereDlg::ShowText(const std::string& text) { plat::MessageBox(text); }
 
 // ---------------------------------------------------------------- requests
 
 void CDunmereDlg::SendObjectRequest(std::uint8_t command, std::uint8_t sub, std::uint16_t index) {
   const std::uint8_t be[2] = {static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+  ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(command, sub, be));
 }
 
 void CDunmereDlg::SendDeviceInfoRequest() {
   const std::uint8_t zero = 0;
+  ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadDeviceInfo, {&zero, 1}));
 }
 
@@ -256,19 +289,53 @@ void CDunmereDlg::RunProgress(int rangeEnd, int textMessage) {
   m_Busy = 1;
   progress_->m_RangeStart = 0;
   progress_->m_RangeEnd = rangeEnd;
-  progress_->m_Text = LoadLangMessage(textMessage, m_LangPath);
+  progress_->m_Text = Text(textMessage);
   progress_->DoModal();
+  // The window closes the progress when its operation ends; closed while the
+  // window is still busy, the user's Enter or Esc ended it: so ends the operation.
+  if (m_Busy) GiveUpOperation();
 }
 
 void CDunmereDlg::CloseProgress() {
   if (progress_->IsCreated() && !progress_->IsEnded()) progress_->EndDialog(plat::kIdOk);
 }
 
+bool CDunmereDlg::OperationUnderWay() const {
+  return m_Busy != 0 || m_PendingAction != -1 || listing_ || transferring_ || deleting_;
+}
+
 void CDunmereDlg::EndOperation() {
+  StopListTimer();
+  replyTimer_->stop();
   if (m_Busy) CloseProgress();
   m_Busy = 0;
+  m_PendingAction = -1;
+  listing_ = false;
   transferring_ = false;
   deleting_ = false;
+}
+
+void CDunmereDlg::GiveUpOperation() {
+  const bool deleteCut = deleting_;
+  EndOperation();
+  if (deleteCut) List()->clear();
+}
+
+void CDunmereDlg::ArmReplyWait() {
+  framesAtArm_ = link_->ReceivedFrames();
+  replyTimer_->start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(replyWait_.count(), INT32_MAX)));
+}
+
+void CDunmereDlg::OnReplyWaitOver() {
+  if (!OperationUnderWay()) return;
+  const std::uint64_t frames = link_->ReceivedFrames();
+  if (frames != framesAtArm_) {
+    // The instrument is still sending (a long list): the wait starts again.
+    ArmReplyWait();
+    return;
+  }
+  GiveUpOperation();
+  ShowLangMessage(kHammerMsgNoAnswer);
 }
 
 void CDunmereDlg::StopListTimer() {
@@ -288,10 +355,12 @@ std::vector<std::uint16_t> CDunmereDlg::TickedIndexes() const {
 // ---------------------------------------------------------------- list
 
 void CDunmereDlg::OnGetObjectList() {
+  if (OperationUnderWay()) return;  // its reply or its wait ends it first
   if (!link_->IsPortOpen() && !link_->OpenPort()) return;  // the link has posted 1732
   List()->clear();
   link_->SetMode(h476::kModeData);
   link_->SetFramed(1);
+  listing_ = true;
   if (m_DeviceInfoKnown) {
     RequestObjectList();
     return;
@@ -302,6 +371,7 @@ void CDunmereDlg::OnGetObjectList() {
 
 void CDunmereDlg::RequestObjectList() {
   const std::uint8_t zero = 0;
+  ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadObjectList, {&zero, 1}));
   m_TimerStep = 0;
   m_TimerRunning = 1;
@@ -315,13 +385,11 @@ void CDunmereDlg::OnTimer() {
 }
 
 void CDunmereDlg::OnObjectList(plat::WindowMessage& m) {
+  if (!listing_) return;  // a list that came after its operation ended
+  replyTimer_->stop();
   m_ReplyData = std::move(m.data);
   FillObjectList();
-  StopListTimer();
-  if (m_Busy) {
-    m_Busy = 0;
-    CloseProgress();
-  }
+  EndOperation();
 }
 
 void CDunmereDlg::FillObjectList() {
@@ -348,10 +416,10 @@ void CDunmereDlg::FillObjectList() {
 }
 
 void CDunmereDlg::OnListSequenceError(plat::WindowMessage&) {
-  ShowLangMessage(kMsgListSequence);
+  if (!listing_) return;
   // The list of this exchange never arrives: the progress ends with it.
-  StopListTimer();
   EndOperation();
+  ShowLangMessage(kMsgListSequence);
 }
 
 void CDunmereDlg::OnSelectAll() {
@@ -372,6 +440,7 @@ void CDunmereDlg::UpdateSelectAll() {
 // ---------------------------------------------------------------- transfer
 
 void CDunmereDlg::OnTransfer() {
+  if (OperationUnderWay()) return;
   if (!link_->IsPortOpen() && !link_->OpenPort()) return;
   std::vector<std::uint16_t> indexes = TickedIndexes();
   if (indexes.empty()) {
@@ -409,8 +478,12 @@ void CDunmereDlg::OnObjectData(plat::WindowMessage& m) {
   }
   ++m_TransferPos;
   bool written = false;
-  if (m_TransferPos < m_TransferCount) SendObjectRequest(h476::kCmdRead, h476::kReadObject, m_Indexes[m_TransferPos]);
-  else written = WriteHtdFile();
+  if (m_TransferPos < m_TransferCount) {
+    SendObjectRequest(h476::kCmdRead, h476::kReadObject, m_Indexes[m_TransferPos]);
+  } else {
+    replyTimer_->stop();
+    written = WriteHtdFile();
+  }
   progress_->SetPos(m_TransferPos);
   if (m_TransferPos == m_TransferCount) {
     EndOperation();
@@ -432,19 +505,31 @@ bool CDunmereDlg::WriteHtdFile() {
 
 // ---------------------------------------------------------------- delete
 
+bool CDunmereDlg::ConfirmDelete(std::size_t count) {
+  // The count goes in where the text has "%d" (the text is the user's file, never a format).
+  std::string text = Text(kHammerMsgAskDelete);
+  const std::string number = std::to_string(count);
+  if (const std::size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, number);
+  else text += " (" + number + ")";
+  return plat::MessageBox(text, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
+}
+
 void CDunmereDlg::OnDeleteObjects() {
+  if (OperationUnderWay()) return;
   if (!link_->IsPortOpen() && !link_->OpenPort()) return;
   std::vector<std::uint16_t> indexes = TickedIndexes();
   if (indexes.empty()) {
     ShowLangMessage(kMsgChooseDelete);
     return;
   }
+  // Nothing on the instrument is deleted without the user's word.
+  if (!ConfirmDelete(indexes.size())) return;
   m_Indexes = std::move(indexes);  // highest first: the lower indexes stay valid
   m_DeleteCount = static_cast<std::uint16_t>(m_Indexes.size());
   m_DeletePos = 0;
-  m_PendingAction = kPendingDelete;
   deleting_ = true;
   if (!m_DeviceInfoKnown) {
+    m_PendingAction = kPendingDelete;
     SendDeviceInfoRequest();
     return;
   }
@@ -472,6 +557,7 @@ void CDunmereDlg::OnReplyResult(plat::WindowMessage& m) {
     progress_->SetPos(m_DeletePos);
     return;
   }
+  replyTimer_->stop();
   EndOperation();
   ShowLangMessage(kMsgDeleted);
 }
@@ -486,11 +572,14 @@ void CDunmereDlg::OnDeviceInfo(plat::WindowMessage& m) {
   m_DeviceInfoKnown = 1;
   m_DeviceInfo = info;
   link_->SetDeviceInfo(info);
-  if (m_PendingAction == kPendingDelete) {
+  const int pending = m_PendingAction;
+  m_PendingAction = -1;  // one reply starts what waited for it, once
+  if (pending == kPendingDelete) {
     if (!deleting_ || m_DeletePos >= m_DeleteCount) return;  // that delete is over
     SendNextDelete();
     RunProgress(m_DeleteCount, kMsgDeleting);
-  } else if (m_PendingAction == kPendingList) {
+  } else if (pending == kPendingList) {
+    if (!listing_) return;
     RequestObjectList();
   }
 }
@@ -498,11 +587,9 @@ void CDunmereDlg::OnDeviceInfo(plat::WindowMessage& m) {
 // ---------------------------------------------------------------- port and messages
 
 void CDunmereDlg::OnShowMessage(plat::WindowMessage& m) {
+  // No port: the request went nowhere and its operation is over.
+  if (OperationUnderWay()) GiveUpOperation();
   ShowLangMessage(static_cast<int>(m.wParam));
-  if (m_Busy) {
-    StopListTimer();
-    EndOperation();
-  }
 }
 
 void CDunmereDlg::OnDeviceChangeMessage(plat::WindowMessage& m) {
@@ -511,24 +598,24 @@ void CDunmereDlg::OnDeviceChangeMessage(plat::WindowMessage& m) {
 
 void CDunmereDlg::OnDeviceChange(bool arrived, const std::string& portName) {
   if (arrived) {
-    if (!link_->IsPortOpen()) link_->OpenPort();
+    // While the settings dialog runs, the port is its own.
+    if (!settingsOpen_ && !link_->IsPortOpen()) link_->OpenPort();
     return;
   }
   // The whole name is compared: COM10 is not COM100.
   if (portName.empty() || portName != link_->PortName()) return;
   link_->MarkPortClosed();
-  StopListTimer();
-  if (m_Busy) {
-    ShowText(kDeviceDisconnected);
-    EndOperation();
-  }
-  transferring_ = false;
-  deleting_ = false;
+  const bool underWay = OperationUnderWay();
+  EndOperation();
   List()->clear();
   m_DeviceInfoKnown = 0;
+  if (underWay) ShowText(kDeviceDisconnected);
 }
 
 void CDunmereDlg::OnSystemConfig() {
-  if (link_->IsPortOpen()) link_->ClosePort();
+  // Closed also when only marked closed: the settings dialog opens the port itself.
+  link_->ClosePort();
+  settingsOpen_ = true;
   if (settingsRunner_) settingsRunner_(this);
+  settingsOpen_ = false;
 }

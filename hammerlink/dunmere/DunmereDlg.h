@@ -9,8 +9,17 @@
 // information, so the window asks for the device information before its
 // first delete (and before its first list) and again after the instrument's
 // port went away.
+//
+// Every request of an operation has the reply wait (5 s unless set): a
+// reply that does not come within it ends the operation, closes its progress
+// and says that the instrument does not answer; a long list whose frames
+// keep coming restarts the wait with each frame. The user's Enter or Esc in
+// the progress window ends the operation too; a delete ended before all its
+// answers came leaves the list empty, since its rows may no longer match the
+// instrument. A delete asks first, naming how many components go.
 #pragma once
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +56,7 @@ inline constexpr int kListTimer = 1;
 inline constexpr char kDeviceDisconnected[] = "设备连接断开！";
 
 // The progress window (dialog 129, no caption): a text and a bar from the
-// range start to the range end. Enter and Esc end it.
+// range start to the range end, centred on its owner. Enter and Esc end it.
 class CTransProgressDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -61,6 +70,8 @@ class CTransProgressDlg : public plat::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  // Enter ends the window as Esc does: it has no button to take it.
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class CDunmereDlg : public plat::Dialog {
@@ -97,6 +108,10 @@ class CDunmereDlg : public plat::Dialog {
   const CHTFile& DataFile() const { return m_DataFile; }
   // How often the port watcher looks (tests shorten it); call before Create().
   void SetPortWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }
+  // How long each request waits for its reply (DunmereReplyWait() unless set).
+  void SetReplyWait(std::chrono::milliseconds wait) { replyWait_ = wait; }
+  // A list, transfer or delete has been asked for and has not ended.
+  bool OperationUnderWay() const;
 
  protected:
   bool OnInitDialog() override;
@@ -128,6 +143,13 @@ class CDunmereDlg : public plat::Dialog {
   void RunProgress(int rangeEnd, int textMessage);
   void CloseProgress();
   void EndOperation();
+  // Ends an operation whose answers did not all come: a delete cut short
+  // empties the list.
+  void GiveUpOperation();
+  void ArmReplyWait();
+  void OnReplyWaitOver();
+  bool ConfirmDelete(std::size_t count);
+  std::string Text(int n) const;
   void StopListTimer();
   void SizeColumns();
   void ShowLangMessage(int n);
@@ -141,7 +163,11 @@ class CDunmereDlg : public plat::Dialog {
   std::chrono::milliseconds watchPeriod_{250};
   std::unique_ptr<CTransProgressDlg> progress_;
   QTimer* timer_ = nullptr;
+  QTimer* replyTimer_ = nullptr;
+  std::chrono::milliseconds replyWait_;
+  std::uint64_t framesAtArm_ = 0;  // the link's frames when the reply wait began
   SettingsRunner settingsRunner_;
+  bool settingsOpen_ = false;  // the settings dialog has the instrument's port
 
   std::int32_t m_DeviceInfoKnown = 0;
   h476::DeviceInfo m_DeviceInfo;
@@ -155,6 +181,7 @@ class CDunmereDlg : public plat::Dialog {
   std::int32_t m_TimerStep = 0;
   std::int32_t m_TimerRunning = 0;
   std::int32_t m_PendingAction = -1;  // -1 nothing, 1 list, 0 delete
+  bool listing_ = false;
   bool transferring_ = false;
   bool deleting_ = false;
   bool layoutRecorded_ = false;

@@ -1,7 +1,9 @@
 #include "DunmereResources.h"
 
 #include "HammerLang.h"
+#include "LangFile.h"
 #include "LanguageFiles.h"
+#include "fs/Paths.h"
 
 namespace {
 
@@ -13,6 +15,9 @@ IDD102_1003=构件列表
 IDD102_1004=获取构件列表
 IDD102_1005=传输
 IDD102_1006=删除构件
+IDD100_Title=关于 Dunmere
+IDD100_1=确定
+IDD100_1010=Dunmere，1.0 版
 )";
 
 const char kEnglishStrings[] = R"([String]
@@ -23,17 +28,29 @@ IDD102_1003=Object List
 IDD102_1004=Get Object List
 IDD102_1005=Transmit
 IDD102_1006=Delete Object
+IDD100_Title=About Dunmere
+IDD100_1=OK
+IDD100_1010=Dunmere, version 1.0
 )";
 
 }  // namespace
 
 std::string DunmereLanguageText(bool english) {
-  // The Chinese file has MSG_1 to MSG_98, the English file MSG_1 to MSG_93.
+  // Both files have every message, MSG_1 to the last.
   return std::string(english ? kEnglishStrings : kChineseStrings) + "[MSG]\n" +
-         HammerMessageLines(1, english ? 93 : 98, english);
+         HammerMessageLines(1, kHammerLastMessage, english);
 }
 
 void RegisterDunmereResources() {
   RegisterLanguageResource(kDunmereChineseResource, DunmereLanguageText(false));
   RegisterLanguageResource(kDunmereEnglishResource, DunmereLanguageText(true));
+}
+
+std::string DunmereMessage(int n, const std::string& langPath) {
+  std::string text = LoadLangMessage(n, langPath);
+  if (!text.empty()) return text;
+  const bool english = GetFileName(langPath) == kDunmereEnglishFile;
+  for (const HammerMessage& m : HammerMessages())
+    if (m.number == n) return english ? m.english : m.chinese;
+  return text;
 }

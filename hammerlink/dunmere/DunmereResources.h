@@ -14,3 +14,8 @@ std::string DunmereLanguageText(bool english);
 
 // Registers both language files (GBK, CR LF) with RegisterBinResource.
 void RegisterDunmereResources();
+
+// Message MSG_<n> of the language file at `langPath`; a file that lacks it
+// (one written by an earlier version and kept) gives the built-in text of
+// its language (English for the file named kDunmereEnglishFile).
+std::string DunmereMessage(int n, const std::string& langPath);

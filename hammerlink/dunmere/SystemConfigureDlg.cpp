@@ -1,8 +1,13 @@
 #include "SystemConfigureDlg.h"
 
 #include <QDateEdit>
+#include <algorithm>
 #include <cstring>
 
+#include "DunmereApp.h"
+#include "DunmereDlg.h"
+#include "DunmereResources.h"
+#include "HammerLang.h"
 #include "LangFile.h"
 #include "bytes/Bytes.h"
 #include "text/CFormat.h"
@@ -17,8 +22,11 @@ namespace {
 // Page sizes in dialog units: every page fills the page area.
 constexpr int kPageCx = 309, kPageCy = 219;
 
-constexpr int kMsgNoDevice = 88;
-constexpr char kNumberWanted[] = "请输入一个数字。";
+// The range checks' messages, worded as the data exchange words its own; they
+// name the field by its label, which is the same in every language.
+std::string RangeMessage(const std::string& field, long long min, long long max) {
+  return plat::Format("%s：请输入一个 %lld 至 %lld 之间的整数。", field.c_str(), min, max);
+}
 
 plat::DialogTemplate ContainerTemplate() {
   return {kIddSystemConfig,
@@ -192,25 +200,37 @@ int SettingsResultMessage(int code, bool accepted) {
 CSettingsPage::CSettingsPage(const plat::DialogTemplate& tmpl, CSystemConfigureDlg& owner)
     : plat::PropertyPage(tmpl), owner_(owner) {}
 
-void CSettingsPage::SendRead(std::uint8_t sub) {
-  const std::uint8_t zero = 0;
-  owner_.Link()->SendCommand(LinkCommand(kCmdRead, sub, {&zero, 1}));
+void CSettingsPage::SendRead(std::uint8_t sub) { owner_.SendRead(sub); }
+
+bool CSettingsPage::Init() {
+  read_ = false;
+  return OnInitDialog();
 }
 
 void CSettingsPage::FillCombo(int id, int first, int last) {
   ComboReset(id);
-  for (int n = first; n <= last; ++n) ComboAdd(id, LoadLangMessage(n, owner_.LangPath()));
+  for (int n = first; n <= last; ++n) ComboAdd(id, owner_.Text(n));
   ComboSetSel(id, 0);
 }
 
-bool CSettingsPage::TakeByte(int id, std::uint8_t& value, int max) {
-  plat::DataExchange dx(*this, true);
-  std::uint8_t v = value;
-  dx.Byte(id, v);
-  if (max < 255) dx.MinMax(id, v, 0, max);
-  if (dx.Failed()) return false;
+bool CSettingsPage::Refuse(int id, const std::string& message) {
+  plat::Prompts().Message(plat::MessageRequest{message, {}, plat::Buttons::Ok, plat::Icon::Warning});
+  SetFocusItem(id);
+  SelectEditText(id, 0, -1);
+  return false;
+}
+
+bool CSettingsPage::TakeNumber(int id, int labelId, long long min, long long max, long long& value) {
+  long long v = 0;
+  if (!ParseWholeNumber(GetItemText(id), v) || v < min || v > max)
+    return Refuse(id, RangeMessage(GetItemText(labelId), min, max));
   value = v;
   return true;
+}
+
+bool CSettingsPage::HasChoice(int id, int labelId) {
+  if (ComboGetSel(id) >= 0) return true;
+  return Refuse(id, "请选择" + GetItemText(labelId) + "。");
 }
 
 // ---- 135 device information
@@ -234,6 +254,7 @@ void CDeviceInfoDlg::DoDataExchange(plat::DataExchange& dx) {
 }
 
 void CDeviceInfoDlg::ShowDeviceInfo() {
+  MarkRead();
   const DeviceInfo& d = m_DeviceInfo;
   // The first two characters are the prefix that static 1075 shows.
   const std::string number(d.number.begin() + 2, std::find(d.number.begin() + 2, d.number.end(), 0));
@@ -253,22 +274,42 @@ void CDeviceInfoDlg::ShowDeviceInfo() {
   SetItemText(1072, plat::Format("%d", d.usedPercent));
 }
 
-bool CDeviceInfoDlg::CheckInput(int code) { return code != op::kHardwareVersion || UpdateData(true); }
+bool CDeviceInfoDlg::WritesPageValues(int code) const {
+  return code == op::kInstrumentNumber || code == op::kHardwareVersion;
+}
 
-bool CDeviceInfoDlg::Write(int code) {
+bool CDeviceInfoDlg::CheckInput(int code) {
   if (code == op::kInstrumentNumber) {
-    const std::array<std::uint8_t, 9> number = InstrumentNumberBytes(plat::Utf8ToGbk(GetItemText(1017)));
-    Owner().Link()->SendInstrumentNumber(number);
+    // One to seven characters after the prefix, not all blank: an empty field would erase the number.
+    const std::string number = plat::Utf8ToGbk(GetItemText(1017));
+    if (number.find_first_not_of(' ') == std::string::npos || number.size() > static_cast<std::size_t>(kNumberChars))
+      return Refuse(1017, plat::Format("%s：请输入 1 至 %d 个字符。", GetItemText(1016).c_str(), kNumberChars));
+    m_Number = number;
     return true;
   }
   if (code == op::kHardwareVersion) {
-    if (!UpdateData(true)) return false;
-    const std::uint8_t data[4] = {m_Main, m_Sub, static_cast<std::uint8_t>(static_cast<std::uint16_t>(m_Revision) >> 8),
-                                  static_cast<std::uint8_t>(m_Revision)};
-    Owner().Link()->SendCommand(LinkCommand(kCmdWrite, kWriteHardware, data));
+    long long main = 0, sub = 0, revision = 0;
+    if (!TakeNumber(1010, 1009, 0, 255, main) || !TakeNumber(1012, 1011, 0, 255, sub) ||
+        !TakeNumber(1014, 1013, INT16_MIN, INT16_MAX, revision))
+      return false;
+    m_Main = static_cast<std::uint8_t>(main);
+    m_Sub = static_cast<std::uint8_t>(sub);
+    m_Revision = static_cast<std::int16_t>(revision);
     return true;
   }
-  return false;
+  return true;
+}
+
+bool CDeviceInfoDlg::Write(int code) {
+  if (!WritesPageValues(code) || !CheckInput(code)) return false;
+  if (code == op::kInstrumentNumber) {
+    Owner().Link()->SendInstrumentNumber(InstrumentNumberBytes(m_Number));
+    return true;
+  }
+  const std::uint8_t data[4] = {m_Main, m_Sub, static_cast<std::uint8_t>(static_cast<std::uint16_t>(m_Revision) >> 8),
+                                static_cast<std::uint8_t>(m_Revision)};
+  Owner().Link()->SendCommand(LinkCommand(kCmdWrite, kWriteHardware, data));
+  return true;
 }
 
 // ---- 136 system parameters
@@ -294,6 +335,7 @@ bool CSystemParaDlg::OnInitDialog() {
 }
 
 void CSystemParaDlg::ShowSystemPara() {
+  MarkRead();
   const SystemParaRecord& r = m_Record;
   SelectValue(*this, 1022, r.language);
   SelectValue(*this, 1027, r.bluetoothUpload);
@@ -315,21 +357,35 @@ void CSystemParaDlg::ShowSystemPara() {
 
 bool CSystemParaDlg::TakeCalibration() {
   float v = 0;
-  if (!ParseCalibration(GetItemText(1037), v)) {
-    plat::Prompts().Message(plat::MessageRequest{kNumberWanted, {}, plat::Buttons::Ok, plat::Icon::Warning});
-    SetFocusItem(1037);
-    SelectEditText(1037, 0, -1);
-    return false;
-  }
+  if (!ParseCalibration(GetItemText(1037), v)) return Refuse(1037, GetItemText(1036) + "：请输入一个数字。");
   m_Calibration = v;
   return true;
 }
 
+bool CSystemParaDlg::WritesPageValues(int code) const {
+  return (code >= op::kLanguage && code <= op::kExportFormat) || code == op::kManualRebound;
+}
+
 bool CSystemParaDlg::CheckInput(int code) {
+  long long v = 0;
   switch (code) {
-    case op::kBacklight: return TakeByte(1024, m_Backlight, 100);
-    case op::kAutoPowerOff: return ComboGetSel(1033) == 0 || TakeByte(1067, m_Minutes);
+    case op::kLanguage: return HasChoice(1022, 1021);
+    case op::kBacklight:
+      if (!TakeNumber(1024, 1023, 0, 100, v)) return false;
+      m_Backlight = static_cast<std::uint8_t>(v);
+      return true;
+    case op::kBluetoothUpload: return HasChoice(1027, 1026);
+    case op::kVoice: return HasChoice(1030, 1029);
+    case op::kAutoPowerOff:
+      if (!HasChoice(1033, 1032)) return false;
+      if (ComboGetSel(1033) == 0) return true;  // off: no minutes
+      // On: 0 minutes would mean off.
+      if (!TakeNumber(1067, 1032, 1, 255, v)) return false;
+      m_Minutes = static_cast<std::uint8_t>(v);
+      return true;
     case op::kCalibration: return TakeCalibration();
+    case op::kExportFormat: return HasChoice(1040, 1039);
+    case op::kManualRebound: return HasChoice(1050, 1076);
     default: return true;
   }
 }
@@ -394,6 +450,7 @@ void CScanParaDlg::DoDataExchange(plat::DataExchange& dx) {
 }
 
 void CScanParaDlg::ShowScanPara() {
+  MarkRead();
   const ScanParaRecord& r = m_Record;
   SelectValue(*this, 1076, r.Curve());
   SetItemText(1086, plat::GbkToUtf8(NamingRuleText(r.Naming())));
@@ -407,11 +464,32 @@ void CScanParaDlg::ShowScanPara() {
   SetItemText(1090, plat::Format("%d", r.Lower()));
 }
 
-bool CScanParaDlg::CheckInput(int code) { return code != op::kScanPara || UpdateData(true); }
+bool CScanParaDlg::WritesPageValues(int code) const { return code == op::kScanPara; }
+
+bool CScanParaDlg::CheckInput(int code) {
+  if (code != op::kScanPara) return true;
+  // Top to bottom, as the fields stand on the page.
+  if (!HasChoice(1076, 1075)) return false;
+  const std::string naming = plat::Utf8ToGbk(GetItemText(1086));
+  if (!IsNamingRule(naming))
+    return Refuse(1086, plat::Format("%s：请输入 1 至 %d 个字符，只用 0-9、A-Z 和 + - # _。", GetItemText(1085).c_str(),
+                                     kNamingRuleChars));
+  long long areas = 0, upper = 0, lower = 0;
+  if (!TakeNumber(1087, 1063, 1, kMaxTestAreas, areas)) return false;
+  if (!HasChoice(1078, 1077) || !HasChoice(1080, 1079) || !HasChoice(1082, 1081) || !HasChoice(1084, 1083)) return false;
+  if (!TakeNumber(1089, 1088, 0, 255, upper) || !TakeNumber(1090, 1052, 0, 255, lower)) return false;
+  if (upper < lower)
+    return Refuse(1089, plat::Format("%s不能小于%s。", GetItemText(1088).c_str(), GetItemText(1052).c_str()));
+  m_Naming = naming;
+  m_Areas = static_cast<std::uint8_t>(areas);
+  m_Upper = static_cast<std::uint8_t>(upper);
+  m_Lower = static_cast<std::uint8_t>(lower);
+  return true;
+}
 
 bool CScanParaDlg::Write(int code) {
-  if (code != op::kScanPara || !UpdateData(true)) return false;
-  const std::array<std::uint8_t, 10> naming = NamingRuleCodes(plat::Utf8ToGbk(GetItemText(1086)));
+  if (code != op::kScanPara || !CheckInput(code)) return false;
+  const std::array<std::uint8_t, 10> naming = NamingRuleCodes(m_Naming);
   std::array<std::uint8_t, 16> head{};
   head[0] = Selection(ComboGetSel(1076));
   std::copy(naming.begin(), naming.end(), head.begin() + 1);
@@ -440,10 +518,11 @@ bool CServiceParaDlg::OnInitDialog() {
 
 void CServiceParaDlg::DoDataExchange(plat::DataExchange& dx) {
   dx.Date(1056, m_LastService);
-  dx.Int(1047, m_TotalImpacts);
+  dx.UInt(1047, m_TotalImpacts);
 }
 
 void CServiceParaDlg::ShowServicePara() {
+  MarkRead();
   const ServiceParaRecord& r = m_Record;
   SetItemText(1094, plat::Format("%u", r.powerOns));
   SetItemText(1047, plat::Format("%u", r.impacts));
@@ -453,15 +532,23 @@ void CServiceParaDlg::ShowServicePara() {
   if (day.isValid()) SetDate(1056, day);
 }
 
-bool CServiceParaDlg::CheckInput(int code) { return code != op::kTotalImpacts || UpdateData(true); }
+bool CServiceParaDlg::WritesPageValues(int code) const { return code == op::kTotalImpacts; }
+
+bool CServiceParaDlg::CheckInput(int code) {
+  if (code != op::kTotalImpacts) return true;
+  long long v = 0;
+  if (!TakeNumber(1047, 1046, 0, UINT32_MAX, v)) return false;
+  m_TotalImpacts = static_cast<std::uint32_t>(v);
+  return true;
+}
 
 bool CServiceParaDlg::Write(int code) {
   if (code == op::kLastService) {
     Owner().Link()->SendCommand(LinkCommand(kCmdWrite, kWriteService));
     return true;
   }
-  if (code != op::kTotalImpacts || !UpdateData(true)) return false;
-  const std::uint32_t total = static_cast<std::uint32_t>(m_TotalImpacts);
+  if (code != op::kTotalImpacts || !CheckInput(code)) return false;
+  const std::uint32_t total = m_TotalImpacts;
   const std::array<std::uint8_t, 4> be = {static_cast<std::uint8_t>(total >> 24), static_cast<std::uint8_t>(total >> 16),
                                           static_cast<std::uint8_t>(total >> 8), static_cast<std::uint8_t>(total)};
   Owner().Link()->SendTotalImpacts(be);
@@ -493,7 +580,10 @@ bool CBluetoothSetDlg::Write(int code) {
 // ---------------------------------------------------------------- the dialog
 
 CSystemConfigureDlg::CSystemConfigureDlg(std::string langPath, QWidget* parent, CnCommThreadEx::Options linkOptions)
-    : plat::Dialog(ContainerTemplate(), parent), m_LangPath(std::move(langPath)), linkOptions_(std::move(linkOptions)) {
+    : plat::Dialog(ContainerTemplate(), parent),
+      m_LangPath(std::move(langPath)),
+      linkOptions_(std::move(linkOptions)),
+      replyWait_(DunmereReplyWait()) {
   deviceInfo_ = std::make_unique<CDeviceInfoDlg>(*this);
   systemPara_ = std::make_unique<CSystemParaDlg>(*this);
   scanPara_ = std::make_unique<CScanParaDlg>(*this);
@@ -512,12 +602,14 @@ CSystemConfigureDlg::CSystemConfigureDlg(std::string langPath, QWidget* parent, 
   messages_.On(kMsgDeviceReply, this, &CSystemConfigureDlg::OnDeviceReply);
   messages_.On(kMsgWriteResult, this, &CSystemConfigureDlg::OnWriteResult);
   messages_.On(kMsgShowMessage, this, &CSystemConfigureDlg::OnShowMessage);
+  messages_.On(plat::kDeviceChangeMessage, this, &CSystemConfigureDlg::OnDeviceChangeMessage);
 
   staleTimer_ = new QTimer(this);
   QObject::connect(staleTimer_, &QTimer::timeout, this, [this] { DropStale(); });
 }
 
 CSystemConfigureDlg::~CSystemConfigureDlg() {
+  if (watcher_) watcher_->Stop();
   // Closing the port lets the transfer dialog open it again.
   if (link_) link_->Shutdown();
   link_.reset();
@@ -556,7 +648,17 @@ bool CSystemConfigureDlg::OnInitDialog() {
   ShowPage(kIddDeviceInfo);
   pending_.clear();
   awaited_.clear();
+  reads_.clear();
   staleTimer_->start(250);
+  if (!watcher_) {
+    watcher_ = std::make_unique<plat::PortWatcher>(
+        [this](const plat::PortChange& c) {
+          messages_.PostData(plat::kDeviceChangeMessage, c.arrived ? plat::kDeviceArrival : plat::kDeviceRemoveComplete,
+                             static_cast<std::intptr_t>(c.name.size()), {c.name.begin(), c.name.end()});
+        },
+        watchPeriod_);
+    watcher_->Start();
+  }
   return true;
 }
 
@@ -571,16 +673,32 @@ int CSystemConfigureDlg::VisiblePage() const {
   return 0;
 }
 
-void CSystemConfigureDlg::ShowLangMessage(int n) { plat::MessageBox(LoadLangMessage(n, m_LangPath)); }
+void CSystemConfigureDlg::SendRead(std::uint8_t sub) {
+  reads_.push_back({sub, std::chrono::steady_clock::now()});
+  const std::uint8_t zero = 0;
+  link_->SendCommand(LinkCommand(kCmdRead, sub, {&zero, 1}));
+}
+
+std::string CSystemConfigureDlg::Text(int n) const { return DunmereMessage(n, m_LangPath); }
+void CSystemConfigureDlg::ShowLangMessage(int n) { plat::MessageBox(Text(n)); }
+
+bool CSystemConfigureDlg::Ask(int message) {
+  return plat::MessageBox(Text(message), plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
+}
 
 void CSystemConfigureDlg::StartOperation(int code) {
-  // A value the page refuses sends nothing, not even the request.
+  // A value the page refuses sends nothing, not even the request; nor does a
+  // question the user answers with No.
   CSettingsPage* page = nullptr;
   if (code == op::kInstrumentNumber || code == op::kHardwareVersion) page = deviceInfo_.get();
   else if ((code >= op::kLanguage && code <= op::kPrinterAddress) || code == op::kManualRebound) page = systemPara_.get();
   else if (code == op::kScanPara) page = scanPara_.get();
   else if (code == op::kLastService || code == op::kTotalImpacts) page = servicePara_.get();
   if (page && !page->CheckInput(code)) return;
+  // What the page shows before it has read the instrument is not the
+  // instrument's: writing it replaces the instrument's values.
+  if (page && page->WritesPageValues(code) && !page->HasRead() && !Ask(kHammerMsgAskUnread)) return;
+  if (code == op::kRestoreDefaults && !Ask(kHammerMsgAskDefaults)) return;
   pending_.push_back({code, std::chrono::steady_clock::now()});
   const std::uint8_t zero = 0;
   link_->SendCommand(LinkCommand(kCmdRead, kReadDeviceInfo, {&zero, 1}));
@@ -602,17 +720,23 @@ void CSystemConfigureDlg::OnDeviceReply(plat::WindowMessage& m) {
       return;
     }
     case kReadSystem:
-      if (SystemParaRecord::Parse(data, systemPara_->m_Record)) systemPara_->ShowSystemPara();
-      return;
+      if (!SystemParaRecord::Parse(data, systemPara_->m_Record)) return;
+      systemPara_->ShowSystemPara();
+      break;
     case kReadScan:
-      if (ScanParaRecord::Parse(data, scanPara_->m_Record)) scanPara_->ShowScanPara();
-      return;
+      if (!ScanParaRecord::Parse(data, scanPara_->m_Record)) return;
+      scanPara_->ShowScanPara();
+      break;
     case kReadService:
-      if (ServiceParaRecord::Parse(data, servicePara_->m_Record)) servicePara_->ShowServicePara();
-      return;
+      if (!ServiceParaRecord::Parse(data, servicePara_->m_Record)) return;
+      servicePara_->ShowServicePara();
+      break;
     default:
       return;
   }
+  // The read of this record is answered.
+  const auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Waiting& w) { return w.code == data[0]; });
+  if (read != reads_.end()) reads_.erase(read);
 }
 
 void CSystemConfigureDlg::RunPendingWrite(int code) {
@@ -657,19 +781,37 @@ void CSystemConfigureDlg::OnShowMessage(plat::WindowMessage& m) {
   // No port: the requests went nowhere.
   pending_.clear();
   awaited_.clear();
+  reads_.clear();
   ShowLangMessage(static_cast<int>(m.wParam));
 }
 
 void CSystemConfigureDlg::DropStale() {
   const auto limit = std::chrono::steady_clock::now() - replyWait_;
   bool dropped = false;
-  for (std::deque<Waiting>* q : {&pending_, &awaited_}) {
+  for (std::deque<Waiting>* q : {&pending_, &awaited_, &reads_}) {
     while (!q->empty() && q->front().since < limit) {
       q->pop_front();
       dropped = true;
     }
   }
-  if (dropped) ShowLangMessage(kMsgNoDevice);
+  if (dropped) ShowLangMessage(kHammerMsgNoAnswer);
+}
+
+void CSystemConfigureDlg::OnDeviceChangeMessage(plat::WindowMessage& m) {
+  OnDeviceChange(m.wParam == plat::kDeviceArrival, std::string(m.data.begin(), m.data.end()));
+}
+
+void CSystemConfigureDlg::OnDeviceChange(bool arrived, const std::string& portName) {
+  // An arriving port is opened by the next request.
+  if (arrived || !link_ || !link_->IsPortOpen() || portName.empty() || portName != link_->PortName()) return;
+  link_->MarkPortClosed();
+  // Another instrument may come back on the port: the pages hold nothing of it yet.
+  for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth}) Page(id)->ForgetRead();
+  if (pending_.empty() && awaited_.empty() && reads_.empty()) return;
+  pending_.clear();
+  awaited_.clear();
+  reads_.clear();
+  plat::MessageBox(kDeviceDisconnected);
 }
 
 std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, CnCommThreadEx::Options linkOptions) {

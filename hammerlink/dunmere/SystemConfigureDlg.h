@@ -6,16 +6,23 @@
 // Bluetooth (139).
 //
 // Every change on the instrument is a pending operation: its button checks
-// the page's input (a value the page refuses sends nothing), queues the
-// operation's code and asks for the device information; each
-// device-information reply runs the oldest queued operation, whose write
-// frame carries the authentication block built from that fresh reply. Each
-// write waits for its result, shown as the language file's text of its code
-// (48 + code accepted, 67 + code refused; 86/87, 95/96, 97/98 for codes
-// 19, 20, 21). An operation whose reply or result does not come within the
-// reply wait is dropped with MSG_88, so that a late reply never runs or
-// answers another operation. A reply whose length is not that of its record
-// changes nothing.
+// each field the write sends against its range (a value the page refuses
+// sends nothing, and the message names the field), asks before a page that
+// has not been read from the instrument writes what it shows, and before the
+// defaults are restored; then it queues the operation's code and asks for
+// the device information; each device-information reply runs the oldest
+// queued operation, whose write frame carries the authentication block built
+// from that fresh reply. Each write waits for its result, shown as the
+// language file's text of its code (48 + code accepted, 67 + code refused;
+// 86/87, 95/96, 97/98 for codes 19, 20, 21). An operation whose reply or
+// result does not come within the reply wait is dropped with "仪器没有响应！",
+// so that a late reply never runs or answers another operation; so is a
+// read whose record does not come. A reply whose length is not that of its
+// record changes nothing (and answers nothing).
+//
+// The dialog watches the ports as the transfer window does: when its port
+// goes away, what waits is dropped with "设备连接断开！", the pages count as
+// not read, and the next request opens the port again.
 #pragma once
 #include <QTimer>
 #include <chrono>
@@ -28,6 +35,7 @@
 #include "CnCommThreadEx.h"
 #include "SettingsRecords.h"
 #include "message/qt/QtMessageWindow.h"
+#include "serial/PortWatcher.h"
 #include "ui/Dialog.h"
 #include "ui/PropertySheet.h"
 
@@ -82,22 +90,36 @@ class CSettingsPage : public plat::PropertyPage {
   Q_OBJECT
  public:
   CSettingsPage(const plat::DialogTemplate& tmpl, CSystemConfigureDlg& owner);
-  // Checks what operation `code` would send (false after the page's message).
+  // Checks every field operation `code` would send against its range (false
+  // after a message that names the field).
   virtual bool CheckInput(int /*code*/) { return true; }
   // Sends the write of operation `code`; false when nothing was sent.
   virtual bool Write(int /*code*/) { return false; }
-  bool Init() { return OnInitDialog(); }
+  // Whether operation `code` writes values that this page shows.
+  virtual bool WritesPageValues(int /*code*/) const { return false; }
+  bool Init();
+  // The page shows what the instrument sent since the dialog opened (or
+  // since its port came back).
+  bool HasRead() const { return read_; }
+  void ForgetRead() { read_ = false; }
 
  protected:
   CSystemConfigureDlg& Owner() const { return owner_; }
   void SendRead(std::uint8_t sub);
+  void MarkRead() { read_ = true; }
   // Fills a combo box with the language file's MSG_first .. MSG_last.
   void FillCombo(int id, int first, int last);
-  // One control's value through the data exchange; false after its message.
-  bool TakeByte(int id, std::uint8_t& value, int max = 255);
+  // The whole number of edit `id` when it lies in min..max; otherwise the
+  // message names the field (the text of label `labelId`) and its range.
+  bool TakeNumber(int id, int labelId, long long min, long long max, long long& value);
+  // A combo box with a selection; otherwise the message names the field.
+  bool HasChoice(int id, int labelId);
+  // Shows `message` and puts the focus on control `id`; false.
+  bool Refuse(int id, const std::string& message);
 
  private:
   CSystemConfigureDlg& owner_;
+  bool read_ = false;
 };
 
 // Page 135: the device information; writes the instrument number (2) and
@@ -110,9 +132,11 @@ class CDeviceInfoDlg : public CSettingsPage {
   std::uint8_t m_Main = 0;
   std::uint8_t m_Sub = 0;
   std::int16_t m_Revision = 0;
+  std::string m_Number;  // the typed instrument number, 8-bit text
   void ShowDeviceInfo();
   bool CheckInput(int code) override;
   bool Write(int code) override;
+  bool WritesPageValues(int code) const override;
   void DoDataExchange(plat::DataExchange& dx) override;
 
  protected:
@@ -132,6 +156,7 @@ class CSystemParaDlg : public CSettingsPage {
   void ShowSystemPara();
   bool CheckInput(int code) override;
   bool Write(int code) override;
+  bool WritesPageValues(int code) const override;
 
  protected:
   bool OnInitDialog() override;
@@ -150,9 +175,11 @@ class CScanParaDlg : public CSettingsPage {
   std::uint8_t m_Upper = 0;
   std::uint8_t m_Lower = 0;
   std::uint8_t m_Areas = 0;
+  std::string m_Naming;  // the typed naming rule, 8-bit text
   void ShowScanPara();
   bool CheckInput(int code) override;
   bool Write(int code) override;
+  bool WritesPageValues(int code) const override;
   void DoDataExchange(plat::DataExchange& dx) override;
 
  protected:
@@ -166,11 +193,12 @@ class CServiceParaDlg : public CSettingsPage {
  public:
   explicit CServiceParaDlg(CSystemConfigureDlg& owner);
   h476::ServiceParaRecord m_Record;
-  int m_TotalImpacts = 0;
+  std::uint32_t m_TotalImpacts = 0;
   QDate m_LastService;  // 30 December 1899 until the first reply
   void ShowServicePara();
   bool CheckInput(int code) override;
   bool Write(int code) override;
+  bool WritesPageValues(int code) const override;
   void DoDataExchange(plat::DataExchange& dx) override;
 
  protected:
@@ -208,12 +236,21 @@ class CSystemConfigureDlg : public plat::Dialog {
   CServiceParaDlg& ServiceParaPage() { return *servicePara_; }
   CBluetoothSetDlg& BluetoothPage() { return *bluetooth_; }
   CSettingsPage* Page(int dialogId) const;
-  // Operations waiting for the device information, and writes waiting for
-  // their result.
+  // Sends the read of a page's record (sub-command 0x01 to 0x03), which
+  // waits for its reply as every request does.
+  void SendRead(std::uint8_t sub);
+  // Operations waiting for the device information, writes waiting for
+  // their result, and reads waiting for their record.
   std::size_t PendingOperations() const { return pending_.size(); }
   std::size_t AwaitedResults() const { return awaited_.size(); }
-  // How long a request may wait for its reply (tests shorten it).
+  std::size_t AwaitedReads() const { return reads_.size(); }
+  // How long a request may wait for its reply (DunmereReplyWait() unless set).
   void SetReplyWait(std::chrono::milliseconds wait) { replyWait_ = wait; }
+  // How often the port watcher looks (tests shorten it); call before the dialog runs.
+  void SetPortWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }
+  // A port arrived or went away (device-change notice).
+  void OnDeviceChange(bool arrived, const std::string& portName);
+  std::string Text(int n) const;
 
  protected:
   bool OnInitDialog() override;
@@ -226,6 +263,8 @@ class CSystemConfigureDlg : public plat::Dialog {
   void OnDeviceReply(plat::WindowMessage& m);
   void OnWriteResult(plat::WindowMessage& m);
   void OnShowMessage(plat::WindowMessage& m);
+  void OnDeviceChangeMessage(plat::WindowMessage& m);
+  bool Ask(int message);
   void RunPendingWrite(int code);
   void DropStale();
   void ShowLangMessage(int n);
@@ -242,8 +281,11 @@ class CSystemConfigureDlg : public plat::Dialog {
   h476::DeviceInfo m_DeviceInfo;
   std::deque<Waiting> pending_;
   std::deque<Waiting> awaited_;
-  std::chrono::milliseconds replyWait_{5000};
+  std::deque<Waiting> reads_;  // code: the sub-command read
+  std::chrono::milliseconds replyWait_;
   QTimer* staleTimer_ = nullptr;
+  std::unique_ptr<plat::PortWatcher> watcher_;
+  std::chrono::milliseconds watchPeriod_{250};
 };
 
 // The runner Dunmere's transfer dialog calls for its button 1064.

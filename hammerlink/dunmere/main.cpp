@@ -6,6 +6,7 @@
 #include "DunmereApp.h"
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
+#include "DunmereStart.h"
 #include "SystemConfigureDlg.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
   const std::string langPath = SetUpDunmereLanguage(plat::ProgramFolder(), commandLine);
+  InstallDunmereTranslations(DunmereStartsInEnglish(commandLine));
   {
     CDunmereDlg dlg(langPath);
     dlg.SetSettingsRunner(SettingsDialogRunner(langPath));

@@ -159,10 +159,17 @@ std::vector<int> CnCommThreadEx::BridgePorts() const {
   return bridgePorts_;
 }
 
+void CnCommThreadEx::BeginNewLineLocked() {
+  ++line_;
+  rawRing_->Clear();
+  frameRing_->Clear();
+}
+
 bool CnCommThreadEx::OpenPort() {
   std::lock_guard lock(portMutex_);
   if (portOpen_ && port_->IsOpen()) return true;
   portOpen_ = false;
+  BeginNewLineLocked();
   EnumBridgePorts();
   const std::vector<int> ports = BridgePorts();
   auto tryPort = [this](int n) {
@@ -187,7 +194,14 @@ bool CnCommThreadEx::OpenPort() {
 void CnCommThreadEx::ClosePort() {
   std::lock_guard lock(portMutex_);
   portOpen_ = false;
+  BeginNewLineLocked();
   port_->Close();
+}
+
+void CnCommThreadEx::MarkPortClosed() {
+  std::lock_guard lock(portMutex_);
+  portOpen_ = false;
+  BeginNewLineLocked();
 }
 
 std::string CnCommThreadEx::PortName() const {
@@ -344,11 +358,18 @@ void CnCommThreadEx::OnComReceive() {
   if (!portOpen_) return;
   std::uint8_t buf[kMaxChunkBytes];
   for (;;) {  // until the port is empty
-    if (!portOpen_) return;
-    const std::size_t n = port_->Read(buf, sizeof buf);
+    std::size_t n = 0;
+    std::uint32_t line = 0;
+    {
+      // The read and its line together: an opening or closing never falls between them.
+      std::lock_guard lock(portMutex_);
+      if (!portOpen_) return;
+      line = line_;
+      n = port_->Read(buf, sizeof buf);
+    }
     if (n == 0) return;
     if (framed_ == 1) {
-      rawRing_->Put(buf, static_cast<int>(n));
+      rawRing_->Put(buf, static_cast<int>(n), line);
       StartWorkerThreads();
       Wake(rawWorker_.get(), kThreadWakeRaw);
     } else {
@@ -364,22 +385,38 @@ void CnCommThreadEx::OnComReceive() {
 
 void CnCommThreadEx::DrainRawRing() {
   RawSlot slot;
-  while (!shuttingDown_ && rawRing_->Take(slot))
-    ParseFrameBytes({slot.data, static_cast<std::size_t>(slot.length)});
+  while (!shuttingDown_ && rawRing_->Take(slot)) {
+    if (slot.line != line_) continue;  // read before the port was closed or opened again
+    ParseFrameBytes({slot.data, static_cast<std::size_t>(slot.length)}, slot.line);
+  }
 }
 
-void CnCommThreadEx::ParseFrameBytes(std::span<const std::uint8_t> chunk) {
-  parser_.Feed(chunk, [this](const FrameHeader& frame) {
-    frameRing_->Put(frame);
+void CnCommThreadEx::ParseFrameBytes(std::span<const std::uint8_t> chunk, std::uint32_t line) {
+  if (line != parserLine_) {
+    // The first bytes of a new line: nothing of a frame begun before belongs to them.
+    parser_.Reset();
+    parserLine_ = line;
+  }
+  parser_.Feed(chunk, [this, line](const FrameHeader& frame) {
+    frameRing_->Put(frame, line);
     StartWorkerThreads();
     Wake(frameWorker_.get(), kThreadWakeFrames);
   });
+  parsedBytes_ += chunk.size();
 }
 
 void CnCommThreadEx::DrainFrameRing() {
   // The slot is large; one per worker thread.
-  thread_local FrameHeader frame;
-  while (!shuttingDown_ && frameRing_->Take(frame)) DispatchReply(frame);
+  thread_local FrameSlot slot;
+  while (!shuttingDown_ && frameRing_->Take(slot)) {
+    if (slot.line != line_) continue;
+    if (slot.line != dispatcherLine_) {
+      dispatcher_.Reset();  // no list runs across two lines
+      dispatcherLine_ = slot.line;
+    }
+    DispatchReply(slot.frame);
+    ++receivedFrames_;
+  }
 }
 
 void CnCommThreadEx::DispatchReply(const FrameHeader& frame) {

@@ -32,6 +32,12 @@
 // bytes a window message hands over belong to the owner. Shared fields are
 // atomics or guarded by a lock; the rings lock each slot copy.
 //
+// Each opening and closing of the port starts a new line: chunks and frames
+// carry the line they were read on, and those of an earlier line are
+// dropped. The frame parser and the object-list assembly start afresh with
+// the first chunk and frame of a new line, so half a frame left by a lost
+// port never swallows the replies that come after it.
+//
 // Stop the link (Shutdown(), or destroy it) before the owner window goes.
 #pragma once
 #include <atomic>
@@ -150,7 +156,7 @@ class CnCommThreadEx : public plat::MessageThread {
   bool IsPortOpen() const { return portOpen_; }
   // Clears the port-open flag without closing the port (the instrument's
   // port went away: nothing is read or written until OpenPort()).
-  void MarkPortClosed() { portOpen_ = false; }
+  void MarkPortClosed();
   // "COM<n>" of the port opened last.
   std::string PortName() const;
   // Fills the list of the bridge's ports (COM1 to COM99, at most 50).
@@ -196,7 +202,8 @@ class CnCommThreadEx : public plat::MessageThread {
   void StartWorkerThreads();
   void OnComReceive();
   void OnStartFirmwareMode(int mode);
-  void ParseFrameBytes(std::span<const std::uint8_t> chunk);
+  // Parses a chunk read on port line `line`; its frames go to the frame ring.
+  void ParseFrameBytes(std::span<const std::uint8_t> chunk, std::uint32_t line);
   void DispatchReply(const h476::FrameHeader& frame);
   void SendQueuedBlock(const h476::SendSlot& slot);
   void DrainRawRing();
@@ -207,6 +214,12 @@ class CnCommThreadEx : public plat::MessageThread {
   void RequestDeviceInfoForFirmware(plat::MessageThread& worker, unsigned run);
   void RequestFirmwareMode(plat::MessageThread& worker, unsigned run);
   void WaitForReceiver(plat::MessageThread& worker, unsigned run);
+
+  // Frames through the reply dispatch so far: an instrument that is still
+  // sending a long reply keeps this growing.
+  std::uint64_t ReceivedFrames() const { return receivedFrames_; }
+  // Bytes taken by the frame parser so far (each chunk counts once parsed).
+  std::uint64_t ParsedBytesForTest() const { return parsedBytes_; }
 
   const h476::SendRing& SendRingForTest() const { return *sendRing_; }
   const h476::RepeatTable& RepeatTableForTest() const { return *repeatTable_; }
@@ -222,6 +235,9 @@ class CnCommThreadEx : public plat::MessageThread {
   // The pause after a block: the pacing time, or less once it was answered.
   bool PauseAfterBlock(plat::MessageThread& worker);
   h476::TimeStamp Now() const;
+  // The port is opened or closed (portMutex_ held): a new line begins and
+  // whatever waits in the receive rings is dropped.
+  void BeginNewLineLocked();
 
   plat::MessageWindow* owner_;
   Options options_;
@@ -230,6 +246,11 @@ class CnCommThreadEx : public plat::MessageThread {
   std::atomic<int> framed_{1};
   std::atomic<int> linkState_{h476::kStateIdle};
   std::atomic<bool> portOpen_{false};
+  // The port's line: changes (under portMutex_) whenever the port is opened
+  // or closed.
+  std::atomic<std::uint32_t> line_{0};
+  std::atomic<std::uint64_t> receivedFrames_{0};
+  std::atomic<std::uint64_t> parsedBytes_{0};
 
   mutable std::mutex infoMutex_;
   h476::DeviceInfo deviceInfo_;
@@ -259,7 +280,9 @@ class CnCommThreadEx : public plat::MessageThread {
   std::atomic<unsigned> firmwareRun_{0};
 
   h476::FrameParser parser_;          // raw-byte worker only
+  std::uint32_t parserLine_ = 0;      // raw-byte worker only: the line parser_ is on
   h476::ReplyDispatcher dispatcher_;  // frame worker only
+  std::uint32_t dispatcherLine_ = 0;  // frame worker only: the line dispatcher_ is on
   std::int32_t resendTick_ = 0;       // resend worker only
 
   const std::unique_ptr<h476::RawRing> rawRing_;

@@ -50,6 +50,14 @@ Dispatched ReplyDispatcher::Dispatch(const FrameHeader& frame, int modeWord) {
   return out;
 }
 
+void ReplyDispatcher::Reset() {
+  lastFrame_ = 0;
+  errorFlag_ = 1;
+  reported_ = false;
+  capacity_ = 0;
+  list_.clear();
+}
+
 void ReplyDispatcher::AppendToList(std::span<const std::uint8_t> bytes) {
   const std::size_t room = capacity_ > list_.size() ? capacity_ - list_.size() : 0;
   const std::size_t n = std::min(room, bytes.size());

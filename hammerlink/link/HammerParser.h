@@ -42,6 +42,8 @@ struct Dispatched {
 class ReplyDispatcher {
  public:
   Dispatched Dispatch(const FrameHeader& frame, int modeWord);
+  // Forgets a list being assembled, as before the first frame.
+  void Reset();
 
   // The list assembly, for tests.
   int ListErrorFlag() const { return errorFlag_; }

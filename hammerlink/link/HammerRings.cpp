@@ -5,17 +5,21 @@
 
 namespace h476 {
 
-bool RawRing::Put(const std::uint8_t* bytes, int length) {
+bool RawRing::Put(const std::uint8_t* bytes, int length, std::uint32_t line) {
   if (length <= 0 || length > kMaxChunkBytes) return false;
   return SlotRing::Put([&](RawSlot& s) {
     std::memcpy(s.data, bytes, static_cast<std::size_t>(length));
     s.data[length] = 0;
     s.length = length;
+    s.line = line;
   });
 }
 
-bool FrameRing::Put(const FrameHeader& frame) {
-  return SlotRing::Put([&](FrameHeader& s) { s = frame; });
+bool FrameRing::Put(const FrameHeader& frame, std::uint32_t line) {
+  return SlotRing::Put([&](FrameSlot& s) {
+    s.frame = frame;
+    s.line = line;
+  });
 }
 
 void SendRing::Init() {

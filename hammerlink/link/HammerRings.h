@@ -27,7 +27,14 @@ inline constexpr int kSendSlotsUsed = 159;
 
 struct RawSlot {
   std::int32_t length = 0;
+  std::uint32_t line = 0;  // the port line the bytes were read from
   std::uint8_t data[kSlotBytes] = {};
+};
+
+// A parsed frame and the port line it came from.
+struct FrameSlot {
+  FrameHeader frame;
+  std::uint32_t line = 0;
 };
 
 struct SendSlot {
@@ -91,14 +98,14 @@ class SlotRing {
 class RawRing : public SlotRing<RawSlot> {
  public:
   explicit RawRing(int used) : SlotRing(used) {}
-  // A chunk of 1..1063 bytes and a terminating 0.
-  bool Put(const std::uint8_t* bytes, int length);
+  // A chunk of 1..1063 bytes and a terminating 0, read from port line `line`.
+  bool Put(const std::uint8_t* bytes, int length, std::uint32_t line = 0);
 };
 
-class FrameRing : public SlotRing<FrameHeader> {
+class FrameRing : public SlotRing<FrameSlot> {
  public:
   explicit FrameRing(int used) : SlotRing(used) {}
-  bool Put(const FrameHeader& frame);
+  bool Put(const FrameHeader& frame, std::uint32_t line = 0);
 };
 
 class SendRing : public SlotRing<SendSlot> {

@@ -67,6 +67,8 @@ void H476Device::ResetSettings() {
 void H476Device::SetFaults(const H476Faults& faults) {
   std::lock_guard lock(mutex_);
   faults_ = faults;
+  objectRequests_ = 0;
+  cut_ = false;
   firmware_.SetFaults(faults.firmware);
 }
 
@@ -291,7 +293,7 @@ bool H476Device::Refuse() {
 }
 
 void H476Device::Answer(const H476Request& r, std::vector<SimOutput>& out) {
-  if (firmwareMode_ || faults_.silent || faults_.silentRequests.count(r.command * 256 + r.sub)) return;
+  if (firmwareMode_ || cut_ || faults_.silent || faults_.silentRequests.count(r.command * 256 + r.sub)) return;
   const auto single = [this] { return static_cast<std::uint8_t>(kFirst | kLast | (replyNumber_++ & 0x0F)); };
   const bool needsAuth = r.command == 0x02 || r.command == 0x03 || r.command == 0x20;
   if (needsAuth && (!r.authOk || Refuse())) {
@@ -347,6 +349,14 @@ void H476Device::Answer(const H476Request& r, std::vector<SimOutput>& out) {
           const std::size_t index = static_cast<std::size_t>(r.payload[0] << 8 | r.payload[1]);
           if (index >= objects_.size()) return;  // no such object: no answer
           data.insert(data.end(), objects_[index].record.begin(), objects_[index].record.end());
+          if (++objectRequests_ == faults_.cutObject) {
+            // The line is lost halfway through the answer.
+            std::vector<std::uint8_t> f = Frame(0x04, single(), data, false);
+            f.resize(f.size() / 2);
+            out.push_back({std::move(f), 0});
+            cut_ = true;
+            return;
+          }
           break;
         }
         default:

@@ -48,6 +48,7 @@ struct H476Faults {
   int dropListFrame = 0;            // frame k (1 = first) of every list is lost
   bool swapListFrames = false;      // frames 2 and 3 of every list change places
   int trimRecords = 0;              // the device information and the settings records lose their last n bytes
+  int cutObject = 0;                // the answer to object request k (1 = first) stops halfway, then silence
   H476FirmwareFaults firmware;      // the firmware receiver's timing and faults
 };
 
@@ -132,6 +133,8 @@ class H476Device : public SimDevice {
   H476FirmwareReceiver firmware_;
   long long nowMs_ = 0;  // the line's time at the last tick
   int accepted_ = 0;
+  int objectRequests_ = 0;  // object requests since the faults were set
+  bool cut_ = false;        // an answer was cut: nothing more is answered
   std::uint8_t replyNumber_ = 0;
   std::vector<H476Request> log_;
   int badFrames_ = 0;

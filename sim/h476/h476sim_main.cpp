@@ -35,6 +35,7 @@ void Usage(std::FILE* to) {
       "  --refuse-after N     refuse deletes and writes after N accepted ones\n"
       "  --drop-list-frame K  lose frame K (1 = first) of every list\n"
       "  --swap-list-frames   send frames 2 and 3 of every list in the wrong order\n"
+      "  --cut-object K       the answer to object request K (1 = first) stops halfway, then silence\n"
       "  --lose-ack N         firmware upload: the first ACK of data block N is lost\n"
       "  --nak-block N        firmware upload: answer data block N with NAK\n"
       "  --cancel-block N     firmware upload: answer data block N with CAN\n"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     else if (a == "--refuse-after") ok = value(faults.refuseAfter, 1000000);
     else if (a == "--drop-list-frame") ok = value(faults.dropListFrame, 1000);
     else if (a == "--swap-list-frames") faults.swapListFrames = true;
+    else if (a == "--cut-object") ok = value(faults.cutObject, 1000000);
     else if (a == "--ready-interval") ok = value(faults.firmware.readyIntervalMs, 60000) && faults.firmware.readyIntervalMs > 0;
     else if (a == "--firmware-out") ok = i + 1 < argc && (firmwareOut = argv[++i], true);
     else if (a == "--lose-ack") ok = value(faults.firmware.loseAckBlock, 1000000);

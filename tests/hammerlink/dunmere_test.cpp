@@ -1,5 +1,10 @@
 // Dunmere's window driven against the simulated H476 on a pseudo-terminal:
 // message boxes, save dialogs and the progress window answered from a script.
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +19,9 @@
 #include "DunmereApp.h"
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
+#include "DunmereStart.h"
 #include "H476Record.h"
+#include "HammerLang.h"
 #include "LangFile.h"
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
@@ -132,6 +139,21 @@ class DunmereWindow : public ::testing::Test {
     ASSERT_TRUE(pty_->Start());
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
   }
+  // An instrument of its own on a new terminal, reached through the same
+  // device path (a link that is made to point at the new terminal), as a
+  // simulator started again is.
+  void StartInstrumentBehindLink(std::vector<sim::H476Object> objects) {
+    if (pty_) pty_->Stop();
+    pty_.reset();
+    device_ = std::make_unique<sim::H476Device>(std::move(objects));
+    pty_ = std::make_unique<sim::PtySimulator>(*device_);
+    ASSERT_TRUE(pty_->Start());
+    const fs::path link = dir_ / "tty-h476", fresh = dir_ / "tty-h476.new";
+    fs::remove(fresh);
+    fs::create_symlink(pty_->DevicePath(), fresh);
+    fs::rename(fresh, link);  // replaces the old link at once
+    ::setenv(plat::kSerialPortsVariable, ("7=" + link.string() + ",10C4:EA60").c_str(), 1);
+  }
   void Open(std::vector<sim::H476Object> objects, const std::string& lang = {}) {
     StartInstrument(std::move(objects));
     OpenWindow(lang);
@@ -141,13 +163,15 @@ class DunmereWindow : public ::testing::Test {
     dlg_->SetPortWatchPeriod(std::chrono::milliseconds(40));
     dlg_->Create();
   }
+  // A click on a button of the window, as the user makes it.
+  void Press(int id) { QTest::mouseClick(dlg_->Item(id), Qt::LeftButton); }
   void GetList(int rows) {
     bool closed = false;
     prompts_.QueueDialog(kIddDunmereProgress, [&closed](plat::Dialog& d) {
       UntilClosed()(d);
       closed = true;
     });
-    dlg_->Click(kIdcGetObjectList);
+    Press(kIdcGetObjectList);
     ASSERT_TRUE(WaitUntil([&] { return closed && !dlg_->Busy() && dlg_->RowCount() == rows; }))
         << dlg_->RowCount() << ::testing::PrintToString(Messages());
   }
@@ -257,7 +281,9 @@ TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
   ASSERT_EQ(device_->ObjectCount(), 1u);
   EXPECT_EQ(device_->Objects()[0].record, objects[1].record);
   EXPECT_EQ(rangeMax, 2);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕！", "删除构件成功！"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕！", "将删除仪器中的 2 个构件，删除后不能恢复。是否删除？",
+                                                  "删除构件成功！"}));
+  EXPECT_EQ(prompts_.Events()[prompts_.Events().size() - 3].message.buttons, plat::Buttons::YesNo);
 }
 
 TEST_F(DunmereWindow, ARefusedDeleteStopsTheOthers) {
@@ -397,6 +423,185 @@ TEST_F(DunmereWindow, ThePortGoesAwayAndComesBack) {
   EXPECT_EQ(Messages().size(), shown);
 }
 
+// Every request waits for its reply at most the reply wait: then the
+// operation ends, its progress closes, the window says that the instrument
+// does not answer and is ready for the next operation.
+TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
+  constexpr auto kWait = std::chrono::milliseconds(400);
+  struct Case {
+    const char* what;
+    std::function<void(sim::H476Faults&)> fault;
+    int button;
+    bool progress;       // the operation shows its progress
+    bool deviceKnown;    // the device information was asked for before
+  };
+  const Case cases[] = {
+      {"a silent instrument", [](sim::H476Faults& f) { f.silent = true; }, kIdcGetObjectList, false, false},
+      {"no list", [](sim::H476Faults& f) { f.silentRequests = {0x0406}; }, kIdcGetObjectList, true, true},
+      {"the last list frame lost", [](sim::H476Faults& f) { f.dropListFrame = 3; }, kIdcGetObjectList, true, true},
+      {"no object", [](sim::H476Faults& f) { f.silentRequests = {0x0407}; }, kIdcTransferObjects, true, true},
+      {"no delete answer", [](sim::H476Faults& f) { f.silentRequests = {0x0201}; }, kIdcDeleteObjects, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    prompts_.Clear();
+    Open(sim::MakeH476Store(6, 2, 9));
+    device_->SetListEntriesPerFrame(2);  // three list frames
+    if (c.deviceKnown) GetList(6);
+    sim::H476Faults f;
+    c.fault(f);
+    device_->SetFaults(f);
+    dlg_->SetReplyWait(kWait);
+    const std::string path = (dir_ / "out" / "never.HTD").string();
+    if (c.button == kIdcTransferObjects) prompts_.QueueFiles({path});
+    bool progressEnded = false;
+    if (c.progress)
+      prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+        UntilClosed()(d);
+        progressEnded = d.IsEnded();
+      });
+    Press(c.button);
+    ASSERT_TRUE(WaitUntil([&] { return Shown("仪器没有响应！"); })) << ::testing::PrintToString(Messages());
+    Settle();
+    EXPECT_EQ(progressEnded, c.progress);
+    EXPECT_FALSE(dlg_->Busy());
+    EXPECT_FALSE(dlg_->OperationUnderWay());
+    EXPECT_FALSE(dlg_->TimerRunning());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(prompts_.Unexpected().empty());
+    if (c.button == kIdcDeleteObjects) EXPECT_EQ(dlg_->RowCount(), 0);  // its rows may no longer be the instrument's
+    // ready again: the next list comes
+    device_->SetFaults({});
+    GetList(c.button == kIdcDeleteObjects ? static_cast<int>(device_->ObjectCount()) : 6);
+  }
+}
+
+// A list whose frames keep coming for longer than the reply wait is not cut:
+// each frame starts the wait again.
+TEST_F(DunmereWindow, AListLongerThanTheReplyWaitArrivesWhole) {
+  device_ = std::make_unique<sim::H476Device>(sim::MakeH476Store(50, 1, 3));
+  device_->SetListEntriesPerFrame(1);
+  pty_ = std::make_unique<sim::PtySimulator>(*device_, 4800);  // 50 frames of 34 bytes: about 3.5 s
+  ASSERT_TRUE(pty_->Start());
+  ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+  OpenWindow();
+  dlg_->SetReplyWait(std::chrono::milliseconds(1000));
+  GetList(50);
+  EXPECT_FALSE(Shown("仪器没有响应！"));
+}
+
+// The line is lost halfway through an object and the instrument comes back
+// on the same device path: the first press of 获取构件列表 lists it.
+TEST_F(DunmereWindow, AnInstrumentBackAfterALostLineListsAtTheFirstPress) {
+  const std::vector<sim::H476Object> objects = sim::MakeH476Store(30, 40, 5);
+  StartInstrumentBehindLink(objects);
+  OpenWindow();
+  GetList(30);
+  sim::H476Faults cut;
+  cut.cutObject = 3;  // the third object stops halfway
+  device_->SetFaults(cut);
+  prompts_.QueueFiles({(dir_ / "out" / "all.HTD").string()});
+  // Each object comes in one frame of 17 bytes more than its record.
+  const std::uint64_t frame = objects[0].record.size() + 17;
+  const std::uint64_t before = dlg_->Link()->ParsedBytesForTest();
+  prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+    // half of the third object is in the window's hands when the line goes
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->ParsedBytesForTest() >= before + 2 * frame + frame / 2; }));
+    pty_->Stop();
+    EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }));
+  });
+  Press(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("设备连接断开！"); }));
+  ASSERT_FALSE(dlg_->Link()->IsPortOpen());
+
+  StartInstrumentBehindLink(objects);
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->IsPortOpen(); }));
+  GetList(30);
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}}));
+}
+
+// Enter or Esc in the progress window ends the operation wholly: the window
+// is idle, so a port that goes away afterwards is no operation's failure.
+TEST_F(DunmereWindow, EscapeEndsTheOperationWholly) {
+  const struct {
+    const char* what;
+    int silent;
+    int button;
+    int key;
+  } cases[] = {{"list", 0x0406, kIdcGetObjectList, Qt::Key_Escape},
+               {"transfer", 0x0407, kIdcTransferObjects, Qt::Key_Escape},
+               {"delete", 0x0201, kIdcDeleteObjects, Qt::Key_Return}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    prompts_.Clear();
+    Open(sim::MakeH476Store(3, 2, 4));
+    device_->SetFaults({});
+    GetList(3);
+    sim::H476Faults f;
+    f.silentRequests = {c.silent};
+    device_->SetFaults(f);
+    if (c.button == kIdcTransferObjects) prompts_.QueueFiles({(dir_ / "out" / "cut.HTD").string()});
+    prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+      ASSERT_TRUE(WaitUntil([&] { return !device_->Requests().empty() && device_->Requests().back().sub == (c.silent & 0xFF); }));
+      QTest::keyClick(&d, static_cast<Qt::Key>(c.key));
+      EXPECT_TRUE(d.IsEnded());
+    });
+    device_->ClearLog();
+    Press(c.button);
+    Settle();
+    EXPECT_FALSE(dlg_->Busy());
+    EXPECT_FALSE(dlg_->OperationUnderWay());
+    EXPECT_FALSE(dlg_->TimerRunning());
+    EXPECT_EQ(dlg_->RowCount(), c.button == kIdcDeleteObjects ? 0 : (c.button == kIdcGetObjectList ? 0 : 3));
+    const std::size_t shown = Messages().size();
+    pty_->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg_->Link()->IsPortOpen(); }));
+    Settle();
+    EXPECT_EQ(Messages().size(), shown) << ::testing::PrintToString(Messages());
+  }
+}
+
+// Deleting asks first and names how many components go; No deletes nothing.
+TEST_F(DunmereWindow, DeletingAsksFirst) {
+  Open(sim::MakeH476Store(4, 1, 6));
+  GetList(4);
+  dlg_->SetRowChecked(1, false);
+  device_->ClearLog();
+  prompts_.QueueAnswer(plat::Answer::No);
+  Press(kIdcDeleteObjects);
+  Settle();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "将删除仪器中的 3 个构件，删除后不能恢复。是否删除？");
+  EXPECT_EQ(prompts_.Events().back().message.buttons, plat::Buttons::YesNo);
+  EXPECT_FALSE(dlg_->OperationUnderWay());
+  // nothing went to the instrument: the next list's requests are the first it sees
+  GetList(4);
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 6, -1}}));
+  EXPECT_EQ(device_->ObjectCount(), 4u);
+}
+
+// The frameless progress window stands over the middle of the window.
+TEST_F(DunmereWindow, TheProgressIsCentredOnTheWindow) {
+  Open(sim::MakeH476Store(2, 1, 1));
+  for (const QPoint at : {QPoint(420, 310), QPoint(30, 500)}) {
+    dlg_->move(at);
+    Settle();
+    QPoint progressCentre, windowCentre;
+    prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+      progressCentre = d.frameGeometry().center();
+      windowCentre = dlg_->frameGeometry().center();
+      UntilClosed()(d);
+    });
+    Press(kIdcGetObjectList);
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 2 && !dlg_->OperationUnderWay(); }));
+    EXPECT_LE((progressCentre - windowCentre).manhattanLength(), 2) << at.x() << "," << at.y();
+  }
+}
+
 TEST_F(DunmereWindow, NoInstrument) {
   ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
   OpenWindow();
@@ -425,14 +630,33 @@ TEST_F(DunmereWindow, EnglishTexts) {
     text = d.GetItemText(kIdcProgressText);
     UntilClosed()(d);
   });
-  dlg_->Click(kIdcGetObjectList);
-  ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 2; }));
-  EXPECT_EQ(text, "");  // the English file has no MSG_94
-  EXPECT_EQ(dlg_->List()->headerItem()->text(0).toStdString(), "构件编号");
-  dlg_->SetCheck(kIdcSelectAll, 0);
-  dlg_->OnSelectAll();
-  dlg_->Click(kIdcTransferObjects);
-  EXPECT_EQ(Messages().back(), "Please select the object!！");
+  Press(kIdcGetObjectList);
+  ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 2 && !dlg_->OperationUnderWay(); }));
+  EXPECT_EQ(text, "Getting the object list, please wait...");
+  EXPECT_EQ(dlg_->List()->headerItem()->text(0).toStdString(), "Object No.");
+  EXPECT_EQ(dlg_->List()->headerItem()->text(1).toStdString(), "Test Time");
+  Press(kIdcSelectAll);  // clears every row
+  Press(kIdcTransferObjects);
+  EXPECT_EQ(Messages().back(), "Please select the object!");
+  // the About box
+  std::string title, ok;
+  prompts_.QueueDialog(kIddDunmereAbout, [&](plat::Dialog& d) {
+    title = d.windowTitle().toStdString();
+    ok = d.GetItemText(plat::kIdOk);
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  dlg_->ShowAbout();
+  EXPECT_EQ(title, "About Dunmere");
+  EXPECT_EQ(ok, "OK");
+  EXPECT_TRUE(prompts_.Unexpected().empty());
+
+  // every message the windows use has an English text: none of them is Chinese
+  for (const HammerMessage& m : HammerMessages()) {
+    const QString shown = QString::fromStdString(LoadLangMessage(m.number, english));
+    EXPECT_FALSE(shown.isEmpty()) << m.number;
+    for (QChar c : shown) EXPECT_FALSE(c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) << m.number << " " << shown.toStdString();
+  }
+  EXPECT_EQ(LoadLangMessage(89, english).find("registry"), std::string::npos);
 }
 
 TEST(DunmereStart, ReboundStartsThisProgram) {
@@ -456,18 +680,59 @@ TEST(DunmereStart, LanguageFilesAndCommandLine) {
   EXPECT_NE(bytes.find(plat::Utf8ToGbk("IDD102_1006=删除构件\r\n")), std::string::npos);
   EXPECT_EQ(LoadLangMessage(98, chinese), "修改蓝牙模块PIN码失败！");
   EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished！");
-  EXPECT_EQ(LoadLangMessage(67, english), "删除构件失败！");
-  EXPECT_EQ(LoadLangMessage(93, english), "数据删除中，请保持仪器开机状态！");
-  EXPECT_EQ(LoadLangMessage(94, english), "");
-  EXPECT_EQ(LoadLangMessage(42, english), "回弹法");
+  EXPECT_EQ(LoadLangMessage(67, english), "Failed to delete the objects!");
+  EXPECT_EQ(LoadLangMessage(93, english), "Deleting data, please keep the instrument switched on!");
+  EXPECT_EQ(LoadLangMessage(94, english), "Getting the object list, please wait...");
+  EXPECT_EQ(LoadLangMessage(42, english), "Rebound method");
+  EXPECT_EQ(LoadLangMessage(99, chinese), "仪器没有响应！");
+  EXPECT_EQ(LoadLangMessage(99, english), "The instrument does not answer!");
 
   EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "ENGLISH"), english);
   EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "ENGLISH and more"), english);
   EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "english"), chinese);
   EXPECT_EQ(SetUpDunmereLanguage(dir.string(), "CHINESE"), chinese);
-  // an edited file is kept
+  // an edited file is kept; what it lacks (a file of an earlier version) the windows take from their own texts
   plat::WriteFileSafely(english, "[MSG]\r\nMSG_45=done\r\n");
   SetUpDunmereLanguage(dir.string(), "ENGLISH");
   EXPECT_EQ(LoadLangMessage(45, english), "done");
+  EXPECT_EQ(DunmereMessage(45, english), "done");
+  EXPECT_EQ(DunmereMessage(99, english), "The instrument does not answer!");
+  plat::WriteFileSafely(chinese, "[MSG]\r\n");
+  EXPECT_EQ(DunmereMessage(102, chinese), "将删除仪器中的 %d 个构件，删除后不能恢复。是否删除？");
   fs::remove_all(dir);
+}
+
+// Qt's own texts follow the start's language: English buttons for an
+// English start, Qt's Chinese (and Chinese dates) for a Chinese one.
+TEST(DunmereStart, QtsOwnTextsFollowTheLanguage) {
+  EXPECT_TRUE(DunmereStartsInEnglish("ENGLISH"));
+  EXPECT_FALSE(DunmereStartsInEnglish("CHINESE"));
+  EXPECT_FALSE(DunmereStartsInEnglish(""));
+  struct Case {
+    bool english;
+    QStringList okYesNo;
+    const char* cancel;
+    QLocale::Language dates;
+  } cases[] = {{true, {"OK", "&Yes", "&No"}, "Cancel", QLocale::English}, {false, {"确定", "是(&Y)", "否(&N)"}, "取消", QLocale::Chinese}};
+  for (const Case& c : cases) {
+    InstallDunmereTranslations(c.english);
+    plat::QtPrompts real;
+    QStringList texts;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      texts << box->button(QMessageBox::Ok)->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    real.Message({"?", "Dunmere", plat::Buttons::Ok, plat::Icon::None});
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      texts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+      box->button(QMessageBox::No)->click();
+    });
+    real.Message({"?", "Dunmere", plat::Buttons::YesNo, plat::Icon::Question});
+    EXPECT_EQ(texts, c.okYesNo);
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
+    QDateEdit picker;
+    EXPECT_EQ(picker.locale().language(), c.dates);
+  }
+  InstallDunmereTranslations(false);
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -315,6 +316,75 @@ TEST(HammerLink, LongChunksAndDataWhileThePortIsMarkedClosed) {
   const Bytes ack = BuildReplyFrame(kCmdAck, 0xC0, Bytes{1});
   rig.peer->Write(ack.data(), ack.size());
   EXPECT_FALSE(rig.window.WaitFor(kMsgWriteResult, m, 300ms));
+}
+
+namespace {
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// A frame of the object list: sub-command 0x06, then `payload`.
+Bytes ListFrame(std::uint8_t sequence, Bytes payload) {
+  payload.insert(payload.begin(), kReadObjectList);
+  return BuildReplyFrame(kCmdRead, sequence, payload);
+}
+
+}  // namespace
+
+// Closing the port, or losing it, and opening it again starts the receiving
+// afresh: half a frame or the first frames of a list from before never join
+// what comes after.
+TEST(HammerLink, NothingHalfReceivedOutlivesThePort) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "port lost" : "port closed");
+    PipeRig rig;
+    ASSERT_TRUE(rig.link->OpenPort());
+    const auto reopen = [&] {
+      if (lost) rig.link->MarkPortClosed();
+      else rig.link->ClosePort();
+      ASSERT_TRUE(rig.link->OpenPort());
+    };
+
+    // half an object, then the port goes: the next reply is whole
+    Bytes record(600, 0x22);
+    record[0] = kReadObject;
+    const Bytes object = BuildReplyFrame(kCmdRead, 0xC0, record);
+    std::uint64_t parsed = rig.link->ParsedBytesForTest();
+    rig.peer->Write(object.data(), object.size() / 2);
+    ASSERT_TRUE(Until([&] { return rig.link->ParsedBytesForTest() >= parsed + object.size() / 2; }));
+    reopen();
+    const Bytes ack = BuildReplyFrame(kCmdAck, 0xC0, Bytes{1});
+    rig.peer->Write(ack.data(), ack.size());
+    plat::WindowMessage m;
+    ASSERT_TRUE(rig.window.WaitFor(kMsgWriteResult, m, 10s));
+
+    // the first frame of a list of three, then the port goes; the frames
+    // that follow it in number make no list with it
+    const Bytes e0(17, 1), e1(17, 2), e2(17, 3);
+    Bytes first{0x00, 0x03};
+    first.insert(first.end(), e0.begin(), e0.end());
+    const std::uint64_t frames = rig.link->ReceivedFrames();
+    const Bytes f0 = ListFrame(0x80 | 4, first);
+    rig.peer->Write(f0.data(), f0.size());
+    ASSERT_TRUE(Until([&] { return rig.link->ReceivedFrames() > frames; }));
+    reopen();
+    Bytes rest = ListFrame(5, e1);
+    const Bytes f2 = ListFrame(0x40 | 6, e2);
+    rest.insert(rest.end(), f2.begin(), f2.end());
+    Bytes whole{0x00, 0x01};
+    whole.insert(whole.end(), e2.begin(), e2.end());
+    const Bytes single = ListFrame(0xC0 | 7, whole);
+    rest.insert(rest.end(), single.begin(), single.end());
+    rig.peer->Write(rest.data(), rest.size());
+    ASSERT_TRUE(rig.window.WaitFor(kMsgObjectList, m, 10s));
+    EXPECT_EQ(m.data, whole);
+  }
 }
 
 TEST(HammerLink, SequenceNumbersRunModulo16) {

@@ -2,6 +2,7 @@
 // pseudo-terminal: every page's reads and writes, the write frames the
 // instrument receives, the result messages, the input checks that send
 // nothing, the pending operations, and the records on their own.
+#include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -80,6 +81,14 @@ TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
   EXPECT_TRUE(ParseCalibration(" 2.5 ", f));
   EXPECT_EQ(f, 2.5f);
   for (const char* bad : {"2.5x", "", "abc", "1e300", "nan"}) EXPECT_FALSE(ParseCalibration(bad, f)) << bad;
+  long long n = 0;
+  EXPECT_TRUE(ParseWholeNumber(" -5 ", n));
+  EXPECT_EQ(n, -5);
+  EXPECT_TRUE(ParseWholeNumber("+70000", n));
+  EXPECT_EQ(n, 70000);
+  for (const char* bad : {"", " ", "1e5", "+-5", "5x", "99999999999999999999"}) EXPECT_FALSE(ParseWholeNumber(bad, n)) << bad;
+  EXPECT_TRUE(IsNamingRule("AB+-#_0123"));
+  for (const char* bad : {"", "ab", "AB 1", "AB+-#_01234"}) EXPECT_FALSE(IsNamingRule(bad)) << bad;
   EXPECT_EQ(SettingsResultMessage(1, true), 49);
   EXPECT_EQ(SettingsResultMessage(1, false), 68);
   EXPECT_EQ(SettingsResultMessage(16, false), 83);
@@ -115,6 +124,31 @@ class SettingsDialog : public ::testing::Test {
     pty_ = std::make_unique<sim::PtySimulator>(device_);
     ASSERT_TRUE(pty_->Start());
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(3).c_str(), 1);
+  }
+  // The instrument on a new terminal behind a device path that stays the same.
+  void StartInstrumentBehindLink() {
+    if (pty_) pty_->Stop();
+    pty_ = std::make_unique<sim::PtySimulator>(device_);
+    ASSERT_TRUE(pty_->Start());
+    const fs::path link = dir_ / "tty-h476", fresh = dir_ / "tty-h476.new";
+    fs::remove(fresh);
+    fs::create_symlink(pty_->DevicePath(), fresh);
+    fs::rename(fresh, link);
+    ::setenv(plat::kSerialPortsVariable, ("3=" + link.string() + ",10C4:EA60").c_str(), 1);
+  }
+  // A click on a button, as the user makes it.
+  static void Click(plat::ControlHost& host, int id) { QTest::mouseClick(host.Item(id), Qt::LeftButton); }
+  // Reads every page that has a read, as its button does.
+  void ReadAllPages() {
+    CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
+    Click(info, 1049);
+    ASSERT_TRUE(WaitUntil([&] { return info.HasRead(); }));
+    const std::pair<CSettingsPage*, int> reads[] = {
+        {&dlg_->SystemParaPage(), 1035}, {&dlg_->ScanParaPage(), 1054}, {&dlg_->ServiceParaPage(), 1100}};
+    for (const auto& [page, button] : reads) {
+      Click(*page, button);
+      ASSERT_TRUE(WaitUntil([page = page] { return page->HasRead(); }));
+    }
   }
   void Open() {
     dlg_ = std::make_unique<CSystemConfigureDlg>(lang_);
@@ -214,6 +248,7 @@ TEST_F(SettingsDialog, ReadsShowTheInstrumentsValues) {
 TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
   StartInstrument();
   Open();
+  ReadAllPages();
   CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
   CSystemParaDlg& sys = dlg_->SystemParaPage();
   CScanParaDlg& scan = dlg_->ScanParaPage();
@@ -224,6 +259,7 @@ TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
     std::function<void()> press;
     Seen write;
     const char* message;
+    std::size_t messages = 1;  // the question before it, and the result
   };
   const Case cases[] = {
       {"instrument number", [&] { info.TypeText(1017, "7654321"); info.Click(1018); },
@@ -263,12 +299,12 @@ TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
       {"Bluetooth name", [&] { bt.TypeText(1067, ""); bt.Click(1007); }, Write(0x12, {0, 1, ' ', 0}), "修改蓝牙模块名称成功！"},
       {"Bluetooth PIN", [&] { bt.TypeText(1068, "1234"); bt.Click(1008); }, Write(0x12, {1, 4, '1', '2', '3', '4', 0}),
        "修改蓝牙模块PIN码成功！"},
-      {"defaults", [&] { dlg_->Click(kIdcRestoreDefaults); }, Seen{0x02, 0x02, {0}, true}, "恢复系统默认设置成功！"},
+      {"defaults", [&] { dlg_->Click(kIdcRestoreDefaults); }, Seen{0x02, 0x02, {0}, true}, "恢复系统默认设置成功！", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     device_.ClearLog();
-    Press(c.press);
+    Press(c.press, c.messages);
     EXPECT_EQ(Messages().back(), c.message);
     // the device information first: the write's block is made from it
     EXPECT_EQ(Requests(), (std::vector<Seen>{DeviceInfoRequest(), c.write}));
@@ -332,38 +368,123 @@ TEST_F(SettingsDialog, RefusedWritesAndTwoButtonsBeforeTheReply) {
   EXPECT_EQ(Requests(), std::vector<Seen>{DeviceInfoRequest()});
 }
 
+// Every field a write sends is checked against its range before anything
+// goes out; the message names the field and says its range.
 TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
   StartInstrument();
   Open();
+  ReadAllPages();
   CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
   CSystemParaDlg& sys = dlg_->SystemParaPage();
   CScanParaDlg& scan = dlg_->ScanParaPage();
   CServiceParaDlg& service = dlg_->ServiceParaPage();
+  const auto scanWith = [&](int id, const char* text) {
+    scan.TypeText(1086, "AB00000001");
+    scan.TypeText(1087, "10");
+    scan.TypeText(1089, "60");
+    scan.TypeText(1090, "20");
+    scan.TypeText(id, text);
+    Click(scan, 1091);
+  };
   const struct {
     const char* what;
     std::function<void()> press;
     const char* message;
+    CSettingsPage* page;
   } cases[] = {
-      {"backlight above 100", [&] { sys.TypeText(1024, "150"); sys.Click(1025); }, "请输入一个 0 至 100 之间的整数。"},
-      {"backlight above 255", [&] { sys.TypeText(1024, "300"); sys.Click(1025); }, "请输入一个 0 至 255 之间的整数。"},
-      {"backlight not typed", [&] { sys.TypeText(1024, ""); sys.Click(1025); }, "请输入一个 0 至 255 之间的整数。"},
-      {"minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "256"); sys.Click(1034); }, "请输入一个 0 至 255 之间的整数。"},
-      {"calibration", [&] { sys.TypeText(1037, "2.5x"); sys.Click(1038); }, "请输入一个数字。"},
-      {"main version", [&] { info.TypeText(1010, "300"); info.Click(1015); }, "请输入一个 0 至 255 之间的整数。"},
-      {"revision", [&] { info.TypeText(1010, "1"); info.TypeText(1014, "40000"); info.Click(1015); }, "请输入一个整数。"},
-      {"upper limit", [&] { scan.TypeText(1089, "abc"); scan.Click(1091); }, "请输入一个 0 至 255 之间的整数。"},
-      {"test areas", [&] { scan.TypeText(1089, "60"); scan.TypeText(1087, "-1"); scan.Click(1091); }, "请输入一个 0 至 255 之间的整数。"},
-      {"total impacts", [&] { service.TypeText(1047, "1e5"); service.Click(1048); }, "请输入一个整数。"},
+      {"instrument number empty", [&] { info.TypeText(1017, ""); Click(info, 1018); }, "仪器编号：请输入 1 至 7 个字符。", &info},
+      {"instrument number blank", [&] { info.TypeText(1017, "   "); Click(info, 1018); }, "仪器编号：请输入 1 至 7 个字符。", &info},
+      {"main version", [&] { info.TypeText(1010, "300"); Click(info, 1015); }, "主版本号：请输入一个 0 至 255 之间的整数。", &info},
+      {"revision past 16 bits", [&] { info.TypeText(1010, "1"); info.TypeText(1014, "70000"); Click(info, 1015); },
+       "修正版本号：请输入一个 -32768 至 32767 之间的整数。", &info},
+      {"backlight above 100", [&] { sys.TypeText(1024, "150"); Click(sys, 1025); }, "仪器背光亮度：请输入一个 0 至 100 之间的整数。", &sys},
+      {"backlight not typed", [&] { sys.TypeText(1024, ""); Click(sys, 1025); }, "仪器背光亮度：请输入一个 0 至 100 之间的整数。", &sys},
+      {"minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "256"); Click(sys, 1034); }, "定时关机：请输入一个 1 至 255 之间的整数。", &sys},
+      {"no minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "0"); Click(sys, 1034); }, "定时关机：请输入一个 1 至 255 之间的整数。", &sys},
+      {"calibration", [&] { sys.TypeText(1037, "2.5x"); Click(sys, 1038); }, "回弹校准值：请输入一个数字。", &sys},
+      {"naming rule", [&] { scanWith(1086, "ab"); }, "构件命名规则：请输入 1 至 10 个字符，只用 0-9、A-Z 和 + - # _。", &scan},
+      {"no naming rule", [&] { scanWith(1086, ""); }, "构件命名规则：请输入 1 至 10 个字符，只用 0-9、A-Z 和 + - # _。", &scan},
+      {"99 test areas", [&] { scanWith(1087, "99"); }, "测区数：请输入一个 1 至 40 之间的整数。", &scan},
+      {"no test area", [&] { scanWith(1087, "0"); }, "测区数：请输入一个 1 至 40 之间的整数。", &scan},
+      {"upper limit", [&] { scanWith(1089, "abc"); }, "上限值：请输入一个 0 至 255 之间的整数。", &scan},
+      {"upper below lower", [&] { scanWith(1089, "20"); scan.TypeText(1090, "60"); Click(scan, 1091); }, "上限值不能小于下限值。", &scan},
+      {"negative impacts", [&] { service.TypeText(1047, "-5"); Click(service, 1048); }, "总的弹击次数：请输入一个 0 至 4294967295 之间的整数。", &service},
+      {"impacts past 32 bits", [&] { service.TypeText(1047, "4294967296"); Click(service, 1048); }, "总的弹击次数：请输入一个 0 至 4294967295 之间的整数。", &service},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     device_.ClearLog();
+    dlg_->ShowPage(c.page->DialogId());
     Press(c.press);
     EXPECT_EQ(Messages().back(), c.message);
-    WaitUntil([] { return false; }, 100);
-    EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(dlg_->PendingOperations(), 0u);
   }
+  // Nothing went out: the next read is the first request the instrument sees.
+  device_.ClearLog();
+  Click(service, 1100);
+  ASSERT_TRUE(WaitUntil([&] { return !device_.Requests().empty(); }));
+  WaitUntil([] { return false; }, 50);
+  EXPECT_EQ(Requests(), (std::vector<Seen>{{0x04, 0x03, {0}, true}}));
+  // the limits themselves go through
+  scan.TypeText(1089, "20");
+  scan.TypeText(1090, "20");
+  scan.TypeText(1087, "40");
+  Press([&] { Click(scan, 1091); });
+  EXPECT_EQ(Messages().back(), "修改扫描参数成功！");
+  EXPECT_EQ(device_.ScanRecord()[11], 40);
+  service.TypeText(1047, "4294967295");
+  Press([&] { Click(service, 1048); });
+  EXPECT_EQ(Messages().back(), "修改总的弹击次数成功！");
+  EXPECT_EQ(Requests().back(), Write(0x0E, {0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+// A write from a page that has not read the instrument, and restoring the
+// defaults, ask first; No sends nothing.
+TEST_F(SettingsDialog, WritesThatReplaceTheInstrumentsValuesAskFirst) {
+  StartInstrument();
+  Open();
+  CScanParaDlg& scan = dlg_->ScanParaPage();
+  CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    const char* question;
+  } cases[] = {
+      {"unread scan page",
+       [&] {
+         dlg_->ShowPage(kIddScanPara);
+         scan.TypeText(1086, "AB");
+         scan.TypeText(1087, "12");
+         Click(scan, 1091);
+       },
+       "本页的参数还没有从仪器读取，写入将以本页显示的值替换仪器中的设置。是否仍要写入？"},
+      {"unread hardware version", [&] { dlg_->ShowPage(kIddDeviceInfo); Click(info, 1015); },
+       "本页的参数还没有从仪器读取，写入将以本页显示的值替换仪器中的设置。是否仍要写入？"},
+      {"defaults", [&] { Click(*dlg_, kIdcRestoreDefaults); }, "仪器的全部设置将恢复为出厂默认值。是否恢复？"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts_.Clear();
+    device_.ClearLog();
+    prompts_.QueueAnswer(plat::Answer::No);
+    c.press();
+    ASSERT_EQ(Messages(), std::vector<std::string>{c.question});
+    EXPECT_EQ(prompts_.Events().back().message.buttons, plat::Buttons::YesNo);
+    EXPECT_EQ(dlg_->PendingOperations(), 0u);
+    // Yes writes
+    prompts_.QueueAnswer(plat::Answer::Yes);
+    Press(c.press, 2);
+    EXPECT_EQ(Requests().size(), 2u);  // the device information, then the write: nothing before them
+    EXPECT_EQ(Requests().front(), DeviceInfoRequest());
+  }
+  EXPECT_EQ(device_.ScanRecord()[11], 10);  // the defaults came last
+  // once read, a page writes without a question
+  dlg_->ShowPage(kIddScanPara);
+  Click(scan, 1054);
+  ASSERT_TRUE(WaitUntil([&] { return scan.HasRead(); }));
+  prompts_.Clear();
+  Press([&] { Click(scan, 1091); });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"修改扫描参数成功！"});
 }
 
 TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
@@ -374,21 +495,27 @@ TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
   Open();
   dlg_->SetReplyWait(std::chrono::milliseconds(400));
   CSystemParaDlg& sys = dlg_->SystemParaPage();
-  sys.Click(1035);
-  dlg_->ServiceParaPage().Click(1100);
-  WaitUntil([] { return false; }, 300);
+  // a short record is no answer: the read is given up after the reply wait
+  for (const auto& [page, button] : {std::pair<CSettingsPage*, int>{&sys, 1035}, {&dlg_->ServiceParaPage(), 1100}}) {
+    prompts_.Clear();
+    Press([&, page = page, button = button] { Click(*page, button); });
+    EXPECT_EQ(Messages(), std::vector<std::string>{"仪器没有响应！"});
+    EXPECT_FALSE(page->HasRead());
+    EXPECT_EQ(dlg_->AwaitedReads(), 0u);
+  }
   EXPECT_EQ(device_.Requests().size(), 2u);
   EXPECT_EQ(sys.GetItemText(1037), "");
   EXPECT_EQ(dlg_->ServiceParaPage().GetItemText(1047), "0");
   // a short device information runs no write; the operation waits, then is given up
+  prompts_.Clear();
   sys.TypeText(1024, "40");
-  Press([&] { sys.Click(1025); });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"未连接仪器设备！"});
+  Press([&] { sys.Click(1025); }, 2);
+  EXPECT_EQ(Messages()[1], "仪器没有响应！");
   EXPECT_EQ(device_.Backlight(), 80);
   EXPECT_EQ(dlg_->PendingOperations(), 0u);
   // the right length again: the next write goes through alone
   device_.SetFaults({});
-  Press([&] { sys.Click(1025); });
+  Press([&] { sys.Click(1025); }, 2);
   EXPECT_EQ(Messages().back(), "修改背光亮度成功！");
   EXPECT_EQ(device_.Backlight(), 40);
 
@@ -398,8 +525,8 @@ TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
   ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
   prompts_.Clear();
   Open();
-  Press([&] { dlg_->Click(kIdcRestoreDefaults); });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"未连接仪器设备！"});
+  Press([&] { dlg_->Click(kIdcRestoreDefaults); }, 2);
+  EXPECT_EQ(Messages()[1], "未连接仪器设备！");
   EXPECT_EQ(dlg_->PendingOperations(), 0u);
 }
 
@@ -422,4 +549,57 @@ TEST_F(SettingsDialog, OpenedFromDunmereWithThePortToItself) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(prompts_.Unexpected().empty());
   EXPECT_FALSE(dunmere.Link()->IsPortOpen());
+}
+
+// The instrument is pulled and plugged back in while the dialog is open
+// (Dunmere's window behind it): the dialog drops what waited with
+// "设备连接断开！", and its next request reaches the instrument again.
+TEST_F(SettingsDialog, TheDialogFollowsItsPort) {
+  StartInstrumentBehindLink();
+  CDunmereDlg dunmere(lang_);
+  dunmere.SetPortWatchPeriod(std::chrono::milliseconds(40));
+  dunmere.SetSettingsRunner([&](QWidget* parent) {
+    CSystemConfigureDlg dlg(lang_, parent);
+    dlg.SetPortWatchPeriod(std::chrono::milliseconds(40));
+    dlg.DoModal();
+  });
+  dunmere.Create();
+  ASSERT_TRUE(dunmere.Link()->IsPortOpen());
+  bool done = false;
+  prompts_.QueueDialog(kIddSystemConfig, [&](plat::Dialog& d) {
+    auto& settings = static_cast<CSystemConfigureDlg&>(d);
+    CDeviceInfoDlg& info = settings.DeviceInfoPage();
+    Click(info, 1049);
+    ASSERT_TRUE(WaitUntil([&] { return info.GetItemText(1017) == "1234567"; }));
+    ASSERT_TRUE(settings.Link()->IsPortOpen());
+
+    // pulled while a request waits for its answer
+    sim::H476Faults silent;
+    silent.silent = true;
+    device_.SetFaults(silent);
+    Click(info, 1049);
+    ASSERT_TRUE(WaitUntil([&] { return !device_.Requests().empty() && device_.Requests().size() >= 2; }));
+    pty_->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return Messages() == std::vector<std::string>{"设备连接断开！"}; }))
+        << ::testing::PrintToString(Messages());
+    EXPECT_FALSE(settings.Link()->IsPortOpen());
+    EXPECT_EQ(settings.PendingOperations(), 0u);
+    EXPECT_FALSE(info.HasRead());
+
+    // back on the same device path: the next request finds it
+    device_.SetFaults({});
+    device_.SetInstrumentNumber("K77654321");
+    StartInstrumentBehindLink();
+    dunmere.OnDeviceChange(true, "COM3");  // the window behind is told of the port too
+    Click(info, 1049);
+    ASSERT_TRUE(WaitUntil([&] { return info.GetItemText(1017) == "7654321"; })) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(settings.Link()->IsPortOpen());
+    EXPECT_FALSE(dunmere.Link()->IsPortOpen());  // the port is the dialog's while it runs
+    EXPECT_EQ(Messages().size(), 1u);
+    settings.Click(plat::kIdCancel);
+    done = true;
+  });
+  dunmere.OnSystemConfig();
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(prompts_.Unexpected().empty());
 }
