@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "CalcFixtures.h"
 #include "CompListView.h"
 #include "DefaultSetInfo.h"
 #include "Fixtures.h"
@@ -317,6 +318,26 @@ TEST_F(PanesTest, TypedReadingsReplaceTheOldOnesAndNothingIsCutWithoutAWord) {
   TypeIntoGrid(1, 17, "12.5");
   EXPECT_EQ(after.m_Readings[15], 0);
   EXPECT_FLOAT_EQ(after.m_Carbonation, 12.5f);
+}
+
+// A table curve with a single strength row cannot convert readings: opening
+// and every edit say so, and the results stay as they were.
+TEST_F(PanesTest, ACurveWithoutTwoStrengthRowsIsRefusedWithAMessage) {
+  CRebCurve curve = LinearCurve("一行曲线");
+  curve.m_Strength.Build(CarbonationKeys(), 1, 20, 0);
+  curve.Store(folder_ + "/Tools/one-row.cve");
+  CHTFile f = Project(1, 3);
+  plat::SetFieldUtf8(f.m_Header.m_CurveName, "一行曲线");
+  f.m_Header.m_CurveKind = 0;
+  f.m_Components[0].m_Areas[1].m_AreaStrength = 33.3f;
+  const std::string message = "强度曲线“一行曲线”的强度换算表不足两行，不能计算强度！";
+  CReboundDoc& doc = Open(f);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{message});
+  TypeIntoGrid(2, 1, "45");
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{message, message}));
+  const TestAreaData& a = doc.m_File.m_Components[0].m_Areas[1];
+  EXPECT_EQ(a.m_Readings[0], 45);  // what was typed is kept
+  EXPECT_FLOAT_EQ(a.m_AreaStrength, 33.3f);
 }
 
 TEST_F(PanesTest, RefillsSelectTheCurrentRowAndKeepTheCellBeingEdited) {
