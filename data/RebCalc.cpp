@@ -8,6 +8,7 @@
 
 #include "RebCalcRules.h"
 #include "RebCurve.h"
+#include "text/GbkText.h"
 
 namespace calc {
 namespace {
@@ -106,6 +107,21 @@ float HarbourCountFactor(std::int16_t count) {
 
 std::vector<TestAreaData>& CRebCurve::Areas(int list) { return list == 1 ? m_Comp->m_OrigAreas : m_Comp->m_Areas; }
 
+std::string CRebCurve::CalcRefusal() const {
+  if (m_UseFormula) return {};
+  const std::size_t cols = m_Strength.m_Cols > 0 ? static_cast<std::size_t>(m_Strength.m_Cols) : 0;
+  const std::size_t rows = cols > 0 ? std::min<std::size_t>(m_Strength.m_Rows > 0 ? m_Strength.m_Rows : 0,
+                                                            m_Strength.Data().size() / cols)
+                                    : 0;
+  if (rows >= 2) return {};
+  return "强度曲线“" + plat::GetFieldUtf8(m_Name) + "”的强度换算表不足两行，不能计算强度！";
+}
+
+void CRebCurve::CheckCalculable() const {
+  const std::string refusal = CalcRefusal();
+  if (!refusal.empty()) throw CurveCalcError(refusal);
+}
+
 bool CRebCurve::FactorCorrection() const {
   return calc::RulesOf(CurveId()).factor && m_File && m_File->m_Header.m_UseAmount == 0;
 }
@@ -114,6 +130,7 @@ bool CRebCurve::FactorCorrection() const {
 
 void CRebCurve::CalcComponent(int index) try {
   if (!m_File || index < 0 || index >= m_File->CompCount()) return;
+  CheckCalculable();
   m_CompIndex = index;
   m_Comp = &m_File->m_Components[index];
   AreaCarbonation(0);
@@ -424,6 +441,7 @@ void CRebCurve::Qualify(CompData& c) const {
 
 void CRebCurve::CalcAll() try {
   if (!m_File) return;
+  CheckCalculable();
   CommonInfo& h = m_File->m_Header;
   h.SetStrengthRange();
   for (int k = 0; k < m_File->CompCount(); ++k) CalcComponent(k);

@@ -22,6 +22,7 @@ void Show(const char* text) { plat::ShowMessage(text, plat::Buttons::Ok, plat::I
 
 void CRebCurve::CalcBatch() try {
   if (!m_File) return;
+  CheckCalculable();
   CommonInfo& h = m_File->m_Header;
   // the exclusions of an earlier evaluation do not carry over
   for (CompData& c : m_File->m_Components) c.m_BatchExcluded = 0;

@@ -4,6 +4,7 @@
 // components, the correction by cores and the batch evaluation.
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ class CurveFormatError : public DataFormatError {
 
  private:
   std::string detail_;
+};
+
+// A curve the calculation cannot compute with. what() is the user's message
+// (UTF-8); nothing was computed or changed.
+class CurveCalcError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // A two-dimensional table: column 0 of each row is the row's x, columns 1 and
@@ -113,8 +121,14 @@ class CRebCurve {
   float PumpedCorrection(float strength, float carbonation) const;
 
   // ---- test areas (CalcComponent, CalcAll and CalcBatch end the program with
-  // exit code 1 when memory for a working buffer cannot be had)
+  // exit code 1 when memory for a working buffer cannot be had; they throw
+  // CurveCalcError, before they change anything, for a curve that CalcRefusal
+  // refuses)
   void SetFile(CHTFile* file) { m_File = file; }
+  // Why the calculation cannot compute with this curve (UTF-8), empty when it
+  // can: a table curve (no formula) converts readings by interpolating between
+  // the rows of its strength table and needs at least two of them.
+  std::string CalcRefusal() const;
   // Makes component `index` current and converts its test areas (and the original ones).
   void CalcComponent(int index);
   // list 0: the current test areas, 1: the original ones.
@@ -151,6 +165,8 @@ class CRebCurve {
  private:
   bool FactorCorrection() const;  // this curve corrects by the header's factor
   void RangeCheck(CompData& c) const;
+  // Throws CurveCalcError with CalcRefusal's message when there is one.
+  void CheckCalculable() const;
   void Qualify(CompData& c) const;
   // curve id and region index of the name and region they were found for
   mutable char idName_[20] = {};

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a curve file. A refused file must leave the curve as
 // it was; an accepted one must store back to the bytes it was read from, and
-// must compute a small project without harm.
+// must compute a small project without harm, or refuse to compute it (fewer
+// than two strength rows) and leave it as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plat::ScopedMessageSink scope(&sink);
   CHTFile project = SmallProject(curve);
   curve.SetFile(&project);
-  curve.CalcBatch();
+  if (curve.CalcRefusal().empty()) {
+    curve.CalcBatch();
+    return 0;
+  }
+  // A curve the calculation refuses computes nothing: the project stays as it was.
+  auto bytes = [&project] {
+    project.m_WriteVersion = 3;
+    plat::ArchiveWriter w;
+    project.Serialize(w);
+    return w.Bytes();
+  };
+  const std::string untouched = bytes();
+  try {
+    curve.CalcBatch();
+    __builtin_trap();
+  } catch (const CurveCalcError&) {
+  }
+  if (bytes() != untouched || !sink.Texts().empty()) __builtin_trap();
   return 0;
 }

@@ -396,7 +396,12 @@ void CReboundDoc::OnCalcSingle() {
   if (m_bEditAllowed != 1) return;
   m_Curve.SetFile(&m_File);
   if (m_bUpdateViews) UpdateAllViews(nullptr);
-  m_Curve.CalcAll();
+  try {
+    m_Curve.CalcAll();
+  } catch (const CurveCalcError& e) {
+    plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);  // nothing was computed
+    return;
+  }
   if (m_bUpdateViews) UpdateAllViews(nullptr);
   SetModifiedFlag(true);
 }
@@ -405,7 +410,12 @@ void CReboundDoc::OnCalcBatch() {
   RequestEditPermission();
   if (m_bEditAllowed != 1) return;
   m_Curve.SetFile(&m_File);
-  m_Curve.CalcBatch();
+  try {
+    m_Curve.CalcBatch();
+  } catch (const CurveCalcError& e) {
+    plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);  // nothing was computed
+    return;
+  }
   UpdateAllViews(nullptr);
   SetModifiedFlag(true);
 }

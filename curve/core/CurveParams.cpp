@@ -91,8 +91,11 @@ std::string CheckCurveParams(const CurveParams& p) {
                           {p.pumping, "泵送修正表的数据不合理！"}};
   for (const Group& g : groups) {
     bool fits = RangeFits(g.range) && (p.viewOnly == 1 || RowsFit(g.range));
-    if (&g.range == &p.strength)
+    if (&g.range == &p.strength) {
       fits = fits && p.carbonationColumns >= 1 && (p.viewOnly == 1 || p.carbonationColumns <= kMaxCarbonationColumns);
+      // A table curve converts by interpolating between strength rows: it needs two.
+      if (p.viewOnly != 1 && p.useFormula != 1) fits = fits && RangeRowCount(g.range) >= 2;
+    }
     if (!fits) return g.message;
   }
   return {};

@@ -41,7 +41,8 @@ long long RangeRowCount(const TableRange& range);
 // max < min, max - min < step or step < 0 (a value that is not a number
 // fails), the strength group also with fewer than 1 carbonation column.
 // Unless viewOnly (the tables are not built then), the strength group fails
-// with more than kMaxCarbonationColumns, and a group fails when its rows
+// with more than kMaxCarbonationColumns, and, with tables chosen, with fewer
+// than two rows (a step of 0 included); and a group fails when its rows
 // cannot be counted (RangeRowCount -1) or its last key would pass its max.
 std::string CheckCurveParams(const CurveParams& p);
 

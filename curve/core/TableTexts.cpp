@@ -14,5 +14,7 @@ std::string CellText(float value) { return plat::Format("%.1f", static_cast<doub
 
 std::string FocusRowText(int table, int row) {
   static const char* const kTables[4] = {"强度换算表", "角度修正表", "测试面修正表", "泵送修正表"};
-  return plat::Format("当前焦点在%s  第%d行", kTables[table >= 0 && table < 4 ? table : 0], row + 1);
+  const char* name = kTables[table >= 0 && table < 4 ? table : 0];
+  if (row < 0) return plat::Format("当前焦点在%s", name);
+  return plat::Format("当前焦点在%s  第%d行", name, row + 1);
 }

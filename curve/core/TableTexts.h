@@ -12,5 +12,6 @@
 std::string HeaderCellText(const CRebTable& t, int table, int col);
 // A table value: "%.1f".
 std::string CellText(float value);
-// "当前焦点在强度换算表  第%d行" and the like, with row + 1.
+// "当前焦点在强度换算表  第%d行" and the like, with row + 1; only the
+// table ("当前焦点在强度换算表") when no row of it was touched (row < 0).
 std::string FocusRowText(int table, int row);

@@ -16,6 +16,13 @@ template <class V> bool Shows(const CSwitchSplitterWnd* s, int row) {
   return s && dynamic_cast<V*>(s->GetPaneView(row)) != nullptr;
 }
 
+// The view takes the commands and the focus; its table becomes the active one.
+void Activate(plat::FrameWindow& frame, plat::View* v) {
+  frame.SetActiveView(v);
+  if (auto* t = dynamic_cast<CRebTableView*>(v)) t->Activate();
+  if (v->Widget()) v->Widget()->setFocus();
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(plat::Application& app) : plat::FrameWindow(app) {
@@ -72,10 +79,7 @@ void CMainFrame::ShowTable(int table, int row, int place) {
   if (!m_pSplitter) return;
   m_pSplitter->ShowView(row, place);
   // The view shown takes the commands of the row it replaced.
-  if (plat::View* v = m_pSplitter->GetPaneView(row)) {
-    SetActiveView(v);
-    if (v->Widget()) v->Widget()->setFocus();
-  }
+  if (plat::View* v = m_pSplitter->GetPaneView(row)) Activate(*this, v);
 }
 
 void CMainFrame::OnViewStrengthTable() { ShowTable(0, 0, m_nStrengthView); }
@@ -88,9 +92,7 @@ void CMainFrame::ActivateNextPane(int step) {
   plat::View* views[2] = {m_pSplitter->GetPaneView(0), m_pSplitter->GetPaneView(1)};
   const int at = GetActiveView() == views[1] ? 1 : 0;
   plat::View* next = views[(at + step + 2) % 2];
-  if (!next) return;
-  SetActiveView(next);
-  if (next->Widget()) next->Widget()->setFocus();
+  if (next) Activate(*this, next);
 }
 
 void CMainFrame::SetFocusText(const std::string& text) {

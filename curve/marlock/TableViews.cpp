@@ -1,7 +1,9 @@
 #include "TableViews.h"
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "MainFrame.h"
 #include "MarlockDoc.h"
@@ -18,6 +20,21 @@ constexpr int kGridId = 100;
 constexpr unsigned kCellFormat =
     plat::gridfmt::Center | plat::gridfmt::VCenter | plat::gridfmt::SingleLine | plat::gridfmt::EndEllipsis;
 const QColor kFixedColour(225, 225, 225);
+
+// Calls back when the watched widget gets the keyboard focus.
+class FocusWatch : public QObject {
+ public:
+  FocusWatch(QObject* parent, std::function<void()> onFocus) : QObject(parent), onFocus_(std::move(onFocus)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) onFocus_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onFocus_;
+};
 
 }  // namespace
 
@@ -57,7 +74,11 @@ void CRebTableView::OnUpdate(plat::View*, long, void*) {
                        OnGridNotify({plat::GridEvent::Click, now.row() + grid_->GetFixedRowCount(),
                                      now.column() + grid_->GetFixedColumnCount(), {}});
                      });
+    // The table whose grid has the focus is the one the status bar names
+    // and the row commands act in.
+    grid_->installEventFilter(new FocusWatch(grid_, [this] { Activate(); }));
     pane_->layout()->addWidget(grid_);
+    pane_->setFocusProxy(grid_);
   }
   FillGrid();
 }
@@ -74,6 +95,7 @@ void CRebTableView::FillGrid() {
     return;
   }
   for (int c = 0; c < cols; ++c) {
+    if (c > 0) g.SetColumnInput(c, plat::GridInput::Number());
     g.SetItemText(0, c, HeaderCellText(t, m_nTable, c));
     g.SetItemFormat(0, c, kCellFormat);
     g.SetItemBkColour(0, c, kFixedColour);
@@ -99,10 +121,7 @@ void CRebTableView::OnGridNotify(const plat::GridNotification& n) {
   m_nFocusRow = n.row - 1;
   ShowFocusRow();
   // Only a finished edit writes the cell; the grid keeps the typed text.
-  if (n.code == plat::GridEvent::EndEdit && grid_->IsCellEditing(n.row, n.col)) {
-    StoreCellValue(n.row - 1, n.col, n.text);
-    d->SetModifiedFlag(true);
-  }
+  if (n.code == plat::GridEvent::EndEdit && grid_->IsCellEditing(n.row, n.col)) StoreCellValue(n.row - 1, n.col, n.text);
   grid_->viewport()->update();
 }
 
@@ -111,14 +130,28 @@ void CRebTableView::StoreCellValue(int row, int col, const std::string& text) {
   if (!d) return;
   CRebTable& t = d->Table(m_nTable);
   if (row < 0 || row >= t.m_Rows || col < 0 || col >= t.m_Cols) return;
+  // The grid ends an edit only with a number that fits; nothing else is taken as 0.
+  const plat::GridInput& input = grid_->GetColumnInput(col);
+  if (!input.Accepts(QString::fromStdString(text))) {
+    plat::MessageBox(input.RefusalText().toStdString(), plat::Buttons::Ok, plat::Icon::Warning);
+    return;
+  }
   t.Row(row)[col] = static_cast<float>(plat::ParseDouble(text));
+  d->SetModifiedFlag(true);
 }
 
 void CRebTableView::ShowFocusRow() {
   plat::Application* app = plat::Application::Instance();
   auto* frame = app ? dynamic_cast<CMainFrame*>(app->GetFrame()) : nullptr;
   const CMarlockDoc* d = Doc();
-  if (frame && d) frame->SetFocusText(FocusRowText(d->m_nActiveTable, m_nFocusRow));
+  if (frame && d && d->m_nHasData == 1) frame->SetFocusText(FocusRowText(m_nTable, m_nFocusRow));
+}
+
+void CRebTableView::Activate() {
+  CMarlockDoc* d = Doc();
+  if (!d) return;
+  d->m_nActiveTable = m_nTable;
+  ShowFocusRow();
 }
 
 void CRebTableView::CommitEdit() {

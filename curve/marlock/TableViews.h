@@ -1,7 +1,8 @@
 // The four table views of a curve: each shows one table of the document's
 // curve in an editable grid (header row and key column fixed), writes typed
-// values back, reports the row of the cell last touched in the status bar and
-// carries the insert, add and delete row commands.
+// numbers back, reports the table that has the focus and the row of its cell
+// last touched in the status bar and carries the insert, add and delete row
+// commands, which act in that table.
 #pragma once
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,10 @@ class CRebTableView : public plat::View {
 
   // Ends an edit in progress in the grid as leaving the cell does (the value is stored).
   void CommitEdit();
+  // This view's table becomes the active one (the row commands act in it) and
+  // the status bar names it with the view's focus row; done whenever the
+  // view's grid gets the focus.
+  void Activate();
 
   void OnInsertRow();
   void OnAddRow();

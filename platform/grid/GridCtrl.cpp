@@ -10,13 +10,74 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QValidator>
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <set>
 
 #include "grid/GridModel.h"
+#include "ui/Prompts.h"
 
 namespace plat {
 namespace {
+
+// The longest text a number cell's editor takes.
+constexpr int kMaxNumberText = 24;
+
+// Lets through what the column's cells take or can still become.
+class InputValidator : public QValidator {
+ public:
+  InputValidator(const GridInput& input, QObject* parent) : QValidator(parent), input_(input) {}
+  State validate(QString& text, int&) const override {
+    if (input_.Accepts(text)) return Acceptable;
+    return input_.MayBecome(text) ? Intermediate : Invalid;
+  }
+
+ private:
+  GridInput input_;
+};
+
+bool IsWord(const std::vector<QString>& words, const QString& text) {
+  for (const QString& w : words)
+    if (w == text) return true;
+  return false;
+}
+
+bool StartsWord(const std::vector<QString>& words, const QString& text) {
+  for (const QString& w : words)
+    if (w.startsWith(text)) return true;
+  return false;
+}
+
+bool AllDigits(const QString& text) {
+  for (QChar c : text)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// A whole number text, whatever its value.
+bool IsNumberText(const QString& text) {
+  static const QRegularExpression kNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  return text.size() <= kMaxNumberText && kNumber.match(text).hasMatch();
+}
+
+// A whole number text whose value a float can hold.
+bool IsFloatText(const QString& text) {
+  if (!IsNumberText(text)) return false;
+  bool ok = false;
+  const double v = text.toDouble(&ok);  // C locale
+  return ok && std::isfinite(v) && std::fabs(v) <= FLT_MAX;
+}
+
+// The start of a number text: what typing on may complete.
+bool IsNumberStart(const QString& text) {
+  static const QRegularExpression kStart(
+      QStringLiteral("^[+-]?(\\d+\\.?\\d*([eE][+-]?\\d*)?|\\.(\\d+([eE][+-]?\\d*)?)?)?$"));
+  return text.size() <= kMaxNumberText && kStart.match(text).hasMatch();
+}
 
 // In-place editors: a frameless line edit that takes the cell's text once,
 // when it opens, so that a refill of the grid never replaces what is typed.
@@ -69,6 +130,45 @@ bool IsArrow(int key) {
 }
 
 }  // namespace
+
+GridInput GridInput::Digits(int maxDigits, std::vector<QString> words, QString message) {
+  GridInput in;
+  in.kind = Kind::Digits;
+  in.maxDigits = maxDigits;
+  in.words = std::move(words);
+  in.message = std::move(message);
+  return in;
+}
+
+GridInput GridInput::Number(std::vector<QString> words, QString message) {
+  GridInput in;
+  in.kind = Kind::Number;
+  in.words = std::move(words);
+  in.message = std::move(message);
+  return in;
+}
+
+bool GridInput::Accepts(const QString& text) const {
+  switch (kind) {
+    case Kind::Text: return true;
+    case Kind::Digits: return (text.size() <= maxDigits && AllDigits(text)) || IsWord(words, text);
+    case Kind::Number: return IsFloatText(text) || IsWord(words, text);
+  }
+  return false;
+}
+
+bool GridInput::MayBecome(const QString& text) const {
+  if (Accepts(text) || StartsWord(words, text)) return true;
+  if (kind != Kind::Number || !IsNumberStart(text)) return false;
+  // A whole number that a float cannot hold stays refused.
+  return !IsNumberText(text);
+}
+
+QString GridInput::RefusalText() const {
+  if (!message.isEmpty()) return message;
+  if (kind == Kind::Digits) return QStringLiteral("只能输入不超过%1位的整数！").arg(maxDigits);
+  return QStringLiteral("只能输入数字！");
+}
 
 bool IsGridNavigationKey(int key) {
   switch (key) {
@@ -230,11 +330,17 @@ void GridCtrl::AutoSizeColumns() {
     width = std::max(width, style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width());
   }
   h->setFixedWidth(width);
+  // The cells start where the fixed column now ends, not where it ended before.
+  updateGeometries();
 }
 
 void GridCtrl::SetColumnWidth(int col, int width) {
-  if (col < model_->FixedCols()) verticalHeader()->setFixedWidth(width);
-  else setColumnWidth(col - model_->FixedCols(), width);
+  if (col < model_->FixedCols()) {
+    verticalHeader()->setFixedWidth(width);
+    updateGeometries();
+  } else {
+    setColumnWidth(col - model_->FixedCols(), width);
+  }
 }
 
 int GridCtrl::GetColumnWidth(int col) const {
@@ -254,6 +360,38 @@ void GridCtrl::SetRowHeight(int row, int height) {
 int GridCtrl::GetRowHeight(int row) const {
   if (row < model_->FixedRows()) return horizontalHeader()->isVisible() ? horizontalHeader()->height() : horizontalHeader()->sizeHint().height();
   return rowHeight(row - model_->FixedRows());
+}
+
+// ---------------------------------------------------------------- what cells take
+
+void GridCtrl::SetColumnInput(int col, const GridInput& input) {
+  if (input.kind == GridInput::Kind::Text) inputs_.erase(col);
+  else inputs_[col] = input;
+}
+
+const GridInput& GridCtrl::GetColumnInput(int col) const {
+  static const GridInput kAnyText;
+  auto it = inputs_.find(col);
+  return it == inputs_.end() ? kAnyText : it->second;
+}
+
+void GridCtrl::ShowRefusal(const QString& message) { MessageBox(message.toStdString(), Buttons::Ok, Icon::Warning); }
+
+void GridCtrl::OnEditorRefused() {
+  QLineEdit* ed = editor_;
+  if (!ed) return;
+  const CellId cell = editCell_;
+  const QString why = GetColumnInput(cell.col).RefusalText();
+  QApplication::beep();
+  QToolTip::showText(ed->mapToGlobal(QPoint(0, ed->height())), why, ed);
+  emit inputRefused(cell.row, cell.col, why);
+}
+
+void GridCtrl::FitColumnTo(int row, int col) {
+  const QModelIndex i = model_->IndexOf(row, col);
+  if (!i.isValid()) return;
+  const int need = sizeHintForIndex(i).width() + (showGrid() ? 1 : 0);
+  if (need > columnWidth(i.column())) setColumnWidth(i.column(), need);
 }
 
 // ---------------------------------------------------------------- focus and selection
@@ -312,17 +450,20 @@ void GridCtrl::EditCell(int row, int col, int key, const QString& typed) {
   editCell_ = {row, col};
   // After the delegate's filter, so that this one sees the keys first.
   ed->installEventFilter(this);
-  if (key == 0) {
-    ed->deselect();
-    ed->end(false);
-  } else if (key == Qt::Key_Backspace) {
+  const GridInput& input = GetColumnInput(col);
+  if (input.kind != GridInput::Kind::Text) {
+    ed->setValidator(new InputValidator(input, ed));
+    connect(ed, &QLineEdit::inputRejected, this, &GridCtrl::OnEditorRefused);
+  }
+  if (key == Qt::Key_Backspace) {
     ed->end(false);
     ed->backspace();
-  } else if (IsGridNavigationKey(key) || key == Qt::Key_Space) {
+  } else if (key == 0 || IsGridNavigationKey(key) || key == Qt::Key_Space) {
     ed->selectAll();
   } else {
-    ed->setText(typed);
-    ed->end(false);
+    // Through the editor's check: a key the cell cannot take leaves the text selected.
+    ed->selectAll();
+    ed->insert(typed);
   }
   ed->setFocus();
 }
@@ -351,6 +492,12 @@ void GridCtrl::FinishEdit(int key, bool store) {
   closing_ = false;
   if (!store) return;
   QPointer<GridCtrl> self(this);
+  const GridInput input = GetColumnInput(cell.col);
+  if (!input.Accepts(text)) {
+    emit inputRefused(cell.row, cell.col, input.RefusalText());
+    if (self) ShowRefusal(input.RefusalText());
+    return;
+  }
   EmitEndEdit(cell.row, cell.col, text);
   if (!self || key == 0) return;
   if (MoveByKey(key)) {
@@ -364,7 +511,9 @@ void GridCtrl::EmitEndEdit(int row, int col, const QString& text) {
   endingCell_ = {row, col};
   QPointer<GridCtrl> self(this);
   emit notify({GridEvent::EndEdit, row, col, text.toStdString()});
-  if (self) endingCell_ = {};
+  if (!self) return;
+  endingCell_ = {};
+  FitColumnTo(row, col);
 }
 
 void GridCtrl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -495,13 +644,10 @@ void GridCtrl::Copy() {
 
 void GridCtrl::Cut() {
   Copy();
-  QPointer<GridCtrl> self(this);
-  std::vector<CellId> cells;
-  for (const QModelIndex& i : selectionModel()->selectedIndexes()) cells.push_back({model_->RowOf(i), model_->ColOf(i)});
-  for (const CellId& c : cells) {
-    if (!self) return;
-    if (IsCellEditable(c.row, c.col)) EmitEndEdit(c.row, c.col, QString());
-  }
+  std::vector<std::pair<CellId, QString>> texts;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes())
+    texts.push_back({{model_->RowOf(i), model_->ColOf(i)}, QString()});
+  StoreTexts(texts);
 }
 
 void GridCtrl::Paste() {
@@ -515,14 +661,29 @@ void GridCtrl::PasteText(int row, int col, const QString& text) {
   t.remove('\r');
   if (t.endsWith('\n')) t.chop(1);
   const QStringList lines = t.split('\n');
-  QPointer<GridCtrl> self(this);
+  std::vector<std::pair<CellId, QString>> texts;
   for (int i = 0; i < lines.size(); ++i) {
     const QStringList cells = lines[i].split('\t');
-    for (int j = 0; j < cells.size(); ++j) {
-      if (!self) return;
-      if (IsCellEditable(row + i, col + j)) EmitEndEdit(row + i, col + j, cells[j]);
-    }
+    for (int j = 0; j < cells.size(); ++j) texts.push_back({{row + i, col + j}, cells[j]});
   }
+  StoreTexts(texts);
+}
+
+void GridCtrl::StoreTexts(const std::vector<std::pair<CellId, QString>>& texts) {
+  QPointer<GridCtrl> self(this);
+  QString refusal;
+  for (const auto& [c, text] : texts) {
+    if (!self) return;
+    if (!IsCellEditable(c.row, c.col)) continue;
+    const GridInput input = GetColumnInput(c.col);
+    if (input.Accepts(text)) {
+      EmitEndEdit(c.row, c.col, text);
+      continue;
+    }
+    if (refusal.isEmpty()) refusal = input.RefusalText();
+    emit inputRefused(c.row, c.col, input.RefusalText());
+  }
+  if (self && !refusal.isEmpty()) ShowRefusal(refusal);
 }
 
 }  // namespace plat

@@ -6,10 +6,18 @@
 //
 // Rows and columns are numbered over the whole grid: row 0 and column 0 are
 // the fixed ones when the grid has them.
+//
+// Each column can say what its cells take (GridInput): the editor lets only
+// such text be typed and says so beside itself when it refuses a key, and an
+// edit, paste or drop that would leave a text the cell does not take is
+// refused with a message box; the cell keeps its old text and no edit is
+// reported for it.
 #pragma once
 #include <QColor>
 #include <QPointer>
+#include <QString>
 #include <QTableView>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +60,31 @@ struct GridNotification {
   int row = -1;
   int col = -1;
   std::string text;  // UTF-8; EndEdit: the text the cell now holds
+};
+
+// What the cells of a column take.
+struct GridInput {
+  enum class Kind {
+    Text,    // any text
+    Digits,  // at most maxDigits decimal digits (none: the cell is emptied)
+    Number,  // a decimal number ("-1.5", "2.", ".5", "1e3") that fits a float
+  };
+  Kind kind = Kind::Text;
+  int maxDigits = 9;
+  // Further texts taken as they are, such as "--" for a value not measured.
+  std::vector<QString> words;
+  // Why a text was refused (shown to the user); empty: a default text.
+  QString message;
+
+  static GridInput Digits(int maxDigits, std::vector<QString> words = {}, QString message = {});
+  static GridInput Number(std::vector<QString> words = {}, QString message = {});
+
+  // The text is one the cell takes.
+  bool Accepts(const QString& text) const;
+  // The text is one the cell takes or can become one by typing on (what
+  // the editor lets through).
+  bool MayBecome(const QString& text) const;
+  QString RefusalText() const;
 };
 
 class GridCtrl : public QTableView {
@@ -102,6 +135,10 @@ class GridCtrl : public QTableView {
   void SetRowHeight(int row, int height);
   int GetRowHeight(int row) const;
 
+  // ---- what the cells of a column take (kept through refills; Text by default)
+  void SetColumnInput(int col, const GridInput& input);
+  const GridInput& GetColumnInput(int col) const;
+
   // ---- focus and selection
   CellId GetFocusCell() const;
   void SetFocusCell(int row, int col);
@@ -112,22 +149,26 @@ class GridCtrl : public QTableView {
   void SetSelectedRange(int row1, int col1, int row2, int col2);
 
   // ---- in-place editing
-  // Starts editing a cell. key 0: started by the mouse (caret at the end);
-  // Qt::Key_Backspace: caret at the end, last character deleted; a
-  // navigation key: the whole text selected; any other key with `typed`: the
-  // text replaced by what was typed.
+  // Starts editing a cell. key 0 (started by the mouse), a navigation key or
+  // Space: the whole text selected, so that typing replaces it;
+  // Qt::Key_Backspace: caret at the end, last character deleted; any other
+  // key with `typed`: the text replaced by what was typed (when the column
+  // takes it; otherwise the whole text is selected and the key refused).
   void EditCell(int row, int col, int key = 0, const QString& typed = {});
   bool IsEditing() const { return editor_ != nullptr; }
   CellId GetEditingCell() const;
   // True for the cell that is being edited, and while its end is reported.
   bool IsCellEditing(int row, int col) const;
   QLineEdit* Editor() const { return editor_; }
-  // Ends the edit as the key would (0: the focus just left it).
+  // Ends the edit as the key would (0: the focus just left it). A text the
+  // cell does not take is refused with a message: the cell keeps its text,
+  // no edit is reported and the focus does not move on.
   void EndEditing(int key = 0);
   void CancelEditing();
 
   // ---- clipboard: the selected block as tab-separated lines; pasting ends
-  // an edit in each editable cell it reaches.
+  // an edit in each editable cell it reaches that takes its text (cutting
+  // empties the cells that take an empty text); one message names a refusal.
   void Copy();
   void Cut();
   void Paste();
@@ -136,6 +177,8 @@ class GridCtrl : public QTableView {
 
  signals:
   void notify(const plat::GridNotification& n);
+  // A key typed into an editor, or a text for a cell, was refused.
+  void inputRefused(int row, int col, const QString& message);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -153,6 +196,14 @@ class GridCtrl : public QTableView {
   void MoveDownVisible();
   void SetCurrent(const QModelIndex& index);
   void EmitEndEdit(int row, int col, const QString& text);
+  // Ends an edit in each cell with its text where the cell takes it; one
+  // message for the cells that refused theirs.
+  void StoreTexts(const std::vector<std::pair<CellId, QString>>& texts);
+  // The editor refused a key: said beside it.
+  void OnEditorRefused();
+  // Widens a column whose cell text no longer fits.
+  void FitColumnTo(int row, int col);
+  void ShowRefusal(const QString& message);
 
   GridModel* model_;
   QPointer<QLineEdit> editor_;
@@ -164,6 +215,7 @@ class GridCtrl : public QTableView {
   bool pressOnFocus_ = false;
   // The release that ends a double-click is no click of its own.
   bool afterDoubleClick_ = false;
+  std::map<int, GridInput> inputs_;
 };
 
 // Keys that end an in-place edit and move on.

@@ -9,7 +9,6 @@
 #include "ViewResource.h"
 #include "ViewText.h"
 #include "text/CFormat.h"
-#include "text/GbkText.h"
 #include "ui/Frame.h"
 #include "ui/Prompts.h"
 
@@ -60,6 +59,14 @@ void CReboundView::OnUpdate(plat::View*, long, void*) {
     grid_ = new plat::GridCtrl;
     grid_->setObjectName(QStringLiteral("grid%1").arg(kReboundGridId));
     grid_->EnableDragAndDrop(true);
+    // What the editable cells take: a reading of at most two digits ("--" or
+    // nothing: no reading), a depth ("--": not measured), a core strength.
+    const plat::GridInput reading =
+        plat::GridInput::Digits(2, {QStringLiteral("--")}, QStringLiteral("回弹值只能是不超过两位的整数！"));
+    for (int c = 1; c <= 16; ++c) grid_->SetColumnInput(c, reading);
+    grid_->SetColumnInput(
+        17, plat::GridInput::Number({QStringLiteral("--")}, QStringLiteral("碳化深度只能是数字，未测量时为--！")));
+    grid_->SetColumnInput(24, plat::GridInput::Number({}, QStringLiteral("芯样强度只能是数字！")));
     QObject::connect(grid_, &plat::GridCtrl::notify, grid_,
                      [this](const plat::GridNotification& n) { OnGridNotify(n); });
     pane_->SetGrid(grid_);
@@ -116,10 +123,16 @@ void CReboundView::StoreCell(int row, int col, const std::string& text) {
   CReboundDoc* d = Doc();
   CompData* c = d ? d->CurrentComponent() : nullptr;
   if (!c || row < 1 || row > static_cast<int>(c->m_Areas.size())) return;
+  // The grid lets only what a cell takes end an edit; anything else is
+  // refused whole, never cut to fit.
+  const plat::GridInput& input = grid_->GetColumnInput(col);
+  if (!input.Accepts(QString::fromStdString(text))) {
+    plat::MessageBox(input.RefusalText().toStdString(), plat::Buttons::Ok, plat::Icon::Warning);
+    return;
+  }
   TestAreaData& a = c->m_Areas[row - 1];
   if (col >= 1 && col <= 16) {
-    const std::string t = plat::Utf8ToGbk(text);
-    a.m_Readings[col - 1] = static_cast<std::int16_t>(plat::ParseInt(t.substr(0, 2)));
+    a.m_Readings[col - 1] = static_cast<std::int16_t>(plat::ParseInt(text));  // "--" and "" give 0
   } else if (col == 17) {
     const float depth = text == "--" ? -1.0f : static_cast<float>(plat::ParseDouble(text));
     a.m_Carbonation = depth;

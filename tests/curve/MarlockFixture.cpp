@@ -73,6 +73,24 @@ void MarlockTest::Type(int table, int row, int col, const std::string& text) {
   g.EndEditing(0);
 }
 
+void MarlockTest::MouseClick(int table, int row, int col) {
+  Show(table);
+  plat::GridCtrl& g = *View(table).Grid();
+  const QModelIndex i = g.model()->index(row - 1, col - 1);
+  g.scrollTo(i);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(i).center());
+}
+
+void MarlockTest::ClickAndType(int table, int row, int col, const std::string& keys, int endKey) {
+  plat::GridCtrl& g = *View(table).Grid();
+  MouseClick(table, row, col);
+  if (!g.IsEditing()) MouseClick(table, row, col);
+  ASSERT_EQ(g.GetEditingCell(), (plat::CellId{row, col}));
+  QTest::keyClicks(g.Editor(), QString::fromStdString(keys));
+  QTest::keyClick(g.Editor(), static_cast<Qt::Key>(endKey));
+  g.CancelEditing();  // the edit an Enter went on to
+}
+
 void MarlockTest::NewCurve(const std::function<void(CCurveParamDlg&)>& change) {
   script_.QueueDialog(mdlg::CurveParams, [change](plat::Dialog& d) {
     auto& dlg = dynamic_cast<CCurveParamDlg&>(d);

@@ -41,6 +41,12 @@ class MarlockTest : public ::testing::Test {
   void Click(int table, int row, int col);
   // Types `text` into a cell as a user and leaves it.
   void Type(int table, int row, int col, const std::string& text);
+  // Clicks a data cell of a table's grid with the mouse until it is being
+  // edited (a click on the focus cell starts editing it), types `keys` as key
+  // events and ends with `endKey`.
+  void ClickAndType(int table, int row, int col, const std::string& keys, int endKey = Qt::Key_Return);
+  // Clicks a data cell with the mouse.
+  void MouseClick(int table, int row, int col);
 
   // New curve: the parameter dialog answered (after `change`) with OK.
   void NewCurve(const std::function<void(CCurveParamDlg&)>& change = {});

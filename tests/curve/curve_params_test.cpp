@@ -63,6 +63,11 @@ TEST(CurveParams, TheChecksInTheirOrder) {
       {"step equal to the span", [](CurveParams& p) { p.face.step = 30; }, ""},
       {"step 0 with min equal to max", [](CurveParams& p) { p.pumping = {20, 20, 0}; }, ""},
       {"formula: strength 0, 0, 0", [](CurveParams& p) { p.useFormula = 1, p.strength = {}; }, ""},
+      // a table curve without two strength rows has nothing to convert by
+      {"strength step 0", [](CurveParams& p) { p.strength.step = 0; }, strength},
+      {"strength 0, 0, 0 with tables", [](CurveParams& p) { p.strength = {}; }, strength},
+      {"strength step below 0.001", [](CurveParams& p) { p.strength.step = 0.0005f; }, strength},
+      {"two strength rows", [](CurveParams& p) { p.strength = {20, 20.1f, 0.1f}; }, ""},
       // a step that counts as 0 tenths would divide by zero
       {"step 0.04", [](CurveParams& p) { p.angle.step = 0.04f; }, angle},
       // 0.24 counts as 2 tenths: 151 rows would reach 56 on a table up to 50

@@ -42,11 +42,36 @@ TEST(CurveTool, NewCurveAndItsText) {
   WriteText(want, text);
   EXPECT_EQ(plat::ReadFileBytes(dir + "/new.txt"), text.Bytes());
 
-  // Parameters the dialog refuses are refused here with its message.
-  r = RunHtdtoolCommand("newcurve " + dir + "/bad.cve --carbonation 0");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("强度换算表的数据不合理！"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
+  // Parameters the dialog refuses are refused here with its message, and so
+  // are numbers a float cannot hold.
+  const struct {
+    const char* options;
+    const char* message;
+  } refused[] = {
+      {"--carbonation 0", "强度换算表的数据不合理！"},
+      {"--strength 20,50,0", "强度换算表的数据不合理！"},  // no strength rows
+      {"--strength 20,20,0", "强度换算表的数据不合理！"},
+      {"--formula nan,2,0.1", "--formula takes A,B,C"},
+      {"--formula 0.02,inf,0.1", "--formula takes A,B,C"},
+      {"--formula 1e39,2,0.1", "--formula takes A,B,C"},
+      {"--angle 20,50,-inf", "--angle takes MIN,MAX,STEP"},
+      {"--pumping 1e39,1e40,1", "--pumping takes MIN,MAX,STEP"},
+      {"--strength nan,50,1", "--strength takes MIN,MAX,STEP"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.options);
+    r = RunHtdtoolCommand("newcurve " + dir + "/bad.cve " + c.options);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
+  }
+  // A formula curve has no strength rows and needs none.
+  r = RunHtdtoolCommand("newcurve " + dir + "/formula.cve --formula 0.02,2,-0.03");
+  ASSERT_EQ(r.code, 0) << r.out;
+  CRebCurve formula;
+  formula.Load(dir + "/formula.cve");
+  EXPECT_EQ(formula.m_UseFormula, 1);
+  EXPECT_EQ(formula.m_Strength.m_Rows, 0);
 }
 
 TEST(CurveTool, ImportedText) {

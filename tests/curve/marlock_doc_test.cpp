@@ -99,14 +99,20 @@ TEST_F(MarlockDocTest, RefusedParametersKeepTheDialogOpen) {
     d.Click(plat::kIdOk);
     EXPECT_FALSE(d.IsEnded());
     d.TypeText(1019, "13");
+    d.TypeText(1015, "0");  // a strength table without rows
+    d.Click(plat::kIdOk);
+    EXPECT_FALSE(d.IsEnded());
+    d.TypeText(1015, "0.2");
     d.TypeText(1002, "0.04");  // no count of rows
     d.Click(plat::kIdOk);
     EXPECT_FALSE(d.IsEnded());
     d.TypeText(1002, "1");
     d.TypeText(1006, "专用曲线一二三四五六七八九十");  // cut to 19 bytes
   });
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"强度换算表的数据不合理！", "角度修正表的数据不合理！"}));
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"强度换算表的数据不合理！", "强度换算表的数据不合理！",
+                                                               "角度修正表的数据不合理！"}));
   EXPECT_EQ(Doc().m_nHasData, 1);
+  EXPECT_EQ(Doc().m_Curve.m_Strength.m_Rows, 151);
   EXPECT_EQ(plat::GetFieldUtf8(Doc().m_Curve.m_Name), "专用曲线一二三四五");
   EXPECT_EQ(Frame().windowTitle().toStdString(), "Marlock - 无标题");
 }

@@ -1,9 +1,12 @@
 // The table views: what the grids show, the focus row and its status text,
 // typed values written back, and the row commands.
 #include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
 
 #include "MarlockFixture.h"
 #include "TableEdit.h"
+#include "text/TextFile.h"
 
 namespace {
 
@@ -17,6 +20,21 @@ class MarlockViewsTest : public MarlockTest {
   }
   std::string Focus() { return Frame().FocusText(); }
   std::string Cell(int table, int row, int col) { return View(table).Grid()->GetItemText(row, col); }
+  // The grid of a table shows every text whole: its cells begin where the key
+  // column ends and each column is wider than its widest text.
+  void ExpectEveryValueShown(int table) {
+    SCOPED_TRACE(table);
+    plat::GridCtrl& g = *View(table).Grid();
+    ASSERT_TRUE(g.isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(g.viewport()->x(), g.verticalHeader()->geometry().right() + 1);
+    for (int c = 1; c < g.GetColumnCount(); ++c) {
+      int widest = g.horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromStdString(Cell(table, 0, c)));
+      for (int r = 1; r < g.GetRowCount(); ++r)
+        widest = std::max(widest, g.fontMetrics().horizontalAdvance(QString::fromStdString(Cell(table, r, c))));
+      EXPECT_GT(g.GetColumnWidth(c), widest) << "column " << c;
+    }
+  }
 };
 
 TEST_F(MarlockViewsTest, TheDefaultNewCurveInTheGrids) {
@@ -81,11 +99,112 @@ TEST_F(MarlockViewsTest, TypedValuesAreStored) {
   EXPECT_EQ(Cell(2, 3, 2), "12.345");  // as typed, until the next update
   Doc().UpdateAllViews(nullptr);
   EXPECT_EQ(Cell(2, 3, 2), "12.3");
-  Type(2, 3, 2, "abc");
-  EXPECT_EQ(Doc().m_Curve.m_Face.Row(2)[2], 0.0f);
+  Type(2, 3, 2, "abc");  // no number: refused, the value stays
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"只能输入数字！"});
+  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Face.Row(2)[2], 12.345f);
+  EXPECT_EQ(Cell(2, 3, 2), "12.3");
   Type(0, 151, 13, "-1.5e1");
   EXPECT_EQ(Doc().m_Curve.m_Strength.Row(150)[13], -15.0f);
   EXPECT_EQ(Focus(), "当前焦点在强度换算表  第151行");
+}
+
+// Typing into a cell started by a click replaces its value; what is no
+// number is refused, key by key beside the editor or with a message at the
+// end, and the cell keeps its value.
+TEST_F(MarlockViewsTest, TypedNumbersReplaceTheCellAndNothingElseIsTaken) {
+  const CRebTable& t = Doc().m_Curve.m_Strength;
+  plat::GridCtrl& g = *View(0).Grid();
+  QSignalSpy refused(&g, &plat::GridCtrl::inputRefused);
+  ClickAndType(0, 1, 1, "10.3");
+  EXPECT_FLOAT_EQ(t.Row(0)[1], 10.3f);
+  EXPECT_EQ(Cell(0, 1, 1), "10.3");
+  EXPECT_GT(g.GetColumnWidth(1), g.fontMetrics().horizontalAdvance(QStringLiteral("10.3")));  // shown whole
+
+  ClickAndType(0, 2, 1, "abc");
+  EXPECT_EQ(refused.count(), 3);
+  ClickAndType(0, 3, 1, "-");
+  EXPECT_EQ(refused.count(), 4);  // "-" may start a number; the edit ending with it is refused
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"只能输入数字！"});
+  EXPECT_EQ(t.Row(1)[1], 0.0f);
+  EXPECT_EQ(t.Row(2)[1], 0.0f);
+  EXPECT_EQ(Cell(0, 2, 1), "0.0");
+  EXPECT_EQ(Cell(0, 3, 1), "0.0");
+
+  const std::string path = Path("typed.cve");
+  script_.QueueFiles({path});
+  ASSERT_TRUE(Run(mcmd::FileSaveAs));
+  CRebCurve saved;
+  saved.Load(path);
+  EXPECT_FLOAT_EQ(saved.m_Strength.Row(0)[1], 10.3f);
+  EXPECT_EQ(saved.m_Strength.Row(1)[1], 0.0f);
+  EXPECT_EQ(Cell(0, 2, 1), "0.0");
+}
+
+TEST_F(MarlockViewsTest, ColumnsShowEveryValueAfterRowCommandsAndAnImport) {
+  CRebTable& angle = Doc().m_Curve.m_Angle;
+  for (int r = 0; r < angle.m_Rows; ++r) {
+    angle.Row(r)[1] = -10.5f;  // 90 degrees
+    angle.Row(r)[2] = -5.0f;   // 60 degrees
+  }
+  Doc().UpdateAllViews(nullptr);
+  ExpectEveryValueShown(0);
+  ExpectEveryValueShown(1);
+  MouseClick(0, 3, 2);
+  ASSERT_TRUE(Run(mcmd::AddRow));
+  ExpectEveryValueShown(0);
+  ExpectEveryValueShown(1);
+  ASSERT_TRUE(Run(mcmd::DeleteRow));
+  ExpectEveryValueShown(0);
+  ExpectEveryValueShown(1);
+
+  const std::string text = "imported  全国\n3 2 20.0 21.0\n20.0\t10.5\t-5.0\t\n21.0\t11.5\t-6.0\t\n"
+                           "3 2 20.0 21.0\n20.0\t-5.0\t-4.5\t\n21.0\t-5.0\t-4.5\t\n0 0 0.0 0.0\n0 0 0.0 0.0\n";
+  const std::string path = Path("imported.txt");
+  plat::TextFileWriter w;
+  w.Write(plat::G(text));
+  w.Save(path);
+  script_.QueueFiles({path});
+  Run(mcmd::ImportText);
+  ASSERT_EQ(Cell(0, 1, 2), "-5.0");
+  ExpectEveryValueShown(0);
+  ExpectEveryValueShown(1);
+}
+
+// The table whose grid has the focus is the one the status bar names and the
+// row commands act in, however the focus got there.
+TEST_F(MarlockViewsTest, StatusBarAndRowCommandsFollowTheTableWithTheFocus) {
+  QApplication::setActiveWindow(&Frame());
+  auto rows = [this] {
+    std::string s;
+    for (int t = 0; t < 4; ++t) s += std::to_string(Doc().Table(t).m_Rows) + " ";
+    return s;
+  };
+  auto names = [this](const char* table) { return Focus().rfind(std::string("当前焦点在") + table, 0) == 0; };
+  MouseClick(0, 5, 2);
+  EXPECT_EQ(Focus(), "当前焦点在强度换算表  第5行");
+
+  Run(mcmd::ViewFaceTable);
+  EXPECT_TRUE(names("测试面修正表")) << Focus();
+  MouseClick(2, 3, 1);
+  EXPECT_EQ(Focus(), "当前焦点在测试面修正表  第3行");
+  ASSERT_TRUE(Run(mcmd::DeleteRow));
+  EXPECT_EQ(rows(), "151 31 30 7 ");
+
+  Run(mcmd::NextPane);  // F6: the angle table below
+  EXPECT_TRUE(names("角度修正表")) << Focus();
+  EXPECT_EQ(Doc().m_nActiveTable, 1);
+  MouseClick(1, 7, 1);
+  ASSERT_TRUE(Run(mcmd::DeleteRow));
+  EXPECT_EQ(rows(), "151 30 30 7 ");
+
+  Run(mcmd::NextPane);  // back to the face table and its row
+  EXPECT_EQ(Focus(), "当前焦点在测试面修正表  第3行");
+  ASSERT_TRUE(Run(mcmd::DeleteRow));
+  EXPECT_EQ(rows(), "151 30 29 7 ");
+  Run(mcmd::ViewStrengthTable);
+  EXPECT_EQ(Focus(), "当前焦点在强度换算表  第5行");
+  ASSERT_TRUE(Run(mcmd::DeleteRow));
+  EXPECT_EQ(rows(), "150 30 29 7 ");
 }
 
 TEST_F(MarlockViewsTest, RowCommandsAtTheFocusRow) {

@@ -137,3 +137,66 @@ TEST(CalcTool, CurveCommandMakesFilesFromDescriptions) {
   EXPECT_NE(bad.out.find("strength.rows[0]"), std::string::npos) << bad.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
 }
+
+namespace {
+
+// A table curve converts by interpolating between strength rows: with fewer
+// than two the calculation refuses it, says why and computes nothing; a
+// formula curve needs no strength rows.
+TEST(CalcTool, ATableCurveWithoutTwoStrengthRowsComputesNothing) {
+  const std::string dir = TempFolder() + "/short-curves";
+  std::filesystem::create_directories(dir);
+  CRebCurve none = LinearCurve("无行曲线");
+  none.m_Strength.Build(CarbonationKeys(), 0, 20, 0);
+  none.Store(dir + "/none.cve");
+  CRebCurve one = LinearCurve("一行曲线");
+  one.m_Strength.Build(CarbonationKeys(), 1, 20, 0);
+  one.m_Strength.Row(0)[3] = 25;
+  one.Store(dir + "/one.cve");
+  CRebCurve formula = LinearCurve("公式曲线");
+  formula.m_Strength.Build(CarbonationKeys(), 0, 0, 0);
+  formula.m_UseFormula = 1;
+  formula.m_A = 0.025f, formula.m_B = 2.0f, formula.m_C = 0;
+  formula.Store(dir + "/formula.cve");
+
+  for (const CRebCurve* curve : {&none, &one}) {
+    const std::string name = plat::GetFieldUtf8(curve->m_Name);
+    SCOPED_TRACE(name);
+    const std::string message = "强度曲线“" + name + "”的强度换算表不足两行，不能计算强度！";
+    EXPECT_EQ(curve->CalcRefusal(), message);
+    CHTFile project = ProjectOf(name, {UniformComp(10, 30.0f), UniformComp(10, 35.0f)});
+    project.m_Header.m_StrengthLow = 123;
+    const std::string before = StoreBytes(project, 3);
+    CRebCurve calc = *curve;
+    calc.SetFile(&project);
+    try {
+      calc.CalcBatch();
+      ADD_FAILURE() << "computed";
+    } catch (const CurveCalcError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_THROW(calc.CalcAll(), CurveCalcError);
+    EXPECT_THROW(calc.CalcComponent(0), CurveCalcError);
+    EXPECT_EQ(StoreBytes(project, 3), before);
+
+    // htdtool: the message alone (no batch message before it), a failure and no output
+    const std::string in = dir + "/in.HTD";
+    project.Store(in);
+    for (const char* batch : {"", " --batch"}) {
+      const Tool r = Htdtool("calc " + in + " " + dir + "/out.HTD --curves " + dir + batch);
+      EXPECT_NE(r.code, 0);
+      EXPECT_EQ(r.out, message + "\n");
+      EXPECT_FALSE(std::filesystem::exists(dir + "/out.HTD"));
+    }
+  }
+
+  CHTFile project = ProjectOf("公式曲线", {UniformComp(10, 30.0f)});
+  project.Store(dir + "/in.HTD");
+  const Tool r = Htdtool("calc " + dir + "/in.HTD " + dir + "/out.HTD --curves " + dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  CHTFile f;
+  f.Load(dir + "/out.HTD");
+  EXPECT_FLOAT_EQ(f.m_Components[0].m_Areas[0].m_ConvertedStrength, 22.5f);  // 0.025 x 30^2
+}
+
+}  // namespace

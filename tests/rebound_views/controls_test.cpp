@@ -1,14 +1,17 @@
 // The grid and the report list: in-place editing and its notifications, the
-// keys that move on, refills that keep an edit and a selection, sorting and
-// check boxes.
+// keys that move on, what a cell takes, refills that keep an edit and a
+// selection, column widths, sorting and check boxes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "grid/GridCtrl.h"
 #include "grid/ReportList.h"
+#include "ui/Prompts.h"
 
 namespace {
 
@@ -85,7 +88,7 @@ TEST(GridCtrl, HowAnEditStartsDecidesTheTextAndTheCaret) {
     const char* text;
     const char* selected;
   } cases[] = {
-      {0, "", "11", ""},                     // mouse: caret at the end
+      {0, "", "11", "11"},                   // mouse: the text selected, typing replaces it
       {Qt::Key_Backspace, "", "1", ""},      // last character deleted
       {Qt::Key_A, "x", "x", ""},             // replaced by the typed character
       {Qt::Key_Down, "", "11", "11"},        // navigation keys select the text
@@ -103,6 +106,7 @@ TEST(GridCtrl, HowAnEditStartsDecidesTheTextAndTheCaret) {
   // Arrow keys move the caret in an edit the mouse started, and end one a key started.
   GridFixture f;
   f.grid.EditCell(1, 1, 0);
+  QTest::keyClick(f.grid.Editor(), Qt::Key_Right);
   QTest::keyClick(f.grid.Editor(), Qt::Key_Left);
   EXPECT_TRUE(f.grid.IsEditing());
   EXPECT_EQ(f.grid.Editor()->cursorPosition(), 1);
@@ -122,6 +126,147 @@ TEST(GridCtrl, HowAnEditStartsDecidesTheTextAndTheCaret) {
   QTest::keyClick(&f.grid, '5');
   EXPECT_FALSE(f.grid.IsEditing());
   EXPECT_EQ(f.grid.GetItemText(2, 1), "21");
+}
+
+// A grid whose columns 1 and 2 take readings of at most two digits ("--": none)
+// and column 4 numbers; every message box answered by a script.
+struct InputFixture : GridFixture {
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts usePrompts{&script};
+  QSignalSpy refused{&grid, &GridCtrl::inputRefused};
+
+  InputFixture() {
+    const plat::GridInput reading = plat::GridInput::Digits(2, {QStringLiteral("--")}, QStringLiteral("两位"));
+    grid.SetColumnInput(1, reading);
+    grid.SetColumnInput(2, reading);
+    grid.SetColumnInput(4, plat::GridInput::Number({}, QStringLiteral("数字")));
+  }
+  // Clicks a cell as a user does: the first click makes it the focus cell,
+  // the second one starts editing it (a click on the focus cell does both).
+  void ClickTwice(int row, int col) {
+    const QPoint at = grid.visualRect(grid.model()->index(row - 1, col - 1)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    if (!grid.IsEditing()) QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+  }
+};
+
+TEST(GridCtrl, AClickThatStartsEditingSelectsTheTextSoTypingReplacesIt) {
+  InputFixture f;
+  GridCtrl& g = f.grid;
+  g.SetItemText(2, 1, "41");
+  f.ClickTwice(2, 1);
+  ASSERT_TRUE(g.IsEditing());
+  EXPECT_EQ(g.Editor()->selectedText().toStdString(), "41");
+  QTest::keyClicks(g.Editor(), "42");
+  EXPECT_EQ(g.Editor()->text().toStdString(), "42");
+  QTest::keyClick(g.Editor(), Qt::Key_Tab);
+  ASSERT_EQ(f.Edits().size(), 1u);
+  EXPECT_EQ(f.Edits()[0].text, "42");
+  EXPECT_EQ(g.GetItemText(2, 1), "42");
+  EXPECT_EQ(f.refused.count(), 0);
+}
+
+// Keys that would make a text the cell cannot hold are refused, each with a
+// word; an edit that ends with a text the cell does not take is refused with
+// a message box and the cell keeps its text.
+TEST(GridCtrl, EditorsTakeOnlyWhatTheCellHolds) {
+  struct Case {
+    int col;
+    const char* keys;
+    const char* shown;  // the editor's text after the keys
+    int refusedKeys;
+    bool stored;        // Enter ends the edit with the text
+  } cases[] = {
+      {1, "423", "42", 1, true},      // a third digit
+      {1, "4a", "4", 1, true},
+      {1, "--", "--", 0, true},       // no reading
+      {1, "-4", "-", 1, false},       // "-" is no reading: refused at the end
+      {4, "-1.5e1", "-1.5e1", 0, true},
+      {4, "abc", "14", 3, true},      // nothing of it taken: the old text stays
+      {4, "1e39", "1e3", 1, true},    // beyond a float
+      {4, "1.", "1.", 0, true},
+      {4, "-", "-", 0, false},
+      {4, "3.5.", "3.5", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " in column " + std::to_string(c.col));
+    InputFixture f;
+    GridCtrl& g = f.grid;
+    const std::string before = g.GetItemText(1, c.col);
+    f.ClickTwice(1, c.col);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClicks(g.Editor(), c.keys);
+    EXPECT_EQ(g.Editor()->text().toStdString(), c.shown);
+    EXPECT_EQ(f.refused.count(), c.refusedKeys);
+    EXPECT_TRUE(f.script.MessageTexts().empty());
+    QTest::keyClick(g.Editor(), Qt::Key_Return);
+    if (c.stored) {
+      ASSERT_EQ(f.Edits().size(), 1u);
+      EXPECT_EQ(f.Edits()[0].text, c.shown);
+      EXPECT_EQ(g.GetItemText(1, c.col), c.shown);
+      EXPECT_EQ(g.GetFocusCell(), (plat::CellId{2, c.col}));
+    } else {
+      EXPECT_TRUE(f.Edits().empty());
+      EXPECT_EQ(g.GetItemText(1, c.col), before);
+      EXPECT_EQ(f.script.MessageTexts(), (std::vector<std::string>{c.col == 1 ? "两位" : "数字"}));
+      EXPECT_EQ(g.GetFocusCell(), (plat::CellId{1, c.col}));  // stays on the refused cell
+      EXPECT_FALSE(g.IsEditing());
+    }
+  }
+
+  // A key that starts an edit goes through the same check.
+  InputFixture f;
+  f.grid.SetFocusCell(1, 4);
+  QTest::keyClick(&f.grid, 'x');
+  ASSERT_TRUE(f.grid.IsEditing());
+  EXPECT_EQ(f.grid.Editor()->text().toStdString(), "14");
+  EXPECT_EQ(f.grid.Editor()->selectedText().toStdString(), "14");
+  ASSERT_EQ(f.refused.count(), 1);
+  EXPECT_EQ(f.refused[0][2].toString().toStdString(), "数字");
+  QTest::keyClick(f.grid.Editor(), '7');
+  EXPECT_EQ(f.grid.Editor()->text().toStdString(), "7");
+}
+
+TEST(GridCtrl, PastedTextsACellCannotHoldAreRefusedWithOneMessage) {
+  InputFixture f;
+  f.grid.PasteText(1, 1, "12\t123\tx\t-2.5\n7\t--\tz\tabc\n");
+  std::vector<std::string> stored;
+  for (const GridNotification& n : f.Edits()) stored.push_back(std::to_string(n.row) + std::to_string(n.col) + "=" + n.text);
+  EXPECT_EQ(stored, (std::vector<std::string>{"11=12", "14=-2.5", "21=7", "22=--"}));
+  EXPECT_EQ(f.grid.GetItemText(1, 2), "12");  // 123 refused, the old text kept
+  EXPECT_EQ(f.grid.GetItemText(2, 4), "24");
+  EXPECT_EQ(f.refused.count(), 2);
+  EXPECT_EQ(f.script.MessageTexts(), (std::vector<std::string>{"两位"}));
+
+  // Cutting empties the reading and keeps the number, which takes no empty text.
+  f.script.Clear();
+  f.grid.SetSelectedRange(3, 2, 3, 4);
+  f.grid.Cut();
+  EXPECT_EQ(f.grid.GetItemText(3, 2), "");
+  EXPECT_EQ(f.grid.GetItemText(3, 4), "34");
+  EXPECT_EQ(f.script.MessageTexts(), (std::vector<std::string>{"数字"}));
+}
+
+// The cells begin where the fixed column ends, however that column was sized,
+// and a column is widened to show an edited text whole.
+TEST(GridCtrl, ColumnsShowTheirTextsWhole) {
+  InputFixture f;
+  GridCtrl& g = f.grid;
+  g.AutoSizeColumns();
+  for (int width : {g.GetColumnWidth(0) * 3 / 2, 200, 40}) {
+    g.SetColumnWidth(0, width);
+    EXPECT_EQ(g.viewport()->x(), g.verticalHeader()->geometry().right() + 1) << width;
+  }
+  g.SetItemText(1, 0, "a much longer row title");
+  g.AutoSizeColumns();
+  EXPECT_EQ(g.viewport()->x(), g.verticalHeader()->geometry().right() + 1);
+
+  const int before = g.GetColumnWidth(4);
+  f.ClickTwice(1, 4);
+  QTest::keyClicks(g.Editor(), "-12345.678");
+  QTest::keyClick(g.Editor(), Qt::Key_Return);
+  EXPECT_GT(g.GetColumnWidth(4), before);
+  EXPECT_GT(g.GetColumnWidth(4), g.fontMetrics().horizontalAdvance(QStringLiteral("-12345.678")));
 }
 
 TEST(GridCtrl, ADoubleClickIsOneClickAndStartsEditing) {

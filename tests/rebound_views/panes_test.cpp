@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "CalcFixtures.h"
 #include "CompListView.h"
 #include "DefaultSetInfo.h"
 #include "Fixtures.h"
@@ -101,7 +103,7 @@ class PanesTest : public ReboundTest {
 TEST_F(PanesTest, GridAndFormEditsReachTheSavedFile) {
   CHTFile f = Project(2, 3);
   CReboundDoc& doc = Open(f);
-  TypeIntoGrid(1, 5, "123");  // a reading keeps its first two characters
+  TypeIntoGrid(1, 5, "123");  // the third digit is refused
   EXPECT_EQ(Grid().GetItemText(1, 5), "12");
   // One depth for the three selected rows, to the half millimetre.
   Grid().SetSelectedRange(1, 17, 3, 17);
@@ -269,6 +271,73 @@ TEST_F(PanesTest, CtrlClicksSortBySeveralColumns) {
   EXPECT_EQ(order(), "a30 b30 a20 b20 ");  // grade first, name now ascending
   EXPECT_EQ(List().GetSortArrow(1), plat::SortArrow::Up);
   EXPECT_EQ(List().GetSortArrow(2), plat::SortArrow::Down);
+}
+
+// A click that starts editing a reading selects it, so the digits typed
+// replace it; what a cell cannot hold is refused with a word, never cut.
+TEST_F(PanesTest, TypedReadingsReplaceTheOldOnesAndNothingIsCutWithoutAWord) {
+  CHTFile f = Project(1, 10);
+  f.m_Components[0].m_Areas[8].m_Readings[2] = 41;
+  CReboundDoc& doc = Open(f);
+  plat::GridCtrl& g = Grid();
+  QSignalSpy refused(&g, &plat::GridCtrl::inputRefused);
+  ASSERT_EQ(g.GetItemText(9, 3), "41");
+  const QPoint at = g.visualRect(g.model()->index(8, 2)).center();  // 9区, reading 3
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+  ASSERT_FALSE(g.IsEditing());
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(g.IsEditing());
+  QTest::keyClicks(g.Editor(), "42");
+  QTest::keyClick(g.Editor(), Qt::Key_Tab);
+  EXPECT_EQ(doc.m_File.m_Components[0].m_Areas[8].m_Readings[2], 42);
+  EXPECT_EQ(g.GetItemText(9, 3), "42");
+  // Tab went on to reading 4, its text selected: a third digit is refused beside the editor.
+  ASSERT_EQ(g.GetEditingCell(), (plat::CellId{9, 4}));
+  QTest::keyClicks(g.Editor(), "123");
+  EXPECT_EQ(g.Editor()->text().toStdString(), "12");
+  ASSERT_EQ(refused.count(), 1);
+  EXPECT_EQ(refused[0][2].toString().toStdString(), "回弹值只能是不超过两位的整数！");
+  QTest::keyClick(g.Editor(), Qt::Key_Return);
+  g.CancelEditing();
+  EXPECT_EQ(doc.m_File.m_Components[0].m_Areas[8].m_Readings[3], 12);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+
+  // A pasted reading of three digits and a depth that is no number are
+  // refused with a message; the area keeps its values.
+  const TestAreaData before = doc.m_File.m_Components[0].m_Areas[0];
+  g.PasteText(1, 16, "123\t-");
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"回弹值只能是不超过两位的整数！"}));
+  TypeIntoGrid(1, 17, "-");
+  EXPECT_EQ(script_.MessageTexts().back(), "碳化深度只能是数字，未测量时为--！");
+  const TestAreaData& after = doc.m_File.m_Components[0].m_Areas[0];
+  EXPECT_EQ(after.m_Readings[15], before.m_Readings[15]);
+  EXPECT_EQ(after.m_Carbonation, before.m_Carbonation);
+  EXPECT_EQ(g.GetItemText(1, 16), std::to_string(before.m_Readings[15]));
+  // "--" clears a reading; a depth typed as a number is taken whole.
+  TypeIntoGrid(1, 16, "--");
+  TypeIntoGrid(1, 17, "12.5");
+  EXPECT_EQ(after.m_Readings[15], 0);
+  EXPECT_FLOAT_EQ(after.m_Carbonation, 12.5f);
+}
+
+// A table curve with a single strength row cannot convert readings: opening
+// and every edit say so, and the results stay as they were.
+TEST_F(PanesTest, ACurveWithoutTwoStrengthRowsIsRefusedWithAMessage) {
+  CRebCurve curve = LinearCurve("一行曲线");
+  curve.m_Strength.Build(CarbonationKeys(), 1, 20, 0);
+  curve.Store(folder_ + "/Tools/one-row.cve");
+  CHTFile f = Project(1, 3);
+  plat::SetFieldUtf8(f.m_Header.m_CurveName, "一行曲线");
+  f.m_Header.m_CurveKind = 0;
+  f.m_Components[0].m_Areas[1].m_AreaStrength = 33.3f;
+  const std::string message = "强度曲线“一行曲线”的强度换算表不足两行，不能计算强度！";
+  CReboundDoc& doc = Open(f);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{message});
+  TypeIntoGrid(2, 1, "45");
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{message, message}));
+  const TestAreaData& a = doc.m_File.m_Components[0].m_Areas[1];
+  EXPECT_EQ(a.m_Readings[0], 45);  // what was typed is kept
+  EXPECT_FLOAT_EQ(a.m_AreaStrength, 33.3f);
 }
 
 TEST_F(PanesTest, RefillsSelectTheCurrentRowAndKeepTheCellBeingEdited) {

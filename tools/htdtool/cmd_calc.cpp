@@ -16,8 +16,12 @@ int Calc(const Args& in) {
     return Fail("no curve file in " + curves + " for the curve \"" + plat::GetFieldUtf8(file.m_Header.m_CurveName) +
                 "\" of kind " + std::to_string(file.m_Header.m_CurveKind));
   curve.SetFile(&file);
-  if (batch) curve.CalcBatch();
-  else curve.CalcAll();
+  try {
+    if (batch) curve.CalcBatch();
+    else curve.CalcAll();
+  } catch (const CurveCalcError& e) {
+    return Fail(e.what());  // nothing computed, no file written
+  }
   file.m_WriteVersion = 3;
   file.Store(args[1]);
   return 0;

@@ -1,5 +1,7 @@
 // curvetext, newcurve: what Marlock writes, without its window: the curve
 // text of a curve file, a curve file from a curve text, and a new blank curve.
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,12 +34,16 @@ int CurveTextCommand(const Args& args) {
   return 0;
 }
 
-// "MIN,MAX,STEP" into a range; false when it is not three numbers.
+// A value a float holds: finite and within the float's range.
+bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
+
+// "MIN,MAX,STEP" into a range; false when it is not three numbers that fit a float.
 bool ParseRange(const std::string& text, TableRange& r) {
   if (text.empty()) return true;
   char tail = 0;
   double a = 0, b = 0, c = 0;
   if (std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &a, &b, &c, &tail) != 3) return false;
+  if (!FitsFloat(a) || !FitsFloat(b) || !FitsFloat(c)) return false;
   r = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
   return true;
 }
@@ -51,11 +57,12 @@ int NewCurve(const Args& given) {
   const std::string carbonation = TakeOption(args, "--carbonation");
   const bool dedicated = TakeFlag(args, "--dedicated");
   const bool regulation = TakeFlag(args, "--regulation");
-  bool ranges = ParseRange(TakeOption(args, "--strength"), p.strength);
-  ranges = ParseRange(TakeOption(args, "--angle"), p.angle) && ranges;
-  ranges = ParseRange(TakeOption(args, "--face"), p.face) && ranges;
-  ranges = ParseRange(TakeOption(args, "--pumping"), p.pumping) && ranges;
-  if (args.size() != 1 || !ranges || (dedicated && regulation))
+  std::string badRange;
+  for (auto [option, range] : {std::pair{"--strength", &p.strength}, std::pair{"--angle", &p.angle},
+                               std::pair{"--face", &p.face}, std::pair{"--pumping", &p.pumping}})
+    if (!ParseRange(TakeOption(args, option), *range) && badRange.empty()) badRange = option;
+  if (!badRange.empty()) return Fail(badRange + " takes MIN,MAX,STEP: three numbers that fit a float");
+  if (args.size() != 1 || (dedicated && regulation))
     return Fail("usage: htdtool newcurve OUT.cve [--name NAME] [--region 全国|江苏|山东|上海|其他] "
                 "[--strength MIN,MAX,STEP] [--angle ...] [--face ...] [--pumping ...] [--carbonation N] "
                 "[--formula A,B,C] [--regulation|--dedicated]");
@@ -71,7 +78,7 @@ int NewCurve(const Args& given) {
   if (!carbonation.empty()) p.carbonationColumns = plat::ParseInt(carbonation);
   if (!formula.empty()) {
     TableRange abc;
-    if (!ParseRange(formula, abc)) return Fail("--formula takes A,B,C");
+    if (!ParseRange(formula, abc)) return Fail("--formula takes A,B,C: three numbers that fit a float");
     p.useFormula = 1;
     p.a = abc.min;
     p.b = abc.max;
