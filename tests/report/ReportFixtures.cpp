@@ -118,7 +118,9 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
   r.templateDir = templates;
   r.reportDate = "2015年03月05日";
   RunResult result;
-  result.written = report::MakeReport(r) == report::ReportOutcome::Written;
+  const report::ReportOutcome outcome = report::MakeReport(r);
+  result.written = outcome == report::ReportOutcome::Written || outcome == report::ReportOutcome::SectionFailed;
+  result.sectionFailed = outcome == report::ReportOutcome::SectionFailed;
   result.messages = sink.Texts();
   return result;
 }

@@ -56,7 +56,8 @@ FileSpec ThreeMembers();
 std::string TemplateDir();
 
 struct RunResult {
-  bool written = false;
+  bool written = false;        // the report file was saved
+  bool sectionFailed = false;  // ... though a section failed and showed its message
   std::vector<std::string> messages;
 };
 // Runs a report with messages recorded; the report date is 2015年03月05日.

@@ -83,7 +83,7 @@ TEST(Beijing2Report, SingleMembers) {
 
   EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按单个构件检测，结果如下：");
   EXPECT_NE(std::find(paras.begin(), paras.end(),
-                      "所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。"),
+                      "所抽检构件的混凝土强度推定值为<10.0MPa～>60.0MPa，达到设计强度等级C30的<33.3%～>200.0%。"),
             paras.end());
 
   // the page bookmarks read 共 pages 页，第 page 页 through two fields each
@@ -204,10 +204,17 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n找不到报告模板：" + emptyDir + "/BjReb.dotx"});
   EXPECT_FALSE(fs::exists(Out("notemplate.docx")));
 
-  // a report path that cannot be written
+  // a report path that cannot be written: the message names the file and why
   plat::WriteFileSafely(Out("afile"), "x");
   r = RunReport(kBeijing2, data, Out("afile") + "/report.docx");
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("afile") + "/report.docx"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("afile") +
+                                                 "/report.docx（Not a directory）"});
+  plat::WriteFileSafely(Out("readonly.docx"), "the earlier report");
+  fs::permissions(Out("readonly.docx"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  r = RunReport(kBeijing2, data, Out("readonly.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("readonly.docx") +
+                                                 "（the file is read-only）"});
+  EXPECT_EQ(plat::ReadFileBytes(Out("readonly.docx")), "the earlier report");
 
   // a run that fails part-way leaves an earlier report of that name as it was
   plat::WriteFileSafely(Out("earlier.docx"), "the earlier report");
@@ -219,6 +226,7 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   // the results table traps its own failure; the rest of the report is written
   r = RunReport(kBeijing2, data, Out("notable.docx"), TemplateWithout("检测结果"));
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   EXPECT_EQ(OpenReport(Out("notable.docx"))->TextAtBookmark("检验人员"), "李工");
 

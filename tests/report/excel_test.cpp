@@ -113,12 +113,15 @@ TEST(ExcelReport, BatchSheetAndEmptyFiles) {
 }
 
 TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
-  // more valid members counted than the file holds: the member pages say so, the rest is written
+  // more valid members counted than the file holds: the pages of those it holds
   FileSpec content = Thirteen();
   content.validCount = 20;
-  RunResult r = RunReport(kExcel, WriteDataFile("overcount.HTD", content), Out("overcount.xlsx"));
-  EXPECT_TRUE(r.written);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
+  Workbook over = Make(content, "overcount");
+  EXPECT_EQ(over.Sheet(0).Text("K63"), "第3页，共3页");
+  EXPECT_EQ(Row(over.Sheet(0), 73), "13|构件14|C30|2015年02月01日|29.5|2.00|26.9|26.5");
+  EXPECT_EQ(over.Sheet(0).Text("A74"), "--");
+  EXPECT_EQ(over.Sheet(0).Text("K93"), "");
+  RunResult r;
 
   // a template without Sheet2 fails the run and writes nothing
   const std::string dir = TempFolder() + "/xls_without_sheet2";

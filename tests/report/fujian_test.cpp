@@ -27,7 +27,7 @@ TEST(FujianReport, EightMembersAPageEachPageNumbered) {
   auto d = BuildReport(kFujian, content, "fj_pages");
 
   EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
-  EXPECT_EQ(d->TextAtBookmark("委托编号"), "BG-2015-07");  // the report number
+  EXPECT_EQ(d->TextAtBookmark("委托编号"), "WT-9");  // the commission number
   EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
   EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
   EXPECT_EQ(d->TextAtBookmark("施工单位"), "乙建设集团");
