@@ -32,6 +32,7 @@ struct FileSpec {
   int validCount = -1;  // -1: the members whose valid flag is 1
   int batch = 0;
   int grade = 30;
+  std::string project = "综合楼工程";
   std::string curve = "全国规程";
   std::string region = "全国";
   int structure = 1;
@@ -51,6 +52,15 @@ std::vector<MemberSpec> Members(int n);
 // Members 柱1 (valid), 梁 (not valid), 板 (mean and deviation not computed,
 // below the lower bound) and 墙 (above the upper bound).
 FileSpec ThreeMembers();
+
+// The edges a report must hold: members below (板底) and above (墙顶) the
+// curve's range, one not valid, and a member name (kLongMember) and a project
+// name (kLongProject) longer than the cells they go into.
+extern const char kLongProject[];
+extern const char kLongMember[];
+FileSpec EdgeMembers();
+// One valid member only.
+FileSpec OneMember();
 
 // The suite's template folder.
 std::string TemplateDir();

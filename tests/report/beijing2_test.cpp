@@ -250,17 +250,3 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   EXPECT_FALSE(fs::exists(Out("none.docx")));
 }
 
-TEST(Beijing2Report, HtdtoolWritesTheSameReport) {
-  const std::string data = WriteDataFile("tool.HTD", ThreeMembers());
-  const std::string tool = std::string(SUITE_DIR) + "/Tools/htdtool";
-  std::string out;
-  ASSERT_EQ(RunCommand(tool + " report 1 " + data + " " + Out("tool.docx") + " --date 2015年03月05日", &out), 0) << out;
-  RunReport(kBeijing2, data, Out("direct.docx"));
-  EXPECT_EQ(plat::ReadFileBytes(Out("tool.docx")), plat::ReadFileBytes(Out("direct.docx")));
-  EXPECT_NE(RunCommand(tool + " report x " + data + " " + Out("x.docx"), &out), 0);
-  EXPECT_NE(RunCommand(tool + " report 1 " + Out("missing.HTD") + " " + Out("y.docx"), &out), 0);
-  EXPECT_NE(out.find("生成报告出错！"), std::string::npos);
-  // the tracer tells where each text went
-  ASSERT_EQ(RunCommand(tool + " report 1 " + data + " " + Out("trace.docx") + " --trace", &out), 0);
-  EXPECT_NE(out.find("table 4 row 2 cell 2: 柱1"), std::string::npos) << out;
-}

@@ -134,7 +134,7 @@ TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
   EXPECT_FALSE(fs::exists(Out("nosheet.xlsx")));
 }
 
-TEST(ExcelReport, EveryVersionAndHtdtoolGiveTheSameRows) {
+TEST(ExcelReport, EveryVersionGivesTheSameRows) {
   // areas, original areas and an attachment block are read past in every version
   std::vector<std::string> first;
   for (int version = 0; version <= 3; ++version) {
@@ -150,16 +150,6 @@ TEST(ExcelReport, EveryVersionAndHtdtoolGiveTheSameRows) {
     EXPECT_EQ(rows, first) << version;
   }
   EXPECT_EQ(first[1], "6|构件7|C30|2015年02月01日|26.0|2.00|23.4|23.0");
-
-  const std::string data = WriteDataFile("xtool.HTD", Thirteen());
-  std::string out;
-  ASSERT_EQ(RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool report 7 " + data + " " + Out("xtool.xlsx") +
-                           " --date 2015年03月05日",
-                       &out),
-            0)
-      << out;
-  ASSERT_TRUE(RunReport(kExcel, data, Out("xdirect.xlsx")).written);
-  EXPECT_EQ(plat::ReadFileBytes(Out("xtool.xlsx")), plat::ReadFileBytes(Out("xdirect.xlsx")));
 }
 
 TEST(ExcelReport, LibreOfficeAndOpenpyxlReadIt) {

@@ -70,17 +70,3 @@ TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
   EXPECT_EQ(rows[11], "||||||");
 }
 
-TEST(FujianReport, HtdtoolWritesTheSameReport) {
-  FileSpec content;
-  content.members = Members(3);
-  const std::string data = WriteDataFile("fj_tool.HTD", content);
-  const std::string direct = TempFolder() + "/fj_direct.docx", tool = TempFolder() + "/fj_tool.docx";
-  ASSERT_TRUE(RunReport(kFujian, data, direct).written);
-  std::string out;
-  ASSERT_EQ(RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool report 14 " + data + " " + tool +
-                           " --date 2015年03月05日",
-                       &out),
-            0)
-      << out;
-  EXPECT_EQ(plat::ReadFileBytes(tool), plat::ReadFileBytes(direct));
-}

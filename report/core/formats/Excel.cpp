@@ -22,15 +22,16 @@ constexpr int kSlots = 6;
 //
 // A row keeps at least its template height; a text that wraps in its cells
 // (the template's wrapping formats) makes it as tall as its lines need. The
-// width is estimated on the safe side: columns of 7 pixels a character unit,
-// full-width characters one em of the cell's font and others 0.6 em, so that
-// no line is lost in any spreadsheet program.
+// width is estimated on the safe side: columns of 7 pixels a character unit
+// less the cell's margins, full-width characters one em of the cell's font and
+// others 0.55 em, lines of 1.3 em, so that no line is lost in a spreadsheet
+// program.
 
 // The lines a text takes in a range of one row.
 int LinesOf(const Worksheet& sheet, const RangeRef& range, std::string_view text, double fontPoints) {
   double widthPoints = 0;
   for (int col = range.first.col; col <= range.last.col; ++col) widthPoints += sheet.ColumnWidth(col) * 7 * 0.75;
-  const double usable = std::max(widthPoints * 0.9 - 4.0, fontPoints);
+  const double usable = std::max(widthPoints - 6.0, fontPoints);
   int lines = 1;
   double line = 0;
   for (std::size_t i = 0; i < text.size();) {
@@ -42,7 +43,7 @@ int LinesOf(const Worksheet& sheet, const RangeRef& range, std::string_view text
       line = 0;
       continue;
     }
-    const double w = fontPoints * (len >= 3 ? 1.0 : 0.6);
+    const double w = fontPoints * (len >= 3 ? 1.0 : 0.55);
     if (line + w > usable) {
       ++lines;
       line = 0;
