@@ -218,7 +218,7 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
     Put(cells, a + 19, 8, Text(c.m_HammerNo));
     Put(cells, a + 19, 14, Text(c.m_HammerCertNo));
     Put(cells, a + 20, 3, AngleText(c.m_Angle));
-    Put(cells, a + 20, 8, "80土2");
+    Put(cells, a + 20, 8, "80±2");
     Put(cells, a + 20, 14, format4 ? (c.m_Pumped != 0 ? "是■  否□" : "是□  否■") : Text(c.m_TesterCertNo));
     Put(cells, a + 24, col, Format("%d", static_cast<int>(j) + 1));
     Put(cells, a + 25, col, Format("%.1f", t.m_MeanRebound));
@@ -284,7 +284,7 @@ void CExcelExport::FillComponentBlock3(Worksheet& cells, int k) const {
   Put(cells, b + 20, 7, Text(c.m_HammerNo));
   Put(cells, b + 20, 17, Text(c.m_TesterCertNo));
   Put(cells, b + 20, 27, Format("C%d", c.m_DesignGrade));
-  Put(cells, b + 21, 7, "80土2");
+  Put(cells, b + 21, 7, "80±2");
   Put(cells, b + 21, 17, h.m_CurveKind == 0 ? "规程曲线" : "专用曲线");
   Put(cells, b + 21, 27, Format("%d ℃", c.m_Temperature));
   Put(cells, b + 22, 26, Format(" %d ", n_));

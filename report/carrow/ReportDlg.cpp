@@ -187,7 +187,8 @@ int RunCarrow(const std::string& commandLine) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const report::ReportOutcome outcome = report::MakeReport(request);
   QGuiApplication::restoreOverrideCursor();
-  if (outcome != report::ReportOutcome::Written) return 1;
+  // a report whose section failed (its message shown) is still opened and announced
+  if (outcome != report::ReportOutcome::Written && outcome != report::ReportOutcome::SectionFailed) return 1;
   plat::OpenDocumentFile(request.reportPath);
   plat::MessageBox("输出报告完毕！", plat::Buttons::Ok, plat::Icon::None);
   return 0;

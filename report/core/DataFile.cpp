@@ -153,6 +153,26 @@ float GetEstimateExtreme(const std::string& path, int which) {
   }
 }
 
+bool GetEstimateRange(const std::string& path, float& low, float& high) {
+  try {
+    DataReader reader(path);
+    Header h;
+    reader.ReadHeader(h);
+    Member m;
+    bool any = false;
+    for (int i = 0; i < h.m_CompCount; ++i) {
+      reader.ReadMember(m);
+      if (m.m_Valid <= 0) continue;
+      if (!any || m.m_Estimate < low) low = m.m_Estimate;
+      if (!any || m.m_Estimate > high) high = m.m_Estimate;
+      any = true;
+    }
+    return any;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first) {
   h = ZeroHeader();
   first = ZeroMember();
@@ -164,22 +184,25 @@ void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first)
   }
 }
 
-void CheckDataFile(const std::string& path) {
+int CheckDataFile(const std::string& path) {
   DataReader reader(path);
-  CheckData(reader);
+  return CheckData(reader);
 }
 
-void CheckData(DataReader& reader) {
+int CheckData(DataReader& reader) {
   try {
     Header h;
     reader.ReadHeader(h);
     if (h.m_CompCount < 0) throw DataFormatError();
     Member m;
+    int valid = 0;
     for (int i = 0; i < h.m_CompCount; ++i) {
       reader.ReadMemberRecord(m);
       if (m.m_AreaCount < 0 || (m.m_HasOriginal == 1 && m.m_OrigAreaCount < 0)) throw DataFormatError();
       reader.SkipRestOfMember(m);
+      if (m.m_Valid != 0) ++valid;
     }
+    return valid;
   } catch (const plat::ArchiveError&) {
     throw DataFormatError();
   }

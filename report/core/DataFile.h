@@ -78,16 +78,21 @@ std::int32_t GetBlobBlockLength(const std::string& path);
 // The smallest (which 0) or largest (which nonzero) estimate over the members
 // whose valid flag is above 0; 1000 or 0 without one; 0 on any failure.
 float GetEstimateExtreme(const std::string& path, int which);
+// The smallest and largest estimate over the members whose valid flag is above
+// 0; false (and no estimate) when there is none or the file cannot be read.
+bool GetEstimateRange(const std::string& path, float& low, float& high);
 // The header and the first member record, valid or not, as the header sections
 // read them: what fails to read stays zero, and no failure passes.
 void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first);
 
 // The whole file walked in the reading order, so that a file that is no
 // rebound data file (a negative count, records past its end) is refused before
-// a report is begun. Throws DataFormatError ("文件格式不正确！"), or
-// plat::ArchiveError when the file cannot be opened.
-void CheckDataFile(const std::string& path);
+// a report is begun. Returns the number of members present whose valid flag
+// is not 0: the most that any section may take the header's valid member
+// count for. Throws DataFormatError ("文件格式不正确！"), or plat::ArchiveError
+// when the file cannot be opened.
+int CheckDataFile(const std::string& path);
 // The same walk over a reader at its start.
-void CheckData(DataReader& reader);
+int CheckData(DataReader& reader);
 
 }  // namespace report

@@ -123,10 +123,20 @@ std::string GetStandardName(std::string_view name) {
   return {};
 }
 
+BoundedValue Bounded(float estimate, const StrengthBounds& b) {
+  if (estimate < b.lower) return {"<", b.lower};
+  if (estimate > b.upper) return {">", b.upper};
+  return {"", estimate};
+}
+
 std::string RenderEstimate(float estimate, const StrengthBounds& b, std::string_view pattern) {
-  if (estimate < b.lower) return "<" + FormatNumber(b.lower, "#0.0");
-  if (estimate > b.upper) return ">" + FormatNumber(b.upper, "#0.0");
-  return FormatNumber(estimate, pattern);
+  const BoundedValue v = Bounded(estimate, b);
+  return *v.sign ? v.sign + FormatNumber(v.value, "#0.0") : FormatNumber(estimate, pattern);
+}
+
+std::string RenderPercent(float estimate, const StrengthBounds& b, float grade, std::string_view pattern) {
+  const BoundedValue v = Bounded(estimate, b);
+  return v.sign + FormatNumber(v.value * 100.0f / grade, pattern);
 }
 
 std::string RenderMinimum(float minimum, float estimate, const StrengthBounds& b, std::string_view pattern) {

@@ -49,6 +49,22 @@ std::string RenderMinimum(float minimum, float estimate, const StrengthBounds& b
 std::string RenderMean(float mean, std::string_view pattern = "###.0");  // "---" when negative
 std::string RenderSd(float sd, std::string_view pattern = "#0.00");      // "---" when negative
 
+// An estimate as the sentences that quote it take it: outside the bounds the
+// bound with its sign ("<" or ">"), as the estimate column shows it; within
+// them the estimate with no sign.
+struct BoundedValue {
+  const char* sign = "";
+  float value = 0;
+};
+BoundedValue Bounded(float estimate, const StrengthBounds& b);
+// The percentage of a design grade that an estimate reaches, in the pattern
+// (single precision): outside the bounds that of the bound, with its sign,
+// so that "<10.0" of C30 reads "<33.3".
+std::string RenderPercent(float estimate, const StrengthBounds& b, float grade, std::string_view pattern);
+// What a sentence shows for each value and percentage of an estimate when
+// there is none (no valid member).
+inline constexpr char kNoEstimate[] = "---";
+
 // A calendar date as a serial day number (days since 30 December 1899, the zero date).
 // Characters 1-4 are the year, 6-7 the month and 9-10 the day of a text such
 // as 2015年03月05日; each piece is the number its leading digits form; months

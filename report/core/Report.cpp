@@ -37,6 +37,14 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The cause that ends a failure's text ("cannot write X: No space left on
+// device" gives "No space left on device").
+std::string CauseOf(const std::exception& e) {
+  const std::string what = e.what();
+  const std::size_t colon = what.rfind(": ");
+  return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
 void SaveReport(const office::docx::Document& doc, const std::string& path) { doc.SaveAs(path); }
 void SaveReport(const office::xlsx::Workbook& book, const std::string& path) { book.Save(path); }
 
@@ -59,10 +67,10 @@ ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std:
   }
   try {
     SaveReport(*report, reportPath);
-  } catch (const std::exception&) {
-    return Fail("无法写入报告文件：" + reportPath);
+  } catch (const std::exception& e) {
+    return Fail("无法写入报告文件：" + reportPath + "（" + CauseOf(e) + "）");
   }
-  return ReportOutcome::Written;
+  return ctx.sectionFailures > 0 ? ReportOutcome::SectionFailed : ReportOutcome::Written;
 }
 
 }  // namespace
@@ -99,11 +107,20 @@ void ReportContext::SetFont(double size, bool bold) {
   Sel().SetFontSize(size);
 }
 
-void RunTrapped(const char* message, const std::function<void()>& section) {
+int ReportContext::ValidCount(const Header& h) const {
+  return std::clamp<int>(h.m_ValidCompCount, 0, validMembers);
+}
+
+void ReportContext::SectionFailed(const char* message) {
+  ++sectionFailures;
+  plat::ShowMessage(message, plat::Buttons::Ok, plat::Icon::Information);
+}
+
+void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section) {
   try {
     section();
   } catch (const std::exception&) {
-    plat::ShowMessage(message, plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed(message);
   }
 }
 
@@ -189,7 +206,7 @@ ReportOutcome MakeReport(const ReportRequest& req) {
 
   // The data file: refused as a whole when it is no rebound data file.
   try {
-    CheckDataFile(ctx.dataFileName);
+    ctx.validMembers = CheckDataFile(ctx.dataFileName);
     DataReader reader(ctx.dataFileName);
     reader.ReadHeaderRecord(ctx.header);
   } catch (const DataFormatError& e) {

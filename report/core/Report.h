@@ -32,6 +32,15 @@ struct ReportContext {
   std::string reportDate;      // today, "yyyy年mm月dd日"
   office::docx::Document* word = nullptr;  // the report, for Word formats
   office::xlsx::Workbook* excel = nullptr;  // the report, for the Excel format
+  int validMembers = 0;      // the members of the file whose valid flag is not 0
+  int sectionFailures = 0;   // sections that failed, showed their message and let the run go on
+
+  // The header's valid member count as far as the file holds such members:
+  // rows, pages and tables are made for at most this many (none when negative).
+  int ValidCount(const Header& h) const;
+  // A section that traps its own failure: shows its message (information icon)
+  // and counts the failure; the builder goes on.
+  void SectionFailed(const char* message);
 
   office::docx::Selection& Sel() { return word->GetSelection(); }
   // Selects a bookmark and types a text there.
@@ -97,6 +106,7 @@ class TemplateLint {
 
 enum class ReportOutcome {
   Written,      // the report file was saved
+  SectionFailed,  // the report file was saved, but a section failed and showed its message
   Failed,       // a message was shown; no report file was written
   NothingMade,  // a format outside the table: nothing to do
 };
@@ -113,7 +123,8 @@ struct ReportRequest {
 // MakeReport: reads the header, opens the template, runs the builder and saves
 // the report by the safe save. Messages go through plat::ShowMessage; a run
 // that fails shows "生成报告出错！" (with the template or file it could not
-// use) and leaves any earlier report of that name as it was.
+// use, and why a report file could not be written) and leaves any earlier
+// report of that name as it was.
 ReportOutcome MakeReport(const ReportRequest& request);
 
 // The report path with the extension of a format (".xlsx" for Excel, ".docx"
@@ -125,8 +136,8 @@ std::string StripExtension(const std::string& path);
 std::string GetExtension(const std::string& path);
 
 // Runs a section that traps its own failures: on any it shows the message
-// (information icon) and returns, and the builder goes on.
-void RunTrapped(const char* message, const std::function<void()>& section);
+// (information icon), counts the failure and returns, and the builder goes on.
+void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section);
 
 // Runs steps that each may fail on their own, going on past every failure.
 template <class F> void Step(F&& f) {

@@ -19,7 +19,7 @@ std::string BuildDataFile(const FileSpec& s) {
   for (const auto& m : s.members) valid += m.valid == 1;
   RawBytes f = RawHeader(kVersionTexts[s.version], static_cast<int>(s.members.size()), G(s.curve));
   f.I16(24, static_cast<std::int16_t>(s.validCount >= 0 ? s.validCount : valid));
-  f.Text(28, G("综合楼工程")).Text(128, G("新区一路8号")).Text(228, G("甲设计院")).Text(328, G("乙建设集团"));
+  f.Text(28, G(s.project)).Text(128, G("新区一路8号")).Text(228, G("甲设计院")).Text(328, G("乙建设集团"));
   f.Text(428, G("丙置业公司")).Text(528, G("丁监理公司")).Text(628, G("戊委托单位")).Text(728, G("己检测中心"));
   f.Text(884, "BG-2015-07").Text(904, "WT-9").Text(924, "JY-3");
   f.I16(880, static_cast<std::int16_t>(s.structure)).I16(882, static_cast<std::int16_t>(s.correction));
@@ -106,6 +106,40 @@ FileSpec ThreeMembers() {
   return s;
 }
 
+const char kLongProject[] = "某某市某某区某某街道某某社区综合服务中心及配套地下车库人防工程主体结构检测项目第一标段";
+const char kLongMember[] = "地下一层人防区域框架柱KZ12轴线交C轴至D轴段";
+
+FileSpec EdgeMembers() {
+  FileSpec s;
+  s.project = kLongProject;
+  MemberSpec low;
+  low.name = "板底";
+  low.mean = 8.0f;
+  low.sd = 1.2f;
+  low.min = 5.1f;
+  low.estimate = 6.8f;
+  MemberSpec skipped;
+  skipped.name = "梁";
+  skipped.valid = 0;
+  skipped.estimate = 2.0f;  // not valid: in no table and no conclusion
+  MemberSpec longName;
+  longName.name = kLongMember;
+  MemberSpec high;
+  high.name = "墙顶";
+  high.mean = 88.0f;
+  high.sd = 2.1f;
+  high.min = 70.2f;
+  high.estimate = 84.7f;
+  s.members = {low, skipped, longName, high};
+  return s;
+}
+
+FileSpec OneMember() {
+  FileSpec s;
+  s.members = Members(1);
+  return s;
+}
+
 std::string TemplateDir() { return std::string(SUITE_DIR) + "/Tools"; }
 
 RunResult RunReport(int format, const std::string& data, const std::string& out, const std::string& templates) {
@@ -118,7 +152,9 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
   r.templateDir = templates;
   r.reportDate = "2015年03月05日";
   RunResult result;
-  result.written = report::MakeReport(r) == report::ReportOutcome::Written;
+  const report::ReportOutcome outcome = report::MakeReport(r);
+  result.written = outcome == report::ReportOutcome::Written || outcome == report::ReportOutcome::SectionFailed;
+  result.sectionFailed = outcome == report::ReportOutcome::SectionFailed;
   result.messages = sink.Texts();
   return result;
 }

@@ -32,6 +32,7 @@ struct FileSpec {
   int validCount = -1;  // -1: the members whose valid flag is 1
   int batch = 0;
   int grade = 30;
+  std::string project = "综合楼工程";
   std::string curve = "全国规程";
   std::string region = "全国";
   int structure = 1;
@@ -52,11 +53,21 @@ std::vector<MemberSpec> Members(int n);
 // below the lower bound) and 墙 (above the upper bound).
 FileSpec ThreeMembers();
 
+// The edges a report must hold: members below (板底) and above (墙顶) the
+// curve's range, one not valid, and a member name (kLongMember) and a project
+// name (kLongProject) longer than the cells they go into.
+extern const char kLongProject[];
+extern const char kLongMember[];
+FileSpec EdgeMembers();
+// One valid member only.
+FileSpec OneMember();
+
 // The suite's template folder.
 std::string TemplateDir();
 
 struct RunResult {
-  bool written = false;
+  bool written = false;        // the report file was saved
+  bool sectionFailed = false;  // ... though a section failed and showed its message
   std::vector<std::string> messages;
 };
 // Runs a report with messages recorded; the report date is 2015年03月05日.

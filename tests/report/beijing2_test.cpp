@@ -83,7 +83,7 @@ TEST(Beijing2Report, SingleMembers) {
 
   EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按单个构件检测，结果如下：");
   EXPECT_NE(std::find(paras.begin(), paras.end(),
-                      "所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。"),
+                      "所抽检构件的混凝土强度推定值为<10.0MPa～>60.0MPa，达到设计强度等级C30的<33.3%～>200.0%。"),
             paras.end());
 
   // the page bookmarks read 共 pages 页，第 page 页 through two fields each
@@ -204,10 +204,17 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n找不到报告模板：" + emptyDir + "/BjReb.dotx"});
   EXPECT_FALSE(fs::exists(Out("notemplate.docx")));
 
-  // a report path that cannot be written
+  // a report path that cannot be written: the message names the file and why
   plat::WriteFileSafely(Out("afile"), "x");
   r = RunReport(kBeijing2, data, Out("afile") + "/report.docx");
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("afile") + "/report.docx"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("afile") +
+                                                 "/report.docx（Not a directory）"});
+  plat::WriteFileSafely(Out("readonly.docx"), "the earlier report");
+  fs::permissions(Out("readonly.docx"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  r = RunReport(kBeijing2, data, Out("readonly.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法写入报告文件：" + Out("readonly.docx") +
+                                                 "（the file is read-only）"});
+  EXPECT_EQ(plat::ReadFileBytes(Out("readonly.docx")), "the earlier report");
 
   // a run that fails part-way leaves an earlier report of that name as it was
   plat::WriteFileSafely(Out("earlier.docx"), "the earlier report");
@@ -219,6 +226,7 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   // the results table traps its own failure; the rest of the report is written
   r = RunReport(kBeijing2, data, Out("notable.docx"), TemplateWithout("检测结果"));
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   EXPECT_EQ(OpenReport(Out("notable.docx"))->TextAtBookmark("检验人员"), "李工");
 
@@ -242,17 +250,3 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   EXPECT_FALSE(fs::exists(Out("none.docx")));
 }
 
-TEST(Beijing2Report, HtdtoolWritesTheSameReport) {
-  const std::string data = WriteDataFile("tool.HTD", ThreeMembers());
-  const std::string tool = std::string(SUITE_DIR) + "/Tools/htdtool";
-  std::string out;
-  ASSERT_EQ(RunCommand(tool + " report 1 " + data + " " + Out("tool.docx") + " --date 2015年03月05日", &out), 0) << out;
-  RunReport(kBeijing2, data, Out("direct.docx"));
-  EXPECT_EQ(plat::ReadFileBytes(Out("tool.docx")), plat::ReadFileBytes(Out("direct.docx")));
-  EXPECT_NE(RunCommand(tool + " report x " + data + " " + Out("x.docx"), &out), 0);
-  EXPECT_NE(RunCommand(tool + " report 1 " + Out("missing.HTD") + " " + Out("y.docx"), &out), 0);
-  EXPECT_NE(out.find("生成报告出错！"), std::string::npos);
-  // the tracer tells where each text went
-  ASSERT_EQ(RunCommand(tool + " report 1 " + data + " " + Out("trace.docx") + " --trace", &out), 0);
-  EXPECT_NE(out.find("table 4 row 2 cell 2: 柱1"), std::string::npos) << out;
-}

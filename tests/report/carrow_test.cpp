@@ -1,12 +1,16 @@
 // Carrow's window driven from a script: the command line, the format list and
-// the report name, the browse buttons, the checks of OK and a whole run.
+// the report name, the browse buttons, the checks of OK and a whole run; and
+// htdtool's report, the same bytes as the window's for every format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "Formatting.h"
+#include "Report.h"
 #include "ReportDlg.h"
 #include "ReportFixtures.h"
 #include "archive/SafeFile.h"
+#include "text/TextFile.h"
 #include "fs/Paths.h"
 #include "ui/Launch.h"
 #include "ui/Prompts.h"
@@ -192,8 +196,54 @@ TEST_F(CarrowTest, TheReportIsMadeOpenedAndAnnouncedOnlyOnSuccess) {
   EXPECT_FALSE(fs::exists(Path("bad.docx")));
   EXPECT_TRUE(opened_.empty());
 
+  // a section that fails shows its message; the report is still written, opened and announced
+  script_.Clear();
+  opened_.clear();
+  plat::SetProgramFolder(TemplateChanged("BjReb.dotx", "carrow_notable", [](std::string& x) {
+    const std::string from = "w:name=\"检测结果\"";
+    x.replace(x.find(from), from.size(), "w:name=\"gone\"");
+  }));
+  EXPECT_EQ(Run(data,
+                [](plat::Dialog& d) {
+                  d.SetItemText(CReportDlg::kReportFile, Path("notable.docx"));
+                  d.Click(plat::kIdOk);
+                }),
+            0);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"生成单件处理结果表出错！", "输出报告完毕！"}));
+  EXPECT_TRUE(fs::exists(Path("notable.docx")));
+  EXPECT_EQ(opened_.size(), 1u);
+  plat::SetProgramFolder(TemplateDir());
+
   // Cancel ends the program without a report
   script_.Clear();
   EXPECT_EQ(Run(data, [](plat::Dialog& d) { d.Click(plat::kIdCancel); }), 0);
   EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
+TEST_F(CarrowTest, HtdtoolWritesTheSameReportAsTheWindowInEveryFormat) {
+  const std::string data = WriteDataFile("same.HTD", EdgeMembers());
+  const std::string tool = std::string(SUITE_DIR) + "/Tools/htdtool";
+  for (int format = 0; format < report::kFormatCount; ++format) {
+    const std::string f = std::to_string(format);
+    const std::string window = report::WithReportExtension(Path("window" + f + ".docx"), format);
+    const std::string command = report::WithReportExtension(Path("tool" + f + ".docx"), format);
+    // both take today's date: a run across midnight is made again
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::string today = report::TodayText();
+      script_.Clear();
+      ASSERT_EQ(Run(data,
+                    [&](plat::Dialog& d) {
+                      d.ChooseItem(CReportDlg::kFormat, format);
+                      d.SetItemText(CReportDlg::kReportFile, window);
+                      d.Click(plat::kIdOk);
+                    }),
+                0)
+          << format;
+      EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"输出报告完毕！"}) << format;
+      std::string out;
+      ASSERT_EQ(RunCommand(tool + " report " + f + " " + data + " " + command, &out), 0) << format << ": " << out;
+      if (report::TodayText() == today) break;
+    }
+    EXPECT_EQ(plat::ReadFileBytes(command), plat::ReadFileBytes(window)) << format;
+  }
 }

@@ -66,10 +66,17 @@ TEST(ReportDataFile, EstimateExtremesOverValidMembersOnly) {
   const std::string path = WriteDataFile("extremes.HTD", content);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 0), 20.5f);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 1), 21.0f);
+  float low = 0, high = 0;
+  EXPECT_TRUE(GetEstimateRange(path, low, high));
+  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.0f));
+  // the check counts every member whose valid flag is not 0
+  EXPECT_EQ(CheckDataFile(path), 3);
   for (auto& m : content.members) m.valid = 0;
   const std::string none = WriteDataFile("novalid.HTD", content);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 0), 1000.0f);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 1), 0.0f);
+  EXPECT_FALSE(GetEstimateRange(none, low, high));  // no estimate, not the start values
+  EXPECT_EQ(CheckDataFile(none), 0);
   EXPECT_FLOAT_EQ(GetEstimateExtreme(TempFolder() + "/missing.HTD", 0), 0.0f);
   // a file shorter than its counts: the reading fails, the extremes give 0
   const std::string bytes = BuildDataFile(content);

@@ -113,12 +113,15 @@ TEST(ExcelReport, BatchSheetAndEmptyFiles) {
 }
 
 TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
-  // more valid members counted than the file holds: the member pages say so, the rest is written
+  // more valid members counted than the file holds: the pages of those it holds
   FileSpec content = Thirteen();
   content.validCount = 20;
-  RunResult r = RunReport(kExcel, WriteDataFile("overcount.HTD", content), Out("overcount.xlsx"));
-  EXPECT_TRUE(r.written);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
+  Workbook over = Make(content, "overcount");
+  EXPECT_EQ(over.Sheet(0).Text("K63"), "第3页，共3页");
+  EXPECT_EQ(Row(over.Sheet(0), 73), "13|构件14|C30|2015年02月01日|29.5|2.00|26.9|26.5");
+  EXPECT_EQ(over.Sheet(0).Text("A74"), "--");
+  EXPECT_EQ(over.Sheet(0).Text("K93"), "");
+  RunResult r;
 
   // a template without Sheet2 fails the run and writes nothing
   const std::string dir = TempFolder() + "/xls_without_sheet2";
@@ -131,7 +134,7 @@ TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
   EXPECT_FALSE(fs::exists(Out("nosheet.xlsx")));
 }
 
-TEST(ExcelReport, EveryVersionAndHtdtoolGiveTheSameRows) {
+TEST(ExcelReport, EveryVersionGivesTheSameRows) {
   // areas, original areas and an attachment block are read past in every version
   std::vector<std::string> first;
   for (int version = 0; version <= 3; ++version) {
@@ -147,16 +150,6 @@ TEST(ExcelReport, EveryVersionAndHtdtoolGiveTheSameRows) {
     EXPECT_EQ(rows, first) << version;
   }
   EXPECT_EQ(first[1], "6|构件7|C30|2015年02月01日|26.0|2.00|23.4|23.0");
-
-  const std::string data = WriteDataFile("xtool.HTD", Thirteen());
-  std::string out;
-  ASSERT_EQ(RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool report 7 " + data + " " + Out("xtool.xlsx") +
-                           " --date 2015年03月05日",
-                       &out),
-            0)
-      << out;
-  ASSERT_TRUE(RunReport(kExcel, data, Out("xdirect.xlsx")).written);
-  EXPECT_EQ(plat::ReadFileBytes(Out("xtool.xlsx")), plat::ReadFileBytes(Out("xdirect.xlsx")));
 }
 
 TEST(ExcelReport, LibreOfficeAndOpenpyxlReadIt) {

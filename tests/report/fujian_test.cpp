@@ -27,7 +27,7 @@ TEST(FujianReport, EightMembersAPageEachPageNumbered) {
   auto d = BuildReport(kFujian, content, "fj_pages");
 
   EXPECT_EQ(d->TextAtBookmark("检测单位"), "己检测中心");
-  EXPECT_EQ(d->TextAtBookmark("委托编号"), "BG-2015-07");  // the report number
+  EXPECT_EQ(d->TextAtBookmark("委托编号"), "WT-9");  // the commission number
   EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
   EXPECT_EQ(d->TextAtBookmark("委托单位"), "戊委托单位");
   EXPECT_EQ(d->TextAtBookmark("施工单位"), "乙建设集团");
@@ -70,17 +70,3 @@ TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
   EXPECT_EQ(rows[11], "||||||");
 }
 
-TEST(FujianReport, HtdtoolWritesTheSameReport) {
-  FileSpec content;
-  content.members = Members(3);
-  const std::string data = WriteDataFile("fj_tool.HTD", content);
-  const std::string direct = TempFolder() + "/fj_direct.docx", tool = TempFolder() + "/fj_tool.docx";
-  ASSERT_TRUE(RunReport(kFujian, data, direct).written);
-  std::string out;
-  ASSERT_EQ(RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool report 14 " + data + " " + tool +
-                           " --date 2015年03月05日",
-                       &out),
-            0)
-      << out;
-  EXPECT_EQ(plat::ReadFileBytes(tool), plat::ReadFileBytes(direct));
-}

@@ -19,7 +19,7 @@ TEST(HubeiReport, SingleMembers) {
                                                                 "3|墙|66.0|1.50|>60.0|>60.0", kDashes, kDashes}));
   EXPECT_EQ(tables[0].CellAt(19, 2).Text(),
             "该工程所有构件的混凝土强度按单个构件检测，结果如下：\n"
-            "    所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。");
+            "    所抽检构件的混凝土强度推定值为<10.0MPa～>60.0MPa，达到设计强度等级C30的<33.3%～>200.0%。");
 }
 
 TEST(HubeiReport, ABatchRunsOverPastedPages) {

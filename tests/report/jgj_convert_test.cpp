@@ -1,6 +1,6 @@
 // The JGJ-family and Xiangxi reports as LibreOffice lays them out: batches
 // that cross page boundaries, converted to PDF in one run (conversions are
-// slow), and htdtool writing the same reports as the report run.
+// slow).
 #include <algorithm>
 #include <filesystem>
 
@@ -66,18 +66,3 @@ TEST(JgjFamilyConversion, BatchesCrossPagesInLibreOffice) {
   }
 }
 
-TEST(JgjFamilyConversion, HtdtoolWritesTheSameReports) {
-  FileSpec content;
-  content.members = Members(7);
-  const std::string data = WriteData("jgj_tool.HTD", content);
-  const std::string tool = std::string(SUITE_DIR) + "/Tools/htdtool";
-  for (int format : {5, 9, 10, 11, 12}) {
-    const std::string f = std::to_string(format);
-    std::string out;
-    ASSERT_EQ(RunCommand(tool + " report " + f + " " + data + " " + Out("tool" + f + ".docx") + " --date 2015年03月05日", &out),
-              0)
-        << out;
-    RunReport(format, data, Out("direct" + f + ".docx"));
-    EXPECT_EQ(plat::ReadFileBytes(Out("tool" + f + ".docx")), plat::ReadFileBytes(Out("direct" + f + ".docx"))) << format;
-  }
-}

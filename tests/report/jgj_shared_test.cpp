@@ -100,7 +100,7 @@ TEST(Conclusion, SingleAndBatchTexts) {
   report::ReportContext c = Context(WriteData("concl.HTD", content));
   EXPECT_EQ(report::GetSingleConclusion(c),
             "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n"
-            "    所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。");
+            "    所抽检构件的混凝土强度推定值为<10.0MPa～>60.0MPa，达到设计强度等级C30的<33.3%～>200.0%。");
   EXPECT_EQ(report::GetBatchConclusion(c),
             "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n"
             "    共抽检3个构件，该批构件的强度平均值为31.5MPa，强度标准差为1.92MPa，强度推定值为28.4MPa，"
@@ -123,17 +123,25 @@ TEST(Conclusion, SingleAndBatchTexts) {
   EXPECT_NE(report::GetSingleConclusion(c).find("达到设计强度等级C30的66.7%～116.7%。"), std::string::npos);
   EXPECT_TRUE(report::GetBatchConclusion(c).ends_with("达到混凝土设计强度等级C20的142.0％"));
 
-  // no valid member: the start values of the extremes
-  for (auto& m : content.members) m.valid = 0;
+  // a batch estimate outside the curve's range: its bound and the bound's percentage, both with the sign
   content.grade = 30;
+  content.batchEstimate = 8.5f;
+  c = Context(WriteData("concl_low.HTD", content));
+  EXPECT_TRUE(report::GetBatchConclusion(c).ends_with("强度推定值为<10.0MPa，达到混凝土设计强度等级C30的<33.3％"));
+  content.batchEstimate = 61.0f;
+  c = Context(WriteData("concl_high.HTD", content));
+  EXPECT_TRUE(report::GetBatchConclusion(c).ends_with("强度推定值为>60.0MPa，达到混凝土设计强度等级C30的>200.0％"));
+
+  // no valid member: no estimate, "---" for each value and percentage
+  for (auto& m : content.members) m.valid = 0;
   c = Context(WriteData("concl_none.HTD", content));
-  EXPECT_NE(report::GetSingleConclusion(c).find("推定值为1000.0MPa～.0MPa，达到设计强度等级C30的3333.3%～.0%。"),
+  EXPECT_NE(report::GetSingleConclusion(c).find("推定值为---MPa～---MPa，达到设计强度等级C30的---%～---%。"),
             std::string::npos);
 
-  // a header that cannot be read: zero values, grade 20
+  // a header that cannot be read: zero values (an estimate below the range), grade 20
   c.dataFileName = Out("concl_missing.HTD");
   EXPECT_EQ(report::GetBatchConclusion(c),
             "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n"
-            "    共抽检0个构件，该批构件的强度平均值为.0MPa，强度标准差为0.00MPa，强度推定值为.0MPa，"
-            "达到混凝土设计强度等级C20的.0％");
+            "    共抽检0个构件，该批构件的强度平均值为.0MPa，强度标准差为0.00MPa，强度推定值为<10.0MPa，"
+            "达到混凝土设计强度等级C20的<50.0％");
 }

@@ -10,7 +10,7 @@ constexpr int kJiangxi2 = 9;
 office::docx::Table Results(office::docx::Document& d) { return d.Tables()[1]; }
 
 const std::string kSingle =
-    "    所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。";
+    "    所抽检构件的混凝土强度推定值为<10.0MPa～>60.0MPa，达到设计强度等级C30的<33.3%～>200.0%。";
 }  // namespace
 
 TEST(Jiangxi2Report, SingleMembers) {
@@ -69,12 +69,15 @@ TEST(Jiangxi2Report, TheEdgesOfTheTemplateRows) {
 }
 
 TEST(Jiangxi2Report, ATableFailureLeavesTheConclusion) {
-  FileSpec content = FourMembers();
-  content.validCount = 5;
-  const RunResult r = RunReport(kJiangxi2, WriteData("jx2_short.HTD", content), Out("jx2_short.docx"));
+  // no first member cell to start from
+  const std::string dir = TemplateChanged("JxReb2.dotx", "jx2_nostart", [](std::string& x) {
+    const std::string from = "w:name=\"结果开始\"";
+    x.replace(x.find(from), from.size(), "w:name=\"gone\"");
+  });
+  const RunResult r = RunReport(kJiangxi2, WriteData("jx2_nostart.HTD", FourMembers()), Out("jx2_nostart.docx"), dir);
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
-  auto d = OpenReport(Out("jx2_short.docx"));
-  EXPECT_EQ(TableRows(Results(*d))[3], "墙|3|66.0|1.50|>60.0|>60.0");
+  auto d = OpenReport(Out("jx2_nostart.docx"));
   EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按单个构件检测，结果如下：");
 }

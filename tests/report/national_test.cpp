@@ -74,16 +74,12 @@ TEST(NationalReport, PageCountsAtTheEdges) {
   }
 }
 
-TEST(NationalReport, FewerValidMembersThanCountedStopTheTable) {
+TEST(NationalReport, AHeaderCountingMoreValidMembersGetsThePagesOfThoseHeld) {
   FileSpec content = FourMembers();
   content.validCount = 6;
-  const RunResult r = RunReport(kNational, WriteData("national_short.HTD", content), Out("national_short.docx"));
-  EXPECT_TRUE(r.written);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
-  auto d = OpenReport(Out("national_short.docx"));
-  // what was typed before stays; the table ends at the member that was missing
+  auto d = Make(kNational, content, "national_short");
   const auto tables = d->Tables();
   ASSERT_EQ(tables.size(), 1u);
-  EXPECT_EQ(tables[0].CellAt(1, 2).Text(), "第1页，共2页");
-  EXPECT_EQ(Rows(tables[0], 16, 17), (std::vector<std::string>{"墙|3|66.0|1.50|>60.0|>60.0", "|||||"}));
+  EXPECT_EQ(tables[0].CellAt(1, 2).Text(), "第1页，共1页");
+  EXPECT_EQ(Rows(tables[0], 16, 17), (std::vector<std::string>{"墙|3|66.0|1.50|>60.0|>60.0", kDashes}));
 }

@@ -282,16 +282,17 @@ TEST(JiangxiReport, NoValidMemberAndAHeaderCountingMore) {
   EXPECT_EQ(TableRows(d->Tables()[0])[8], "|||||||");
   for (const auto& p : d->Paragraphs()) EXPECT_FALSE(p.starts_with("第")) << p;
 
-  // the header counts 8 where the file holds 3: the search stops at the end
-  // of the file and the slots left get dashes
+  // the header counts 8 where the file holds 3: the pages are those of the
+  // members the file holds, and the slots left get dashes
   content = ThreeMembers();
   content.validCount = 8;
   d = Make(kJiangxi, "jx_short", content);
-  EXPECT_EQ(d->ExplicitPageCount(), 2);
+  EXPECT_EQ(d->ExplicitPageCount(), 1);
+  ASSERT_EQ(d->Tables().size(), 1u);
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[10], "3|墙|C30|2015年02月01日|66.0|1.50|>60.0|>60.0");
   EXPECT_EQ(rows[11], kDashRow);
-  EXPECT_EQ(TableRows(d->Tables()[1])[8], kDashRow);
+  EXPECT_TRUE(HasParagraph(*d, "第1页，共1页"));
 }
 
 TEST(JiangxiReport, BatchRowAndDashes) {
@@ -425,7 +426,7 @@ TEST(HeilongjiangReport, AMemberPageAndAreaPagesForEachValidMember) {
   EXPECT_EQ(c[8], "水平0度   侧面|测试面状态|表面光滑、潮湿");
   EXPECT_EQ(c[12], "回弹测试|16点/测区|碳化测定|酚酞溶液|平均碳化深度(mm)|-1.0");
   EXPECT_EQ(c[13], "构件混凝土强度推定值|>60.0|MPa");
-  EXPECT_EQ(c[14], "检测结论|达到设计强度等级的216.67%，符合设计要求。");
+  EXPECT_EQ(c[14], "检测结论|达到设计强度等级的>200.00%，符合设计要求。");
   EXPECT_EQ(c[15], "第1页  共2页");
   auto cArea = TableRows(tables[4]);
   EXPECT_EQ(cArea[4], Row(1, 3, "测区号")[0]);
@@ -514,6 +515,7 @@ TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
   std::string dir = TemplateChanged("BjRebs.dotx", "bj", [](std::string& x) { Rename(x, "检测结果2"); });
   RunResult r = RunReport(kBeijing, data, Out("trap_bj.docx"), dir);
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   EXPECT_EQ(OpenReport(Out("trap_bj.docx"))->TextAtBookmark("报告日期"), "2015年03月05日");
   // a missing bookmark of the cover ends the run
@@ -527,6 +529,7 @@ TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
   dir = TemplateChanged("JsReb.dotx", "js", [](std::string& x) { Rename(x, "编号"); });
   r = RunReport(kJiangsu, data, Out("trap_js.docx"), dir);
   EXPECT_TRUE(r.written);
+  EXPECT_FALSE(r.sectionFailed);
   EXPECT_TRUE(r.messages.empty());
   EXPECT_EQ(OpenReport(Out("trap_js.docx"))->TextAtBookmark("检测单位1"), "己检测中心BG-2015-07");
 
@@ -536,12 +539,14 @@ TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
   });
   r = RunReport(kJiangxi, data, Out("trap_jx.docx"), dir);
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   FileSpec batch = ThreeMembers();
   batch.batch = 1;
   plat::WriteFileSafely(Out("trap_batch.HTD"), BuildDataFile(batch));
   r = RunReport(kJiangxi, Out("trap_batch.HTD"), Out("trap_jx_batch.docx"), dir);
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成批处理结果表出错！"});
 
   // Heilongjiang: no area table where the moves go; the member page is
@@ -552,6 +557,7 @@ TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
   });
   r = RunReport(kHeilongjiang, data, Out("trap_hnj.docx"), dir);
   EXPECT_TRUE(r.written);
+  EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   EXPECT_EQ(TableRows(OpenReport(Out("trap_hnj.docx"))->Tables()[0])[6], "柱1|浇筑日期|2015年02月01日");
 }

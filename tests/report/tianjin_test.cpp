@@ -23,9 +23,11 @@ TEST(TianjinReport, SingleMembers) {
   EXPECT_EQ(rows[2], "板||2|---|---|<10.0|<10.0");
   EXPECT_EQ(rows[3], "墙||10|66.0|1.50|>60.0|>60.0");
   EXPECT_EQ(rows[4], "||||||");
+  // the conclusion in the one cell of its row, across the table
+  EXPECT_EQ(Results(*d).CellCount(12), 1);
   EXPECT_EQ(rows[11],
             "该工程所有构件的混凝土强度按单个构件检测，结果如下：\n"
-            "    所抽检构件的混凝土强度推定值为9.6MPa～65.0MPa，达到设计强度等级C30的32.0%～216.7%。||||||");
+            "    所抽检构件的混凝土强度推定值为<10.0MPa～>60.0MPa，达到设计强度等级C30的<33.3%～>200.0%。");
   EXPECT_EQ(TableRows(Batch(*d))[1], "按批评定||||");
 }
 
@@ -41,7 +43,7 @@ TEST(TianjinReport, ABatchGrowsTheTableAndFillsTheBatchRow) {
   EXPECT_EQ(rows[5], "构件5||2|25.0|2.00|22.4|22.0");
   EXPECT_EQ(rows[6], "构件7||2|26.0|2.00|23.4|23.0");
   EXPECT_EQ(rows[13], "构件14||2|29.5|2.00|26.9|26.5");
-  EXPECT_EQ(rows[14], "||||||");  // the mark is gone
+  EXPECT_EQ(rows[14], "");  // the mark is gone
   EXPECT_EQ(TableRows(Batch(*d))[1], "按批评定|26|-1.0|1.92|28.4");
 }
 

@@ -28,6 +28,8 @@ int Report(const Args& argsIn) {
     request.tracer = [](const office::docx::TraceEvent& e) {
       std::fprintf(stderr, "%s: %s\n", e.where.c_str(), e.text.c_str());
     };
+  // a report whose section failed is written as the window writes it, but the
+  // command exits non-zero as for any failure (the section's message is on stderr)
   return report::MakeReport(request) == report::ReportOutcome::Written ? 0 : 1;
 }
 

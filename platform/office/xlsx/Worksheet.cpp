@@ -376,6 +376,14 @@ double Worksheet::RowHeight(int row) const {
   return plat::ParseDouble(AttrValue(it->second.attrs, "ht"));
 }
 
+void Worksheet::SetRowHeight(int row, double points) {
+  CheckCell(row, 1);
+  auto& attrs = rows_[row].attrs;
+  std::erase_if(attrs, [](const auto& a) { return a.first == "ht" || a.first == "customHeight"; });
+  attrs.emplace_back("ht", plat::Format("%g", points));
+  attrs.emplace_back("customHeight", "1");
+}
+
 RangeRef Worksheet::UsedRange() const {
   RangeRef used{{0, 0}, {0, 0}};
   bool any = false;

@@ -105,6 +105,8 @@ class Worksheet {
   // Column width and row height as set in the sheet; 0 when the default applies.
   double ColumnWidth(int col) const;
   double RowHeight(int row) const;
+  // Gives a row a height of its own (ht with customHeight), in points.
+  void SetRowHeight(int row, double points);
   // The smallest range holding every cell; nullopt-like {0,0} corners when empty.
   RangeRef UsedRange() const;
   bool Empty() const { return rows_.empty(); }

@@ -61,7 +61,7 @@ void WriteBjCorrection(ReportContext& c) {
 }
 
 void WriteBjBatchResult(ReportContext& c) {
-  RunTrapped("生成批处理结果出错！", [&] {
+  RunTrapped(c, "生成批处理结果出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
@@ -137,11 +137,11 @@ RegisterReportFormat beijing({
 }  // namespace
 
 void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
-  RunTrapped("生成单件处理结果表出错！", [&] {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = h.m_ValidCompCount;
+    const int n = c.ValidCount(h);
     const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     s.SelectBookmark(bookmark);

@@ -62,18 +62,19 @@ void WriteBj2Method(ReportContext& c) {
 }
 
 void WriteBj2SingleTable(ReportContext& c) {
-  RunTrapped("生成单件处理结果表出错！", [&] {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = h.m_ValidCompCount;
+    const int n = c.ValidCount(h);
     const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     s.SelectBookmark("检测结果");
     s.SetFontSize(10.5);
     if (n <= 0) return;
     s.InsertRowsAbove(n);
-    s.GetRows().SetHeightRule(office::docx::HeightRule::Exactly);
+    // at least the template row's height, growing with a name that wraps
+    s.GetRows().SetHeightRule(office::docx::HeightRule::AtLeast);
     s.GetRows().SetHeight(22.8);
     s.MoveLeft(Unit::Cell, 1);
     int k = 1;
@@ -105,7 +106,7 @@ void WriteBj2SingleTable(ReportContext& c) {
 }
 
 void WriteBj2BatchResult(ReportContext& c) {
-  RunTrapped("生成批处理结果出错！", [&] {
+  RunTrapped(c, "生成批处理结果出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
@@ -115,30 +116,38 @@ void WriteBj2BatchResult(ReportContext& c) {
     std::string text = "共抽检" + std::to_string(h.m_ValidCompCount) + "个构件，该批构件强度检验结果如下：";
     text += "强度平均值为" + FormatNumber(h.m_BatchMean, "###.0") + "MPa，";
     text += "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.00") + "MPa，";
-    text += "强度推定值为" + FormatNumber(h.m_BatchEstimate, "###.0") + "MPa，";
+    text += "强度推定值为" + RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0") +
+            "MPa，";
     text += h.m_BatchEstimate >= h.m_BatchGrade ? "达到设计强度等级要求。" : "未达到设计强度等级要求。";
     c.TypeAt("批结果", text);
   });
 }
 
+// The estimates quoted as the results table shows them: outside the curve's
+// range the bound with its sign, and the percentage of that bound with the
+// same sign; with no valid member "---" for each value and percentage.
 void WriteBj2Conclusion(ReportContext& c) {
   const Header& h = c.header;
   const int g = h.m_BatchGrade == 0 ? 30 : h.m_BatchGrade;
-  const std::string grade = std::to_string(g);
+  const float grade = static_cast<float>(g);
+  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
   std::string text;
   if (c.batchMode == 1) {
-    const float percent = h.m_BatchEstimate * 100.0f / static_cast<float>(g);
     text = "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n共抽检" + std::to_string(h.m_ValidCompCount) +
-           "个构件，该批构件的混凝土强度推定值为" + FormatNumber(h.m_BatchEstimate, "###.0") +
-           "MPa，达到混凝土设计强度等级C" + grade + "的" + FormatNumber(percent, "##0.0") + "%。";
+           "个构件，该批构件的混凝土强度推定值为" + RenderEstimate(h.m_BatchEstimate, bounds, "###.0") +
+           "MPa，达到混凝土设计强度等级C" + std::to_string(g) + "的" +
+           RenderPercent(h.m_BatchEstimate, bounds, grade, "##0.0") + "%。";
   } else {
-    const float low = GetEstimateExtreme(c.dataFileName, 0);
-    const float high = GetEstimateExtreme(c.dataFileName, 1);
-    const float lowPercent = low * 100.0f / static_cast<float>(g);
-    const float highPercent = high * 100.0f / static_cast<float>(g);
-    text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" +
-           FormatNumber(low, "###.0") + "MPa～" + FormatNumber(high, "###.0") + "MPa，达到设计强度等级C" + grade +
-           "的" + FormatNumber(lowPercent, "##0.0") + "%～" + FormatNumber(highPercent, "##0.0") + "%。";
+    std::string low = kNoEstimate, high = kNoEstimate, lowPercent = kNoEstimate, highPercent = kNoEstimate;
+    float lowest = 0, highest = 0;
+    if (GetEstimateRange(c.dataFileName, lowest, highest)) {
+      low = RenderEstimate(lowest, bounds, "###.0");
+      high = RenderEstimate(highest, bounds, "###.0");
+      lowPercent = RenderPercent(lowest, bounds, grade, "##0.0");
+      highPercent = RenderPercent(highest, bounds, grade, "##0.0");
+    }
+    text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" + low + "MPa～" +
+           high + "MPa，达到设计强度等级C" + std::to_string(g) + "的" + lowPercent + "%～" + highPercent + "%。";
   }
   c.TypeAt("检测结论", text);
 }

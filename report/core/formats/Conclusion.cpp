@@ -7,16 +7,22 @@ namespace report {
 
 std::string GetSingleConclusion(const ReportContext& c) {
   const int grade = c.header.m_BatchGrade == 0 ? 30 : c.header.m_BatchGrade;
-  const float low = GetEstimateExtreme(c.dataFileName, 0);
-  const float high = GetEstimateExtreme(c.dataFileName, 1);
+  const StrengthBounds bounds = BoundsOfCurve(FixedToText(c.header.m_CurveName));
   const float g = static_cast<float>(grade);
-  const float lowPercent = low * 100.0f / g;
-  const float highPercent = high * 100.0f / g;
+  // the estimates as the results table shows them, and their percentages
+  // with the same signs; none without a valid member
+  std::string low = kNoEstimate, high = kNoEstimate, lowPercent = kNoEstimate, highPercent = kNoEstimate;
+  float lowest = 0, highest = 0;
+  if (GetEstimateRange(c.dataFileName, lowest, highest)) {
+    low = RenderEstimate(lowest, bounds, "###.0");
+    high = RenderEstimate(highest, bounds, "###.0");
+    lowPercent = RenderPercent(lowest, bounds, g, "###.0");
+    highPercent = RenderPercent(highest, bounds, g, "###.0");
+  }
   return "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n"
          "    所抽检构件的混凝土强度推定值为" +
-         FormatNumber(low, "###.0") + "MPa～" + FormatNumber(high, "###.0") + "MPa，达到设计强度等级C" +
-         std::to_string(grade) + "的" + FormatNumber(lowPercent, "###.0") + "%～" +
-         FormatNumber(highPercent, "###.0") + "%。";
+         low + "MPa～" + high + "MPa，达到设计强度等级C" + std::to_string(grade) + "的" + lowPercent + "%～" +
+         highPercent + "%。";
 }
 
 std::string GetBatchConclusion(const ReportContext& c) {
@@ -26,13 +32,18 @@ std::string GetBatchConclusion(const ReportContext& c) {
     reader.ReadHeaderRecord(h);
   });
   const int grade = h.m_BatchGrade == 0 ? 20 : h.m_BatchGrade;
-  const float percent = static_cast<float>(static_cast<double>(h.m_BatchEstimate) * 100.0 / grade);
+  // an estimate outside the curve's range is quoted as its bound with the
+  // sign, and so is its percentage
+  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+  const BoundedValue estimate = Bounded(h.m_BatchEstimate, bounds);
+  const float percent = static_cast<float>(static_cast<double>(estimate.value) * 100.0 / grade);
   return "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n"
          "    共抽检" +
          std::to_string(h.m_ValidCompCount) + "个构件，该批构件的" + "强度平均值为" +
          FormatNumber(h.m_BatchMean, "###.0") + "MPa，" + "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.#0") +
-         "MPa，" + "强度推定值为" + FormatNumber(h.m_BatchEstimate, "###.0") + "MPa，" + "达到混凝土设计强度等级" +
-         "C" + std::to_string(grade) + "的" + FormatNumber(percent, "###.0") + "％";
+         "MPa，" + "强度推定值为" + RenderEstimate(h.m_BatchEstimate, bounds, "###.0") + "MPa，" +
+         "达到混凝土设计强度等级" + "C" + std::to_string(grade) + "的" + estimate.sign +
+         FormatNumber(percent, "###.0") + "％";
 }
 
 void WriteConclusion(ReportContext& c) {

@@ -11,11 +11,15 @@ struct ReportContext;
 
 // The single-member text: the lowest and highest estimate over the valid
 // members, in MPa and as percentages of the header's design grade (30 for 0).
-// Throws when the report's header is unusable; reads the file only through
-// GetEstimateExtreme, so it may run while a section holds the file open.
+// An estimate outside the curve's range reads as the results table shows it
+// ("<10.0", ">60.0"), its percentage as that of the bound with the same sign;
+// with no valid member each value and percentage reads "---". Reads the file
+// only through GetEstimateRange, so it may run while a section holds the file
+// open.
 std::string GetSingleConclusion(const ReportContext& c);
-// The batch text from a fresh read of the header (grade 20 for 0). Never
-// fails: a header that cannot be read gives zero values.
+// The batch text from a fresh read of the header (grade 20 for 0), the batch
+// estimate bounded as in the single text. Never fails: a header that cannot be
+// read gives zero values.
 std::string GetBatchConclusion(const ReportContext& c);
 // Types the batch text when the batch flag is nonzero, else the single text,
 // at "检测结论". A missing bookmark throws (the run fails).

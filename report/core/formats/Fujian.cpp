@@ -37,7 +37,7 @@ void WriteFjHeader(ReportContext& c) {
   Member first;
   ReadHeaderAndFirstMember(c.dataFileName, h, first);
   FillBookmarks(c.Sel(), {{"检测单位", FixedToText(h.m_TestUnit)},
-                          {"委托编号", FixedToText(h.m_ReportNo)},
+                          {"委托编号", FixedToText(h.m_ConsignNo)},
                           {"工程名称", FixedToText(h.m_ProjectName)},
                           {"委托单位", FixedToText(h.m_ClientUnit)},
                           {"施工单位", FixedToText(h.m_BuildUnit)},
@@ -75,7 +75,7 @@ void WriteFjTable(ReportContext& c) {
                s.HomeKey(Unit::Row);
              }});
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 

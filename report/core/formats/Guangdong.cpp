@@ -89,7 +89,7 @@ void WriteMemberPages(ReportContext& c, int perPage, int perRow, const char* fai
                          },
                      .end = [&](const MemberPage& page) { closePage(s, page); }});
   } catch (const std::exception&) {
-    plat::ShowMessage(failure, plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed(failure);
   }
 }
 

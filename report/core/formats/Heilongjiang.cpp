@@ -41,9 +41,12 @@ std::string SurfaceText(const Member& m) {
   return std::string(m.m_Rough == 1 ? "表面粗糙、" : "表面光滑、") + (m.m_Wet == 1 ? "潮湿" : "干燥");
 }
 
-std::string ComplianceText(const Member& m, int grade) {
+// The percentage of an estimate outside the curve's range is that of the
+// bound with the bound's sign, as the estimate cell shows it; whether the
+// member meets its grade is judged on the estimate as stored.
+std::string ComplianceText(const Member& m, int grade, const StrengthBounds& bounds) {
   const float percent = m.m_Estimate * 100.0f / static_cast<float>(grade);
-  return "达到设计强度等级的" + FormatNumber(percent, "##0.00") + "%" +
+  return "达到设计强度等级的" + RenderPercent(m.m_Estimate, bounds, static_cast<float>(grade), "##0.00") + "%" +
          (percent >= 100.0f ? "，符合设计要求。" : "，不符合设计要求。");
 }
 
@@ -84,7 +87,7 @@ void WriteMemberPage(ReportContext& c, const Member& m, const StrengthBounds& bo
   s.MoveLeft(Unit::Cell, 1);
   s.TypeText(RenderEstimate(m.m_Estimate, bounds, "#0.0"));
   s.MoveDown(Unit::Line, 1);
-  s.TypeText(ComplianceText(m, grade));
+  s.TypeText(ComplianceText(m, grade, bounds));
   s.Tables(1).Select();
   s.MoveDown(Unit::Line, 1);
   s.MoveUp(Unit::Line, 1);
@@ -157,7 +160,7 @@ void WriteAreaPage(ReportContext& c, DataReader& reader, const Header& h, const 
 }
 
 void WriteHnjMemberPages(ReportContext& c) {
-  RunTrapped("生成单件处理结果表出错！", [&] {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);

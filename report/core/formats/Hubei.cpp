@@ -38,7 +38,7 @@ void WriteHbTable(ReportContext& c) {
           s.HomeKey(Unit::Row);
         });
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 

@@ -47,7 +47,7 @@ void WriteJsHeader(ReportContext& c) {
 }
 
 void WriteJsBatchResult(ReportContext& c) {
-  RunTrapped("生成批处理结果出错！", [&] {
+  RunTrapped(c, "生成批处理结果出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
@@ -56,7 +56,7 @@ void WriteJsBatchResult(ReportContext& c) {
     c.SetFont(12);
     c.TypeAt("检测结论", "本次共抽检" + std::to_string(h.m_ValidCompCount) +
                              "个构件。经计算可知，该批构件的混凝土强度推定值为" +
-                             FormatNumber(h.m_BatchEstimate, "###.0") +
+                             RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0") +
                              (h.m_BatchEstimate >= h.m_BatchGrade ? "MPa，达到设计强度等级要求。"
                                                                   : "MPa，未达到设计强度等级要求。"));
   });

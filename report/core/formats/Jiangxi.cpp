@@ -54,11 +54,11 @@ void TypeRow(ReportContext& c, const std::vector<std::string>& cells) {
 const std::vector<std::string> kDashes = {"—", "——", "—", "—", "—", "—", "—", "—"};
 
 void WriteJxSingleTable(ReportContext& c) {
-  RunTrapped("生成单件处理结果表出错！", [&] {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = h.m_ValidCompCount;
+    const int n = c.ValidCount(h);
     const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     const int pages = n > 0 ? (n + 5) / 6 : 0;
     int left = h.m_CompCount;
@@ -90,7 +90,7 @@ void WriteJxSingleTable(ReportContext& c) {
 }
 
 void WriteJxBatchTable(ReportContext& c) {
-  RunTrapped("生成批处理结果表出错！", [&] {
+  RunTrapped(c, "生成批处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     Member first;

@@ -26,7 +26,7 @@ void WriteJx2Table(ReportContext& c) {
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 

@@ -41,7 +41,7 @@ void WriteJgjTable(ReportContext& c) {
                         RenderEstimate(m->m_Estimate, bounds, "#0.0")});
         });
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 

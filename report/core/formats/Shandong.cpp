@@ -96,7 +96,7 @@ void WriteSdSingleTable(ReportContext& c) {
                                          RenderEstimate(m->m_Estimate, page.bounds)});
                          }});
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 
@@ -120,7 +120,7 @@ void WriteSdBatchTable(ReportContext& c) {
                   FormatNumber(h.m_BatchSd, "#0.00"), FormatNumber(characteristic, "#0.0"),
                   FormatNumber(h.m_BatchMinMean, "#0.0"), FormatNumber(h.m_BatchEstimate, "##.0")});
   } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成批处理结果出错！");
   }
 }
 

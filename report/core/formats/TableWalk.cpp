@@ -14,15 +14,16 @@ void NextNonzeroMember(DataReader& reader, Member& m, int& left) {
     throw std::runtime_error("fewer valid members than the header counts");
 }
 
-void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row) {
+void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row, bool aboveLastRow) {
   DataReader reader(c.dataFileName);
   Header h;
   reader.ReadHeader(h);
   const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-  const int n = h.m_ValidCompCount;
+  const int n = c.ValidCount(h);
   auto& s = c.Sel();
   if (n > templateRows) {
     s.SelectBookmark("检测结果");
+    if (aboveLastRow) s.MoveUp(Unit::Line, 1);
     s.InsertRows(n - templateRows);
   }
   s.SelectBookmark("结果开始");
@@ -38,7 +39,7 @@ void WritePagedRows(ReportContext& c, int perPage, const PageEntry& enterPage, c
   DataReader reader(c.dataFileName);
   Header h;
   reader.ReadHeader(h);
-  const int n = h.m_ValidCompCount;
+  const int n = c.ValidCount(h);
   const int pages = n > 0 ? (n + perPage - 1) / perPage : 0;
   const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
   int left = h.m_CompCount;

@@ -1,6 +1,6 @@
 // Format 10, "天津": the shared JGJ header, a results table of ten member rows
-// that grows by inserted rows, closed by the single-member conclusion or, for
-// a batch, by the batch row.
+// that grows by inserted rows, closed by the single-member conclusion in a
+// row of one cell across the table or, for a batch, by the batch row.
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
@@ -17,21 +17,24 @@ constexpr int kTemplateRows = 10;
 
 void WriteTjTable(ReportContext& c) {
   auto& s = c.Sel();
+  const MemberRow row = [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
+    s.TypeText(FixedToText(m.m_Name));
+    s.MoveRight(Unit::Cell);  // the second cell keeps what the template holds
+    s.MoveRight(Unit::Cell);
+    TypeCells(s, {FormatNumber(static_cast<int>(m.m_AreaCount), "###"), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
+                  RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
+    s.MoveDown(Unit::Line, 1);
+    if (i < n) s.MoveLeft(Unit::Cell, 6);
+  };
   try {
-    WriteGrowingRows(c, kTemplateRows, [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
-      s.TypeText(FixedToText(m.m_Name));
-      s.MoveRight(Unit::Cell);  // the second cell keeps what the template holds
-      s.MoveRight(Unit::Cell);
-      TypeCells(s, {FormatNumber(static_cast<int>(m.m_AreaCount), "###"), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
-                    RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
-      s.MoveDown(Unit::Line, 1);
-      if (i < n) s.MoveLeft(Unit::Cell, 6);
-    });
+    // the conclusion's row is one cell across the table: rows of seven cells
+    // are inserted above the last member row
+    WriteGrowingRows(c, kTemplateRows, row, /*aboveLastRow=*/true);
     s.SelectBookmark("检测结果");
     if (c.batchMode == 1) s.Delete(Unit::Character, 1);
     else s.TypeText(GetSingleConclusion(c));
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 
@@ -47,7 +50,7 @@ void WriteTjBatchResult(ReportContext& c) {
     TypeCells(s, {FormatNumber(static_cast<int>(h.m_ValidAreaCount), "###"), FormatNumber(h.m_BatchMean, "##.0"),
                   FormatNumber(h.m_BatchSd, "#0.00"), FormatNumber(h.m_BatchEstimate, "##.0")});
   } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成批处理结果表出错！");
   }
 }
 
@@ -69,7 +72,13 @@ RegisterReportFormat tianjin({
           marks.insert(marks.end(), {"检测结果", "结果开始", "批评定"});
           t.RequireBookmarks(marks);
           t.RequireBookmarkInRow("结果开始", 7);
-          t.RequireBookmarkInRow("检测结果", 7);
+          // the conclusion in one cell across the table, below the last member row
+          t.RequireBookmarkInRow("检测结果", 1);
+          if (t.Walk("the last member row", [](office::docx::Selection& s) {
+                s.SelectBookmark("检测结果");
+                s.MoveUp(Unit::Line, 1);
+              }))
+            t.RequireRows("the last member row", 1, 7);
           t.RequireBookmarkInRow("批评定", 5);  // its own cell and the three after it
         },
 });

@@ -55,7 +55,7 @@ void WriteXxSingleTable(ReportContext& c) {
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 
@@ -76,7 +76,7 @@ void WriteXxBatchTable(ReportContext& c) {
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   } catch (const std::exception&) {
-    plat::ShowMessage("生成批处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成批处理结果表出错！");
   }
 }
 

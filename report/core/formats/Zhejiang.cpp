@@ -104,7 +104,7 @@ void WriteZjTable(ReportContext& c) {
                           "上岗证号：" + FixedToText(m.m_TesterCertNo)});
     }
   } catch (const std::exception&) {
-    plat::ShowMessage("生成单件处理结果表出错！", plat::Buttons::Ok, plat::Icon::Information);
+    c.SectionFailed("生成单件处理结果表出错！");
   }
 }
 
