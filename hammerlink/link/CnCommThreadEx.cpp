@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "YmodemSender.h"
 #include "notify/Messages.h"
 #include "serial/SerialPort.h"
 
@@ -78,10 +79,6 @@ CnCommThreadEx::~CnCommThreadEx() { Shutdown(); }
 
 void CnCommThreadEx::Shutdown() {
   shuttingDown_ = true;
-  {
-    std::lock_guard lock(pacingMutex_);
-    pacingCut_.notify_all();
-  }
   ClosePort();
   {
     std::lock_guard lock(workerMutex_);
@@ -272,19 +269,11 @@ void CnCommThreadEx::SetBlockObserver(BlockObserver observer) {
   blockObserver_ = std::move(observer);
 }
 
-void CnCommThreadEx::EndPacingPause() {
-  std::lock_guard lock(pacingMutex_);
-  answered_ = true;
-  pacingCut_.notify_all();
-}
-
 bool CnCommThreadEx::PauseAfterBlock(plat::MessageThread& worker) {
   thread_local std::minstd_rand jitter{std::random_device{}()};
   const int pause = options_.pacingMs + (options_.pacingJitterMs > 0 ? static_cast<int>(jitter() % options_.pacingJitterMs) : 0);
-  std::unique_lock lock(pacingMutex_);
-  pacingCut_.wait_for(lock, std::chrono::milliseconds(pause),
-                      [&] { return answered_ || shuttingDown_ || worker.Stopping(); });
-  return !shuttingDown_ && !worker.Stopping();
+  // Whole, even when the instrument answers at once.
+  return worker.SleepFor(std::chrono::milliseconds(pause)) && !shuttingDown_;
 }
 
 void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
@@ -294,10 +283,6 @@ void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
     return;
   }
   if (!portOpen_) OpenPort();
-  {
-    std::lock_guard lock(pacingMutex_);
-    answered_ = false;  // an answer from here on is one to this write
-  }
   BlockObserver observer;
   {
     std::lock_guard lock(rawMutex_);
@@ -347,7 +332,7 @@ void CnCommThreadEx::OnComReceive() {
     if (!portOpen_) return;
     const std::size_t n = port_->Read(buf, sizeof buf);
     if (n == 0) return;
-    if (framed_ == 1) {
+    if (framed_ == 1 && !TakeReceiverReady({buf, n})) {
       rawRing_->Put(buf, static_cast<int>(n));
       StartWorkerThreads();
       Wake(rawWorker_.get(), kThreadWakeRaw);
@@ -360,6 +345,18 @@ void CnCommThreadEx::OnComReceive() {
       if (receiver) receiver({buf, n});
     }
   }
+}
+
+bool CnCommThreadEx::TakeReceiverReady(std::span<const std::uint8_t> chunk) {
+  // A reply frame never consists of 'C's alone.
+  if (!firmwareStarting_ || linkState_ > kStateDeviceInfo ||
+      !std::all_of(chunk.begin(), chunk.end(), [](std::uint8_t b) { return b == kYmodemReady; }))
+    return false;
+  linkState_ = kStateWaitReceiver;
+  framed_ = 0;
+  StartWorkerThreads();
+  Wake(waitWorker_.get(), kThreadWakeRequest, firmwareRun_);
+  return true;
 }
 
 void CnCommThreadEx::DrainRawRing() {
@@ -400,10 +397,12 @@ void CnCommThreadEx::DispatchReply(const FrameHeader& frame) {
 
 bool CnCommThreadEx::PostStartFirmwareMode(int mode) {
   ++firmwareRun_;
+  firmwareStarting_ = mode == kModeFirmwareStart;
   return Post(kThreadStartFirmware, 0, static_cast<std::intptr_t>(mode));
 }
 
 void CnCommThreadEx::StopFirmwarePath() {
+  firmwareStarting_ = false;
   ++firmwareRun_;
   ClearSendTables();
   framed_ = 1;

@@ -36,7 +36,8 @@ void Usage(std::FILE* to) {
       "  --drop-list-frame K  lose frame K (1 = first) of every list\n"
       "  --swap-list-frames   send frames 2 and 3 of every list in the wrong order\n"
       "  --lose-ack N         firmware upload: the first ACK of data block N is lost\n"
-      "  --nak-block N        firmware upload: answer data block N with NAK\n"
+      "  --nak-block N        firmware upload: answer block N (0: the header block) with NAK\n"
+      "  --nak-count K        ... K times (default 1)\n"
       "  --cancel-block N     firmware upload: answer data block N with CAN\n"
       "  --late-ready MS      firmware upload: the 'C' after the header block comes MS late\n"
       "  --silent-after-block N  firmware upload: answer nothing after data block N\n"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     else if (a == "--firmware-out") ok = i + 1 < argc && (firmwareOut = argv[++i], true);
     else if (a == "--lose-ack") ok = value(faults.firmware.loseAckBlock, 1000000);
     else if (a == "--nak-block") ok = value(faults.firmware.nakBlock, 1000000);
+    else if (a == "--nak-count") ok = value(faults.firmware.nakCount, 1000000);
     else if (a == "--cancel-block") ok = value(faults.firmware.cancelBlock, 1000000);
     else if (a == "--late-ready") ok = value(faults.firmware.lateReadyMs, 600000);
     else if (a == "--silent-after-block") ok = value(faults.firmware.silentAfterBlock, 1000000);
