@@ -165,11 +165,13 @@ bool CnCommThreadEx::OpenPort() {
   auto tryPort = [this](int n) {
     if (n < 1 || n > kMaxPortNumber) return false;
     if (!port_->Open(n, kLineSettings)) return false;
-    port_->SetNotifyThread(this, kThreadComReceive);
     char name[16];
     std::snprintf(name, sizeof name, "COM%d", n);
     portName_ = name;
     portOpen_ = true;
+    // Told of arrivals only now: the notice of bytes already waiting must
+    // find the port open, or they are never read (nor anything after them).
+    port_->SetNotifyThread(this, kThreadComReceive);
     return true;
   };
   bool opened = false;
@@ -297,6 +299,10 @@ void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
     repeatTable_->Add(copy);
     Wake(resendWorker_.get(), kThreadWakeResend);
   }
+  // Never before or inside a request frame being written: a firmware start
+  // that hears the receiver while its request is going out queues the header
+  // block, which must follow that request on the line.
+  std::lock_guard lock(txMutex_);
   if (portOpen_ && port_->Write(slot.data, static_cast<std::size_t>(slot.length)) != static_cast<std::size_t>(slot.length))
     port_->Purge();
 }

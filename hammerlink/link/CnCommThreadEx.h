@@ -245,7 +245,7 @@ class CnCommThreadEx : public plat::MessageThread {
   std::vector<int> bridgePorts_;
 
   // Frame building: the transmit header and the sequence counter, one
-  // sender at a time.
+  // sender at a time; a block's write waits for a frame being written.
   std::mutex txMutex_;
   h476::FrameHeader tx_;
   std::uint8_t sequence_ = 0;

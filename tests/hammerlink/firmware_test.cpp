@@ -356,9 +356,17 @@ struct LineWrite {
 };
 class WriteLog {
  public:
-  void Add(LineWrite w) {
+  // A write begins (recorded before its bytes go, so that the answer to them
+  // never comes before the record); returns its number.
+  std::size_t Begin(Bytes bytes) {
     std::lock_guard lock(mutex_);
-    writes_.push_back(std::move(w));
+    const auto now = std::chrono::steady_clock::now();
+    writes_.push_back({std::move(bytes), now, now});
+    return writes_.size() - 1;
+  }
+  void Returned(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    if (index < writes_.size()) writes_[index].returned = std::chrono::steady_clock::now();
   }
   // The writes of an upload's blocks (request frames left out), in order.
   std::vector<LineWrite> Blocks() const {
@@ -393,13 +401,10 @@ class RecordingPort : public plat::SerialStream {
     return port_.ReadWithTimeout(buffer, max, timeout);
   }
   std::size_t Write(const void* data, std::size_t count) override {
-    LineWrite w;
-    w.begun = std::chrono::steady_clock::now();
-    const std::size_t n = port_.Write(data, count);
-    w.returned = std::chrono::steady_clock::now();
     const auto* b = static_cast<const std::uint8_t*>(data);
-    w.bytes.assign(b, b + count);
-    log_->Add(std::move(w));
+    const std::size_t index = log_->Begin(Bytes(b, b + count));
+    const std::size_t n = port_.Write(data, count);
+    log_->Returned(index);
     return n;
   }
   void Purge() override { port_.Purge(); }
@@ -542,6 +547,7 @@ TEST(FirmwareUploadTest, EveryWriteIsFollowedByTheWholePause) {
   // block among the writes; the receiver answers each block at once.
   CnCommThreadEx::Options o;
   ASSERT_EQ(o.pacingMs, 100);
+  o.requestPauseMs = 5000;  // one firmware-mode request, however late its answer
   sim::H476FirmwareFaults f;
   f.nakBlock = 2;
   UploadRig rig(f, o);
@@ -558,8 +564,10 @@ TEST(FirmwareUploadTest, EveryWriteIsFollowedByTheWholePause) {
 
 TEST(FirmwareUploadTest, ARefusedBlockIsSentAgainAtOnceUpToTenWrites) {
   // The resend timer never comes round here: only the answer to a NAK can
-  // write a block again.
-  const CnCommThreadEx::Options o = Paced(10, 600000);
+  // write a block again. One firmware-mode request, however late its answer
+  // comes: a second one would reach the receiver as the start of a block.
+  CnCommThreadEx::Options o = Paced(10, 600000);
+  o.requestPauseMs = 5000;
   const FirmwareImage image = Image(3000);  // three blocks
   struct Case {
     int block, naks;
@@ -629,6 +637,50 @@ TEST(FirmwareUploadTest, AnInstrumentLeftInFirmwareModeTakesTheNextUpload) {
   // The request reached the receiver as the start of a block and spoiled
   // the first header block, which was refused and sent again.
   EXPECT_EQ(rig.writes->Count(YmodemHeaderBlock(image)), 2);
+}
+
+namespace {
+
+// Says 'C' on every tick, as a receiver waiting for an upload does.
+struct WaitingReceiver : sim::SimDevice {
+  std::vector<sim::SimOutput> Feed(const std::uint8_t*, std::size_t) override { return {}; }
+  std::vector<sim::SimOutput> Tick(std::chrono::milliseconds) override { return {{{'C'}, 0}}; }
+};
+
+// A serial port that returns late from SetNotifyThread, so that the notice
+// of bytes already waiting reaches its reader before the opening is over.
+struct LateNotifyPort : plat::SerialPort {
+  void SetNotifyThread(plat::MessageThread* thread, unsigned message) override {
+    plat::SerialPort::SetNotifyThread(thread, message);
+    std::this_thread::sleep_for(100ms);
+  }
+};
+
+}  // namespace
+
+TEST(FirmwareUploadTest, ReadyBytesWaitingWhenThePortOpensAreRead) {
+  plat::SetSysfsRoot("/nonexistent/sysfs");
+  WaitingReceiver receiver;
+  sim::PtySimulator line(receiver);
+  ASSERT_TRUE(line.Start());
+  setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return line.BytesWritten() >= 3; }));  // before the port is opened
+  plat::MessageQueueWindow window;
+  CnCommThreadEx::Options o;
+  o.profile = kPellisorProfile;
+  o.requestPauseMs = 600000;
+  o.makePort = [] { return std::make_unique<LateNotifyPort>(); };
+  {
+    CnCommThreadEx link(&window, o);
+    link.Start();
+    link.SetLinkState(kStateIdle);
+    ASSERT_TRUE(link.PostStartFirmwareMode(kModeFirmwareStart));
+    EXPECT_TRUE(WaitUntil([&] { return link.Framed() == 0; }));
+    EXPECT_EQ(link.LinkState(), kStateWaitReceiver);
+  }
+  line.Stop();
+  unsetenv(plat::kSerialPortsVariable);
+  plat::SetSysfsRoot("");
 }
 
 TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {

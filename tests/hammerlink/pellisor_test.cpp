@@ -58,11 +58,13 @@ class PellisorWindow : public ::testing::Test {
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(4).c_str(), 1);
   }
   // The window's link: short waits, and a short pause after each write
-  // unless the pacing of a real link is asked for.
+  // unless the pacing of a real link is asked for. The requests' pause leaves
+  // a loaded machine time to answer before the link turns raw.
   static CnCommThreadEx::Options QuickLink(bool realPacing = false) {
     CnCommThreadEx::Options link;
     link.receiverWaitMs = 300;
     link.resendTickMs = 100;
+    link.requestPauseMs = 500;
     if (!realPacing) {
       link.pacingMs = 10;
       link.pacingJitterMs = 5;
