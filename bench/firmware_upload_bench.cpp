@@ -1,12 +1,16 @@
 // Uploading a 1 MiB firmware image to the simulated H476 over a
 // pseudo-terminal that runs at 115200 baud, from the start of the firmware
 // path (device information, firmware-mode request, the receiver's 'C's) to
-// the acknowledged closing block, against the floor: every byte the sender
-// puts on the line (header block, 1024 data blocks of 1029 bytes, EOT,
-// closing block) at 11,520 bytes a second.
+// the acknowledged closing block, against the floor: the line time of every
+// byte both ways (the requests and every block the sender puts on the line
+// once; every byte the instrument sends) at 11,520 bytes a second, plus the
+// send worker's shortest pause (100 ms) after each write of the upload
+// (header block, 1024 data blocks, EOT, closing block). The pause begins
+// when a write is handed to the port, so it runs while the block is on the
+// line: an upload can come in below this floor.
 //
-// Counters: seconds taken, floor_s, ratio = seconds / floor_s, and repeats
-// (blocks the receiver got twice).
+// Counters: seconds taken, floor_s (line_s + pauses_s), ratio = seconds /
+// floor_s, and repeats (blocks the receiver got twice).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -41,13 +45,16 @@ void BM_UploadFirmware(benchmark::State& state) {
   h476::FirmwareImage image{"h476.bin", std::vector<std::uint8_t>(kImageBytes)};
   for (std::size_t i = 0; i < kImageBytes; ++i) image.bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1021);
   const int blocks = image.BlockCount();
-  const double senderBytes = 2.0 * (h476::kYmodemSmallBlock + h476::kYmodemBlockOverhead) + 1 +
-                             blocks * static_cast<double>(h476::kYmodemLargeBlock + h476::kYmodemBlockOverhead);
-  const double floor = senderBytes / (kBaud / 10.0);
+  const double blockBytes = 2.0 * (h476::kYmodemSmallBlock + h476::kYmodemBlockOverhead) + 1 +
+                            blocks * static_cast<double>(h476::kYmodemLargeBlock + h476::kYmodemBlockOverhead);
+  const int uploadWrites = blocks + 3;
+  const double pausesFloor = uploadWrites * options.pacingMs / 1000.0;
 
   for (auto _ : state) {
     h476::FirmwareUpload upload(link, &window);
     window.TakeAll();
+    device.ClearLog();
+    const std::uint64_t instrumentBytesBefore = line.BytesWritten();
     if (!upload.Prepare(image)) {
       state.SkipWithError("image refused");
       return;
@@ -68,8 +75,15 @@ void BM_UploadFirmware(benchmark::State& state) {
       state.SkipWithError("the upload did not succeed");
       return;
     }
+    double requestBytes = 0;
+    for (const auto& r : device.Requests()) requestBytes += static_cast<double>(r.wireBytes);
+    const double instrumentBytes = static_cast<double>(line.BytesWritten() - instrumentBytesBefore);
+    const double lineSeconds = (requestBytes + blockBytes + instrumentBytes) / (kBaud / 10.0);
+    const double floor = lineSeconds + pausesFloor;
     state.SetIterationTime(seconds);
     state.counters["seconds"] = seconds;
+    state.counters["line_s"] = lineSeconds;
+    state.counters["pauses_s"] = pausesFloor;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = seconds / floor;
     state.counters["repeats"] = device.ReceivedFirmware().repeats;

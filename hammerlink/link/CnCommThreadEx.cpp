@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "YmodemSender.h"
 #include "notify/Messages.h"
 #include "serial/SerialPort.h"
 
@@ -78,10 +79,6 @@ CnCommThreadEx::~CnCommThreadEx() { Shutdown(); }
 
 void CnCommThreadEx::Shutdown() {
   shuttingDown_ = true;
-  {
-    std::lock_guard lock(pacingMutex_);
-    pacingCut_.notify_all();
-  }
   ClosePort();
   {
     std::lock_guard lock(workerMutex_);
@@ -175,11 +172,13 @@ bool CnCommThreadEx::OpenPort() {
   auto tryPort = [this](int n) {
     if (n < 1 || n > kMaxPortNumber) return false;
     if (!port_->Open(n, kLineSettings)) return false;
-    port_->SetNotifyThread(this, kThreadComReceive);
     char name[16];
     std::snprintf(name, sizeof name, "COM%d", n);
     portName_ = name;
     portOpen_ = true;
+    // Told of arrivals only now: the notice of bytes already waiting must
+    // find the port open, or they are never read (nor anything after them).
+    port_->SetNotifyThread(this, kThreadComReceive);
     return true;
   };
   bool opened = false;
@@ -286,19 +285,11 @@ void CnCommThreadEx::SetBlockObserver(BlockObserver observer) {
   blockObserver_ = std::move(observer);
 }
 
-void CnCommThreadEx::EndPacingPause() {
-  std::lock_guard lock(pacingMutex_);
-  answered_ = true;
-  pacingCut_.notify_all();
-}
-
 bool CnCommThreadEx::PauseAfterBlock(plat::MessageThread& worker) {
   thread_local std::minstd_rand jitter{std::random_device{}()};
   const int pause = options_.pacingMs + (options_.pacingJitterMs > 0 ? static_cast<int>(jitter() % options_.pacingJitterMs) : 0);
-  std::unique_lock lock(pacingMutex_);
-  pacingCut_.wait_for(lock, std::chrono::milliseconds(pause),
-                      [&] { return answered_ || shuttingDown_ || worker.Stopping(); });
-  return !shuttingDown_ && !worker.Stopping();
+  // Whole, even when the instrument answers at once.
+  return worker.SleepFor(std::chrono::milliseconds(pause)) && !shuttingDown_;
 }
 
 void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
@@ -308,10 +299,6 @@ void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
     return;
   }
   if (!portOpen_) OpenPort();
-  {
-    std::lock_guard lock(pacingMutex_);
-    answered_ = false;  // an answer from here on is one to this write
-  }
   BlockObserver observer;
   {
     std::lock_guard lock(rawMutex_);
@@ -326,6 +313,10 @@ void CnCommThreadEx::SendQueuedBlock(const SendSlot& slot) {
     repeatTable_->Add(copy);
     Wake(resendWorker_.get(), kThreadWakeResend);
   }
+  // Never before or inside a request frame being written: a firmware start
+  // that hears the receiver while its request is going out queues the header
+  // block, which must follow that request on the line.
+  std::lock_guard lock(txMutex_);
   if (portOpen_ && port_->Write(slot.data, static_cast<std::size_t>(slot.length)) != static_cast<std::size_t>(slot.length))
     port_->Purge();
 }
@@ -368,7 +359,7 @@ void CnCommThreadEx::OnComReceive() {
       n = port_->Read(buf, sizeof buf);
     }
     if (n == 0) return;
-    if (framed_ == 1) {
+    if (framed_ == 1 && !TakeReceiverReady({buf, n})) {
       rawRing_->Put(buf, static_cast<int>(n), line);
       StartWorkerThreads();
       Wake(rawWorker_.get(), kThreadWakeRaw);
@@ -381,6 +372,18 @@ void CnCommThreadEx::OnComReceive() {
       if (receiver) receiver({buf, n});
     }
   }
+}
+
+bool CnCommThreadEx::TakeReceiverReady(std::span<const std::uint8_t> chunk) {
+  // A reply frame never consists of 'C's alone.
+  if (!firmwareStarting_ || linkState_ > kStateDeviceInfo ||
+      !std::all_of(chunk.begin(), chunk.end(), [](std::uint8_t b) { return b == kYmodemReady; }))
+    return false;
+  linkState_ = kStateWaitReceiver;
+  framed_ = 0;
+  StartWorkerThreads();
+  Wake(waitWorker_.get(), kThreadWakeRequest, firmwareRun_);
+  return true;
 }
 
 void CnCommThreadEx::DrainRawRing() {
@@ -437,10 +440,12 @@ void CnCommThreadEx::DispatchReply(const FrameHeader& frame) {
 
 bool CnCommThreadEx::PostStartFirmwareMode(int mode) {
   ++firmwareRun_;
+  firmwareStarting_ = mode == kModeFirmwareStart;
   return Post(kThreadStartFirmware, 0, static_cast<std::intptr_t>(mode));
 }
 
 void CnCommThreadEx::StopFirmwarePath() {
+  firmwareStarting_ = false;
   ++firmwareRun_;
   ClearSendTables();
   framed_ = 1;

@@ -12,12 +12,15 @@
 //   Requests (SendCommand and the senders) are built and written at once on
 //   the calling thread, never queued or repeated.
 //   Blocks of a firmware upload go through the send ring --1743--> send
-//   worker (a pause of 100 ms plus 0-49 ms after each block, cut short when
-//   the block is answered) and, until acknowledged, the repeat table
-//   --1744--> resend worker (one pass a second; ten writes, then 1730).
+//   worker (after every write a pause of 100 ms plus 0-49 ms, whether or not
+//   the instrument has answered: the instrument may be writing its flash)
+//   and, until acknowledged, the repeat table --1744--> resend worker (one
+//   pass a second; ten writes, then 1730).
 //   Firmware start (mode 0, thread message 1724): the device-information
 //   request worker, the firmware-mode request worker and the worker that
-//   waits 2000 ms for the receiver's first 'C' (1748 each). The upload
+//   waits 2000 ms for the receiver's first 'C' (1748 each). An instrument
+//   already in firmware mode answers the requests with the receiver's 'C':
+//   the start then turns raw at once and hands the 'C' on. The upload
 //   itself is FirmwareUpload.h, on the raw bytes.
 //
 // Using it from Dunmere's window (all calls from the window's thread):
@@ -188,9 +191,6 @@ class CnCommThreadEx : public plat::MessageThread {
   // Sees every queued block just before it is written (on the send worker).
   using BlockObserver = std::function<void(std::span<const std::uint8_t>)>;
   void SetBlockObserver(BlockObserver observer);
-  // The block written last was answered: the send worker's pause after it
-  // ends now instead of after the pacing time.
-  void EndPacingPause();
   // The firmware start: posts 1724 to the link thread with the mode.
   bool PostStartFirmwareMode(int mode);
   // Gives up a firmware start or upload: the start's workers change nothing
@@ -232,8 +232,11 @@ class CnCommThreadEx : public plat::MessageThread {
   void PostToOwner(h476::LinkPost post);
   void Wake(plat::MessageThread* worker, unsigned message, std::intptr_t lParam = 0);
   bool CurrentRun(unsigned run) const { return run == firmwareRun_; }
-  // The pause after a block: the pacing time, or less once it was answered.
+  // The pause after a write of the send worker; false when the worker stops.
   bool PauseAfterBlock(plat::MessageThread& worker);
+  // During a firmware start: a chunk of the receiver's 'C's means the
+  // instrument is in firmware mode already; turns the link raw (true).
+  bool TakeReceiverReady(std::span<const std::uint8_t> chunk);
   h476::TimeStamp Now() const;
   // The port is opened or closed (portMutex_ held): a new line begins and
   // whatever waits in the receive rings is dropped.
@@ -263,7 +266,7 @@ class CnCommThreadEx : public plat::MessageThread {
   std::vector<int> bridgePorts_;
 
   // Frame building: the transmit header and the sequence counter, one
-  // sender at a time.
+  // sender at a time; a block's write waits for a frame being written.
   std::mutex txMutex_;
   h476::FrameHeader tx_;
   std::uint8_t sequence_ = 0;
@@ -272,9 +275,8 @@ class CnCommThreadEx : public plat::MessageThread {
   RawReceiver rawReceiver_;
   BlockObserver blockObserver_;
 
-  std::mutex pacingMutex_;
-  std::condition_variable pacingCut_;
-  bool answered_ = false;
+  // From the firmware start until it is given up.
+  std::atomic<bool> firmwareStarting_{false};
   // Counts firmware starts and stops; a start's workers act only while it
   // is still the current one.
   std::atomic<unsigned> firmwareRun_{0};

@@ -111,11 +111,9 @@ void FirmwareUpload::OnTick() {
 }
 
 void FirmwareUpload::Apply(const YmodemOutput& out) {
-  if (out.answered) {
-    link_.ClearSendTables();
-    link_.EndPacingPause();
-  }
-  for (const auto& block : out.blocks) link_.QueueBlock(block, 0);
+  if (out.answered) link_.ClearSendTables();
+  for (std::size_t i = 0; i < out.blocks.size(); ++i)
+    link_.QueueBlock(out.blocks[i], i + 1 == out.blocks.size() ? out.writesSoFar : 0);
   if (sender_.State() > kStateWaitReceiver) link_.SetLinkState(sender_.State());
   for (const int value : out.progress)
     if (owner_) owner_->PostMessage(kMsgUploadProgress, static_cast<std::uintptr_t>(value));

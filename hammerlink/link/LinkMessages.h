@@ -36,7 +36,7 @@ inline constexpr std::uintptr_t kResultRefused = static_cast<std::uintptr_t>(-1)
 inline constexpr std::uintptr_t kListSequenceError = 6;
 
 // Why a firmware upload ended without success (wParam of kMsgUploadFailed).
-inline constexpr std::uintptr_t kUploadRefused = 1;    // the receiver answered a block with NAK
+inline constexpr std::uintptr_t kUploadRefused = 1;    // the receiver refused (NAK) a block written ten times
 inline constexpr std::uintptr_t kUploadCancelled = 2;  // the receiver sent CAN
 inline constexpr std::uintptr_t kUploadNoAnswer = 3;   // the receiver fell silent
 

@@ -62,13 +62,28 @@ bool YmodemSender::Begin(FirmwareImage image, std::int64_t nowMs) {
   lastHeardMs_ = nowMs;
   awaited_.clear();
   awaitedWritten_ = false;
+  awaitedWrites_ = 0;
   return true;
 }
 
 void YmodemSender::Queue(std::vector<std::uint8_t> block, YmodemOutput& out) {
   awaited_ = block;
   awaitedWritten_ = false;
+  awaitedWrites_ = 0;
   out.blocks.push_back(std::move(block));
+  out.writesSoFar = 0;
+}
+
+void YmodemSender::TakeNak(YmodemOutput& out) {
+  if (awaited_.empty() || !awaitedWritten_) return;  // nothing written waits for it
+  if (awaitedWrites_ >= kYmodemMaxSends) {
+    Fail(YmodemFailure::Refused, out);
+    return;
+  }
+  awaitedWritten_ = false;
+  out.answered = true;
+  out.blocks.push_back(awaited_);
+  out.writesSoFar = awaitedWrites_;
 }
 
 bool YmodemSender::TakeAck() {
@@ -78,8 +93,10 @@ bool YmodemSender::TakeAck() {
 }
 
 void YmodemSender::Writing(std::span<const std::uint8_t> block) {
-  if (active_ && !awaited_.empty() && std::equal(block.begin(), block.end(), awaited_.begin(), awaited_.end()))
+  if (active_ && !awaited_.empty() && std::equal(block.begin(), block.end(), awaited_.begin(), awaited_.end())) {
     awaitedWritten_ = true;
+    ++awaitedWrites_;
+  }
 }
 
 void YmodemSender::Fail(YmodemFailure why, YmodemOutput& out) {
@@ -94,8 +111,8 @@ YmodemOutput YmodemSender::Receive(std::span<const std::uint8_t> bytes, std::int
     heard_ = true;
     lastHeardMs_ = nowMs;
     if (b == kYmodemNak) {
-      Fail(YmodemFailure::Refused, out);
-      break;
+      TakeNak(out);
+      continue;
     }
     if (b == kYmodemCan) {
       Fail(YmodemFailure::Cancelled, out);

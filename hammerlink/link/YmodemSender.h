@@ -28,12 +28,14 @@
 //   8 closing block sent, waiting for ACK; then progress B + 2: the upload
 //     succeeded, and the sender stays in 8.
 //
-// Every byte of a received chunk is looked at. An ACK counts only for the
-// block it answers: one that arrives before that block has gone out (a
-// second answer to a block written twice) is ignored. Every counted ACK
-// frees the send tables of the answered block. NAK or CAN in any state, or
-// no byte at all from the receiver for the silence limit, ends the upload
-// without success.
+// Every byte of a received chunk is looked at. An ACK or NAK counts only for
+// the block it answers: one that arrives before that block has gone out (a
+// second answer to a block written twice) is ignored. Every counted answer
+// frees the send tables of the answered block. A counted NAK queues the
+// block again at once; a block that has been written kYmodemMaxSends times
+// and is refused once more ends the upload. CAN in any state, or no byte at
+// all from the receiver for the silence limit, ends the upload without
+// success.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +57,8 @@ inline constexpr int kYmodemSmallBlock = 128;
 inline constexpr int kYmodemLargeBlock = 1024;
 inline constexpr int kYmodemBlockOverhead = 5;  // type, number, complement, two check bytes
 inline constexpr int kYmodemNameBytes = 99;
+// Writes of one block without its ACK after which a NAK ends the upload.
+inline constexpr int kYmodemMaxSends = 10;
 // The 'C's that start the first upload of a sender.
 inline constexpr int kYmodemFirstStartReady = 3;
 // Progress values go to a progress bar with a 16-bit range, so an image has
@@ -85,11 +89,14 @@ enum class YmodemFailure { None, Refused, Cancelled, NoAnswer };
 
 // What one input asks of the link, to be carried out in this order.
 struct YmodemOutput {
-  // A block was answered: the send tables are cleared (nothing of it is
-  // written again) and the pause after it may end.
+  // A block was answered (ACK or NAK): the send tables are cleared, so that
+  // the resend timer writes nothing of it again.
   bool answered = false;
   // Blocks to queue for writing, in order.
   std::vector<std::vector<std::uint8_t>> blocks;
+  // The writes the last of `blocks` has had already (a refused block sent
+  // again); 0 for a new block.
+  int writesSoFar = 0;
   // Progress values for the owner, in order.
   std::vector<int> progress;
   // The closing block was acknowledged: the upload succeeded; the port is
@@ -122,6 +129,8 @@ class YmodemSender {
   YmodemOutput Tick(std::int64_t nowMs);
   // A block is about to be written to the line (first write or a repeat).
   void Writing(std::span<const std::uint8_t> block);
+  // Writes of the block whose answer is awaited.
+  int AwaitedWrites() const { return awaitedWrites_; }
   // Ends the upload from outside; nothing more comes out.
   void Stop() { active_ = false; }
 
@@ -138,6 +147,9 @@ class YmodemSender {
  private:
   void Queue(std::vector<std::uint8_t> block, YmodemOutput& out);
   bool TakeAck();  // an ACK for the block awaited, once it has gone out
+  // A NAK for the block awaited, once it has gone out: the block again, or
+  // the end of the upload past the limit.
+  void TakeNak(YmodemOutput& out);
   void Fail(YmodemFailure why, YmodemOutput& out);
 
   std::int64_t silenceLimitMs_;
@@ -151,6 +163,7 @@ class YmodemSender {
   int acknowledged_ = 0;
   std::vector<std::uint8_t> awaited_;  // the block whose answer is awaited
   bool awaitedWritten_ = false;
+  int awaitedWrites_ = 0;
 };
 
 }  // namespace h476

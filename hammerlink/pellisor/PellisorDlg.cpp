@@ -162,6 +162,20 @@ void CPellisorDlg::OnStartUpdate() {
   progress_->DoModal();
 }
 
+void CPellisorDlg::OnCancel() {
+  if (updating_) {
+    if (plat::MessageBox(pellisor_text::kQuitDuringUpdate, plat::Buttons::YesNo, plat::Icon::Question) !=
+        plat::Answer::Yes)
+      return;
+    // The upload may have ended while the question was shown.
+    if (updating_) {
+      updating_ = false;
+      upload_->Stop();
+    }
+  }
+  plat::Dialog::OnCancel();
+}
+
 void CPellisorDlg::CloseProgress() {
   if (progress_->IsCreated() && !progress_->IsEnded()) progress_->EndDialog(plat::kIdOk);
 }

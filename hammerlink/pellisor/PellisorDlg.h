@@ -4,7 +4,8 @@
 // uploads the file by YMODEM while a progress window (dialog 129) shows the
 // blocks taken. The upload ends with "固件更新成功！" only when the
 // instrument has taken the closing block; every other end closes the
-// progress window with the reason.
+// progress window with the reason. Quitting (退出, Escape, the close box)
+// while an upload goes on asks first.
 #pragma once
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ inline constexpr char kModeRefused[] = "仪器拒绝进入固件更新模式，�
 inline constexpr char kNoAnswer[] = "仪器没有响应，固件更新失败！";
 inline constexpr char kBlockRefused[] = "仪器拒收固件数据，固件更新失败！";
 inline constexpr char kCancelled[] = "仪器取消了固件更新，固件更新失败！";
+inline constexpr char kQuitDuringUpdate[] = "固件更新尚未完成，退出将中断更新，仪器会停在固件更新模式。确定要退出吗？";
 }  // namespace pellisor_text
 
 // The progress window: a bar from the start value to the end value (both
@@ -72,6 +74,8 @@ class CPellisorDlg : public plat::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  // 退出, Escape and the close box.
+  void OnCancel() override;
 
  private:
   void OnProgress(plat::WindowMessage& m);

@@ -8,14 +8,11 @@ namespace {
 
 constexpr std::uint8_t kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, kCan = 0x18, kReady = 'C';
 constexpr std::size_t kShortBlock = 3 + 128 + 2, kLongBlock = 3 + 1024 + 2;
-// A receiver that hears nothing for this long during an upload starts over.
-constexpr long long kIdleRestartMs = 5000;
 
 }  // namespace
 
 void H476FirmwareReceiver::Begin(long long nowMs) {
   StartOver(nowMs);
-  buffer_.clear();
   ackLost_ = false;
   received_ = {};
   lastByteMs_ = nowMs;
@@ -78,6 +75,10 @@ void H476FirmwareReceiver::TakeBlock(const std::vector<std::uint8_t>& block, std
       received_.name = info.substr(0, nameEnd);
       const std::string digits = nameEnd == std::string::npos ? "" : info.substr(nameEnd + 1).c_str();
       received_.declaredLength = digits.empty() ? -1 : std::atoll(digits.c_str());
+      if (RefuseBlock(0)) {
+        Send(out, {kNak});
+        return;
+      }
       state_ = State::WaitData;
       if (faults_.silentAfterBlock == 0) {
         Send(out, {kAck});
@@ -118,8 +119,15 @@ void H476FirmwareReceiver::TakeBlock(const std::vector<std::uint8_t>& block, std
   }
 }
 
+bool H476FirmwareReceiver::RefuseBlock(int number) {
+  if (faults_.nakBlock != number || naksSent_ >= faults_.nakCount) return false;
+  ++naksSent_;
+  return true;
+}
+
 void H476FirmwareReceiver::StartOver(long long nowMs) {
   state_ = State::WaitHeader;
+  buffer_.clear();
   nextReadyMs_ = nowMs + faults_.readyIntervalMs;
   lateReadyAtMs_ = -1;
   expected_ = 1;
@@ -138,8 +146,7 @@ void H476FirmwareReceiver::TakeData(const std::vector<std::uint8_t>& block, std:
     StartOver(nowMs);
     return;
   }
-  if (faults_.nakBlock == expected_) {
-    faults_.nakBlock = 0;
+  if (RefuseBlock(expected_)) {
     Send(out, {kNak});
     return;
   }
@@ -172,7 +179,7 @@ std::vector<SimOutput> H476FirmwareReceiver::Tick(long long nowMs) {
   }
   // A sender that gave up: wait for a new upload.
   if ((state_ == State::WaitData || state_ == State::WaitEnd) && lateReadyAtMs_ < 0 &&
-      nowMs - lastByteMs_ > kIdleRestartMs) {
+      nowMs - lastByteMs_ > faults_.idleRestartMs) {
     StartOver(nowMs);
   }
   return out;

@@ -16,8 +16,12 @@
 //                                        instrument answers frames again
 //
 // A block with a wrong complement or with check bytes other than 00 00 is
-// answered with NAK; a block out of order cancels the upload (CAN CAN).
-// No I/O: the device feeds it the bytes and the time.
+// answered with NAK (the bytes of a block begun by SOH or STX are collected
+// whatever they are, so that stray bytes before a block spoil it); a block
+// out of order cancels the upload (CAN CAN). A receiver that hears nothing
+// for the idle time in the middle of an upload drops what it collected and
+// asks for a header block again. No I/O: the device feeds it the bytes and
+// the time.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,10 +34,12 @@ namespace sim {
 struct H476FirmwareFaults {
   int readyIntervalMs = 500;   // how often 'C' asks for the header block
   int loseAckBlock = 0;        // the first ACK of data block n is lost
-  int nakBlock = 0;            // data block n is answered with NAK
+  int nakBlock = -1;           // block n (0: the header block) is answered with NAK
+  int nakCount = 1;            // ... this many times
   int cancelBlock = 0;         // data block n is answered with CAN CAN
   int lateReadyMs = 0;         // the 'C' after the header's ACK comes this late
   int silentAfterBlock = -1;   // after data block n (0: the header) nothing more is answered
+  int idleRestartMs = 5000;    // silence in the middle of an upload after which it starts over
 };
 
 // What the receiver took.
@@ -48,7 +54,10 @@ struct H476ReceivedFirmware {
 
 class H476FirmwareReceiver {
  public:
-  void SetFaults(const H476FirmwareFaults& faults) { faults_ = faults; }
+  void SetFaults(const H476FirmwareFaults& faults) {
+    faults_ = faults;
+    naksSent_ = 0;
+  }
   // The instrument has entered firmware mode at `nowMs`.
   void Begin(long long nowMs);
   bool Active() const { return state_ != State::Off; }
@@ -65,8 +74,11 @@ class H476FirmwareReceiver {
   void Send(std::vector<SimOutput>& out, std::vector<std::uint8_t> bytes);
   void TakeBlock(const std::vector<std::uint8_t>& block, std::vector<SimOutput>& out, long long nowMs);
   void TakeData(const std::vector<std::uint8_t>& block, std::vector<SimOutput>& out, long long nowMs);
-  // Back to asking for a header block (a given-up or cancelled upload).
+  // Back to asking for a header block (a given-up or cancelled upload),
+  // with nothing collected.
   void StartOver(long long nowMs);
+  // Whether block `number` is to be refused under the nakBlock fault.
+  bool RefuseBlock(int number);
 
   H476FirmwareFaults faults_;
   State state_ = State::Off;
@@ -76,6 +88,7 @@ class H476FirmwareReceiver {
   long long lastByteMs_ = 0;
   int expected_ = 1;              // number of the next data block (1, 2, ... not wrapped)
   bool ackLost_ = false;
+  int naksSent_ = 0;              // NAKs given under the nakBlock fault
   H476ReceivedFirmware received_;
   std::vector<std::uint8_t> sent_;
 };

@@ -37,7 +37,8 @@ void Usage(std::FILE* to) {
       "  --swap-list-frames   send frames 2 and 3 of every list in the wrong order\n"
       "  --cut-object K       the answer to object request K (1 = first) stops halfway, then silence\n"
       "  --lose-ack N         firmware upload: the first ACK of data block N is lost\n"
-      "  --nak-block N        firmware upload: answer data block N with NAK\n"
+      "  --nak-block N        firmware upload: answer block N (0: the header block) with NAK\n"
+      "  --nak-count K        ... K times (default 1)\n"
       "  --cancel-block N     firmware upload: answer data block N with CAN\n"
       "  --late-ready MS      firmware upload: the 'C' after the header block comes MS late\n"
       "  --silent-after-block N  firmware upload: answer nothing after data block N\n"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     else if (a == "--firmware-out") ok = i + 1 < argc && (firmwareOut = argv[++i], true);
     else if (a == "--lose-ack") ok = value(faults.firmware.loseAckBlock, 1000000);
     else if (a == "--nak-block") ok = value(faults.firmware.nakBlock, 1000000);
+    else if (a == "--nak-count") ok = value(faults.firmware.nakCount, 1000000);
     else if (a == "--cancel-block") ok = value(faults.firmware.cancelBlock, 1000000);
     else if (a == "--late-ready") ok = value(faults.firmware.lateReadyMs, 600000);
     else if (a == "--silent-after-block") ok = value(faults.firmware.silentAfterBlock, 1000000);

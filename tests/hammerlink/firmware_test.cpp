@@ -9,7 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "FirmwareFile.h"
 #include "FirmwareUpload.h"
@@ -17,6 +20,7 @@
 #include "YmodemSender.h"
 #include "h476/H476Device.h"
 #include "serial/PortDiscovery.h"
+#include "serial/SerialPort.h"
 #include "text/GbkText.h"
 
 using namespace std::chrono_literals;
@@ -185,18 +189,79 @@ TEST(Ymodem, EveryByteCountsButAnAckOnlyForTheBlockItAnswers) {
   EXPECT_EQ(e.sender.State(), YmodemSender::kWaitDataReady);
 }
 
-TEST(Ymodem, RefusalCancelAndSilenceEndTheUploadWithoutSuccess) {
+TEST(Ymodem, ANakSendsTheBlockAgainUntilTheTenthWrite) {
+  const Bytes kNak{kYmodemNak};
+  // Every block of the upload: header, data, EOT, closing block.
+  const std::vector<Bytes> steps = {{'C', 'C', 'C'}, {kYmodemAck, 'C'}, {kYmodemAck}, {kYmodemAck}, {kYmodemAck, 'C'}};
+  const char* names[] = {"header", "block 1", "last block", "EOT", "closing block"};
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    Driver d(Image(1025));  // two blocks
+    for (std::size_t i = 0; i <= k; ++i) d.In(steps[i]);
+    const Bytes refused = d.queued.back();
+    const int state = d.sender.State();
+    const YmodemOutput out = d.In(kNak);
+    EXPECT_TRUE(out.answered);  // the resend timer writes nothing of it again
+    ASSERT_EQ(out.blocks, std::vector<Bytes>{refused});
+    EXPECT_EQ(out.writesSoFar, 1);
+    EXPECT_EQ(d.sender.State(), state);
+    EXPECT_TRUE(out.progress.empty());
+    EXPECT_TRUE(d.sender.Active());
+  }
+
+  Driver d(Image(2048));
+  d.In(Bytes{'C', 'C', 'C'});
+  d.In(Bytes{kYmodemAck, 'C'});
+  const Bytes block1 = d.queued.back();
+  ASSERT_EQ(block1[1], 1);
+  // A NAK that comes before the block went out again answers an earlier write.
+  EXPECT_EQ(d.In(kNak, false).blocks.size(), 1u);
+  EXPECT_TRUE(d.In(kNak).blocks.empty());
+  // Written ten times in all (the first write and nine more), refused each time.
+  for (int writes = 2; writes < kYmodemMaxSends; ++writes) {
+    d.sender.Writing(block1);
+    const YmodemOutput out = d.In(kNak, false);
+    ASSERT_EQ(out.blocks.size(), 1u) << writes;
+    EXPECT_EQ(out.writesSoFar, writes);
+  }
+  d.sender.Writing(block1);
+  EXPECT_EQ(d.sender.AwaitedWrites(), kYmodemMaxSends);
+  YmodemOutput out = d.In(kNak);
+  EXPECT_EQ(out.failure, YmodemFailure::Refused);
+  EXPECT_TRUE(out.blocks.empty());
+  EXPECT_FALSE(d.sender.Active());
+  // ... while an ACK to the tenth write takes the block.
+  Driver e(Image(2048));
+  e.In(Bytes{'C', 'C', 'C'});
+  e.In(Bytes{kYmodemAck, 'C'});
+  for (int i = 1; i < kYmodemMaxSends; ++i) e.In(kNak);
+  out = e.In(kAck);
+  EXPECT_EQ(out.progress, std::vector<int>{1});
+  EXPECT_EQ(out.writesSoFar, 0);  // block 2 is new
+  EXPECT_EQ(e.sender.AwaitedWrites(), 1);
+
+  // A NAK while nothing waits for an answer changes nothing.
+  Driver f(Image(10));
+  EXPECT_TRUE(f.In(kNak).blocks.empty());
+  f.In(Bytes{'C', 'C', 'C'});
+  f.In(kAck);
+  EXPECT_TRUE(f.In(kNak).blocks.empty());
+  EXPECT_EQ(f.sender.State(), YmodemSender::kWaitDataReady);
+  EXPECT_TRUE(f.sender.Active());
+}
+
+TEST(Ymodem, CancelAndSilenceEndTheUploadWithoutSuccess) {
   struct Case {
     const char* what;
     Bytes bytes;
     YmodemFailure failure;
-  } cases[] = {{"NAK", {kYmodemNak}, YmodemFailure::Refused},
-               {"CAN", {kYmodemCan, kYmodemCan}, YmodemFailure::Cancelled},
-               {"ACK then NAK", {kYmodemAck, kYmodemNak}, YmodemFailure::Refused}};
+  } cases[] = {{"CAN", {kYmodemCan, kYmodemCan}, YmodemFailure::Cancelled},
+               {"ACK then CAN", {kYmodemAck, kYmodemCan}, YmodemFailure::Cancelled}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Driver d(Image(2048));
-    d.In(Bytes{'C', 'C', 'C', kYmodemAck, 'C'});
+    d.In(Bytes{'C', 'C', 'C'});
+  d.In(Bytes{kYmodemAck, 'C'});
     const YmodemOutput out = d.In(c.bytes);
     EXPECT_EQ(out.failure, c.failure);
     EXPECT_FALSE(out.finished);
@@ -245,12 +310,145 @@ TEST(FirmwareFileTest, RefusedFilesAndTheName) {
   fs::remove_all(dir);
 }
 
+// ---------------------------------------------------------------- the simulated receiver
+
+TEST(H476FirmwareReceiverTest, StartingOverDropsWhatWasCollected) {
+  sim::H476FirmwareFaults f;
+  f.readyIntervalMs = 30;
+  f.idleRestartMs = 300;
+  const FirmwareImage image = Image(3000);
+  const Bytes header = YmodemHeaderBlock(image), block1 = YmodemDataBlock(image, 0);
+  for (const bool refuseFirst : {false, true}) {
+    SCOPED_TRACE(refuseFirst ? "the header refused once" : "header taken");
+    sim::H476FirmwareReceiver r;
+    sim::H476FirmwareFaults g = f;
+    if (refuseFirst) g.nakBlock = 0;
+    r.SetFaults(g);
+    r.Begin(0);
+    auto flat = [](const std::vector<sim::SimOutput>& outputs) {
+      Bytes got;
+      for (const auto& o : outputs) got.insert(got.end(), o.bytes.begin(), o.bytes.end());
+      return got;
+    };
+    auto answer = [&](const Bytes& bytes, long long now) { return flat(r.Feed(bytes.data(), bytes.size(), now)); };
+    if (refuseFirst) EXPECT_EQ(answer(header, 10), Bytes{kYmodemNak});
+    ASSERT_EQ(answer(header, 20), (Bytes{kYmodemAck, 'C'}));
+    // The sender goes away in the middle of block 1.
+    EXPECT_TRUE(answer(Bytes(block1.begin(), block1.begin() + 500), 40).empty());
+    EXPECT_TRUE(flat(r.Tick(200)).empty());
+    EXPECT_TRUE(flat(r.Tick(400)).empty());  // the idle time is over: it starts over ...
+    EXPECT_EQ(flat(r.Tick(440)), Bytes{'C'});
+    // ... and a new header block is taken whole, not spoiled by the old bytes.
+    EXPECT_EQ(answer(header, 500), (Bytes{kYmodemAck, 'C'}));
+    EXPECT_EQ(answer(block1, 520), Bytes{kYmodemAck});
+  }
+}
+
 // ---------------------------------------------------------------- against the simulator
 
 namespace {
 
+// The link's port as it is, with every write recorded: its bytes, when it
+// began and when it returned.
+struct LineWrite {
+  Bytes bytes;
+  std::chrono::steady_clock::time_point begun, returned;
+};
+class WriteLog {
+ public:
+  // A write begins (recorded before its bytes go, so that the answer to them
+  // never comes before the record); returns its number.
+  std::size_t Begin(Bytes bytes) {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    writes_.push_back({std::move(bytes), now, now});
+    return writes_.size() - 1;
+  }
+  void Returned(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    if (index < writes_.size()) writes_[index].returned = std::chrono::steady_clock::now();
+  }
+  // The writes of an upload's blocks (request frames left out), in order.
+  std::vector<LineWrite> Blocks() const {
+    std::lock_guard lock(mutex_);
+    std::vector<LineWrite> out;
+    for (const LineWrite& w : writes_)
+      if (!w.bytes.empty() && w.bytes[0] != kFrameMark) out.push_back(w);
+    return out;
+  }
+  int Count(const Bytes& block) const {
+    int n = 0;
+    for (const LineWrite& w : Blocks()) n += w.bytes == block;
+    return n;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    writes_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LineWrite> writes_;
+};
+
+class RecordingPort : public plat::SerialStream {
+ public:
+  explicit RecordingPort(std::shared_ptr<WriteLog> log) : log_(std::move(log)) {}
+  bool Open(int number, const std::string& settings) override { return port_.Open(number, settings); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  std::size_t Read(void* buffer, std::size_t max) override { return port_.Read(buffer, max); }
+  std::size_t ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) override {
+    return port_.ReadWithTimeout(buffer, max, timeout);
+  }
+  std::size_t Write(const void* data, std::size_t count) override {
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    const std::size_t index = log_->Begin(Bytes(b, b + count));
+    const std::size_t n = port_.Write(data, count);
+    log_->Returned(index);
+    return n;
+  }
+  void Purge() override { port_.Purge(); }
+  void Close() override { port_.Close(); }
+  bool LineLost() const override { return port_.LineLost(); }
+  void SetNotifyThread(plat::MessageThread* thread, unsigned message) override {
+    port_.SetNotifyThread(thread, message);
+  }
+
+ private:
+  std::shared_ptr<WriteLog> log_;
+  plat::SerialPort port_;
+};
+
+// Link options with a short pause after each write, for uploads whose pace
+// is not what a test looks at.
+CnCommThreadEx::Options Paced(int pacingMs, int resendTickMs = 1000) {
+  CnCommThreadEx::Options o;
+  o.pacingMs = pacingMs;
+  o.pacingJitterMs = pacingMs / 2;
+  o.resendTickMs = resendTickMs;
+  return o;
+}
+
+// Every gap between the end of a block's write and the start of the next
+// write of the upload, in ms.
+std::vector<double> Gaps(const std::vector<LineWrite>& writes) {
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < writes.size(); ++i)
+    gaps.push_back(std::chrono::duration<double, std::milli>(writes[i].begun - writes[i - 1].returned).count());
+  return gaps;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
 struct UploadRig {
-  explicit UploadRig(sim::H476FirmwareFaults faults = {}, CnCommThreadEx::Options o = {},
+  explicit UploadRig(sim::H476FirmwareFaults faults = {}, CnCommThreadEx::Options o = Paced(2),
                      FirmwareUpload::Options u = {}) {
     plat::SetSysfsRoot("/nonexistent/sysfs");
     faults.readyIntervalMs = 30;
@@ -259,10 +457,7 @@ struct UploadRig {
     device.SetFaults(f);
     EXPECT_TRUE(line.Start());
     setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
-    o.profile = kPellisorProfile;
-    link = std::make_unique<CnCommThreadEx>(&window, o);
-    link->Start();
-    upload = std::make_unique<FirmwareUpload>(*link, &window, u);
+    Connect(o, u);
   }
   ~UploadRig() {
     upload.reset();
@@ -270,6 +465,16 @@ struct UploadRig {
     line.Stop();
     unsetenv(plat::kSerialPortsVariable);
     plat::SetSysfsRoot("");
+  }
+  // A new link and upload (the program started again).
+  void Connect(CnCommThreadEx::Options o, FirmwareUpload::Options u = {}) {
+    upload.reset();
+    link.reset();
+    o.profile = kPellisorProfile;
+    o.makePort = [log = writes] { return std::make_unique<RecordingPort>(log); };
+    link = std::make_unique<CnCommThreadEx>(&window, o);
+    link->Start();
+    upload = std::make_unique<FirmwareUpload>(*link, &window, u);
   }
   // Uploads the image; the progress values until the last one or a failure.
   std::vector<int> Run(FirmwareImage image, plat::WindowMessage* failure = nullptr,
@@ -294,6 +499,7 @@ struct UploadRig {
   sim::H476Device device;
   sim::PtySimulator line{device};
   plat::MessageQueueWindow window;
+  std::shared_ptr<WriteLog> writes = std::make_shared<WriteLog>();
   std::unique_ptr<CnCommThreadEx> link;
   std::unique_ptr<FirmwareUpload> upload;
 };
@@ -308,8 +514,9 @@ std::vector<int> Count(int from, int to) {
 
 TEST(FirmwareUploadTest, WholeImagesReachTheReceiver) {
   UploadRig rig;
+  // 256 KiB + 1: block 256 is numbered 0x00
   for (std::size_t size : {std::size_t{300}, std::size_t{1024}, std::size_t{1025}, std::size_t{2048},
-                           std::size_t{1024 * 1024}}) {
+                           std::size_t{256 * 1024 + 1}}) {
     SCOPED_TRACE(size);
     FirmwareImage image = Image(size, "fw-" + std::to_string(size) + ".bin");
     const int blocks = image.BlockCount();
@@ -335,9 +542,149 @@ TEST(FirmwareUploadTest, WholeImagesReachTheReceiver) {
   EXPECT_TRUE(firmwareRequest);
 }
 
-TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {
+TEST(FirmwareUploadTest, EveryWriteIsFollowedByTheWholePause) {
+  // The send worker's own pause (100 ms and 0 to 49 ms more), with a refused
+  // block among the writes; the receiver answers each block at once.
   CnCommThreadEx::Options o;
-  o.resendTickMs = 100;
+  ASSERT_EQ(o.pacingMs, 100);
+  o.requestPauseMs = 5000;  // one firmware-mode request, however late its answer
+  sim::H476FirmwareFaults f;
+  f.nakBlock = 2;
+  UploadRig rig(f, o);
+  const FirmwareImage image = Image(3000);
+  EXPECT_EQ(rig.Run(image), Count(1, 5));
+  EXPECT_TRUE(rig.device.ReceivedFirmware().bytes == image.bytes);
+  const std::vector<LineWrite> writes = rig.writes->Blocks();
+  // header, blocks 1, 2, 2 again, 3, EOT, closing block
+  ASSERT_EQ(writes.size(), 7u);
+  EXPECT_EQ(writes[3].bytes, YmodemDataBlock(image, 1));
+  EXPECT_EQ(writes[5].bytes, Bytes{kYmodemEot});
+  for (const double gap : Gaps(writes)) EXPECT_GE(gap, 100.0) << ::testing::PrintToString(Gaps(writes));
+}
+
+TEST(FirmwareUploadTest, ARefusedBlockIsSentAgainAtOnceUpToTenWrites) {
+  // The resend timer never comes round here: only the answer to a NAK can
+  // write a block again. One firmware-mode request, however late its answer
+  // comes: a second one would reach the receiver as the start of a block.
+  CnCommThreadEx::Options o = Paced(10, 600000);
+  o.requestPauseMs = 5000;
+  const FirmwareImage image = Image(3000);  // three blocks
+  struct Case {
+    int block, naks;
+    bool completes;
+  } cases[] = {{0, 1, true}, {1, 1, true}, {3, 1, true}, {2, 9, true}, {2, 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "block " << c.block << ", " << c.naks << " NAKs");
+    sim::H476FirmwareFaults f;
+    f.nakBlock = c.block;
+    f.nakCount = c.naks;
+    UploadRig rig(f, o);
+    plat::WindowMessage failure;
+    const std::vector<int> progress = rig.Run(image, &failure);
+    const Bytes refused = c.block == 0 ? YmodemHeaderBlock(image) : YmodemDataBlock(image, c.block - 1);
+    EXPECT_EQ(rig.writes->Count(refused), std::min(c.naks + 1, kYmodemMaxSends));
+    if (c.completes) {
+      EXPECT_EQ(progress, Count(1, 5));
+      const sim::H476ReceivedFirmware got = rig.device.ReceivedFirmware();
+      EXPECT_TRUE(got.complete);
+      EXPECT_TRUE(got.bytes == image.bytes);
+      EXPECT_EQ(got.repeats, 0);
+    } else {
+      EXPECT_EQ(failure.message, kMsgUploadFailed);
+      EXPECT_EQ(failure.wParam, kUploadRefused);
+      EXPECT_EQ(progress, Count(1, c.block - 1));
+      EXPECT_FALSE(rig.device.ReceivedFirmware().complete);
+      EXPECT_FALSE(rig.link->IsPortOpen());
+    }
+    for (const double gap : Gaps(rig.writes->Blocks())) EXPECT_GE(gap, o.pacingMs);
+  }
+}
+
+TEST(FirmwareUploadTest, AnInstrumentLeftInFirmwareModeTakesTheNextUpload) {
+  sim::H476FirmwareFaults f;
+  f.idleRestartMs = 300;
+  UploadRig rig(f, Paced(30));
+  // An upload given up in the middle (the program quit): the instrument stays
+  // in firmware mode and, after a while, asks for a new upload.
+  ASSERT_TRUE(rig.upload->Prepare(Image(20 * 1024, "old.bin")));
+  ASSERT_TRUE(rig.upload->Start());
+  plat::WindowMessage m;
+  do ASSERT_TRUE(rig.window.WaitFor(kMsgUploadProgress, m, 30s));
+  while (m.wParam < 2);
+  rig.upload->Stop();
+  ASSERT_TRUE(rig.device.InFirmwareMode());
+  const std::size_t sent = rig.device.FirmwareReceiverSent().size();
+  ASSERT_TRUE(WaitUntil([&] {
+    const Bytes s = rig.device.FirmwareReceiverSent();
+    return std::find(s.begin() + static_cast<std::ptrdiff_t>(std::min(sent, s.size())), s.end(), 'C') != s.end();
+  }));
+
+  // Started again, the link asks for the device information; the receiver's
+  // 'C' answers instead, and the upload starts on it without a second request
+  // (the requests' pause is longer than the test waits).
+  CnCommThreadEx::Options o = Paced(5);
+  o.requestPauseMs = 600000;
+  rig.Connect(o);
+  rig.writes->Clear();
+  rig.window.TakeAll();
+  const FirmwareImage image = Image(3000, "new.bin");
+  EXPECT_EQ(rig.Run(image), Count(1, 5));
+  const sim::H476ReceivedFirmware got = rig.device.ReceivedFirmware();
+  EXPECT_TRUE(got.complete);
+  EXPECT_EQ(got.name, "new.bin");
+  EXPECT_TRUE(got.bytes == image.bytes);
+  EXPECT_FALSE(rig.device.InFirmwareMode());
+  // The request reached the receiver as the start of a block and spoiled
+  // the first header block, which was refused and sent again.
+  EXPECT_EQ(rig.writes->Count(YmodemHeaderBlock(image)), 2);
+}
+
+namespace {
+
+// Says 'C' on every tick, as a receiver waiting for an upload does.
+struct WaitingReceiver : sim::SimDevice {
+  std::vector<sim::SimOutput> Feed(const std::uint8_t*, std::size_t) override { return {}; }
+  std::vector<sim::SimOutput> Tick(std::chrono::milliseconds) override { return {{{'C'}, 0}}; }
+};
+
+// A serial port that returns late from SetNotifyThread, so that the notice
+// of bytes already waiting reaches its reader before the opening is over.
+struct LateNotifyPort : plat::SerialPort {
+  void SetNotifyThread(plat::MessageThread* thread, unsigned message) override {
+    plat::SerialPort::SetNotifyThread(thread, message);
+    std::this_thread::sleep_for(100ms);
+  }
+};
+
+}  // namespace
+
+TEST(FirmwareUploadTest, ReadyBytesWaitingWhenThePortOpensAreRead) {
+  plat::SetSysfsRoot("/nonexistent/sysfs");
+  WaitingReceiver receiver;
+  sim::PtySimulator line(receiver);
+  ASSERT_TRUE(line.Start());
+  setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return line.BytesWritten() >= 3; }));  // before the port is opened
+  plat::MessageQueueWindow window;
+  CnCommThreadEx::Options o;
+  o.profile = kPellisorProfile;
+  o.requestPauseMs = 600000;
+  o.makePort = [] { return std::make_unique<LateNotifyPort>(); };
+  {
+    CnCommThreadEx link(&window, o);
+    link.Start();
+    link.SetLinkState(kStateIdle);
+    ASSERT_TRUE(link.PostStartFirmwareMode(kModeFirmwareStart));
+    EXPECT_TRUE(WaitUntil([&] { return link.Framed() == 0; }));
+    EXPECT_EQ(link.LinkState(), kStateWaitReceiver);
+  }
+  line.Stop();
+  unsetenv(plat::kSerialPortsVariable);
+  plat::SetSysfsRoot("");
+}
+
+TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {
+  const CnCommThreadEx::Options o = Paced(5, 100);
   {
     sim::H476FirmwareFaults f;
     f.loseAckBlock = 2;
@@ -358,9 +705,8 @@ TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {
   }
 }
 
-TEST(FirmwareUploadTest, RefusalCancelAndSilenceAreReportedAndNeverSuccess) {
-  CnCommThreadEx::Options o;
-  o.resendTickMs = 50;
+TEST(FirmwareUploadTest, CancelAndSilenceAreReportedAndNeverSuccess) {
+  const CnCommThreadEx::Options o = Paced(5, 50);
   FirmwareUpload::Options u;
   u.silenceLimitMs = 400;
   struct Case {
@@ -369,13 +715,11 @@ TEST(FirmwareUploadTest, RefusalCancelAndSilenceAreReportedAndNeverSuccess) {
     std::vector<unsigned> reports;  // either message may come first
     std::uintptr_t reason;
   };
-  sim::H476FirmwareFaults nak, can, silentData, silentHeader;
-  nak.nakBlock = 2;
+  sim::H476FirmwareFaults can, silentData, silentHeader;
   can.cancelBlock = 3;
   silentData.silentAfterBlock = 2;
   silentHeader.silentAfterBlock = 0;
-  const Case cases[] = {{"NAK", nak, {kMsgUploadFailed}, kUploadRefused},
-                        {"CAN", can, {kMsgUploadFailed}, kUploadCancelled},
+  const Case cases[] = {{"CAN", can, {kMsgUploadFailed}, kUploadCancelled},
                         {"silence after block 2", silentData, {kMsgUploadFailed, kMsgBlockUnanswered}, kUploadNoAnswer},
                         {"silence after the header", silentHeader, {kMsgUploadFailed}, kUploadNoAnswer}};
   for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // Pellisor's window uploading firmware to the simulated H476 on a
 // pseudo-terminal: the file dialog, the progress window and the message
 // boxes answered from a script; its language files at start-up.
+#include <QAbstractButton>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,10 +57,21 @@ class PellisorWindow : public ::testing::Test {
     ASSERT_TRUE(pty_->Start());
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(4).c_str(), 1);
   }
-  void OpenWindow() {
+  // The window's link: short waits, and a short pause after each write
+  // unless the pacing of a real link is asked for. The requests' pause leaves
+  // a loaded machine time to answer before the link turns raw.
+  static CnCommThreadEx::Options QuickLink(bool realPacing = false) {
     CnCommThreadEx::Options link;
     link.receiverWaitMs = 300;
     link.resendTickMs = 100;
+    link.requestPauseMs = 500;
+    if (!realPacing) {
+      link.pacingMs = 10;
+      link.pacingJitterMs = 5;
+    }
+    return link;
+  }
+  void OpenWindow(CnCommThreadEx::Options link = QuickLink()) {
     h476::FirmwareUpload::Options upload;
     upload.silenceLimitMs = 1000;
     dlg_ = std::make_unique<CPellisorDlg>(nullptr, link, upload);
@@ -84,6 +97,13 @@ class PellisorWindow : public ::testing::Test {
     dlg_->Click(kIdcStartUpdate);
     return {end, pos};
   }
+  // A button pressed with the mouse, a key pressed on a window.
+  static void Press(plat::Dialog& d, int id) {
+    auto* b = qobject_cast<QAbstractButton*>(d.Item(id));
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void Escape(QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }
   std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
   Bytes Received() const { return device_->ReceivedFirmware().bytes; }
 
@@ -186,7 +206,8 @@ TEST_F(PellisorWindow, EveryFailureIsShownAndNoneIsSuccess) {
   };
   sim::H476Faults refuse, nak, cancel, silentData, silent;
   refuse.refuseAll = true;
-  nak.firmware.nakBlock = 2;
+  nak.firmware.nakBlock = 2;  // refused at every one of its ten writes
+  nak.firmware.nakCount = 10;
   cancel.firmware.cancelBlock = 1;
   silentData.firmware.silentAfterBlock = 1;
   silent.silent = true;
@@ -238,4 +259,68 @@ TEST_F(PellisorWindow, ASecondStartDuringAnUploadIsRefused) {
   ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 2; }));
   EXPECT_EQ(Messages().back(), text::kDone);
   EXPECT_EQ(Received().size(), 3000u);
+}
+
+TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstrumentAsLeft) {
+  sim::H476Faults faults;
+  faults.firmware.idleRestartMs = 300;  // an upload given up: the receiver asks again soon
+  StartInstrument(faults);
+  // No upload: 注意事项 does nothing, Escape and 退出 close the window at once.
+  for (const bool escape : {true, false}) {
+    OpenWindow();
+    Press(*dlg_, kIdcNotes);
+    if (escape) Escape(*dlg_);
+    else Press(*dlg_, plat::kIdCancel);
+    EXPECT_TRUE(dlg_->IsEnded());
+  }
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(prompts_.Unexpected().empty());
+  EXPECT_TRUE(device_->Requests().empty());
+
+  // An upload at the real pace; Escape hides the progress window once a block
+  // is taken, and the upload goes on behind it.
+  OpenWindow(QuickLink(true));
+  prompts_.QueueFiles({FirmwareFile("fw.bin", 40 * 1024)});
+  prompts_.QueueDialog(kIddPellisorProgress, [](plat::Dialog& d) {
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<CProgressDlg&>(d).Pos() >= 1; }));
+    Escape(d);
+  });
+  Press(*dlg_, kIdcStartUpdate);
+  ASSERT_TRUE(dlg_->Updating());
+  // Escape on the window asks first; No keeps the window and the upload.
+  prompts_.QueueAnswer(plat::Answer::No);
+  Escape(*dlg_);
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kQuitDuringUpdate});
+  EXPECT_FALSE(dlg_->IsEnded());
+  EXPECT_TRUE(dlg_->Upload()->Active());
+  // 退出 asks again; Yes gives the upload up and closes the window.
+  prompts_.QueueAnswer(plat::Answer::Yes);
+  Press(*dlg_, plat::kIdCancel);
+  EXPECT_EQ(Messages(), std::vector<std::string>(2, text::kQuitDuringUpdate));
+  EXPECT_TRUE(dlg_->IsEnded());
+  EXPECT_FALSE(dlg_->Updating());
+  EXPECT_FALSE(dlg_->Upload()->Active());
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  const std::size_t sent = device_->FirmwareReceiverSent().size();
+  dlg_.reset();
+  EXPECT_TRUE(device_->InFirmwareMode());
+  EXPECT_FALSE(device_->ReceivedFirmware().complete);
+  ASSERT_TRUE(WaitUntil([&] {  // the receiver asks for an upload again
+    const Bytes s = device_->FirmwareReceiverSent();
+    return std::find(s.begin() + static_cast<std::ptrdiff_t>(std::min(sent, s.size())), s.end(), 'C') != s.end();
+  }));
+
+  // Pellisor started again: the instrument answers the device-information
+  // request with the receiver's 'C', and the upload goes straight on (a
+  // second request would come only after the test has given up waiting).
+  prompts_.Clear();
+  CnCommThreadEx::Options link = QuickLink();
+  link.requestPauseMs = 600000;
+  OpenWindow(link);
+  const std::string path = FirmwareFile("fw2.bin", 3000);
+  EXPECT_EQ(Update(path), std::make_pair(5, 5));
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kDone});
+  const std::string bytes = plat::ReadFileBytes(path);
+  EXPECT_EQ(Received(), Bytes(bytes.begin(), bytes.end()));
+  EXPECT_TRUE(device_->ReceivedFirmware().complete);
 }
