@@ -1,10 +1,15 @@
 // Rebound's text, NDH and database exports and the text import dialog, run
 // from the menu with the file dialogs answered from a script.
 #include <QListWidget>
+#include <QProcess>
 #include <filesystem>
+#include <sstream>
 
 #include "DatabaseExport.h"
 #include "ReboundFixture.h"
+#include "ReboundView.h"
+#include "grid/GridCtrl.h"
+#include "text/CFormat.h"
 #include "TextExportChoices.h"
 #include "text/TextFile.h"
 
@@ -64,6 +69,40 @@ TEST_F(ExportTest, NdhOfAnUntitledDocumentAndAFileThatCannotBeWritten) {
   Run(cmd::ExportNdh);
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"写文本文件失败！"});
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
+}
+
+TEST_F(ExportTest, HtdtoolNdhOfTheSampleHoldsTheStrengthsTheWindowShows) {
+  const std::string sample = Path("sample.HTD");
+  std::filesystem::copy_file(SUITE_DIR "/Samples/sample.HTD", sample);
+  ASSERT_EQ(QProcess::execute(SUITE_DIR "/Tools/htdtool",
+                              {"export", "ndh", QString::fromStdString(sample), QString::fromStdString(Path("s.NDH"))}),
+            0);
+  const std::string ndh = ReadBytes(Path("s.NDH"));
+  CReboundDoc& doc = Start({sample});
+  // Each line's mean rebound and strength, in tenths, are the texts of the window's grid.
+  std::istringstream lines(ndh);
+  std::string line;
+  std::getline(lines, line);
+  plat::GridCtrl& grid = *Frame().GridView()->Grid();
+  int compared = 0;
+  for (int k = 0; k < doc.m_File.CompCount(); ++k) {
+    doc.m_File.m_CurrentComp = k;
+    doc.UpdateAllViews(nullptr);
+    for (int j = 0; j < doc.m_File.m_Components[k].m_AreaCount; ++j) {
+      ASSERT_TRUE(std::getline(lines, line));
+      std::istringstream fields(line);
+      std::vector<long> v;
+      for (long x; fields >> x;) v.push_back(x);
+      ASSERT_EQ(v.size(), 23u) << line;
+      const auto tenths = [](long t) { return plat::Format("%ld.%ld", t / 10, t % 10); };
+      EXPECT_EQ(tenths(v[17]), grid.GetItemText(j + 1, 18)) << line;
+      const std::string strength = grid.GetItemText(j + 1, 23);
+      if (strength[0] == '<' || strength[0] == '>') continue;  // shown as the curve's bound
+      EXPECT_EQ(tenths(v[18]), strength) << line;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 40);
 }
 
 TEST_F(ExportTest, DatabaseReportsSuccessOnlyWhenWritten) {
