@@ -122,13 +122,13 @@ std::vector<Value> CDatabaseExport::ComponentRow(const CompData& c) {
     for (const std::int16_t r : c.m_Areas[i].m_Readings) readings += plat::Format("%02d ", r);
     row.push_back(Stored(readings));
   }
-  row.push_back(Stored(plat::Format("%d", DepthTenths(c.m_Carbonation))));
+  row.push_back(Stored(plat::Format("%d", ShownTenths(c.m_Carbonation))));
   for (int i = 0; i < kAreaFields; ++i) {
     if (i >= areas) {
       row.emplace_back();
       continue;
     }
-    const int tenths = DepthTenths(c.m_Areas[i].m_Carbonation);
+    const int tenths = ShownTenths(c.m_Areas[i].m_Carbonation);
     row.push_back(Stored(tenths >= 0 ? plat::Format("%d", tenths) : ""));
   }
   return row;

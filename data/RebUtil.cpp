@@ -325,16 +325,14 @@ int AgeInDays(std::string_view cast, std::string_view test) {
   return static_cast<int>(days(test) - days(cast));
 }
 
-int TruncateToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v <= INT_MIN) return INT_MIN;
-  if (v >= INT_MAX) return INT_MAX;
-  return static_cast<int>(v);
-}
-
-int DepthTenths(float depth) {
-  const float product = depth * 10.0f;
-  return TruncateToInt(product);
+int ShownTenths(float v) {
+  // A float times ten is exact in double precision, so rounding the product
+  // to the nearest integer is what printing the value with one decimal does.
+  const double product = static_cast<double>(v) * 10.0;
+  if (std::isnan(product)) return 0;
+  if (product <= INT_MIN) return INT_MIN;
+  if (product >= INT_MAX) return INT_MAX;
+  return static_cast<int>(std::nearbyint(product));
 }
 
 std::string GetCurveSearchPath() { return plat::ProgramPath("\\Tools\\*.cve"); }

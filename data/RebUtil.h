@@ -117,11 +117,11 @@ std::string TodayDateText();
 // 0 when either is no date.
 int AgeInDays(std::string_view castGbk, std::string_view testGbk);
 
-// The whole part of v (NaN gives 0, values beyond int the nearest limit).
-int TruncateToInt(double v);
-// A carbonation depth in tenths of mm, fraction dropped, computed in single
-// precision (0.7 mm gives 7).
-int DepthTenths(float depth);
+// A stored value in tenths as the window shows it with one decimal: times
+// ten, rounded to the nearest integer (ties to even, as "%.1f" rounds), so
+// that 28.3 stored as the float just below it gives 283 and 0.7 gives 7.
+// NaN gives 0, values beyond int the nearest limit.
+int ShownTenths(float v);
 
 // Program folder + "\Tools\*.cve" (native separators).
 std::string GetCurveSearchPath();

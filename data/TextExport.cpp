@@ -25,9 +25,6 @@ void Put(plat::TextFileWriter& out, const char* utf8Format, ...) {
 
 template <std::size_t N> std::string Text(const char (&field)[N]) { return plat::GetField(field); }
 
-// A stored value as a whole number of tenths, the fraction dropped.
-int StoredTenths(float v) { return TruncateToInt(static_cast<double>(v) * 10.0); }
-
 
 char SeparatorChar(std::int16_t code) { return code == 0 ? ',' : code == 1 ? ' ' : '\t'; }
 
@@ -105,7 +102,7 @@ void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16
     case 4:
       Put(out, "\n%2d%c", index, c);
       if (m_Carbonation < 0) Put(out, "--");
-      else Put(out, "%2d", DepthTenths(m_Carbonation));
+      else Put(out, "%2d", ShownTenths(m_Carbonation));
       break;
     default:
       break;
@@ -208,9 +205,10 @@ void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& c
       Put(out, "%-10s %-50s %-10s\n", area.c_str(), readings.c_str(), depth.c_str());
     else if (ch.m_AreaResults)
       Put(out, "%-10s %-15s %-15s %-10s\n", mean.c_str(), angled.c_str(), faced.c_str(), strength.c_str());
+    // Test areas are numbered from 1, as the window and the print-out count them.
     for (int j = 0; j < CurrentAreaCount(c); ++j) {
-      if (ch.m_AreaReadings) c.m_Areas[j].WriteAreaRow(out, j, ch.m_Separator, 1);
-      if (ch.m_AreaResults) c.m_Areas[j].WriteAreaRow(out, j, ch.m_Separator, 2);
+      if (ch.m_AreaReadings) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 1);
+      if (ch.m_AreaResults) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 2);
       Put(out, "\n");
     }
   }
@@ -227,9 +225,9 @@ void CHTFile::ExportText(plat::TextFileWriter& out, int mode) const {
         if (k == 0) Put(out, "%5d", j + 1);
         else Put(out, "%3d%02d", k, j + 1);
         for (const std::int16_t r : a.m_Readings) Put(out, "%6d", r);
-        Put(out, "%6d", StoredTenths(a.m_MeanRebound));
-        Put(out, "%6d", StoredTenths(a.m_FinalStrength));
-        Put(out, "%6d", a.m_Carbonation < 0 ? 0 : DepthTenths(a.m_Carbonation));
+        Put(out, "%6d", ShownTenths(a.m_MeanRebound));
+        Put(out, "%6d", ShownTenths(a.m_FinalStrength));
+        Put(out, "%6d", a.m_Carbonation < 0 ? 0 : ShownTenths(a.m_Carbonation));
         Put(out, "%6d%6d%6d\n", c.m_Face, c.m_Angle, c.m_Pumped);
       }
     }
@@ -259,8 +257,8 @@ void CHTFile::ExportText(plat::TextFileWriter& out, int mode) const {
       Put(out, "每测区弹击次数\t%-d\n", 16);
       Put(out, "回弹数据：");
       for (int j = 0; j < CurrentAreaCount(c); ++j) c.m_Areas[j].WriteAreaRow(out, j + 1, 2, 3);
-      Put(out, "\n构件碳化深度：\t%02d\t%02d\t%02d\n", c.m_Carbonation < 0 ? 0 : DepthTenths(c.m_Carbonation),
-          DepthTenths(c.GetMaxCarbonation()), 0);
+      Put(out, "\n构件碳化深度：\t%02d\t%02d\t%02d\n", c.m_Carbonation < 0 ? 0 : ShownTenths(c.m_Carbonation),
+          ShownTenths(c.GetMaxCarbonation()), 0);
       Put(out, "碳化深度数据：\t%02d", 1);
       for (int j = 0; j < CurrentAreaCount(c); ++j) c.m_Areas[j].WriteAreaRow(out, j + 1, 2, 4);
       Put(out, "\n");

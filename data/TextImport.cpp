@@ -1,6 +1,7 @@
 #include "TextImport.h"
 
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "RebUtil.h"
@@ -185,26 +186,38 @@ void ConvertTextImport(std::string_view bytes, CHTFile& out) {
 
 std::string TextImportOutputPath(const std::string& path) { return GetPathWithoutFileExt(path) + ".HTD"; }
 
-bool ImportTextFile(const std::string& path) {
+TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, ExistingDataFile existing) {
   std::string bytes;
   try {
     bytes = plat::ReadFileBytes(plat::ToNativePath(path));
-  } catch (const std::exception&) {
-    plat::ShowMessage("打开文本文件失败!");
-    return false;
+  } catch (const std::exception& e) {
+    plat::ShowMessage(std::string("打开文本文件失败!\n") + e.what());
+    return TextImportResult::Failed;
   }
   CHTFile file;
   try {
     ConvertTextImport(bytes, file);
   } catch (const TextImportError& e) {
     plat::ShowMessage(GetFileName(path) + "\n" + e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-    return false;
+    return TextImportResult::Failed;
+  }
+  if (existing == ExistingDataFile::Ask) {
+    std::error_code ec;
+    const std::filesystem::path target(plat::ToNativePath(outPath));
+    if (std::filesystem::exists(target, ec) && !std::filesystem::is_directory(target, ec) &&
+        plat::ShowMessage("数据文件已存在，是否替换？\n" + outPath, plat::Buttons::YesNo, plat::Icon::Question) !=
+            plat::Answer::Yes)
+      return TextImportResult::Skipped;
   }
   try {
-    file.Store(TextImportOutputPath(path));
-  } catch (const std::exception&) {
-    plat::ShowMessage("打开保存文件失败!");
-    return false;
+    file.Store(outPath);
+  } catch (const std::exception& e) {
+    plat::ShowMessage(std::string("打开保存文件失败!\n") + e.what());
+    return TextImportResult::Failed;
   }
-  return true;
+  return TextImportResult::Written;
+}
+
+TextImportResult ImportTextFile(const std::string& path) {
+  return ImportTextFile(path, TextImportOutputPath(path), ExistingDataFile::Ask);
 }

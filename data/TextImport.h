@@ -35,7 +35,19 @@ void ConvertTextImport(std::string_view bytes, CHTFile& out);
 // name, plus ".HTD" ("a.b.txt" gives "a.b.HTD").
 std::string TextImportOutputPath(const std::string& path);
 
-// Converts one text file into the data file beside it, replacing a file of
-// that name. False after a message: "打开文本文件失败!", the format message, or
-// "打开保存文件失败!"; nothing is written then.
-bool ImportTextFile(const std::string& path);
+// What became of one text file.
+enum class TextImportResult { Written, Skipped, Failed };
+
+// What happens to a file that already stands at the output path.
+enum class ExistingDataFile {
+  Ask,      // "是" replaces it, "否" skips this text file
+  Replace,  // replaced without a question (the command line, which cannot ask)
+};
+
+// Converts the text file `path` into the data file `outPath`. Failed after a
+// message: "打开文本文件失败!", the format message or "打开保存文件失败!",
+// each followed by the file and the cause; nothing is written then. Skipped
+// when the user keeps an existing file.
+TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, ExistingDataFile existing);
+// The same into the data file beside the text file, asking before it replaces one.
+TextImportResult ImportTextFile(const std::string& path);

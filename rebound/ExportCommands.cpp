@@ -13,14 +13,16 @@
 
 namespace {
 
-// The path chosen in a save dialog that proposes the document's path without
-// its extension; nullopt when cancelled.
-std::optional<std::string> ChooseExportPath(const std::string& docPath, const char* ext, const char* filter) {
+// The path chosen in a save dialog that opens in `folder` and proposes the
+// document's path without its extension; nullopt when cancelled.
+std::optional<std::string> ChooseExportPath(const std::string& docPath, const std::string& folder, const char* ext,
+                                            const char* filter) {
   plat::FileDialogRequest r;
   r.save = true;
   r.confirmOverwrite = true;
   r.defaultExt = ext;
   r.filter = filter;
+  r.initialFolder = folder;
   r.initialName = docPath.empty() ? std::string() : GetPathWithoutFileExt(docPath);
   auto files = plat::Prompts().ChooseFiles(r);
   if (!files || files->empty()) return std::nullopt;
@@ -50,7 +52,7 @@ void CReboundDoc::RegisterExportCommands() {
 void CReboundDoc::OnExportText() {
   CExportTextDlg choices(&m_Defaults);
   if (choices.DoModal() != plat::kIdOk) return;
-  const auto path = ChooseExportPath(GetPathName(), "TXT", "文本文件 (*.TXT)|*.TXT||");
+  const auto path = ChooseExportPath(GetPathName(), DialogFolder(), "TXT", "文本文件 (*.TXT)|*.TXT||");
   if (!path) return;
   plat::TextFileWriter out;
   m_File.ExportReport(out, m_Defaults.m_ExportChoices);
@@ -58,7 +60,7 @@ void CReboundDoc::OnExportText() {
 }
 
 void CReboundDoc::OnExportNdh() {
-  const auto path = ChooseExportPath(GetPathName(), "NDH", "文本文件 (*.NDH)|*.NDH||");
+  const auto path = ChooseExportPath(GetPathName(), DialogFolder(), "NDH", "文本文件 (*.NDH)|*.NDH||");
   if (!path) return;
   plat::TextFileWriter out;
   m_File.ExportText(out, 1);
@@ -66,7 +68,7 @@ void CReboundDoc::OnExportNdh() {
 }
 
 void CReboundDoc::OnExportMdb() {
-  const auto path = ChooseExportPath(GetPathName(), "db", "数据库文件 (*.db)|*.db||");
+  const auto path = ChooseExportPath(GetPathName(), DialogFolder(), "db", "数据库文件 (*.db)|*.db||");
   if (!path) return;
   if (ExportDatabase(m_File, *path)) plat::MessageBox("导出到数据库文件成功！");
 }

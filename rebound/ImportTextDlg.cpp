@@ -43,7 +43,7 @@ void CImportTextDlg::OnClearList() {
     ListReset(kListId);
 }
 
-void CImportTextDlg::ImportTextFile(const std::string& path) { ::ImportTextFile(path); }
+TextImportResult CImportTextDlg::ImportTextFile(const std::string& path) { return ::ImportTextFile(path); }
 
 void CImportTextDlg::OnOK() {
   const int n = ListCount(kListId);
@@ -51,6 +51,19 @@ void CImportTextDlg::OnOK() {
     plat::MessageBox("请先选择待导入的数据文件！");
     return;
   }
-  for (int i = 0; i < n; ++i) ImportTextFile(ListText(kListId, i));
+  std::string written, skipped, failed;
+  for (int i = 0; i < n; ++i) {
+    const std::string path = ListText(kListId, i);
+    switch (ImportTextFile(path)) {
+      case TextImportResult::Written: written += "\n" + TextImportOutputPath(path); break;
+      case TextImportResult::Skipped: skipped += "\n" + TextImportOutputPath(path); break;
+      case TextImportResult::Failed: failed += "\n" + path; break;
+    }
+  }
+  // What was written and what was not, in one message at the end.
+  std::string summary = written.empty() ? "没有写入数据文件。" : "已写入数据文件：" + written;
+  if (!skipped.empty()) summary += "\n\n未替换的已有数据文件：" + skipped;
+  if (!failed.empty()) summary += "\n\n导入失败的文本文件：" + failed;
+  plat::MessageBox(summary, plat::Buttons::Ok, failed.empty() ? plat::Icon::Information : plat::Icon::Warning);
   EndDialog(plat::kIdOk);
 }

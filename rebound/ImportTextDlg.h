@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "TextImport.h"
 #include "ui/Dialog.h"
 
 class CImportTextDlg : public plat::Dialog {
@@ -11,8 +12,9 @@ class CImportTextDlg : public plat::Dialog {
 
   void OnSelectFiles();
   void OnClearList();
-  // Converts one file (the conversion shows its own failures).
-  void ImportTextFile(const std::string& path);
+  // Converts one file into the data file beside it, asking before it
+  // replaces one (the conversion shows its own failures).
+  TextImportResult ImportTextFile(const std::string& path);
 
  protected:
   void OnOK() override;

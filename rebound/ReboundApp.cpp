@@ -68,7 +68,9 @@ bool CReboundApp::InitInstance() {
     ReadLaunchIni(launchFile, m_Launch);
     std::remove(plat::ToNativePath(launchFile).c_str());
   }
-  m_strCmdLineFile = fileArg;
+  // From the root, as the document keeps its path, whatever folder Rebound was started from.
+  m_strCmdLineFile = plat::AbsolutePath(fileArg);
+  fileArg = m_strCmdLineFile;
 
   const bool ok = fileArg.empty() ? OnFileNew() : OpenDocumentFile(fileArg);
   if (!ok) return false;

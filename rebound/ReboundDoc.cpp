@@ -90,7 +90,12 @@ std::string CReboundDoc::CurveFolder() { return CurveSearchFolder(); }
 std::string CReboundDoc::DefaultDir() const { return ProfileString("DefaultDir"); }
 
 void CReboundDoc::SetDefaultDir(const std::string& path) {
-  if (plat::Profile* p = plat::CurrentProfile()) p->WriteString(kSection, "DefaultDir", GetFolderOfPath(path));
+  if (plat::Profile* p = plat::CurrentProfile())
+    p->WriteString(kSection, "DefaultDir", GetFolderOfPath(plat::AbsolutePath(path)));
+}
+
+std::string CReboundDoc::DialogFolder() const {
+  return GetPathName().empty() ? DefaultDir() : GetFolderOfPath(GetPathName());
 }
 
 int CReboundDoc::KindOfExtension(const std::string& path) {
@@ -358,7 +363,7 @@ bool CReboundDoc::OnFileSaveAs() {
   r.defaultExt = "HTD";
   r.initialName = GetTitle();
   r.filter = "数据文件 (*.HTD)|*.HTD||";
-  r.initialFolder = DefaultDir();
+  r.initialFolder = DialogFolder();
   auto files = plat::Prompts().ChooseFiles(r);
   if (!files || files->empty()) return false;
   const std::string path = files->front();

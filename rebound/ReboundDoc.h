@@ -114,6 +114,9 @@ class CReboundDoc : public plat::Document {
   void ImportStartFiles(const std::string& path, bool isList);
   void RemoveDefaultComponent();
   void SetDefaultDir(const std::string& path);
+  // Where the save and export dialogs open: the project's folder, or the last
+  // folder for a project that has no path yet.
+  std::string DialogFolder() const;
   std::string DefaultDir() const;
   void RegisterCommands();
   void RegisterExportCommands();

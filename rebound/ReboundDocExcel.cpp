@@ -82,6 +82,8 @@ void CReboundDoc::RunExcelExport(int format) {
     return;
   }
   wait.Restore();
+  // The workbook is written either way: say where, when nothing can show it.
   if (!plat::OpenDocumentFile(target))
-    plat::MessageBox("无法打开文件：" + target, plat::Buttons::Ok, plat::Icon::Warning);
+    plat::MessageBox("Excel表已保存到：\n" + target + "\n\n没有能打开.xlsx文件的程序，无法打开它。", plat::Buttons::Ok,
+                     plat::Icon::Warning);
 }

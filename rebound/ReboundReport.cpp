@@ -322,8 +322,9 @@ void CReboundReport::PrintPage(DrawContext& dc, int page) {
   const int y0 = m_bGutterTop ? m_Gutter * uy : 0;
   dc.SetOrigin(x0, y0);
   const int headerBottom = uy * (m_MarginTop + m_HeaderMm);
-  if (m_Set.m_PrintHeader) DrawPageHeader(dc);
-  if (m_Set.m_PrintPageNo && m_Set.m_PageNoPos >= 3 && m_Set.m_PageNoPos <= 5) DrawPageNumberTop(dc, page);
+  std::vector<Box> header, footer;
+  if (m_Set.m_PrintHeader) header = DrawPageHeader(dc);
+  if (m_Set.m_PrintPageNo && m_Set.m_PageNoPos >= 3 && m_Set.m_PageNoPos <= 5) DrawPageNumberTop(dc, page, header);
   // The body: summary pages first, then the component pages.
   dc.SetOrigin(x0, y0 + headerBottom + 5);
   const int S = SummaryPageCount();
@@ -333,22 +334,33 @@ void CReboundReport::PrintPage(DrawContext& dc, int page) {
   dc.SetOrigin(x0, 0);
   const int footerBottom = H - (m_MarginBottom - 3) * uy;
   const int footerTop = footerBottom - uy * m_FooterMm;
-  if (m_Set.m_PrintFooter) DrawPageFooter(dc, footerTop, footerBottom);
+  if (m_Set.m_PrintFooter) footer = DrawPageFooter(dc, footerTop, footerBottom);
   if (m_Set.m_PrintPageNo && m_Set.m_PageNoPos >= 0 && m_Set.m_PageNoPos <= 2)
-    DrawPageNumberBottom(dc, page, footerTop, footerBottom);
+    DrawPageNumberBottom(dc, page, footerTop, footerBottom, footer);
   dc.SetOrigin(0, 0);
   dc.SelectFont(m_ReportFont);
 }
 
-void CReboundReport::DrawPageHeader(DrawContext& dc) {
+namespace {
+// Left edge of a line of width w placed by dt alignment in [0, width).
+int AlignedLeft(unsigned align, int width, int w) {
+  return align == dt::Left ? 0 : align == dt::Right ? width - w : (width - w) / 2;
+}
+}  // namespace
+
+std::vector<CReboundReport::Box> CReboundReport::DrawPageHeader(DrawContext& dc) {
   const int bottom = m_uy * (m_MarginTop + m_HeaderMm);
   dc.SelectFont(m_HeaderFooterFont);
-  dc.DrawText(0, 0, m_nContentWidth, bottom, U(m_Set.m_HeaderText),
-              AlignFlags(m_Set.m_HeaderAlign) | dt::Bottom | dt::NoClip);
+  const std::string text = U(m_Set.m_HeaderText);
+  const unsigned align = AlignFlags(m_Set.m_HeaderAlign);
+  dc.DrawText(0, 0, m_nContentWidth, bottom, text, align | dt::Bottom | dt::NoClip);
   dc.Line(0, bottom, m_nContentWidth, bottom);
+  if (text.empty()) return {};
+  const int w = dc.TextExtent(text).cx, l = AlignedLeft(align, m_nContentWidth, w);
+  return {Box{l, bottom - dc.TextHeight(), l + w, bottom}};
 }
 
-void CReboundReport::DrawPageFooter(DrawContext& dc, int top, int bottom) {
+std::vector<CReboundReport::Box> CReboundReport::DrawPageFooter(DrawContext& dc, int top, int bottom) {
   const int width = m_nContentWidth;
   dc.Line(0, top, width, top);
   dc.SelectFont(m_HeaderFooterFont);
@@ -356,9 +368,10 @@ void CReboundReport::DrawPageFooter(DrawContext& dc, int top, int bottom) {
   const std::string utf8 = U(text);
   const unsigned align = m_Set.m_FooterAlign == 0 ? dt::Center : m_Set.m_FooterAlign == 1 ? dt::Left : dt::Right;
   dc.DrawText(0, top, width, bottom, utf8, align | dt::Bottom | dt::NoClip);
-  if (text.empty()) return;
+  if (text.empty()) return {};
   const int textWidth = dc.TextExtent(utf8).cx;
-  const int x0 = align == dt::Left ? 0 : align == dt::Right ? width - textWidth : (width - textWidth) / 2;
+  const int x0 = AlignedLeft(align, width, textWidth);
+  std::vector<Box> drawn{Box{x0, bottom - dc.TextHeight(), x0 + textWidth, bottom}};
   const int cs = textWidth / static_cast<int>(text.size()) + 1;
   const int h = bottom - top;
   for (int i = 0; i < 3; ++i) {
@@ -367,8 +380,11 @@ void CReboundReport::DrawPageFooter(DrawContext& dc, int top, int bottom) {
     const std::size_t k = FindWord(text, plat::G(kSignatureWords[i]));
     if (k == std::string::npos) continue;
     const int w = static_cast<int>(static_cast<double>(h) * bmp.Width() / bmp.Height());
-    dc.DrawBitmap(bmp, x0 + (static_cast<int>(k) + 6) * cs, top + 8, w, h);
+    const int l = x0 + (static_cast<int>(k) + 6) * cs;
+    dc.DrawBitmap(bmp, l, top + 8, w, h);
+    drawn.push_back(Box{l, top + 8, l + w, top + 8 + h});
   }
+  return drawn;
 }
 
 std::string CReboundReport::PageNumberText(int page, bool top) const {
@@ -387,18 +403,42 @@ std::string CReboundReport::PageNumberText(int page, bool top) const {
   }
 }
 
-void CReboundReport::DrawPageNumberTop(DrawContext& dc, int page) {
+void CReboundReport::DrawPageNumberTop(DrawContext& dc, int page, const std::vector<Box>& header) {
   const unsigned align = m_Set.m_PageNoPos == 4 ? dt::Left : m_Set.m_PageNoPos == 5 ? dt::Right : dt::Center;
   dc.SelectFont(m_HeaderFooterFont);
-  dc.DrawText(0, 0, m_nContentWidth, m_uy * (m_MarginTop + m_HeaderMm), PageNumberText(page, true),
-              align | dt::Bottom | dt::NoClip);
+  const std::string text = PageNumberText(page, true);
+  if (text.empty()) return;
+  int bottom = m_uy * (m_MarginTop + m_HeaderMm);
+  const int w = dc.TextExtent(text).cx, h = dc.TextHeight(), l = AlignedLeft(align, m_nContentWidth, w);
+  const Box number{l, bottom - h, l + w, bottom};
+  // Half a line apart: readers box a line by the face's ascent and descent,
+  // about one and a half of its em.
+  if (std::any_of(header.begin(), header.end(), [&](const Box& b) { return number.Meets(b); }))
+    for (const Box& b : header) bottom = std::min(bottom, b.t - h / 2);
+  dc.DrawText(0, bottom - h, m_nContentWidth, bottom, text, align | dt::Bottom | dt::NoClip);
 }
 
-void CReboundReport::DrawPageNumberBottom(DrawContext& dc, int page, int top, int bottom) {
+void CReboundReport::DrawPageNumberBottom(DrawContext& dc, int page, int top, int bottom,
+                                          const std::vector<Box>& footer) {
   const unsigned align = m_Set.m_PageNoPos == 1 ? dt::Left : m_Set.m_PageNoPos == 2 ? dt::Right : dt::Center;
   dc.SelectFont(m_HeaderFooterFont);
+  const std::string text = PageNumberText(page, false);
+  if (text.empty()) return;
+  const int w = dc.TextExtent(text).cx, h = dc.TextHeight(), l = AlignedLeft(align, m_nContentWidth, w);
+  const Box number{l, bottom - h, l + w, bottom};
+  if (std::any_of(footer.begin(), footer.end(), [&](const Box& b) { return number.Meets(b); })) {
+    // Below the whole footer row, a quarter of a line apart (readers box a line
+    // by the face's ascent, taller than its em); the body and its page breaks
+    // stay as they are. With a small bottom margin this is the paper's border
+    // below the printable area, where the signatures end; a larger margin
+    // lifts the footer and the number stands inside the printable area.
+    int lowest = bottom;
+    for (const Box& b : footer) lowest = std::max(lowest, b.b);
+    dc.DrawText(0, lowest + h / 4, m_nContentWidth, lowest + h / 4 + h, text, align | dt::Top | dt::NoClip);
+    return;
+  }
   // Frame texts stand on their line even when their area has no height.
-  dc.DrawText(0, top, m_nContentWidth, bottom, PageNumberText(page, false), align | dt::Bottom | dt::NoClip);
+  dc.DrawText(0, top, m_nContentWidth, bottom, text, align | dt::Bottom | dt::NoClip);
 }
 
 void CReboundReport::DrawSummaryPage(DrawContext& dc, int page) {
@@ -437,7 +477,7 @@ void CReboundReport::Cell(DrawContext& dc, int l, int t, int r, int b, const std
   if (text.empty()) return;
   dc.SelectFont(header ? m_HeaderFont : m_BodyFont);
   const unsigned align = AlignFlags(header ? m_Set.m_TableHeaderAlign : m_Set.m_BodyAlign);
-  dc.DrawText(l, t, r, b, text, align | dt::VCenter);
+  dc.DrawText(l, t, r, b, text, align | dt::VCenter | dt::ShrinkToFit);
 }
 
 std::vector<CReboundReport::Column> CReboundReport::Columns(const std::vector<int>& widths) const {
@@ -598,7 +638,7 @@ void CReboundReport::DrawSummaryHeader(DrawContext& dc, int top) {
   const int R = m_nRowHeight, b = m_nContentWidth / 7;
   const auto x = Columns({2 * b, b, b, b, b, 0});
   const int bottom = top + Rows(2) + 1;
-  const unsigned align = AlignFlags(m_Set.m_TableHeaderAlign) | dt::VCenter;
+  const unsigned align = AlignFlags(m_Set.m_TableHeaderAlign) | dt::VCenter | dt::ShrinkToFit;
   dc.SelectFont(m_HeaderFont);
   const bool harbour = m_nCurveId == kCurveHarbour;
   const char* upper[6] = {"构件名称", "换算强度平均值", "换算强度标准差", "换算强度最小值", "换算强度最大值",
@@ -619,7 +659,8 @@ void CReboundReport::DrawSummaryRows(DrawContext& dc, int top, int first, int co
   const int b = m_nContentWidth / 7;
   const auto x = Columns({2 * b, b, b, b, b, 0});
   // Left or right alignment puts the text at the top of the cell.
-  const unsigned align = m_Set.m_BodyAlign == 1 ? dt::Left : m_Set.m_BodyAlign == 2 ? dt::Right : dt::Center | dt::VCenter;
+  const unsigned align =
+      (m_Set.m_BodyAlign == 1 ? dt::Left : m_Set.m_BodyAlign == 2 ? dt::Right : dt::Center | dt::VCenter) | dt::ShrinkToFit;
   const bool harbour = m_nCurveId == kCurveHarbour;
   for (int i = 0; i < count; ++i) {
     const CompData& c = Valid(first + i);
@@ -646,7 +687,7 @@ void CReboundReport::DrawTitle(DrawContext& dc, int top, const char* text) {
   title.height = 36;
   title.weight = 700;
   dc.SelectFont(title);
-  dc.DrawText(0, top, m_nContentWidth, top + Rows(2) + 1, text, dt::Center | dt::VCenter);
+  dc.DrawText(0, top, m_nContentWidth, top + Rows(2) + 1, text, dt::Center | dt::VCenter | dt::ShrinkToFit);
 }
 
 void CReboundReport::DrawComponentBlock(DrawContext& dc, int top, const CompData& comp) {
@@ -752,7 +793,7 @@ void CReboundReport::DrawCalcHeader(DrawContext& dc, int top, const CompData& co
   if (pumped) words.push_back({"泵送", "修正值", "(MPa)"});
   words.push_back({"修正后测区", "强度换算值", "(MPa)"});
   const int R = m_nRowHeight, bottom = top + Rows(3) + 1;
-  const unsigned align = AlignFlags(m_Set.m_TableHeaderAlign) | dt::VCenter;
+  const unsigned align = AlignFlags(m_Set.m_TableHeaderAlign) | dt::VCenter | dt::ShrinkToFit;
   dc.SelectFont(m_HeaderFont);
   for (std::size_t c = 0; c < words.size(); ++c) {
     const int l = x[c].l, r = x[c].r;

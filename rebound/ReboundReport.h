@@ -105,11 +105,20 @@ class CReboundReport : public plat::PrintJob {
   void LayoutPortrait();
   void LayoutLandscape();
 
-  // Page frame and page parts.
-  void DrawPageHeader(plat::DrawContext& dc);
-  void DrawPageFooter(plat::DrawContext& dc, int top, int bottom);
-  void DrawPageNumberTop(plat::DrawContext& dc, int page);
-  void DrawPageNumberBottom(plat::DrawContext& dc, int page, int top, int bottom);
+  // What a frame part covers on the page, so that the page number keeps clear of it.
+  struct Box {
+    int l, t, r, b;
+    bool Meets(const Box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
+  };
+
+  // Page frame and page parts. The header and the footer return the boxes of
+  // their texts and signatures; the page number stands where the settings put
+  // it unless it would meet one of them: then it goes above the header text,
+  // or below the footer text and the signatures, into the bottom margin.
+  std::vector<Box> DrawPageHeader(plat::DrawContext& dc);
+  std::vector<Box> DrawPageFooter(plat::DrawContext& dc, int top, int bottom);
+  void DrawPageNumberTop(plat::DrawContext& dc, int page, const std::vector<Box>& header);
+  void DrawPageNumberBottom(plat::DrawContext& dc, int page, int top, int bottom, const std::vector<Box>& footer);
   void DrawSummaryPage(plat::DrawContext& dc, int page);
   void DrawComponentPages(plat::DrawContext& dc, int page);
   void DrawOps(plat::DrawContext& dc, const Page& ops);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <dirent.h>
+#include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,18 @@ std::string JoinPath(std::string_view folder, std::string_view relative) {
 }
 
 std::string ProgramPath(std::string_view relative) { return JoinPath(ProgramFolder(), relative); }
+
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(p, ec);
+  if (ec) return p;  // no working folder to start from
+  std::string out = absolute.lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
 
 std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern) {
   std::vector<std::string> out;

@@ -23,6 +23,9 @@ std::string ToNativePath(std::string_view path);
 std::string JoinPath(std::string_view folder, std::string_view relative);
 // ProgramFolder() joined with a suite path such as "\Tools\Tolvane.exe".
 std::string ProgramPath(std::string_view relative);
+// The path from the root: a relative path is taken from the working folder;
+// "." and ".." steps are resolved by name, "\" becomes "/". Empty stays empty.
+std::string AbsolutePath(std::string_view path);
 
 // Lists the files of `folder` whose names match `pattern` ("*.cve"): a single
 // "*" wildcard, compared without regard to ASCII case. Sorted by name.

@@ -173,6 +173,24 @@ void DrawContext::DrawText(int left, int top, int right, int bottom, std::string
   if (utf8.empty()) return;
   const QString text = Qs(utf8);
   const double w = Advance(text);
+  const FontSpec font = current_->desc;
+  const int em = font.height == 0 ? kDefaultHeight : font.height < -kMaxHeight || font.height > kMaxHeight
+                                                        ? kMaxHeight
+                                                        : std::abs(font.height);
+  const double width = static_cast<double>(right) - left;
+  if ((flags & dt::ShrinkToFit) && !(flags & dt::NoClip) && w > width && width > 0 && em > 1) {
+    // The size that fits, from the proportion of the widths, checked downwards.
+    FontSpec smaller = font;
+    int size = std::clamp(static_cast<int>(em * width / w), 1, em - 1);
+    for (;; --size) {
+      smaller.height = font.height < 0 ? -size : size;
+      SelectFont(smaller);
+      if (size == 1 || Advance(text) <= width) break;
+    }
+    DrawText(left, top, right, bottom, utf8, flags & ~dt::ShrinkToFit);
+    SelectFont(font);
+    return;
+  }
   const double ascent = current_->ascent;
   const double h = ascent + current_->descent;
   const double boxW = right - left, boxH = bottom - top;

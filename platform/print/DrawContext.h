@@ -48,6 +48,9 @@ inline constexpr unsigned Top = 0;
 inline constexpr unsigned VCenter = 4;
 inline constexpr unsigned Bottom = 8;
 inline constexpr unsigned NoClip = 16;  // text may run past the rectangle
+// A line wider than the rectangle is drawn in a smaller size of the same font
+// until it fits (never below one unit), so that no text is cut at the sides.
+inline constexpr unsigned ShrinkToFit = 32;
 }  // namespace dt
 
 // A device-independent bitmap read from a .bmp file.
@@ -102,7 +105,8 @@ class DrawContext {
   int TextHeight() const;
 
   // Single-line text in the rectangle [left, right) x [top, bottom), placed
-  // by dt flags; what does not fit is cut at the rectangle (unless dt::NoClip).
+  // by dt flags; what does not fit is cut at the rectangle (unless dt::NoClip;
+  // dt::ShrinkToFit first makes a wide line fit the width).
   void DrawText(int left, int top, int right, int bottom, std::string_view utf8, unsigned flags);
   void Line(int x1, int y1, int x2, int y2);
   // A rectangle whose border runs along its first and last unit

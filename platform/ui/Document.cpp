@@ -65,10 +65,11 @@ void Document::SetModifiedFlag(bool modified) {
 }
 
 void Document::SetPathName(const std::string& path, bool addToRecent) {
-  path_ = path;
-  title_ = GetFileName(path);
+  // From the root, so that the path holds whatever folder the program was started from.
+  path_ = AbsolutePath(path);
+  title_ = GetFileName(path_);
   if (addToRecent)
-    if (Application* app = Application::Instance()) app->AddToRecentFileList(path);
+    if (Application* app = Application::Instance()) app->AddToRecentFileList(path_);
   if (titleListener_) titleListener_();
 }
 

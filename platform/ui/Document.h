@@ -64,7 +64,8 @@ class Document : public CommandTarget {
   virtual void SetModifiedFlag(bool modified = true);
 
   const std::string& GetPathName() const { return path_; }
-  // Sets the path and the title (the file name); adds it to the recent-file list.
+  // Sets the path (from the root, see AbsolutePath) and the title (the file
+  // name); adds it to the recent-file list.
   void SetPathName(const std::string& path, bool addToRecent = true);
   // No path: the title becomes "无标题".
   void ClearPathName();

@@ -77,8 +77,10 @@ const char kMruSection[] = "Recent File List";
 
 RecentFileList::RecentFileList(Profile& profile, int size) : profile_(profile), size_(size) {}
 
-void RecentFileList::Add(const std::string& path) {
-  if (path.empty()) return;
+void RecentFileList::Add(const std::string& given) {
+  if (given.empty()) return;
+  // Entries are opened later from any folder: they are kept from the root.
+  const std::string path = AbsolutePath(given);
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
     if (*it == path) {
       entries_.erase(it);

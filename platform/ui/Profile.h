@@ -49,7 +49,8 @@ class RecentFileList {
  public:
   RecentFileList(Profile& profile, int size = 16);
 
-  void Add(const std::string& path);  // moves an existing entry to the front
+  // Adds the path from the root (see AbsolutePath); an existing entry moves to the front.
+  void Add(const std::string& path);
   void Remove(int index);
   const std::vector<std::string>& Entries() const { return entries_; }
   int Size() const { return size_; }

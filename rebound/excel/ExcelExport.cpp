@@ -94,8 +94,6 @@ std::string CExcelExport::MinFirst(float v, const char* fmt) const {
   return Format(fmt, v);
 }
 
-double CExcelExport::ClampMaxFirst(float v) const { return v > hi_ ? hi_ : v < lo_ ? lo_ : v; }
-double CExcelExport::ClampMinFirst(float v) const { return v < lo_ ? lo_ : v > hi_ ? hi_ : v; }
 
 // ---------------------------------------------------------------- summary sheets
 
@@ -103,10 +101,15 @@ std::string CExcelExport::BuildConclusionText() const {
   const CommonInfo& h = file_.m_Header;
   if (h.m_BatchMode != 0) {
     const int g = h.m_BatchGrade > 0 ? h.m_BatchGrade : 30;
-    const float percent = h.m_BatchEstimate / g * 100;
+    // An estimate outside the curve's range is quoted as its bound with the
+    // sign, and so is its share of the design grade.
+    const std::string estimate = MinFirst(h.m_BatchEstimate);
+    const char sign = estimate[0] == '<' || estimate[0] == '>' ? estimate[0] : '\0';
+    const double shown = sign == '<' ? lo_ : sign == '>' ? hi_ : h.m_BatchEstimate;
+    const std::string percent = (sign ? std::string(1, sign) : std::string()) + Format("%.2f", shown / g * 100);
     return std::string("该工程所有构件的混凝土强度按批构件检测，结果如下：") + Format("共抽检%d个构件，", n_) +
-           Format("该批构件的混凝土强度推定值为%.1fMPa，", h.m_BatchEstimate) +
-           Format("达到混凝土设计强度等级C%d的%.2f％。", g, percent);
+           "该批构件的混凝土强度推定值为" + estimate + "MPa，" +
+           Format("达到混凝土设计强度等级C%d的", g) + percent + "％。";
   }
   return std::string("该工程所有构件的混凝土强度按单个构件检测，") +
          Format("共检测%d个构件，其中%d个构件符合设计要求。", n_, file_.CountQualified());
@@ -201,10 +204,9 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
   const int s = format4 ? a + 32 : a + 34;
   static const char* const kFaces[] = {"侧面", "表面", "底面"};
   const std::string summary =
-      Format("现龄期推定值=%.1f", ClampMinFirst(c.m_Estimate)) +
+      "现龄期推定值=" + MinFirst(c.m_Estimate) +
       (c.m_Mean < 0 ? std::string(" 平均值=--") : Format(" 平均值=%.1f", c.m_Mean)) +
-      (c.m_Sd < 0 ? std::string(" 标准差=--") : Format(" 标准差=%.2f", c.m_Sd)) +
-      Format(" 测区最小值=%.1f", ClampMaxFirst(c.m_Min));
+      (c.m_Sd < 0 ? std::string(" 标准差=--") : Format(" 标准差=%.2f", c.m_Sd)) + " 测区最小值=" + MaxFirst(c.m_Min);
   for (std::size_t j = 0; j < c.m_Areas.size(); ++j) {
     const TestAreaData& t = c.m_Areas[j];
     const int col = AreaColumn(static_cast<int>(j));
@@ -276,8 +278,8 @@ void CExcelExport::FillComponentBlock3(Worksheet& cells, int k) const {
   Put(cells, b + 18, 6, Format("%d", c.m_AreaCount));
   Put(cells, b + 18, 11, OrDashes(c.m_Mean, "%0.1f MPa"));
   Put(cells, b + 18, 16, OrDashes(c.m_Sd, "%0.2f MPa"));
-  Put(cells, b + 18, 21, Format("%0.1f MPa", ClampMaxFirst(c.m_Min)));
-  Put(cells, b + 18, 27, Format("%0.1f MPa", ClampMinFirst(c.m_Estimate)));
+  Put(cells, b + 18, 21, MaxFirst(c.m_Min, "%0.1f") + " MPa");
+  Put(cells, b + 18, 27, MinFirst(c.m_Estimate, "%0.1f") + " MPa");
   Put(cells, b + 19, 7, Text(c.m_HammerModel));
   Put(cells, b + 19, 17, Text(c.m_HammerCertNo));
   Put(cells, b + 19, 27, age > 0 ? Format("%d天", age) : "--");

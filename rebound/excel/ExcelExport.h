@@ -67,9 +67,6 @@ class CExcelExport {
   // Range-marked values: the bound with "<" or ">" outside the strength range.
   std::string MaxFirst(float v, const char* fmt = "%.1f") const;
   std::string MinFirst(float v, const char* fmt = "%.1f") const;
-  // Clamped values: the bound itself outside the range.
-  double ClampMaxFirst(float v) const;
-  double ClampMinFirst(float v) const;
   void MakeSheets(office::xlsx::Workbook& book, const char* templateName, const char* prefix, int count) const;
 
   const CHTFile& file_;

@@ -112,6 +112,21 @@ TEST(DatabaseExport, RowsReadBack) {
   EXPECT_TRUE(plat::db::ReadTable(again, "构件数据").rows.empty());
 }
 
+TEST(DatabaseExport, DepthsAreTheTenthsTheWindowShows) {
+  // Depths with more than one decimal are written as the window shows them, rounded.
+  CHTFile f = Project();
+  f.m_Components[0].m_Carbonation = 1.26f;
+  f.m_Components[0].m_Areas[0].m_Carbonation = 0.26f;
+  f.m_Components[0].m_Areas[2].m_Carbonation = 2.34f;
+  const std::string path = TempFolder() + "/depths.db";
+  ASSERT_TRUE(ExportDatabase(f, path));
+  plat::db::Database db(path, false);
+  const Row a = plat::db::ReadTable(db, "构件数据").rows.at(0);
+  EXPECT_EQ(a[23], "13");
+  EXPECT_EQ(a[24], "3");
+  EXPECT_EQ(a[26], "23");
+}
+
 TEST(DatabaseExport, FailureLeavesNoFileAndKeepsTheOld) {
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scope(&sink);

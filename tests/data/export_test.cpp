@@ -141,8 +141,9 @@ TEST(TextExport, ReportWithEveryChoice) {
       "各测区强度最小值(MPa): 28.5MPa\n"
       "构件推定强度(MPa): 27.6MPa\n"
       "测区       16个回弹值                                         碳化深度   平均回弹   角度修正后      测面修正后      测区强度  \n"
-      "0,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,1.5,36.4,35.2,35.7,28.5\n"
-      "1,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,---,27.5,27.5,27.5,28.3\n";
+      // test areas are numbered from 1
+      "1,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,1.5,36.4,35.2,35.7,28.5\n"
+      "2,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,---,27.5,27.5,27.5,28.3\n";
   EXPECT_EQ(Written([&](auto& out) { f.ExportReport(out, Choices({1, 1, 1, 1, 1, 1, 1, 1, 0})); }), TextMode(expected));
 }
 
@@ -156,8 +157,8 @@ TEST(TextExport, ReportAreaRowsByChoice) {
       "\n"
       "构件名称: 一层柱\n"
       "测区       16个回弹值                                         碳化深度  \n"
-      "0\t30\t31\t32\t33\t34\t35\t36\t37\t38\t39\t40\t41\t42\t43\t44\t45\t1.5\t\n"
-      "1\t20\t21\t22\t23\t24\t25\t26\t27\t28\t29\t30\t31\t32\t33\t34\t35\t---\t\n"},
+      "1\t30\t31\t32\t33\t34\t35\t36\t37\t38\t39\t40\t41\t42\t43\t44\t45\t1.5\t\n"
+      "2\t20\t21\t22\t23\t24\t25\t26\t27\t28\t29\t30\t31\t32\t33\t34\t35\t---\t\n"},
       {Choices({0, 0, 0, 0, 0, 0, 0, 1, 1}),
       "\n"
       "构件名称: 一层柱\n"
@@ -180,12 +181,12 @@ TEST(TextExport, ReportAreaRowsByChoice) {
 
 TEST(TextExport, NdhLayout) {
   const CHTFile f = ExportFixture();
-  // carbonation x 10 in single precision (0.7 gives 7); strengths from the stored float (28.3 gives 282)
+  // tenths as the window shows the values: 28.3 and 40.1, stored as the floats just below them, give 283 and 401
   const std::string expected =
       "5\n"
       "    1    30    31    32    33    34    35    36    37    38    39    40    41    42    43    44    45   364   285    15     2   -90     1\n"
-      "    2    20    21    22    23    24    25    26    27    28    29    30    31    32    33    34    35   275   282     0     2   -90     1\n"
-      "  101    40    41    42    43    44    45    46    47    48    49    50    51    52    53    54    55   475   400     7     0     0     0\n"
+      "    2    20    21    22    23    24    25    26    27    28    29    30    31    32    33    34    35   275   283     0     2   -90     1\n"
+      "  101    40    41    42    43    44    45    46    47    48    49    50    51    52    53    54    55   475   401     7     0     0     0\n"
       "  102    41    42    43    44    45    46    47    48    49    50    51    52    53    54    55    56   485   412     5     0     0     0\n"
       "  103    30    31    32    33    34    35    36    37    38    39    40    41    42    43    44    45   364   285    15     0     0     0\n";
   EXPECT_EQ(Written([&](auto& out) { f.ExportText(out, 1); }), TextMode(expected));

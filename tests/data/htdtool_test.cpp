@@ -170,3 +170,29 @@ TEST(Htdtool, ImportsTextAndExportsTheDatabase) {
   EXPECT_NE(bad.out.find("文本文件格式不正确！"), std::string::npos) << bad.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad_out.HTD"));
 }
+
+TEST(Htdtool, ImportTextGivesTheMessagesOfTheWindowsImport) {
+  const std::string dir = TempFolder() + "/import-text";
+  std::filesystem::create_directories(dir);
+  WriteBytes(dir + "/t.txt", "0\n");
+  const struct {
+    std::string in, out, message;
+  } failures[] = {
+      {dir + "/missing.txt", dir + "/m.HTD", "打开文本文件失败!\n"},
+      {dir + "/t.txt", dir + "/no/such/folder/t.HTD", "打开保存文件失败!\n"},
+  };
+  for (const auto& f : failures) {
+    const ToolRun r = Htdtool("import text " + f.out + " " + f.in);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out.find(f.message), 0u) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(f.out));
+  }
+  // The command line cannot ask: the OUT it is given is replaced.
+  WriteBytes(dir + "/t.HTD", "old");
+  const ToolRun r = Htdtool("import text " + dir + "/t.HTD " + dir + "/t.txt");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  CHTFile f;
+  f.Load(dir + "/t.HTD");
+  EXPECT_EQ(f.m_Header.m_CompCount, 0);
+}

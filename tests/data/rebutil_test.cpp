@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "RebUtil.h"
 #include "notify/Messages.h"
+#include "text/CFormat.h"
 
 using plat::G;
 
@@ -22,6 +26,25 @@ TEST(RoundDecimal, DigitStringRule) {
     SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
     EXPECT_FLOAT_EQ(RoundDecimal(c.value, c.decimals), c.expected);
   }
+}
+
+TEST(ShownTenths, TheValueTheWindowShowsInTenths) {
+  // Every value of one decimal, stored as the float nearest to it (often just
+  // below it, as 28.3 and 35.6), gives its own tenths and the digits "%.1f" prints.
+  for (int tenths = -1000; tenths <= 20000; ++tenths) {
+    const float v = static_cast<float>(tenths / 10.0);
+    ASSERT_EQ(ShownTenths(v), tenths) << v;
+    std::string shown = plat::Format("%.1f", static_cast<double>(v));
+    shown.erase(shown.find('.'), 1);
+    ASSERT_EQ(std::stoi(shown), tenths);
+  }
+  // between tenths and at the edges
+  EXPECT_EQ(ShownTenths(28.26f), 283);
+  EXPECT_EQ(ShownTenths(28.24f), 282);
+  EXPECT_EQ(ShownTenths(-0.04f), 0);
+  EXPECT_EQ(ShownTenths(std::nanf("")), 0);
+  EXPECT_EQ(ShownTenths(3e38f), INT_MAX);
+  EXPECT_EQ(ShownTenths(-3e38f), INT_MIN);
 }
 
 TEST(RoundDecimal, HalfMillimetres) {

@@ -40,7 +40,7 @@ TEST(TextImport, WritesTheDataFileOfTheLayout) {
                                               "梁 1 底面 45\r\n" + Readings(20));
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scope(&sink);
-  ASSERT_TRUE(ImportTextFile(in));
+  ASSERT_EQ(ImportTextFile(in), TextImportResult::Written);
   EXPECT_TRUE(sink.Texts().empty());
   const std::string b = plat::ReadFileBytes(TempFolder() + "/two.HTD");
   ASSERT_EQ(b.size(), kComp + 2 * (279 + 374) + 3 * 80);
@@ -150,7 +150,7 @@ TEST(TextImport, RefusesWhatDoesNotFitAndWritesNothing) {
     const std::string in = Write(std::string(c.name) + ".txt", c.text);
     plat::RecordingMessageSink sink;
     plat::ScopedMessageSink scope(&sink);
-    EXPECT_FALSE(ImportTextFile(in));
+    EXPECT_EQ(ImportTextFile(in), TextImportResult::Failed);
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_NE(sink.Texts()[0].find("文本文件格式不正确！"), std::string::npos) << sink.Texts()[0];
     EXPECT_NE(sink.Texts()[0].find(c.detail), std::string::npos) << sink.Texts()[0];
@@ -171,19 +171,56 @@ TEST(TextImport, RefusesWhatDoesNotFitAndWritesNothing) {
 TEST(TextImport, FilesThatCannotBeOpenedOrWritten) {
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scope(&sink);
-  EXPECT_FALSE(ImportTextFile(TempFolder() + "/missing.txt"));
+  const std::string missing = TempFolder() + "/missing.txt";
+  EXPECT_EQ(ImportTextFile(missing), TextImportResult::Failed);
   // the output name is taken by a folder: the old entry stays
   const std::string in = Write("blocked.txt", "0\n");
   std::filesystem::create_directories(TempFolder() + "/blocked.HTD");
-  EXPECT_FALSE(ImportTextFile(in));
+  EXPECT_EQ(ImportTextFile(in), TextImportResult::Failed);
   EXPECT_TRUE(std::filesystem::is_directory(TempFolder() + "/blocked.HTD"));
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"打开文本文件失败!", "打开保存文件失败!"}));
-  // an existing data file of the same name is replaced
-  const std::string again = Write("again.txt", "0\n");
-  plat::WriteFileSafely(TempFolder() + "/again.HTD", "old");
-  EXPECT_TRUE(ImportTextFile(again));
+  // each message names the file, its cause follows
+  const auto texts = sink.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("打开文本文件失败!\n", 0), 0u);
+  EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[1].rfind("打开保存文件失败!\n", 0), 0u);
+  EXPECT_NE(texts[1].find(TempFolder()), std::string::npos) << texts[1];
+}
+
+TEST(TextImport, AnExistingDataFileIsReplacedOnlyWhenTheUserSaysSo) {
+  const std::string in = Write("again.txt", "0\n");
+  const std::string out = TempFolder() + "/again.HTD";
+  const struct {
+    ExistingDataFile existing;
+    std::vector<plat::Answer> answers;
+    TextImportResult result;
+    bool asked, replaced;
+  } cases[] = {
+      {ExistingDataFile::Ask, {plat::Answer::No}, TextImportResult::Skipped, true, false},
+      {ExistingDataFile::Ask, {plat::Answer::Yes}, TextImportResult::Written, true, true},
+      {ExistingDataFile::Replace, {}, TextImportResult::Written, false, true},
+  };
+  for (const auto& c : cases) {
+    plat::WriteFileSafely(out, "old");
+    plat::RecordingMessageSink sink;
+    plat::ScopedMessageSink scope(&sink);
+    for (plat::Answer a : c.answers) sink.QueueAnswer(a);
+    EXPECT_EQ(ImportTextFile(in, out, c.existing), c.result);
+    ASSERT_EQ(sink.Shown().size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(sink.Shown()[0].buttons, plat::Buttons::YesNo);
+      EXPECT_NE(sink.Shown()[0].text.find(out), std::string::npos);
+    }
+    EXPECT_EQ(plat::ReadFileBytes(out) != "old", c.replaced);
+  }
+  // nothing there: no question
+  std::filesystem::remove(out);
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scope(&sink);
+  EXPECT_EQ(ImportTextFile(in), TextImportResult::Written);
+  EXPECT_TRUE(sink.Texts().empty());
   CHTFile f;
-  f.Load(TempFolder() + "/again.HTD");
+  f.Load(out);
   EXPECT_EQ(f.m_Header.m_CompCount, 0);
 }
 

@@ -38,6 +38,16 @@ TEST(Paths, SuitePathsMapIntoTheProgramFolder) {
   SetProgramFolder("");
 }
 
+TEST(Paths, AbsolutePathsStartAtTheRoot) {
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(AbsolutePath("Samples/sample.HTD"), cwd + "/Samples/sample.HTD");
+  EXPECT_EQ(AbsolutePath("./a/../Samples\\x.HTD"), cwd + "/Samples/x.HTD");
+  EXPECT_EQ(AbsolutePath("/data/工程 1/./p.HTD"), "/data/工程 1/p.HTD");
+  EXPECT_EQ(AbsolutePath("/data/folder/"), "/data/folder");
+  EXPECT_EQ(AbsolutePath("/"), "/");
+  EXPECT_EQ(AbsolutePath(""), "");
+}
+
 TEST(Paths, ListsFilesCaseInsensitively) {
   namespace fs = std::filesystem;
   fs::path d = fs::temp_directory_path() / ("paths_test_" + std::to_string(::getpid()));

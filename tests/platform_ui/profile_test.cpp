@@ -2,6 +2,7 @@
 // and numbers; the recent-file list keeps 16 entries, most recent first.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "ui/Profile.h"
@@ -46,6 +47,12 @@ TEST(RecentFileList, MostRecentFirstAtMostSixteen) {
   EXPECT_EQ(list.Entries()[0], "/f10.htd");
   EXPECT_EQ(list.Entries()[1], "/f18.htd");
   EXPECT_EQ(list.Entries().back(), "/f4.htd");
+  // An entry given from the working folder is kept from the root, and is the same entry.
+  const std::string cwd = QDir::currentPath().toStdString();
+  list.Add("rel/a.htd");
+  list.Add(cwd + "/rel/a.htd");
+  EXPECT_EQ(list.Entries()[0], cwd + "/rel/a.htd");
+  EXPECT_EQ(list.Entries()[1], "/f10.htd");
   qunsetenv("SUITE_PROFILE_DIR");
 }
 

@@ -12,6 +12,7 @@
 #include "Password.h"
 #include "import_fixtures.h"
 #include "text/GbkText.h"
+#include "ui/Profile.h"
 
 namespace {
 
@@ -323,6 +324,42 @@ TEST_F(DocumentTest, ImportOfQvzFilesReplacesTheDefaultComponentOrAppends) {
   EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 4);
   EXPECT_EQ(Name(doc.m_File.m_Components[2]), "A");
   EXPECT_EQ(GetFieldUtf8(doc.m_File.m_Header.m_ProjectName), "已有");
+}
+
+// Rebound started in a folder with a relative path keeps every path from the
+// root: a later start from another folder opens the recent entry.
+TEST_F(DocumentTest, PathsAreKeptFromTheRootWhateverFolderReboundStartsIn) {
+  MakeDataFile(Path("Samples/p.HTD"), 2, 2);
+  const QString home = QDir::currentPath();
+  struct Restore {
+    QString folder;
+    ~Restore() { QDir::setCurrent(folder); }
+  } restore{home};
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder_)));
+  CReboundDoc& doc = Start({"./Tools/../Samples/p.HTD"});
+  const std::string project = Path("Samples/p.HTD");
+  EXPECT_EQ(doc.GetPathName(), project);
+  EXPECT_EQ(ProfileValue("DefaultDir"), folder_ + "/Samples");
+  EXPECT_EQ(plat::Profile("Rebound").GetString("Recent File List", "File1"), project);
+
+  // Save As and the exports open in the project's folder.
+  Run(cmd::FileSaveAs);
+  Run(cmd::ExportNdh);
+  Run(cmd::ExportDatabase);
+  const auto requests = script_.FileRequests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].initialName, "p.HTD");
+  for (const auto& r : requests) EXPECT_EQ(r.initialFolder, folder_ + "/Samples") << r.defaultExt;
+  EXPECT_EQ(requests[1].initialName, folder_ + "/Samples/p");
+  Stop();
+
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder_ + "/Tools")));
+  script_.Clear();
+  CReboundDoc& again = Start();
+  ASSERT_TRUE(Run(cmd::FileMruFirst));
+  EXPECT_EQ(again.GetPathName(), project);
+  EXPECT_EQ(again.m_File.m_Header.m_CompCount, 2);
+  EXPECT_TRUE(script_.MessageTexts().empty());
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Rebound's text, NDH and database exports and the text import dialog, run
 // from the menu with the file dialogs answered from a script.
 #include <QListWidget>
+#include <QProcess>
 #include <filesystem>
+#include <sstream>
 
 #include "DatabaseExport.h"
 #include "ReboundFixture.h"
+#include "ReboundView.h"
+#include "grid/GridCtrl.h"
+#include "text/CFormat.h"
 #include "TextExportChoices.h"
 #include "text/TextFile.h"
 
@@ -66,6 +71,40 @@ TEST_F(ExportTest, NdhOfAnUntitledDocumentAndAFileThatCannotBeWritten) {
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
 }
 
+TEST_F(ExportTest, HtdtoolNdhOfTheSampleHoldsTheStrengthsTheWindowShows) {
+  const std::string sample = Path("sample.HTD");
+  std::filesystem::copy_file(SUITE_DIR "/Samples/sample.HTD", sample);
+  ASSERT_EQ(QProcess::execute(SUITE_DIR "/Tools/htdtool",
+                              {"export", "ndh", QString::fromStdString(sample), QString::fromStdString(Path("s.NDH"))}),
+            0);
+  const std::string ndh = ReadBytes(Path("s.NDH"));
+  CReboundDoc& doc = Start({sample});
+  // Each line's mean rebound and strength, in tenths, are the texts of the window's grid.
+  std::istringstream lines(ndh);
+  std::string line;
+  std::getline(lines, line);
+  plat::GridCtrl& grid = *Frame().GridView()->Grid();
+  int compared = 0;
+  for (int k = 0; k < doc.m_File.CompCount(); ++k) {
+    doc.m_File.m_CurrentComp = k;
+    doc.UpdateAllViews(nullptr);
+    for (int j = 0; j < doc.m_File.m_Components[k].m_AreaCount; ++j) {
+      ASSERT_TRUE(std::getline(lines, line));
+      std::istringstream fields(line);
+      std::vector<long> v;
+      for (long x; fields >> x;) v.push_back(x);
+      ASSERT_EQ(v.size(), 23u) << line;
+      const auto tenths = [](long t) { return plat::Format("%ld.%ld", t / 10, t % 10); };
+      EXPECT_EQ(tenths(v[17]), grid.GetItemText(j + 1, 18)) << line;
+      const std::string strength = grid.GetItemText(j + 1, 23);
+      if (strength[0] == '<' || strength[0] == '>') continue;  // shown as the curve's bound
+      EXPECT_EQ(tenths(v[18]), strength) << line;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 40);
+}
+
 TEST_F(ExportTest, DatabaseReportsSuccessOnlyWhenWritten) {
   MakeDataFile(Path("p.HTD"), 3, 2);
   Start({Path("p.HTD")});
@@ -114,11 +153,13 @@ TEST_F(ExportTest, TextImportDialogConvertsEveryListedFile) {
   });
   Run(cmd::ImportText);
   const auto texts = script_.MessageTexts();
-  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[0], "请先选择待导入的数据文件！");
   EXPECT_EQ(texts[1], "确实要清除列表吗?");
   EXPECT_EQ(texts[2], "确实要清除列表吗?");
   EXPECT_NE(texts[3].find("文本文件格式不正确！"), std::string::npos);
+  // at the end: what was written and what failed
+  EXPECT_EQ(texts[4], "已写入数据文件：\n" + Path("in/a.b.HTD") + "\n" + Path("in/c.HTD") + "\n\n导入失败的文本文件：\n" + bad);
   EXPECT_FALSE(std::filesystem::exists(Path("in/bad.HTD")));
   CHTFile f;
   f.Load(Path("in/a.b.HTD"));
@@ -128,6 +169,41 @@ TEST_F(ExportTest, TextImportDialogConvertsEveryListedFile) {
   // the open document is not touched
   EXPECT_EQ(doc.m_File.m_Components.size(), before);
   EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ExportTest, TextImportDialogAsksBeforeItReplacesADataFile) {
+  const std::string dup = Path("dup.TXT"), other = Path("new.TXT");
+  WriteBytes(dup, plat::Utf8ToGbk("1\n柱 1 侧面 0\n30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45\n"));
+  WriteBytes(other, "0\n");
+  MakeDataFile(Path("dup.HTD"), 5, 2);
+  const auto components = [&] {
+    CHTFile f;
+    f.Load(Path("dup.HTD"));
+    return f.m_Header.m_CompCount;
+  };
+  Start();
+  for (const plat::Answer answer : {plat::Answer::No, plat::Answer::Yes}) {
+    script_.Clear();
+    std::filesystem::remove(Path("new.HTD"));
+    script_.QueueDialog(kImportTextDialog, [&](plat::Dialog& d) {
+      script_.QueueFiles({dup, other});
+      d.Click(1101);
+      script_.QueueAnswer(answer);
+      d.Click(plat::kIdOk);
+    });
+    Run(cmd::ImportText);
+    const auto texts = script_.MessageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "数据文件已存在，是否替换？\n" + Path("dup.HTD"));
+    if (answer == plat::Answer::No) {
+      EXPECT_EQ(components(), 5);
+      EXPECT_EQ(texts[1], "已写入数据文件：\n" + Path("new.HTD") + "\n\n未替换的已有数据文件：\n" + Path("dup.HTD"));
+    } else {
+      EXPECT_EQ(components(), 1);
+      EXPECT_EQ(texts[1], "已写入数据文件：\n" + Path("dup.HTD") + "\n" + Path("new.HTD"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(Path("new.HTD")));
+  }
 }
 
 }  // namespace

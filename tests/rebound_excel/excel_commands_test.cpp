@@ -106,6 +106,20 @@ TEST_F(ExcelCommandsTest, RefusalsKeepReboundRunning) {
   EXPECT_TRUE(opened_.empty());
 }
 
+TEST_F(ExcelCommandsTest, WithoutAProgramForWorkbooksTheMessageSaysWhereTheWorkbookIs) {
+  InstallTemplates();
+  const std::string path = Path("p/数据.HTD");
+  MakeDataFile(path, 2, 1);
+  Start({path});
+  plat::SetUrlOpener([](const std::string&) { return false; });
+  Run(cmd::Excel2);
+  const std::string target = folder_ + "/p/数据_格式二.xlsx";
+  ASSERT_EQ(script_.MessageTexts().size(), 1u);
+  const std::string text = script_.MessageTexts()[0];
+  EXPECT_EQ(text, "Excel表已保存到：\n" + target + "\n\n没有能打开.xlsx文件的程序，无法打开它。");
+  EXPECT_EQ(Workbook::Open(target).SheetNamed("数据表1").Text("C5"), "工程1");
+}
+
 TEST_F(ExcelCommandsTest, ADocumentWithoutAPathGoesToATemporaryFolder) {
   InstallTemplates();
   CReboundDoc& doc = Start();

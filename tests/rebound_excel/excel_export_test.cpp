@@ -130,6 +130,11 @@ TEST(ExcelExport, ConclusionTexts) {
                     "达到混凝土设计强度等级C30的105.00％。"},
       {1, 40, 28.4f, "该工程所有构件的混凝土强度按批构件检测，结果如下：共抽检3个构件，该批构件的混凝土强度推定值为28.4MPa，"
                      "达到混凝土设计强度等级C40的71.00％。"},
+      // an estimate outside the range is quoted as the bound with its sign, and so is its share
+      {1, 30, 6.8f, "该工程所有构件的混凝土强度按批构件检测，结果如下：共抽检3个构件，该批构件的混凝土强度推定值为<10.0MPa，"
+                    "达到混凝土设计强度等级C30的<33.33％。"},
+      {1, 25, 84.7f, "该工程所有构件的混凝土强度按批构件检测，结果如下：共抽检3个构件，该批构件的混凝土强度推定值为>60.0MPa，"
+                     "达到混凝土设计强度等级C25的>240.00％。"},
       {0, 30, 0, "该工程所有构件的混凝土强度按单个构件检测，共检测3个构件，其中2个构件符合设计要求。"},
   };
   for (const auto& c : cases) {
@@ -223,7 +228,8 @@ TEST(ExcelExport, Formats2And4Blocks) {
   const std::pair<const char*, const char*> second[] = {
       {"L50", "2026年12月01日"}, {"C69", ""},      {"C70", "光滑 ，干燥"}, {"C71", "水平0度"},
       {"C82", "<10.0"},          {"E82", ">60.0"}, {"C84", "<12.0"},       {"E84", ">62.0"},
-      {"C85", "现龄期推定值=60.0 平均值=-- 标准差=-- 测区最小值=10.0"},
+      // bounded values keep their sign, as on the summary sheet
+      {"C85", "现龄期推定值=>60.0 平均值=-- 标准差=-- 测区最小值=<10.0"},
   };
   for (const auto& [cell, text] : second) EXPECT_EQ(w.Text(cell), text) << cell;
   // Face 7 has no face text; component 3 has no test areas: nothing from row a on.
@@ -239,7 +245,7 @@ TEST(ExcelExport, Formats2And4Blocks) {
       {"C38", "采用专用测强曲线"}, {"C39", "JGJ/T 23-2001"}, {"C48", "构件2"}, {"N69", "是□  否■"},
   };
   for (const auto& [cell, text] : fourth) EXPECT_EQ(v.Text(cell), text) << cell;
-  EXPECT_EQ(v.Text("C81"), "现龄期推定值=60.0 平均值=-- 标准差=-- 测区最小值=10.0");
+  EXPECT_EQ(v.Text("C81"), "现龄期推定值=>60.0 平均值=-- 标准差=-- 测区最小值=<10.0");
   // No pumped rows in format 4: a + 32 and a + 33 are the summary rows.
   EXPECT_EQ(v.Text("E81"), "");
   EXPECT_EQ(v.Text("E82"), "");
@@ -263,8 +269,8 @@ TEST(ExcelExport, Format3Blocks) {
       {"A8", "构件1"},       {"C8", "30"},       {"R8", "45"},       {"S8", "1.5"},   {"S9", "—"},
       {"T8", "0"},           {"U8", "光滑,干燥"}, {"V8", "35.0"},    {"W8", "-1.5"},  {"X8", "33.5"},
       {"Y8", "0.5"},         {"Z8", "34.0"},     {"AA8", "30.0"},    {"AB8", "2.0"},  {"AC8", "31.0"},
-      {"C10", ""},           {"F18", "2"},       {"K18", "--"},      {"P18", "--"},   {"U18", "10.0 MPa"},
-      {"AA18", "60.0 MPa"},  {"G19", "H476"},    {"Q19", "JD-77"},   {"AA19", "100天"}, {"G20", "A1023"},
+      {"C10", ""},           {"F18", "2"},       {"K18", "--"},      {"P18", "--"},   {"U18", "<10.0 MPa"},
+      {"AA18", ">60.0 MPa"},  {"G19", "H476"},    {"Q19", "JD-77"},   {"AA19", "100天"}, {"G20", "A1023"},
       {"Q20", "SG-05"},      {"AA20", "C30"},    {"G21", "80±2"},   {"Q21", "规程曲线"}, {"AA21", "18 ℃"},
       {"Z22", " 6 "},        {"AB22", " 1 "},    {"K42", "34.5 MPa"}, {"P42", "2.25 MPa"}, {"U42", "28.4 MPa"},
       {"AA42", "31.2 MPa"},  {"AB46", " 2 "},

@@ -1,7 +1,9 @@
 #include "PrintFixture.h"
 
 #include <QPainter>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -60,6 +62,58 @@ std::vector<std::string> PrintPages(CReboundReport& report, const std::string& p
   std::string error;
   if (!plat::PrintToPdf(report, report.PageSetup(), path, error)) return {"error: " + error};
   return PdfPages(path);
+}
+
+bool PdfBox::Meets(const PdfBox& o) const {
+  constexpr double kHair = 0.1;
+  return xMin + kHair < o.xMax && o.xMin + kHair < xMax && yMin + kHair < o.yMax && o.yMin + kHair < yMax;
+}
+
+namespace {
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString Unescaped(QString t) {
+  return t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+}
+}  // namespace
+
+std::vector<PdfBox> PdfWords(const std::string& path, int page) {
+  const QString xml = Run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                        QString::fromStdString(path), "-"});
+  static const QRegularExpression word(
+      R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+  std::vector<PdfBox> out;
+  for (auto it = word.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    out.push_back({Unescaped(m.captured(5)).toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                   m.captured(3).toDouble(), m.captured(4).toDouble()});
+  }
+  return out;
+}
+
+std::vector<PdfBox> PdfImages(const std::string& path, int page) {
+  // pdftohtml places images in pixels of its zoom; four times the points keeps them exact enough.
+  constexpr double kZoom = 4;
+  QTemporaryDir dir;
+  const QString base = dir.path() + "/page";
+  Run("pdftohtml", {"-xml", "-q", "-zoom", QString::number(kZoom), "-f", QString::number(page), "-l",
+                    QString::number(page), QString::fromStdString(path), base});
+  QFile file(base + ".xml");
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString xml = QString::fromUtf8(file.readAll());
+  static const QRegularExpression image(R"re(<image top="(\d+)" left="(\d+)" width="(\d+)" height="(\d+)")re");
+  std::vector<PdfBox> out;
+  for (auto it = image.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    const double top = m.captured(1).toDouble() / kZoom, left = m.captured(2).toDouble() / kZoom;
+    out.push_back({{}, left, top, left + m.captured(3).toDouble() / kZoom, top + m.captured(4).toDouble() / kZoom});
+  }
+  return out;
 }
 
 int Count(const std::string& text, const std::string& what) {

@@ -24,6 +24,18 @@ CHTFile MakeProject(int comps, int areas);
 std::vector<std::string> PdfPages(const std::string& path);
 // Writes `report` as PDF to `path` (A4 or B5 as set) and returns its pages.
 std::vector<std::string> PrintPages(CReboundReport& report, const std::string& path);
+// A word or an image of a PDF page and its box in points (top-left origin).
+struct PdfBox {
+  std::string text;  // empty for an image
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  // The boxes share more than a hair (a tenth of a point).
+  bool Meets(const PdfBox& o) const;
+};
+// The words of page `page` (from 1) as pdftotext -bbox reads them.
+std::vector<PdfBox> PdfWords(const std::string& path, int page);
+// The images drawn on page `page`, where pdftohtml finds them.
+std::vector<PdfBox> PdfImages(const std::string& path, int page);
+
 // The number of occurrences of `what` in `text`.
 int Count(const std::string& text, const std::string& what);
 // A file in a folder of the test program's own.

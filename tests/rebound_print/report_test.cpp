@@ -67,6 +67,22 @@ std::string LastLine(const std::string& page) {
   return last;
 }
 
+// Signatures from the program folder, as Rebound ships them.
+void UseShippedSignatures() {
+  const std::string folder = TempPath("suite");
+  QDir().mkpath(QString::fromStdString(folder + "/Tools"));
+  for (const char* word : {"检测", "计算", "审核"})
+    QFile::copy(QString::fromStdString(std::string(SUITE_DIR) + "/Tools/" + word + ".bmp"),
+                QString::fromStdString(folder + "/Tools/" + word + ".bmp"));
+  plat::SetProgramFolder(folder);
+}
+
+const PdfBox* FindWord(const std::vector<PdfBox>& words, const std::string& text) {
+  for (const PdfBox& w : words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
 }  // namespace
 
 TEST(ReportGeometry, PortraitUnitsAndBodyFollowTheSettings) {
@@ -266,6 +282,89 @@ TEST(ReportFrame, PageNumbersByFormatPositionAndTotal) {
   }
 }
 
+TEST(ReportFrame, PageNumberStandsBelowTheFooterAndItsSignatures) {
+  UseShippedSignatures();
+  CHTFile f = MakeProject(3, 30);
+  const std::string path = TempPath("page-numbers.pdf");
+  // The defaults: footer text and page number both at the bottom centre.
+  CReboundReport report(f, Settings(), false);
+  const auto pages = PrintPages(report, path);
+  ASSERT_GE(pages.size(), 3u);
+  for (int p = 1; p <= static_cast<int>(pages.size()); ++p) {
+    SCOPED_TRACE(p);
+    const auto words = PdfWords(path, p);
+    const auto images = PdfImages(path, p);
+    ASSERT_EQ(images.size(), 3u);
+    const PdfBox* number = FindWord(words, "." + std::to_string(p) + ".");
+    ASSERT_NE(number, nullptr);
+    for (const PdfBox& image : images) {
+      EXPECT_FALSE(number->Meets(image));
+      EXPECT_GE(number->yMin, image.yMax);
+    }
+    for (const char* label : {"检测:", "审核:", "计算:", "日期:"}) {
+      const PdfBox* w = FindWord(words, label);
+      ASSERT_NE(w, nullptr) << label;
+      EXPECT_FALSE(number->Meets(*w)) << label;
+    }
+  }
+  // The body and its page breaks are those of a report without page numbers.
+  CReboundReport unnumbered(f, Settings([](PrintSetInfo& s) { s.m_PrintPageNo = 0; }), false);
+  const auto plain = PrintPages(unnumbered, TempPath("unnumbered.pdf"));
+  EXPECT_EQ(unnumbered.m_nBodyHeight, report.m_nBodyHeight);
+  ASSERT_EQ(plain.size(), pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(RowNumbers(plain[i]), RowNumbers(pages[i])) << i;
+
+  // A page number at the top centre under a centred header text stands above it.
+  const std::string top = TempPath("page-numbers-top.pdf");
+  CReboundReport header(f, Settings([](PrintSetInfo& s) {
+                          s.m_PageNoPos = 3;
+                          s.m_PageNoFormat = 3;
+                          plat::SetFieldUtf8(s.m_HeaderText, "检测中心检测报告");
+                        }),
+                        false);
+  ASSERT_EQ(PrintPages(header, top).size(), pages.size());
+  const auto words = PdfWords(top, 2);
+  const PdfBox* number = FindWord(words, "第2页");
+  const PdfBox* text = FindWord(words, "检测中心检测报告");
+  ASSERT_TRUE(number && text);
+  EXPECT_FALSE(number->Meets(*text));
+  EXPECT_LE(number->yMax, text->yMin);
+  plat::SetProgramFolder("");
+}
+
+TEST(ReportText, LongTextsAreDrawnSmallerInsideTheirCells) {
+  CHTFile f = MakeProject(2, 3);
+  const std::string name = "某某市滨江新区国际会展中心二期工程主体结构混凝土强度检测及结构安全性鉴定项目";
+  const std::string address = "某某市滨江新区会展大道一千二百三十四号东侧地块会展中心二期施工现场北门";
+  const std::string client = "某某市滨江新区建设投资发展集团有限公司工程管理部第二项目管理处";
+  plat::SetFieldUtf8(f.m_Header.m_ProjectName, name);
+  plat::SetFieldUtf8(f.m_Header.m_ProjectAddress, address);
+  plat::SetFieldUtf8(f.m_Header.m_ClientUnit, client);
+  plat::SetFieldUtf8(f.m_Components[0].m_TestDate, "2026年11月20日");
+  const std::string tested = "2026年11月20日(龄期100天)";
+  const std::string path = TempPath("long-texts.pdf");
+  CReboundReport report(f, Settings(), false);
+  ASSERT_EQ(PrintPages(report, path).size(), 2u);
+  // The table's edges in points: A4 less the printer's border of a sixth of an inch.
+  const double scale = (595.276 - 24) / report.m_nPageWidth, border = 12;
+  const double left = border + 4 * (15 + 5) * scale, right = left + report.m_nContentWidth * scale;
+  for (int p = 1; p <= 2; ++p) {
+    SCOPED_TRACE(p);
+    const auto words = PdfWords(path, p);
+    std::vector<std::string> texts = {name, address, client};
+    if (p == 2) texts.push_back(tested);
+    for (const std::string& t : texts) {
+      SCOPED_TRACE(t);
+      const PdfBox* w = FindWord(words, t);
+      ASSERT_NE(w, nullptr);
+      EXPECT_GE(w->xMin, left - 0.5);
+      EXPECT_LE(w->xMax, right + 0.5);
+      for (const PdfBox& other : words)
+        if (&other != w) EXPECT_FALSE(w->Meets(other)) << other.text;
+    }
+  }
+}
+
 TEST(ReportBlocks, ComponentItemsFollowTheirRules) {
   CHTFile f = MakeProject(3, 1);
   CompData& a = f.m_Components[0];
@@ -310,13 +409,7 @@ TEST(ReportBlocks, ComponentItemsFollowTheirRules) {
 }
 
 TEST(ReportDrawing, OutliersAreStruckAndSignaturesFollowTheirLabels) {
-  // Signatures from the program folder, as Rebound ships them.
-  const std::string folder = TempPath("suite");
-  QDir().mkpath(QString::fromStdString(folder + "/Tools"));
-  for (const char* word : {"检测", "计算", "审核"})
-    QFile::copy(QString::fromStdString(std::string(SUITE_DIR) + "/Tools/" + word + ".bmp"),
-                QString::fromStdString(folder + "/Tools/" + word + ".bmp"));
-  plat::SetProgramFolder(folder);
+  UseShippedSignatures();
   CHTFile f = MakeProject(1, 4);
   const auto settings = Settings([](PrintSetInfo& s) { s.m_PrintSummary = 0; });
   RecordingDevice device;

@@ -151,3 +151,33 @@ TEST(ReportGlyphs, EveryCharacterOfAPrintedPageHasItsGlyph) {
   EXPECT_GT(checked, 150);
   for (const char* c : {"℃", "，", "（", "—", "·"}) EXPECT_TRUE(seen.contains(QString::fromUtf8(c)[0])) << c;
 }
+
+TEST(DrawContext, AWideLineShrinksIntoItsCellInTheSameFont) {
+  QImage img(800, 100, QImage::Format_Grayscale8);
+  img.fill(255);
+  QPainter painter(&img);
+  plat::DrawContext dc(painter, 800, 100, 96, 96);
+  plat::FontSpec font;
+  font.height = -40;
+  dc.SelectFont(font);
+  const std::string text = "滨江新区国际会展中心二期工程主体结构";  // 18 ideographs, 720 units at full size
+  const auto flags = plat::dt::Center | plat::dt::VCenter | plat::dt::ShrinkToFit;
+  dc.DrawText(100, 10, 300, 90, text, flags);
+  // Degenerate cells end too.
+  dc.DrawText(600, 10, 601, 90, text, flags);
+  dc.DrawText(700, 10, 700, 90, text, flags);
+  EXPECT_EQ(dc.CurrentFont(), font);
+  painter.end();
+  int minX = 800, maxX = -1, minY = 100, maxY = -1;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 600; ++x)
+      if (qGray(img.pixel(x, y)) < 128) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  // The whole line inside the cell, nearly as wide as it, and a third of its height.
+  EXPECT_GE(minX, 100);
+  EXPECT_LT(maxX, 300);
+  EXPECT_GT(maxX - minX, 150);
+  EXPECT_LT(maxY - minY, 20);
+}

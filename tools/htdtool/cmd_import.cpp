@@ -3,19 +3,17 @@
 #include "HTFile.h"
 #include "InstrumentFileReader.h"
 #include "TextImport.h"
-#include "text/TextFile.h"
 
 namespace {
 
 int Import(const Args& args) {
   if (args.size() < 3) return Fail("usage: htdtool import qvz|ht|hta|text OUT FILE...");
   if (args[0] == "text") {
-    // One text file, converted as Rebound's text import does, but into OUT.
+    // One text file through the routine of Rebound's text import (so with its
+    // messages, on stderr), into OUT. A command line cannot ask: an existing
+    // OUT is replaced, as every verb replaces its output.
     if (args.size() != 3) return Fail("usage: htdtool import text OUT.HTD IN.TXT");
-    CHTFile file;
-    ConvertTextImport(plat::ReadFileBytes(args[2]), file);
-    file.Store(args[1]);
-    return 0;
+    return ImportTextFile(args[2], args[1], ExistingDataFile::Replace) == TextImportResult::Written ? 0 : 1;
   }
   std::int16_t kind = -1;
   if (args[0] == "qvz") kind = CInstrumentFileReader::kKindQvz;
