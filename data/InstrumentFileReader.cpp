@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
 #include "NameAlphabet.h"
+#include "fs/InputFile.h"
 #include "notify/Messages.h"
 #include "text/Ascii.h"
 #include "text/CFormat.h"
@@ -128,7 +128,7 @@ int CInstrumentFileReader::ImportBytes(std::string_view buffer) {
 
 int CInstrumentFileReader::ReadWholeFile(const std::string& path, std::string& buffer) {
   buffer.clear();
-  const int fd = ::open(plat::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = plat::OpenInputFile(plat::ToNativePath(path));  // never waits on a FIFO or a device
   if (fd < 0) {
     plat::ShowMessage("打开文件失败！");
     return 0;

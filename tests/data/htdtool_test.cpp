@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,4 +170,49 @@ TEST(Htdtool, ImportsTextAndExportsTheDatabase) {
   EXPECT_NE(bad.code, 0);
   EXPECT_NE(bad.out.find("文本文件格式不正确！"), std::string::npos) << bad.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad_out.HTD"));
+}
+
+TEST(Htdtool, AFifoAsInputIsRefusedWithoutWaiting) {
+  const std::string dir = TempFolder() + "/fifo";
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/in", out = dir + "/out";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteBytes(dir + "/s.HTD", RawFile(3, 2, 3));
+  const std::string verbs[] = {
+      "store " + fifo + " " + out + " --version 3",
+      "dump " + fifo,
+      "make " + fifo + " " + out,
+      "curve " + fifo + " " + out,
+      "calc " + fifo + " " + out + " --curves " + std::string(SUITE_DIR) + "/Tools",
+      "import ht " + out + " " + fifo,
+      "import qvz " + out + " " + fifo,
+      "import hta " + out + " " + fifo,
+      "import text " + out + " " + fifo,
+      "export report " + fifo + " " + out,
+      "export db " + fifo + " " + out,
+      "print " + fifo + " " + out,
+      "h476 " + out + " " + fifo,
+      "excel 1 " + fifo + " " + out,
+      "excel 1 " + dir + "/s.HTD " + out + " --template " + fifo,
+      "convert qvz text1 " + fifo,
+      "convert htd text1 " + fifo,
+      "curvetext import " + fifo + " " + out,
+      "curvetext export " + fifo + " " + out,
+      "report 0 " + fifo + " " + out,
+      "stream rebound " + fifo + " " + out,
+  };
+  for (const std::string& verb : verbs) {
+    // A tool that waits on the FIFO is ended by the time limit: exit code 137.
+    HtdtoolRun r;
+    FILE* p = popen(("timeout -s KILL 120 " + std::string(SUITE_DIR) + "/Tools/htdtool " + verb + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(r.code, 1) << verb << ": " << r.out;
+    EXPECT_FALSE(r.out.empty()) << verb;
+    EXPECT_FALSE(std::filesystem::exists(out)) << verb;
+  }
 }

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
 #include "HTJson.h"
 #include "InstrumentFileReader.h"
 #include "NameAlphabet.h"
+#include "RebUtil.h"
 #include "archive/SafeFile.h"
 #include "import_fixtures.h"
 #include "notify/Messages.h"
@@ -410,4 +412,17 @@ TEST(InstrumentImport, HtdtoolImportsFilesInOrder) {
   EXPECT_NE(output.find("该文件中没有有效数据！"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(never));
   EXPECT_NE(RunHtdtool("import xyz " + never + " " + first), 0);
+}
+
+TEST(InstrumentImport, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = TempFolder() + "/fifo.HT";
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  CHTFile f;
+  const ImportRun run = ImportFile(f, fifo, kHt);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.messages, (std::vector<std::string>{"打开文件失败！", "文件格式不正确！"}));
+  EXPECT_TRUE(f.m_Components.empty());
+  EXPECT_EQ(GetFileLength(fifo), 0);
+  EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
 }

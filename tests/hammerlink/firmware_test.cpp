@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "../platform/FifoWatchdog.h"
 #include "FirmwareFile.h"
 #include "FirmwareUpload.h"
 #include "PtySimulator.h"
@@ -226,6 +227,13 @@ TEST(FirmwareFileTest, RefusedFilesAndTheName) {
   };
   EXPECT_EQ(ReadFirmwareFile((dir / "missing.bin").string()).error, FirmwareFileError::CannotOpen);
   EXPECT_EQ(ReadFirmwareFile(dir.string()).error, FirmwareFileError::CannotOpen);
+  {
+    const std::string fifo = (dir / "fifo.bin").string();
+    ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+    testing_fifo::FifoWatchdog watchdog(fifo);
+    EXPECT_EQ(ReadFirmwareFile(fifo).error, FirmwareFileError::CannotOpen);
+    EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
+  }
   EXPECT_EQ(ReadFirmwareFile(write("empty.bin", {})).error, FirmwareFileError::Empty);
   const std::string big = write("big.bin", {});
   fs::resize_file(big, kMaxFirmwareBytes + 1);
