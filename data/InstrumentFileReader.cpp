@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "NameAlphabet.h"
+#include "RebUtil.h"
 #include "fs/InputFile.h"
 #include "notify/Messages.h"
 #include "text/Ascii.h"
@@ -178,6 +179,8 @@ int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<C
     ++appended;
     ++i;  // go on after the mark
   }
+  // a .qvz header that announces records the file does not hold
+  if (appended > 0 && static_cast<std::size_t>(appended) < expected) throw DataFormatError();
   return appended;
 }
 
@@ -265,6 +268,7 @@ CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
   plat::SetField(c.m_Name, DecodeAlphabetName(b + 26, 6));
   const std::string date = plat::Format("%04d", static_cast<int>(BigEndianU16(buffer, 32))) + plat::G("年") +
                            plat::Format("%02d", b[34]) + plat::G("月") + plat::Format("%02d", b[35]) + plat::G("日");
+  if (!IsValidDateText(date)) throw DataFormatError();
   plat::SetField(c.m_CastDate, date);
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);

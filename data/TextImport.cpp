@@ -188,7 +188,7 @@ std::string TextImportOutputPath(const std::string& path) { return GetPathWithou
 bool ImportTextFile(const std::string& path) {
   std::string bytes;
   try {
-    bytes = plat::ReadFileBytes(plat::ToNativePath(path));
+    bytes = plat::ReadFileBytes(plat::ToNativePath(path), kTextImportMaxBytes);
   } catch (const std::exception&) {
     plat::ShowMessage("打开文本文件失败!");
     return false;

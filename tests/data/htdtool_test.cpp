@@ -216,3 +216,31 @@ TEST(Htdtool, AFifoAsInputIsRefusedWithoutWaiting) {
     EXPECT_FALSE(std::filesystem::exists(out)) << verb;
   }
 }
+
+TEST(Htdtool, InputsLargerThanTheLargestOfTheirFormatAreNotRead) {
+  const std::string dir = TempFolder() + "/large";
+  std::filesystem::create_directories(dir);
+  const std::string out = dir + "/out";
+  struct Case {
+    std::string verb;  // IN stands for the input
+    std::uint64_t largest;
+  } cases[] = {
+      {"curvetext import IN " + out, 4 * (100000ull * (20 * 20 + 2) + 128) + 128},
+      {"import text " + out + " IN", std::uint64_t{64} << 20},
+      {"h476 " + out + " IN", 1048},
+      {"stream rebound IN " + out, std::uint64_t{4} << 20},
+      {"stream j742 IN " + out, 65538},
+  };
+  for (const Case& c : cases) {
+    const std::string in = dir + "/in";
+    WriteBytes(in, "");
+    ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(c.largest + 1)), 0);  // sparse: no disk space
+    std::string verb = c.verb;
+    verb.replace(verb.find("IN"), 2, in);
+    const HtdtoolRun r = RunHtdtoolCommand(verb);
+    EXPECT_EQ(r.code, 1) << verb;
+    EXPECT_EQ(r.out, in + " is larger than " + std::to_string(c.largest) + " bytes\n") << verb;
+    EXPECT_FALSE(std::filesystem::exists(out)) << verb;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/temp.txt")) << verb;
+  }
+}

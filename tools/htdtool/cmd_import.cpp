@@ -13,7 +13,7 @@ int Import(const Args& args) {
     // One text file, converted as Rebound's text import does, but into OUT.
     if (args.size() != 3) return Fail("usage: htdtool import text OUT.HTD IN.TXT");
     CHTFile file;
-    ConvertTextImport(plat::ReadFileBytes(args[2]), file);
+    ConvertTextImport(plat::ReadFileBytes(args[2], kTextImportMaxBytes), file);
     file.Store(args[1]);
     return 0;
   }
