@@ -221,7 +221,10 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   const int day = r[bcd ? 27 : 18], month = r[bcd ? 28 : 19], year = r[bcd ? 30 : 21];
   auto two = [bcd](int v) { return bcd ? plat::Format("%02x", v) : plat::Format("%02d", v); };
   std::string date;
-  if (day <= (bcd ? 0x31 : 31) && month <= (bcd ? 0x12 : 12) && year <= (bcd ? 0x98 : 98))
+  // a byte with a digit above 9 is no BCD value: it gives the default date as one out of range does
+  auto isBcd = [](int v) { return (v & 0x0F) <= 9 && (v >> 4) <= 9; };
+  if (day <= (bcd ? 0x31 : 31) && month <= (bcd ? 0x12 : 12) && year <= (bcd ? 0x98 : 98) &&
+      (!bcd || (isBcd(day) && isBcd(month) && isBcd(year))))
     date = "20" + two(year) + plat::G("年") + two(month) + plat::G("月") + two(day) + plat::G("日");
   else
     FormatDateText(date);

@@ -235,6 +235,28 @@ TEST(InstrumentImport, RecordDatesAndTypeCodes) {
   }
 }
 
+TEST(InstrumentImport, BcdRecordDatesWithADigitAboveNineGiveTheDefaultDate) {
+  struct Case {
+    int day, month, year;
+    std::string date;  // empty: today
+  } cases[] = {{0x31, 0x12, 0x14, "2014年12月31日"}, {0x32, 0x12, 0x14, ""}, {0x1A, 0x06, 0x14, ""},
+               {0x05, 0x0B, 0x14, ""},             {0x05, 0x06, 0x1F, ""}, {0x05, 0x06, 0xA0, ""}};
+  for (const Case& c : cases) {
+    std::string record = OldRecord().Bytes();
+    record[27] = static_cast<char>(c.day);
+    record[28] = static_cast<char>(c.month);
+    record[30] = static_cast<char>(c.year);
+    CHTFile f;
+    CInstrumentFileReader reader;
+    reader.m_Kind = kQvz;
+    reader.m_BcdDates = true;
+    reader.SetTarget(&f);
+    ASSERT_EQ(reader.ImportBytes(QvzFile({}, 0, 1) + record), 1);
+    EXPECT_EQ(Field(f.m_Components[0].m_TestDate), c.date.empty() ? Utf8(TodayDateText()) : c.date)
+        << std::hex << c.day << " " << c.month << " " << c.year;
+  }
+}
+
 TEST(InstrumentImport, H476FileAtFixedOffsets) {
   H476File h;
   h.readings = {Ramp(30), Ramp(40), Ramp(50), Ramp(60)};
