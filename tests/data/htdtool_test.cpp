@@ -1,5 +1,8 @@
 // htdtool on the command line: exit codes, messages and files.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -243,4 +246,34 @@ TEST(Htdtool, InputsLargerThanTheLargestOfTheirFormatAreNotRead) {
     EXPECT_FALSE(std::filesystem::exists(out)) << verb;
     EXPECT_FALSE(std::filesystem::exists(dir + "/temp.txt")) << verb;
   }
+}
+
+TEST(Htdtool, AWritePastTheFileSizeLimitFailsWithItsMessage) {
+  const std::string dir = TempFolder() + "/fsize";
+  std::filesystem::create_directories(dir);
+  const std::string in = dir + "/in.HTD", out = dir + "/out.HTD";
+  WriteBytes(in, RawFile(3, 40, 10));
+  ASSERT_GT(std::filesystem::file_size(in), 64000u);
+  WriteBytes(out, "old");
+  // The limit (ulimit -f counts blocks of 512 or 1024 bytes) is far below the file written.
+  const HtdtoolRun r = RunHtdtoolCommand("store " + in + " " + out + " --version 3");
+  ASSERT_EQ(r.code, 0) << r.out;  // without a limit the file is written
+  WriteBytes(out, "old");
+  FILE* p = popen(("ulimit -f 32 && exec " + std::string(SUITE_DIR) + "/Tools/htdtool store " + in + " " + out +
+                   " --version 3 2>&1").c_str(),
+                  "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(text, "cannot write " + out + ": " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(plat::ReadFileBytes(out), "old");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"in.HTD", "out.HTD"}));
 }
