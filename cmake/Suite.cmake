@@ -72,6 +72,7 @@ function(suite_fuzz_target name)
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
             ${CMAKE_SOURCE_DIR}/scripts/run-fuzz.sh $<TARGET_FILE:${name}> ${F_CORPUS} ${work} ${F_SECONDS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  set_property(GLOBAL APPEND PROPERTY SUITE_FUZZ_TARGETS ${name})
 endfunction()
 
 # suite_ooxml(target FOLDER dir OUTPUT file): packs an unpacked OOXML folder

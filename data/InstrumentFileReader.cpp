@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
 #include "NameAlphabet.h"
+#include "RebUtil.h"
+#include "fs/InputFile.h"
 #include "notify/Messages.h"
 #include "text/Ascii.h"
 #include "text/CFormat.h"
@@ -128,7 +129,7 @@ int CInstrumentFileReader::ImportBytes(std::string_view buffer) {
 
 int CInstrumentFileReader::ReadWholeFile(const std::string& path, std::string& buffer) {
   buffer.clear();
-  const int fd = ::open(plat::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = plat::OpenInputFile(plat::ToNativePath(path));  // never waits on a FIFO or a device
   if (fd < 0) {
     plat::ShowMessage("打开文件失败！");
     return 0;
@@ -178,6 +179,8 @@ int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<C
     ++appended;
     ++i;  // go on after the mark
   }
+  // a .qvz header that announces records the file does not hold
+  if (appended > 0 && static_cast<std::size_t>(appended) < expected) throw DataFormatError();
   return appended;
 }
 
@@ -218,7 +221,10 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   const int day = r[bcd ? 27 : 18], month = r[bcd ? 28 : 19], year = r[bcd ? 30 : 21];
   auto two = [bcd](int v) { return bcd ? plat::Format("%02x", v) : plat::Format("%02d", v); };
   std::string date;
-  if (day <= (bcd ? 0x31 : 31) && month <= (bcd ? 0x12 : 12) && year <= (bcd ? 0x98 : 98))
+  // a byte with a digit above 9 is no BCD value: it gives the default date as one out of range does
+  auto isBcd = [](int v) { return (v & 0x0F) <= 9 && (v >> 4) <= 9; };
+  if (day <= (bcd ? 0x31 : 31) && month <= (bcd ? 0x12 : 12) && year <= (bcd ? 0x98 : 98) &&
+      (!bcd || (isBcd(day) && isBcd(month) && isBcd(year))))
     date = "20" + two(year) + plat::G("年") + two(month) + plat::G("月") + two(day) + plat::G("日");
   else
     FormatDateText(date);
@@ -265,6 +271,7 @@ CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
   plat::SetField(c.m_Name, DecodeAlphabetName(b + 26, 6));
   const std::string date = plat::Format("%04d", static_cast<int>(BigEndianU16(buffer, 32))) + plat::G("年") +
                            plat::Format("%02d", b[34]) + plat::G("月") + plat::Format("%02d", b[35]) + plat::G("日");
+  if (!IsValidDateText(date)) throw DataFormatError();
   plat::SetField(c.m_CastDate, date);
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);

@@ -11,6 +11,11 @@
 // inconsistent, or that would leave the target with more components or test
 // areas than its header can count, is refused with "文件格式不正确！" and the
 // target stays as it was: the whole file is parsed before anything changes.
+// What the layouts give to check is checked: a ".qvz" header's record count
+// against the records present, an H476 file's test-area count and its test
+// date. Everything else of the older layout has a value for every byte
+// (dates out of range become today, codes outside their tables give neutral
+// values, readings of 100 or more become 0).
 //
 // Use: set m_Path and m_Kind (KindOfPath), SetTarget, then Import().
 #pragma once
@@ -57,13 +62,15 @@ class CInstrumentFileReader {
   int ReadWholeFile(const std::string& path, std::string& buffer);
 
   // Older layout: the component records found in the buffer (at most the number
-  // announced); throws DataFormatError for a record that runs past the end and
-  // for more records or test areas than the 16-bit counts of a data file hold.
+  // announced); throws DataFormatError for a record that runs past the end, for
+  // a ".qvz" file that holds some records but fewer than its header announces,
+  // and for more records or test areas than the 16-bit counts of a data file hold.
   int ReadOldRecords(std::string_view buffer, std::vector<CompData>& records) const;
   // Fills one component from the record whose mark is at `mark`.
   void ReadOldRecord(CompData& comp, std::string_view buffer, std::size_t mark) const;
   // H476 layout: the one component of the file; throws DataFormatError when the
-  // file is shorter than its test areas or announces more than 40.
+  // file is shorter than its test areas, announces more than 40, or its test
+  // date is no date (a year 2000 to 2099, a month, a day of that month).
   CompData ImportH476(std::string_view buffer) const;
   // True when bytes 11 and 12 mark the H476 layout.
   static bool IsH476(std::string_view buffer);

@@ -4,10 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "fs/InputFile.h"
 #include "notify/Messages.h"
 #include "text/CFormat.h"
 
@@ -338,15 +337,14 @@ int ShownTenths(float v) {
 std::string GetCurveSearchPath() { return plat::ProgramPath("\\Tools\\*.cve"); }
 
 int GetFileLength(const std::string& path) {
-  int fd = ::open(plat::ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  std::uint64_t size = 0;
+  const int fd = plat::OpenInputFile(plat::ToNativePath(path), &size);  // never waits on a FIFO or a device
   if (fd < 0) {
     plat::ShowMessage("打开文件失败！");
     return 0;
   }
-  struct stat st {};
-  int len = ::fstat(fd, &st) == 0 ? static_cast<int>(std::min<off_t>(st.st_size, INT32_MAX)) : 0;
   ::close(fd);
-  return len;
+  return static_cast<int>(std::min<std::uint64_t>(size, INT32_MAX));
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) { return plat::Utf8ToGbk(utf8); }

@@ -189,9 +189,10 @@ std::string TextImportOutputPath(const std::string& path) { return GetPathWithou
 TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, ExistingDataFile existing) {
   std::string bytes;
   try {
-    bytes = plat::ReadFileBytes(plat::ToNativePath(path));
+    bytes = plat::ReadFileBytes(plat::ToNativePath(path), kTextImportMaxBytes);
   } catch (const std::exception& e) {
-    plat::ShowMessage(std::string("打开文本文件失败!\n") + e.what());
+    plat::ShowMessage(std::string("打开文本文件失败!
+") + e.what());
     return TextImportResult::Failed;
   }
   CHTFile file;

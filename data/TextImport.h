@@ -10,6 +10,7 @@
 // is cut short, holds a word where a number belongs, a number out of range or
 // a byte that is not GBK is refused as a whole.
 #pragma once
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class TextImportError : public std::runtime_error {
 inline constexpr int kTextImportMaxCount = 32767;  // components, and test areas in all
 inline constexpr int kTextImportMaxReading = 100;
 inline constexpr int kTextImportMaxAngle = 90;
+// The largest text file read: the most components and test areas make 655341
+// items; this leaves each item (a name holds 49 bytes) about 100 bytes with its blanks.
+inline constexpr std::uint64_t kTextImportMaxBytes = std::uint64_t{64} << 20;
 
 // Fills `out` (a new object) from the bytes of a text file; throws
 // TextImportError and leaves `out` untouched when the text is refused.

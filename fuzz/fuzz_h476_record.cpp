@@ -1,18 +1,26 @@
 // An H476 object record of any content turned into a component: a record
-// that does not hold what it announces is refused; any other becomes a
-// component that a version-3 rebound data file stores and reads back.
+// that does not hold what it announces, or whose test date is no date, is
+// refused; any other becomes a component that a version-3 rebound data file
+// stores and reads back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "H476Record.h"
+#include "RebUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> record(data, size);
   const std::optional<CompData> c = ConvertObjectRecord(record, "K71234567");
   if (!c) {
-    if (size >= kH476RecordHead && data[24] <= kH476MaxAreas && size >= kH476RecordHead + 16u * data[24])
-      __builtin_trap();  // a whole record was refused
+    const bool whole = size >= kH476RecordHead && size <= kH476MaxRecordBytes && data[24] <= kH476MaxAreas &&
+                       size >= kH476RecordHead + 16u * data[24];
+    if (whole) {
+      const int year = data[17] << 8 | data[18], month = data[19], day = data[20];
+      const bool dated = year >= kFirstDateYear && year <= kLastDateYear && month >= 1 && month <= 12 && day >= 1 &&
+                         day <= DaysInMonth(year, month);
+      if (dated) __builtin_trap();  // a whole record with a test date was refused
+    }
     return 0;
   }
   if (c->m_AreaCount < 0 || c->m_AreaCount > data[24] || static_cast<std::size_t>(c->m_AreaCount) != c->m_Areas.size())

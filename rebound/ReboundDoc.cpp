@@ -12,6 +12,7 @@
 #include "ReboundApp.h"
 #include "Resource.h"
 #include "archive/Archive.h"
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "text/Ascii.h"
 #include "text/GbkText.h"
@@ -256,12 +257,10 @@ bool CReboundDoc::OnOpenDocument(const std::string& path) {
 void CReboundDoc::ImportStartFiles(const std::string& path, bool isList) {
   std::vector<std::string> paths;
   if (isList) {
-    std::ifstream in(plat::ToNativePath(path), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    std::string list;
+    plat::ReadInputFile(plat::ToNativePath(path), list);  // a FIFO or a device is not waited on
+    for (const std::string& line : plat::SplitLines(list))
       if (!line.empty()) paths.push_back(line);
-    }
   } else {
     paths.push_back(path);
   }

@@ -1,9 +1,11 @@
 // Rebound: keeps, evaluates and reports rebound test data.
 #include "ReboundApp.h"
+#include "fs/FileSizeSignal.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   plat::GuardedApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Rebound"));
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);

@@ -4,12 +4,14 @@
 
 #include "Resource.h"
 #include "SindleDlg.h"
+#include "fs/FileSizeSignal.h"
 #include "notify/Messages.h"
 #include "ui/Icons.h"
 #include "ui/Prompts.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sindle"));
   QApplication::setWindowIcon(plat::SuiteIcon("sindle"));

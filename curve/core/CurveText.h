@@ -8,8 +8,10 @@
 // No headers, flags or formula parameters: a curve read from text gets the
 // default headers, is a regulation curve and uses its tables.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
+#include "CurveParams.h"
 #include "RebCurve.h"
 #include "text/TextFile.h"
 
@@ -17,6 +19,11 @@
 // bytes, a table at most this many columns.
 inline constexpr std::size_t kCurveTextTokenBytes = 19;
 inline constexpr int kCurveTextMaxColumns = 20;
+// The largest curve text read: four tables of the most rows a range makes,
+// each row the most tokens of the most bytes with their blanks and CR LF, and
+// a little more for the name and count lines.
+inline constexpr std::uint64_t kCurveTextMaxBytes =
+    4 * (std::uint64_t{kMaxRangeRows} * (kCurveTextMaxColumns * (kCurveTextTokenBytes + 1) + 2) + 128) + 128;
 
 void WriteText(const CRebCurve& curve, plat::TextFileWriter& out);
 void WriteText(const CRebTable& table, plat::TextFileWriter& out);

@@ -124,7 +124,7 @@ void CMarlockDoc::OnCurveParams() {
 bool CMarlockDoc::ImportTextFile(const std::string& path) {
   std::string text;
   try {
-    text = plat::ReadFileBytes(path);
+    text = plat::ReadFileBytes(path, kCurveTextMaxBytes);
   } catch (const std::exception&) {
     plat::MessageBox("打开文件失败！");
     return false;

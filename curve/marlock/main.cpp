@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "MarlockApp.h"
+#include "fs/FileSizeSignal.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Marlock"));
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);

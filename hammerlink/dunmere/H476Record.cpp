@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "NameAlphabet.h"
+#include "RebUtil.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -29,7 +30,7 @@ float Tenths(unsigned value) { return static_cast<float>(value) * 0.1f; }
 }  // namespace
 
 std::optional<CompData> ConvertObjectRecord(std::span<const std::uint8_t> r, const std::string& instrumentNumber) {
-  if (r.size() < kH476RecordHead) return std::nullopt;
+  if (r.size() < kH476RecordHead || r.size() > kH476MaxRecordBytes) return std::nullopt;
   const int areas = r[24];
   if (areas > kH476MaxAreas || r.size() < kH476RecordHead + kH476AreaBytes * static_cast<std::size_t>(areas))
     return std::nullopt;
@@ -41,6 +42,7 @@ std::optional<CompData> ConvertObjectRecord(std::span<const std::uint8_t> r, con
 
   const std::string date = plat::Format("%d", Be16(r, 17)) + plat::G("年") + plat::Format("%02d", r[19]) +
                            plat::G("月") + plat::Format("%02d", r[20]) + plat::G("日");
+  if (!IsValidDateText(date)) return std::nullopt;
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);
 

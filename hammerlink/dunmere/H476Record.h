@@ -29,11 +29,17 @@
 inline constexpr std::size_t kH476RecordHead = 315;
 inline constexpr std::size_t kH476AreaBytes = 16;
 inline constexpr int kH476MaxAreas = 40;
+// The most a record can be: the data of one reply frame holds at most 1049
+// bytes, the sub-command byte first.
+inline constexpr std::size_t kH476MaxRecordBytes = 1048;
 
 // The component of a record, with its test areas. `instrumentNumber` is the
 // number of the device information; from its third character on it becomes
-// the hammer number. Nothing (std::nullopt) for a record shorter than its
-// test areas or with more than 40 of them.
+// the hammer number. Nothing (std::nullopt) for a record that is no record:
+// shorter than its test areas, longer than a reply can carry, with more than
+// 40 test areas, or with a test date that is no date (a year 2000 to 2099, a
+// month, a day of that month). Codes outside their tables (angle, name) give
+// neutral values; the layout has nothing else to check.
 std::optional<CompData> ConvertObjectRecord(std::span<const std::uint8_t> record, const std::string& instrumentNumber);
 
 // Appends a component and raises the header's four counts (components and

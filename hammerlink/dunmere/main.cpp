@@ -8,12 +8,14 @@
 #include "DunmereResources.h"
 #include "DunmereStart.h"
 #include "SystemConfigureDlg.h"
+#include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
 #include "ui/Icons.h"
 #include "ui/Prompts.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   QApplication app(argc, argv);
   QApplication::setApplicationName("Dunmere");
   QApplication::setWindowIcon(plat::SuiteIcon("rebound-input"));

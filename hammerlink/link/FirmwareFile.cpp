@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
 
@@ -10,7 +12,9 @@ namespace h476 {
 
 FirmwareFile ReadFirmwareFile(const std::string& path) {
   FirmwareFile f;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const int fd = plat::OpenInputFile(path);  // a FIFO or a device is refused without waiting
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr, &std::fclose);
+  if (fd >= 0 && !file) ::close(fd);
   if (!file) {
     f.error = FirmwareFileError::CannotOpen;
     return f;

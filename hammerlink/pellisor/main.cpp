@@ -3,6 +3,7 @@
 
 #include "PellisorDlg.h"
 #include "PellisorResources.h"
+#include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
 #include "ui/Icons.h"
@@ -10,6 +11,7 @@
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pellisor");
   QApplication::setWindowIcon(plat::SuiteIcon("firmware-update"));

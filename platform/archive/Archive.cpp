@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "fs/InputFile.h"
 
 namespace plat {
 
@@ -15,15 +15,9 @@ const char kShortRead[] = "unexpected end of file";
 }
 
 ArchiveReader::ArchiveReader(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw ArchiveError("cannot open " + path);
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw ArchiveError("not a regular file: " + path);
-  }
-  total_ = static_cast<std::uint64_t>(st.st_size);
+  std::string why;
+  fd_ = OpenInputFile(path, &total_, &why);  // never waits on a FIFO or a device
+  if (fd_ < 0) throw ArchiveError(why);
   buf_.resize(kBufferSize);
   cur_ = end_ = buf_.data();
 }

@@ -20,7 +20,8 @@ class ArchiveError : public std::runtime_error {
 
 class ArchiveReader {
  public:
-  // Opens a file for reading; throws ArchiveError when it cannot be opened.
+  // Opens a regular file for reading (OpenInputFile); throws ArchiveError,
+  // without waiting, when it cannot be opened or is not a regular file.
   explicit ArchiveReader(const std::string& path);
   // Reads from memory that outlives the reader.
   ArchiveReader(const void* data, std::size_t size);

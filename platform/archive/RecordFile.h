@@ -7,7 +7,8 @@
 
 namespace plat {
 
-// Reads up to `size` bytes of the file over `record`; false when the file cannot be opened.
+// Reads up to `size` bytes of the file over `record`; false when the file cannot
+// be opened or is not a regular file (OpenInputFile).
 bool ReadRecordFile(const std::string& path, void* record, std::size_t size);
 // Writes the record whole through a safe save; false when it cannot be written.
 bool WriteRecordFile(const std::string& path, const void* record, std::size_t size);

@@ -16,31 +16,56 @@ namespace {
 
 std::string Cause() { return std::strerror(errno); }
 
+// The journal a database engine keeps beside a temporary file it writes
+// (the database export writes its temporary file so).
+constexpr char kJournalSuffix[] = "-journal";
+
 // The temporary files of a target are ".<name>.XXXXXX", the last six
-// characters letters and digits (what mkostemp puts there).
-bool IsTemporaryOf(const char* entry, const std::string& prefix) {
+// characters letters and digits (what mkostemp puts there); `journal` tells
+// whether the entry is such a file's journal ".<name>.XXXXXX-journal".
+bool IsTemporaryOf(const char* entry, const std::string& prefix, bool* journal) {
   if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
   const char* tail = entry + prefix.size();
-  if (std::strlen(tail) != 6) return false;
-  for (const char* c = tail; *c; ++c)
+  const std::size_t length = std::strlen(tail);
+  *journal = length == 6 + std::strlen(kJournalSuffix) && std::strcmp(tail + 6, kJournalSuffix) == 0;
+  if (length != 6 && !*journal) return false;
+  for (const char* c = tail; c != tail + 6; ++c)
     if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9'))) return false;
   return true;
 }
 
+// Whether the regular file `name` of the folder exists and a save holds its lock.
+bool HeldBySave(int dirFd, const char* name) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
 // A save holds a lock on its temporary file while it writes; a temporary file
 // that nobody holds was left by a save that died (killed, power cut) and is
-// removed. Whatever cannot be examined is left alone.
+// removed, and so is the journal of a temporary file that is gone or that
+// nobody holds. Whatever cannot be examined is left alone.
 void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
   const std::string prefix = "." + name + ".";
   while (const dirent* e = ::readdir(d)) {
-    if (!IsTemporaryOf(e->d_name, prefix)) continue;
+    bool journal = false;
+    if (!IsTemporaryOf(e->d_name, prefix, &journal)) continue;
     const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlinkat(::dirfd(d), e->d_name, 0);
+    bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (stale && journal) {
+      const std::string temporary(e->d_name, prefix.size() + 6);
+      stale = !HeldBySave(::dirfd(d), temporary.c_str());
+    } else if (stale) {
+      stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    if (stale) ::unlinkat(::dirfd(d), e->d_name, 0);
     ::close(fd);
   }
   ::closedir(d);

@@ -2,8 +2,9 @@
 // file in the target's folder, which replaces the target by rename only after
 // a complete, flushed write; the folder is synced after the rename. On any
 // failure the temporary file is removed; one left by a save that was killed
-// is removed by the next save of the same target. A read-only target is not
-// replaced. Errors name the file and the cause.
+// is removed by the next save of the same target, with the database journal
+// (".<name>.XXXXXX-journal") that a killed database export leaves beside it.
+// A read-only target is not replaced. Errors name the file and the cause.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,9 +1,7 @@
 #include "ini/IniFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "archive/SafeFile.h"
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
 
@@ -75,11 +73,9 @@ IniFile IniFile::Parse(std::string_view bytes) {
 }
 
 IniFile IniFile::Load(const std::string& path) {
-  std::ifstream in(ToNativePath(path), std::ios::binary);
-  if (!in) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str());
+  std::string bytes;
+  if (!ReadInputFile(ToNativePath(path), bytes)) return {};
+  return Parse(bytes);
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {

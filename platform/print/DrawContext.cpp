@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+
+#include "fs/InputFile.h"
 
 namespace plat {
 namespace {
@@ -28,7 +31,11 @@ constexpr double kEmAscent = 0.88, kEmDescent = 0.12;
 
 bool Bitmap::Load(const std::string& path) {
   QImage image;
-  if (!image.load(QString::fromStdString(path), "BMP") || image.width() <= 0 || image.height() <= 0) {
+  std::string bytes;
+  // the image reader takes at most INT_MAX bytes
+  if (!ReadInputFile(path, bytes, INT_MAX) ||
+      !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP") ||
+      image.width() <= 0 || image.height() <= 0) {
     image_ = QImage();
     return false;
   }

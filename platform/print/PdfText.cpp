@@ -3,12 +3,11 @@
 #include <QRawFont>
 #include <QString>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "archive/SafeFile.h"
+#include "fs/InputFile.h"
 #include "print/DrawContext.h"
 
 namespace plat {
@@ -130,12 +129,8 @@ int FixPdfText(std::string& pdf) {
 }
 
 bool FixPdfTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::string pdf = bytes.str();
-  in.close();
+  std::string pdf;
+  if (!ReadInputFile(path, pdf)) return false;
   if (FixPdfText(pdf) == 0) return true;
   try {
     WriteFileSafely(path, pdf);

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "archive/Archive.h"
 #include "archive/SafeFile.h"
+#include "fs/InputFile.h"
 
 namespace plat {
 
@@ -20,11 +20,8 @@ std::string ToCrLf(std::string_view text) {
 void TextFileWriter::Save(const std::string& path) const { WriteFileSafely(path, text_); }
 
 std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
-  ArchiveReader in(path);  // refuses what is not a regular file
-  if (in.Size() > maxBytes)
-    throw std::runtime_error(path + " is larger than " + std::to_string(maxBytes) + " bytes");
-  std::string bytes(static_cast<std::size_t>(in.Size()), '\0');
-  in.Read(bytes.data(), bytes.size());
+  std::string bytes, why;
+  if (!ReadInputFile(path, bytes, maxBytes, &why)) throw std::runtime_error(why);
   return bytes;
 }
 

@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "ReportDlg.h"
+#include "fs/FileSizeSignal.h"
 #include "notify/Messages.h"
 #include "ui/Prompts.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   QApplication app(argc, argv);
   QApplication::setApplicationName("Carrow");
   plat::UiMessageSink sink;

@@ -200,6 +200,12 @@ TEST_F(MarlockDocTest, ImportAndExport) {
   EXPECT_EQ(Stored(), before);
   Import(Path("missing.txt"));
   EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！");
+  // a text larger than the largest curve text is not read at all
+  const std::string huge = WriteText("huge.txt", text);
+  std::filesystem::resize_file(huge, kCurveTextMaxBytes + 1);  // sparse: no disk space
+  Import(huge);
+  EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！");
+  EXPECT_EQ(Stored(), before);
 
   // Export writes the text back as it was read.
   EXPECT_TRUE(Enabled(mcmd::ExportText));

@@ -1,12 +1,17 @@
 // The database export: its two tables as declared, and the rows read back
 // with SQLite for the cases that matter (area limits, blanks, ages).
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DatabaseExport.h"
 #include "Fixtures.h"
 #include "archive/SafeFile.h"
+#include "db/Database.h"
 #include "notify/Messages.h"
 #include "text/TextFile.h"
 
@@ -142,6 +147,39 @@ TEST(DatabaseExport, FailureLeavesNoFileAndKeepsTheOld) {
   EXPECT_FALSE(ExportDatabase(Project(), dir + "/target.db"));
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/target.db"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(DatabaseExport, TheNextExportRemovesWhatAKilledOneLeft) {
+  const std::string dir = TempFolder() + "/killed";
+  std::filesystem::create_directories(dir);
+  const std::string target = dir + "/out.db";
+  // An export killed in the middle of writing its rows: the temporary file
+  // and the engine's journal beside it stay behind.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CDatabaseExport db;
+    if (!db.CreateDatabase(target)) ::_exit(1);
+    plat::db::Database open(db.m_strPath, false);
+    open.Begin();
+    open.Execute("INSERT INTO \"构件数据\" DEFAULT VALUES");
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(std::regex_match(left[0], std::regex(R"(\.out\.db\.[A-Za-z0-9]{6})"))) << left[0];
+  EXPECT_EQ(left[1], left[0] + "-journal");
+
+  ASSERT_TRUE(ExportDatabase(Project(), target));
+  left.clear();
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"out.db"});
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // htdtool on the command line: exit codes, messages and files.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,4 +199,107 @@ TEST(Htdtool, ImportTextGivesTheMessagesOfTheWindowsImport) {
   CHTFile f;
   f.Load(dir + "/t.HTD");
   EXPECT_EQ(f.m_Header.m_CompCount, 0);
+}
+
+TEST(Htdtool, AFifoAsInputIsRefusedWithoutWaiting) {
+  const std::string dir = TempFolder() + "/fifo";
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/in", out = dir + "/out";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteBytes(dir + "/s.HTD", RawFile(3, 2, 3));
+  const std::string verbs[] = {
+      "store " + fifo + " " + out + " --version 3",
+      "dump " + fifo,
+      "make " + fifo + " " + out,
+      "curve " + fifo + " " + out,
+      "calc " + fifo + " " + out + " --curves " + std::string(SUITE_DIR) + "/Tools",
+      "import ht " + out + " " + fifo,
+      "import qvz " + out + " " + fifo,
+      "import hta " + out + " " + fifo,
+      "import text " + out + " " + fifo,
+      "export report " + fifo + " " + out,
+      "export db " + fifo + " " + out,
+      "print " + fifo + " " + out,
+      "h476 " + out + " " + fifo,
+      "excel 1 " + fifo + " " + out,
+      "excel 1 " + dir + "/s.HTD " + out + " --template " + fifo,
+      "convert qvz text1 " + fifo,
+      "convert htd text1 " + fifo,
+      "curvetext import " + fifo + " " + out,
+      "curvetext export " + fifo + " " + out,
+      "report 0 " + fifo + " " + out,
+      "stream rebound " + fifo + " " + out,
+  };
+  for (const std::string& verb : verbs) {
+    // A tool that waits on the FIFO is ended by the time limit: exit code 137.
+    HtdtoolRun r;
+    FILE* p = popen(("timeout -s KILL 120 " + std::string(SUITE_DIR) + "/Tools/htdtool " + verb + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(r.code, 1) << verb << ": " << r.out;
+    EXPECT_FALSE(r.out.empty()) << verb;
+    EXPECT_FALSE(std::filesystem::exists(out)) << verb;
+  }
+}
+
+TEST(Htdtool, InputsLargerThanTheLargestOfTheirFormatAreNotRead) {
+  const std::string dir = TempFolder() + "/large";
+  std::filesystem::create_directories(dir);
+  const std::string out = dir + "/out";
+  struct Case {
+    std::string verb;  // IN stands for the input
+    std::uint64_t largest;
+  } cases[] = {
+      {"curvetext import IN " + out, 4 * (100000ull * (20 * 20 + 2) + 128) + 128},
+      {"import text " + out + " IN", std::uint64_t{64} << 20},
+      {"h476 " + out + " IN", 1048},
+      {"stream rebound IN " + out, std::uint64_t{4} << 20},
+      {"stream j742 IN " + out, 65538},
+  };
+  for (const Case& c : cases) {
+    const std::string in = dir + "/in";
+    WriteBytes(in, "");
+    ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(c.largest + 1)), 0);  // sparse: no disk space
+    std::string verb = c.verb;
+    verb.replace(verb.find("IN"), 2, in);
+    const HtdtoolRun r = RunHtdtoolCommand(verb);
+    EXPECT_EQ(r.code, 1) << verb;
+    EXPECT_EQ(r.out, in + " is larger than " + std::to_string(c.largest) + " bytes\n") << verb;
+    EXPECT_FALSE(std::filesystem::exists(out)) << verb;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/temp.txt")) << verb;
+  }
+}
+
+TEST(Htdtool, AWritePastTheFileSizeLimitFailsWithItsMessage) {
+  const std::string dir = TempFolder() + "/fsize";
+  std::filesystem::create_directories(dir);
+  const std::string in = dir + "/in.HTD", out = dir + "/out.HTD";
+  WriteBytes(in, RawFile(3, 40, 10));
+  ASSERT_GT(std::filesystem::file_size(in), 64000u);
+  WriteBytes(out, "old");
+  // The limit (ulimit -f counts blocks of 512 or 1024 bytes) is far below the file written.
+  const HtdtoolRun r = RunHtdtoolCommand("store " + in + " " + out + " --version 3");
+  ASSERT_EQ(r.code, 0) << r.out;  // without a limit the file is written
+  WriteBytes(out, "old");
+  FILE* p = popen(("ulimit -f 32 && exec " + std::string(SUITE_DIR) + "/Tools/htdtool store " + in + " " + out +
+                   " --version 3 2>&1").c_str(),
+                  "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(text, "cannot write " + out + ": " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(plat::ReadFileBytes(out), "old");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"in.HTD", "out.HTD"}));
 }

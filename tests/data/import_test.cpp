@@ -4,12 +4,15 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/wait.h>
 
+#include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
 #include "HTJson.h"
 #include "InstrumentFileReader.h"
 #include "NameAlphabet.h"
+#include "RebUtil.h"
 #include "archive/SafeFile.h"
 #include "import_fixtures.h"
 #include "notify/Messages.h"
@@ -232,6 +235,28 @@ TEST(InstrumentImport, RecordDatesAndTypeCodes) {
   }
 }
 
+TEST(InstrumentImport, BcdRecordDatesWithADigitAboveNineGiveTheDefaultDate) {
+  struct Case {
+    int day, month, year;
+    std::string date;  // empty: today
+  } cases[] = {{0x31, 0x12, 0x14, "2014年12月31日"}, {0x32, 0x12, 0x14, ""}, {0x1A, 0x06, 0x14, ""},
+               {0x05, 0x0B, 0x14, ""},             {0x05, 0x06, 0x1F, ""}, {0x05, 0x06, 0xA0, ""}};
+  for (const Case& c : cases) {
+    std::string record = OldRecord().Bytes();
+    record[27] = static_cast<char>(c.day);
+    record[28] = static_cast<char>(c.month);
+    record[30] = static_cast<char>(c.year);
+    CHTFile f;
+    CInstrumentFileReader reader;
+    reader.m_Kind = kQvz;
+    reader.m_BcdDates = true;
+    reader.SetTarget(&f);
+    ASSERT_EQ(reader.ImportBytes(QvzFile({}, 0, 1) + record), 1);
+    EXPECT_EQ(Field(f.m_Components[0].m_TestDate), c.date.empty() ? Utf8(TodayDateText()) : c.date)
+        << std::hex << c.day << " " << c.month << " " << c.year;
+  }
+}
+
 TEST(InstrumentImport, H476FileAtFixedOffsets) {
   H476File h;
   h.readings = {Ramp(30), Ramp(40), Ramp(50), Ramp(60)};
@@ -307,6 +332,13 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
   many.readings.assign(41, Ramp(30));
   H476File h;
   const std::string headOnly = h.Bytes().substr(0, 200);
+  H476File undated;
+  undated.month = 13;
+  H476File feb30;
+  feb30.month = 2;
+  feb30.day = 30;
+  H476File early;
+  early.year = 1999;
   const std::string twoRecords = HtFile({OldRecord(), OldRecord()});
   struct Case {
     const char* what;
@@ -321,6 +353,10 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
       {"record mark at the end", kHt, Bytes({0, 0, 0, 0, 0xD9, 0x98}), {format}},
       {"qvz header cut short", kQvz, QvzFile({}, 0, 1).substr(0, 200), {format}},
       {"qvz announcing no record", kQvz, QvzFile({OldRecord()}, 0, 0), {"该文件中没有有效数据！"}},
+      {"qvz announcing more records than it holds", kQvz, QvzFile({OldRecord(), OldRecord()}, 0, 3), {format}},
+      {"H476 test month 13", kHt, undated.Bytes(), {format}},
+      {"H476 test day 30 February", kHt, feb30.Bytes(), {format}},
+      {"H476 test year 1999", kHt, early.Bytes(), {format}},
       {"H476 with 41 areas", kHt, many.Bytes(), {format}},
       {"H476 areas cut short", kHt, h.Bytes().substr(0, h.Bytes().size() - 1), {format}},
       {"H476 head cut short", kHt, headOnly, {format}},
@@ -410,4 +446,39 @@ TEST(InstrumentImport, HtdtoolImportsFilesInOrder) {
   EXPECT_NE(output.find("该文件中没有有效数据！"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(never));
   EXPECT_NE(RunHtdtool("import xyz " + never + " " + first), 0);
+}
+
+TEST(InstrumentImport, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = TempFolder() + "/fifo.HT";
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  CHTFile f;
+  const ImportRun run = ImportFile(f, fifo, kHt);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.messages, (std::vector<std::string>{"打开文件失败！", "文件格式不正确！"}));
+  EXPECT_TRUE(f.m_Components.empty());
+  EXPECT_EQ(GetFileLength(fifo), 0);
+  EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
+}
+
+TEST(InstrumentImport, NoiseIsRefused) {
+  // Ten megabytes of random bytes: as a .qvz file its header announces more
+  // records than the marks that chance puts in it; marked as an H476 file its
+  // test date is no date. (An .HT file gives every byte a value: dates out of
+  // range become today, codes outside their tables neutral values; only whole
+  // records and the header counts are checked there.)
+  std::mt19937 rng(10);
+  std::string noise(10 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  if (CInstrumentFileReader::IsH476(noise)) noise[11] = 0;
+  CHTFile f;
+  const ImportRun qvz = ImportBytes(f, noise, kQvz, ".qvz");
+  EXPECT_EQ(qvz.result, 0);
+  EXPECT_EQ(qvz.messages, std::vector<std::string>{"文件格式不正确！"});
+  noise[11] = 40;
+  noise[12] = 6;
+  const ImportRun h476 = ImportBytes(f, noise, kHt, ".HT");
+  EXPECT_EQ(h476.result, 0);
+  EXPECT_EQ(h476.messages, std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_TRUE(f.m_Components.empty());
 }

@@ -168,6 +168,16 @@ TEST(TextImport, RefusesWhatDoesNotFitAndWritesNothing) {
   }
 }
 
+TEST(TextImport, ATextLargerThanTheLargestOfItsLayoutIsNotRead) {
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scope(&sink);
+  const std::string in = Write("huge.txt", "0\n");
+  std::filesystem::resize_file(in, kTextImportMaxBytes + 1);  // sparse: no disk space
+  EXPECT_FALSE(ImportTextFile(in));
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{"打开文本文件失败!"});
+  EXPECT_FALSE(std::filesystem::exists(TempFolder() + "/huge.HTD"));
+}
+
 TEST(TextImport, FilesThatCannotBeOpenedOrWritten) {
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scope(&sink);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../platform/FifoWatchdog.h"
 #include "FirmwareFile.h"
 #include "FirmwareUpload.h"
 #include "PtySimulator.h"
@@ -291,6 +292,13 @@ TEST(FirmwareFileTest, RefusedFilesAndTheName) {
   };
   EXPECT_EQ(ReadFirmwareFile((dir / "missing.bin").string()).error, FirmwareFileError::CannotOpen);
   EXPECT_EQ(ReadFirmwareFile(dir.string()).error, FirmwareFileError::CannotOpen);
+  {
+    const std::string fifo = (dir / "fifo.bin").string();
+    ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+    testing_fifo::FifoWatchdog watchdog(fifo);
+    EXPECT_EQ(ReadFirmwareFile(fifo).error, FirmwareFileError::CannotOpen);
+    EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
+  }
   EXPECT_EQ(ReadFirmwareFile(write("empty.bin", {})).error, FirmwareFileError::Empty);
   const std::string big = write("big.bin", {});
   fs::resize_file(big, kMaxFirmwareBytes + 1);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "H476Record.h"
 #include "h476/H476Objects.h"
@@ -28,6 +29,14 @@ sim::H476ObjectSpec Spec(int areas) {
                              static_cast<std::uint16_t>(100 * a)});
   }
   return s;
+}
+
+// The test date of a record: the year big-endian at 17, month 19, day 20.
+void PutDate(Bytes& record, int year, int month, int day) {
+  record[17] = static_cast<std::uint8_t>(year >> 8);
+  record[18] = static_cast<std::uint8_t>(year);
+  record[19] = static_cast<std::uint8_t>(month);
+  record[20] = static_cast<std::uint8_t>(day);
 }
 
 CompData Convert(const sim::H476ObjectSpec& s, const std::string& number = "K71234567") {
@@ -135,12 +144,45 @@ TEST(H476Record, RecordsThatDoNotHoldWhatTheyAnnounceAreRefused) {
   EXPECT_FALSE(ConvertObjectRecord(Bytes(record.begin(), record.begin() + 314), "").has_value());
   EXPECT_FALSE(ConvertObjectRecord(Bytes{}, "").has_value());
   Bytes many(315 + 16 * 41, 30);
+  PutDate(many, 2015, 6, 3);
   many[24] = 41;
   EXPECT_FALSE(ConvertObjectRecord(many, "").has_value());
   many[24] = 40;
   EXPECT_TRUE(ConvertObjectRecord(many, "").has_value());
   Bytes none(315, 0);
+  PutDate(none, 2015, 6, 3);
   EXPECT_EQ(ConvertObjectRecord(none, "").value().m_AreaCount, 0);
+  // more than the data of one reply frame
+  Bytes longest = record;
+  longest.resize(kH476MaxRecordBytes, 0);
+  EXPECT_TRUE(ConvertObjectRecord(longest, "").has_value());
+  longest.push_back(0);
+  EXPECT_FALSE(ConvertObjectRecord(longest, "").has_value());
+}
+
+TEST(H476Record, TestDatesThatAreNoDatesAndNoiseAreRefused) {
+  struct Case {
+    int year, month, day;
+    bool taken;
+  } cases[] = {{2015, 6, 3, true},    {2000, 1, 1, true},    {2099, 12, 31, true},  {2016, 2, 29, true},
+               {1999, 12, 31, false}, {2100, 1, 1, false},   {0, 0, 0, false},      {2015, 0, 3, false},
+               {2015, 13, 3, false},  {2015, 6, 0, false},   {2015, 6, 31, false},  {2015, 2, 29, false},
+               {65535, 255, 255, false}};
+  for (const Case& c : cases) {
+    Bytes record = sim::MakeH476Object(Spec(2)).record;
+    PutDate(record, c.year, c.month, c.day);
+    EXPECT_EQ(ConvertObjectRecord(record, "").has_value(), c.taken) << c.year << "-" << c.month << "-" << c.day;
+  }
+  // Random bytes of every length a record can have, and far more: none is a record.
+  std::mt19937 rng(476);
+  for (int i = 0; i < 2000; ++i) {
+    Bytes noise(315 + rng() % (kH476MaxRecordBytes - 315 + 1));
+    for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+    EXPECT_FALSE(ConvertObjectRecord(noise, "").has_value()) << i;
+  }
+  Bytes large(10 << 20);
+  for (auto& b : large) b = static_cast<std::uint8_t>(rng());
+  EXPECT_FALSE(ConvertObjectRecord(large, "").has_value());
 }
 
 TEST(H476Record, AppendingRaisesTheHeaderCounts) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "opc/Package.h"
 
@@ -120,5 +123,81 @@ TEST(OfficePackage, SaveKeepsTheOldFileWhenTheFolderIsGone) {
   Package back = Package::Open(path);
   EXPECT_EQ(back.MainPart(), "word/document.xml");
   EXPECT_THROW(SmallDocument().Save((dir / "missing" / "x.docx").string()), OfficeError);
+  fs::remove_all(dir);
+}
+
+namespace {
+
+// A zip archive of the given parts, deflated, made with libzip itself.
+std::string Zip(const std::vector<std::pair<std::string, const std::string*>>& parts) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+  zip_source_keep(out);
+  for (const auto& [name, data] : parts) {
+    zip_source_t* s = zip_source_buffer(zip, data->data(), data->size(), 0);
+    const zip_int64_t index = zip_file_add(zip, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+  }
+  zip_close(zip);
+  zip_stat_t st;
+  zip_source_open(out);
+  zip_source_stat(out, &st);
+  std::string bytes(st.size, '\0');
+  zip_source_read(out, bytes.data(), bytes.size());
+  zip_source_close(out);
+  zip_source_free(out);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(OfficePackage, PartsThatUnpackPastTheLimitsAreRefused) {
+  const std::string types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+  const std::string atPartLimit(Package::kMaxPartBytes, '\0');
+  const std::string pastPartLimit(Package::kMaxPartBytes + 1, '\0');
+  const std::string ct = "[Content_Types].xml";
+
+  // One part at the limit is read.
+  const std::string fits = Zip({{ct, &types}, {"xl/media/a.bin", &atPartLimit}});
+  EXPECT_EQ(Package::FromBytes(fits).Part("xl/media/a.bin").size(), Package::kMaxPartBytes);
+
+  // A small archive whose part unpacks one byte past the limit.
+  const std::string bomb = Zip({{ct, &types}, {"xl/worksheets/sheet1.xml", &pastPartLimit}});
+  EXPECT_LT(bomb.size(), 100000u);
+  try {
+    Package::FromBytes(bomb);
+    ADD_FAILURE() << "a part past the limit was read";
+  } catch (const OfficeError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("package part too large: xl/worksheets/sheet1.xml", 0), 0u) << e.what();
+  }
+
+  // Parts each within the limit that together unpack past the package's.
+  std::vector<std::pair<std::string, const std::string*>> many = {{ct, &types}};
+  for (std::uint64_t total = 0; total <= Package::kMaxPackageBytes; total += atPartLimit.size())
+    many.emplace_back("xl/media/image" + std::to_string(many.size()) + ".bin", &atPartLimit);
+  const std::string wide = Zip(many);
+  EXPECT_LT(wide.size(), 1000000u);
+  try {
+    Package::FromBytes(wide);
+    ADD_FAILURE() << "parts past the package's limit were read";
+  } catch (const OfficeError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("package too large", 0), 0u) << e.what();
+  }
+
+  // A package file larger than the whole limit is not read at all.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("opc_limit_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string big = (dir / "big.xltx").string();
+  std::ofstream(big) << fits;
+  fs::resize_file(big, Package::kMaxPackageBytes + 1);  // sparse: no disk space
+  try {
+    Package::Open(big);
+    ADD_FAILURE() << "a package file past the limit was read";
+  } catch (const OfficeError& e) {
+    EXPECT_EQ(std::string(e.what()), big + " is larger than " + std::to_string(Package::kMaxPackageBytes) + " bytes");
+  }
   fs::remove_all(dir);
 }

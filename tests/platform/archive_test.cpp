@@ -213,6 +213,24 @@ TEST(SafeFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
   EXPECT_EQ(Entries(dir), expected);
 }
 
+TEST(SafeFile, TheNextSaveRemovesTheJournalsOfKilledSaves) {
+  const fs::path dir = FreshDir("journals");
+  const std::string target = (dir / "t.db").string();
+  // A killed save's temporary file with its journal, a journal whose file is
+  // gone: removed. A running save's file with its journal, and names of other
+  // patterns: kept.
+  for (const char* name : {".t.db.AbC123", ".t.db.AbC123-journal", ".t.db.Gone99-journal", ".t.db.Ab-123-journal",
+                           ".t.db.AbC123-journal2", ".t.db.AbC12-journal", ".u.db.AbC123-journal", ".t.db.Busy99-journal"})
+    std::ofstream(dir / name) << "x";
+  const int busy = ::open((dir / ".t.db.Busy99").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX | LOCK_NB), 0);
+  WriteFileSafely(target, "new");
+  ::close(busy);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{".t.db.Ab-123-journal", ".t.db.AbC12-journal", ".t.db.AbC123-journal2",
+                                                    ".t.db.Busy99", ".t.db.Busy99-journal", ".u.db.AbC123-journal", "t.db"}));
+}
+
 TEST(SafeFile, AReadOnlyTargetIsRefusedAndKept) {
   const fs::path dir = FreshDir("readonly");
   const std::string target = (dir / "t.HTD").string();

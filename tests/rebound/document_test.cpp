@@ -5,6 +5,7 @@
 #include <QFile>
 #include <ctime>
 
+#include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
 #include "RebCurveFiles.h"
 #include "RebUtil.h"
@@ -286,6 +287,28 @@ TEST_F(DocumentTest, StartFilesOfInstrumentsAndTheirLists) {
     EXPECT_EQ(ReadBytes(Path("a.ht")), HtFileNamed('A'));
     Stop();
     std::remove(c.path.c_str());
+  }
+}
+
+TEST_F(DocumentTest, StartFilesThatAreFifosAreRefusedWithoutWaiting) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"list.hts", {}},
+      {"one.ht", {"打开文件失败！", "文件格式不正确！"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fifo = Path(c.name);
+    ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+    testing_fifo::FifoWatchdog watchdog(fifo);
+    CReboundDoc& doc = Start({fifo});
+    EXPECT_FALSE(watchdog.Stop()) << "the program waited on the FIFO";
+    EXPECT_EQ(script_.MessageTexts(), c.messages);
+    EXPECT_EQ(doc.m_File.m_Components.size(), 1u);  // the new project's component
+    Stop();
+    script_.Clear();
   }
 }
 

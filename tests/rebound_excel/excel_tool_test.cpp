@@ -12,6 +12,7 @@
 
 #include "ExcelFixtures.h"
 #include "archive/SafeFile.h"
+#include "opc/Package.h"
 
 using office::xlsx::Workbook;
 
@@ -134,7 +135,11 @@ TEST(HtdtoolExcel, RefusalsLeaveNoWorkbook) {
   ASSERT_EQ(Htdtool("excel 1 " + Quote(in) + " " + Quote(out)).code, 0);
   const std::string earlier = ReadFile(out);
   plat::WriteFileSafely(TempFolder() + "/bad.xltx", "not a template");
-  for (const std::string& templ : {TempFolder() + "/none.xltx", TempFolder() + "/bad.xltx"}) {
+  // a small template whose part unpacks past what a template may hold
+  office::Package bomb = office::Package::Open(std::string(SUITE_DIR) + "/Tools/报表.xltx");
+  bomb.SetPart("xl/media/filler.bin", std::string(office::Package::kMaxPartBytes + 1, '\0'));
+  bomb.Save(TempFolder() + "/bomb.xltx");
+  for (const std::string& templ : {TempFolder() + "/none.xltx", TempFolder() + "/bad.xltx", TempFolder() + "/bomb.xltx"}) {
     r = Htdtool("excel 1 " + Quote(in) + " " + Quote(out) + " --template " + Quote(templ));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), kExcelCreateFailed) << r.out;

@@ -1,6 +1,11 @@
 // The fix-up of the text names in a PDF file's ToUnicode maps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
+#include "../platform/FifoWatchdog.h"
+#include "print/DrawContext.h"
 #include "print/PdfText.h"
 
 TEST(PdfText, RadicalNamesBecomeIdeographsInPlace) {
@@ -21,4 +26,22 @@ TEST(PdfText, RadicalNamesBecomeIdeographsInPlace) {
   // A compressed map is left alone.
   std::string packed = "<< /ToUnicode 5 0 R >>\n5 0 obj\n<< /Filter /FlateDecode >>\nstream\n" + map + tail;
   EXPECT_EQ(plat::FixPdfText(packed), 0);
+}
+
+TEST(PdfText, FilesAndBitmapsAreReadOnlyFromRegularFiles) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("pdftext_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  {
+    testing_fifo::FifoWatchdog watchdog(fifo);
+    EXPECT_FALSE(plat::FixPdfTextFile(fifo));
+    plat::Bitmap bitmap;
+    EXPECT_FALSE(bitmap.Load(fifo));
+    EXPECT_FALSE(watchdog.Stop()) << "a reader waited on the FIFO";
+  }
+  plat::Bitmap signature;
+  EXPECT_TRUE(signature.Load(std::string(SUITE_DIR) + "/Tools/检测.bmp"));
+  EXPECT_GT(signature.Image().width(), 0);
+  std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "../platform/FifoWatchdog.h"
 #include "archive/SafeFile.h"
 #include "ini/IniFile.h"
 #include "text/GbkText.h"
@@ -110,4 +111,13 @@ TEST(IniFile, WritesKeysInPlaceAndKeepsTheRest) {
   EXPECT_TRUE(WriteProfileString(fresh, "S", "K", "1"));
   EXPECT_EQ(ReadFileBytes(fresh), "[S]\r\nK=1\r\n");
   EXPECT_FALSE(WriteProfileString(fresh + ".d/none/x.ini", "S", "K", "1"));
+}
+
+TEST(IniFile, AFifoReadsAsAnEmptyFileWithoutWaiting) {
+  const std::string fifo = (IniFolder() / "fifo.ini").string();
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  EXPECT_FALSE(IniFile::Load(fifo).HasSection("S"));
+  EXPECT_EQ(ReadProfileString(fifo, "S", "K", "default", 64), "default");
+  EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
 }

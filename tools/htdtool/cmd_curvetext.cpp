@@ -26,7 +26,7 @@ int CurveTextCommand(const Args& args) {
     return 0;
   }
   try {
-    ReadCurveText(plat::ReadFileBytes(args[1]), curve);
+    ReadCurveText(plat::ReadFileBytes(args[1], kCurveTextMaxBytes), curve);
   } catch (const CurveFormatError& e) {
     return Fail(std::string(e.what()) + " (" + e.Detail() + ")");
   }

@@ -15,7 +15,7 @@ int H476(const Args& in) {
   CHTFile file;
   file.Clear();
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string bytes = plat::ReadFileBytes(args[i]);
+    const std::string bytes = plat::ReadFileBytes(args[i], kH476MaxRecordBytes);
     const auto component = ConvertObjectRecord(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, number);
     if (!component || !AppendComponent(file, *component)) return Fail(args[i] + ": " + kFormatMessage);

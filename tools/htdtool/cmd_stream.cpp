@@ -37,7 +37,7 @@ int Stream(const Args& args) {
   for (const NamedKind& k : kKinds)
     if (args[0] == k.name) named = &k;
   if (!named) return Fail("the kind is rebound, g381, w591, g383, w592, g385 or j742");
-  const std::string bytes = plat::ReadFileBytes(args[1]);
+  const std::string bytes = plat::ReadFileBytes(args[1], kinds::RowOf(named->kind).makeStream()->Capacity());
   const std::string& out = args[2];
   const std::string lang = BuiltInTexts();
   const kinds::KindRow& row = kinds::RowOf(named->kind);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Command.h"
+#include "fs/FileSizeSignal.h"
 
 namespace {
 std::vector<Command>& Registry() {
@@ -47,6 +48,7 @@ bool TakeFlag(Args& args, const std::string& name) {
 }
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   if (argc < 2) return Usage();
   Args args(argv + 2, argv + argc);
   for (const auto& c : Commands()) {

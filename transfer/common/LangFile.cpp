@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
 #include "archive/SafeFile.h"
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "ini/IniFile.h"
 #include "text/CFormat.h"
@@ -30,12 +28,8 @@ std::map<int, Resource>& Resources() {
 // The language file at `path`; when it is missing or unreadable, the
 // built-in copy registered under its file name (if any).
 plat::IniFile LoadLanguageFile(const std::string& path) {
-  const std::string native = plat::ToNativePath(path);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(native, ec)) {
-    std::ifstream in(native, std::ios::binary);
-    if (in) return plat::IniFile::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  std::string bytes;
+  if (plat::ReadInputFile(plat::ToNativePath(path), bytes)) return plat::IniFile::Parse(bytes);
   const std::size_t slash = path.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::lock_guard<std::mutex> lock(g_resourceMutex);

@@ -36,6 +36,8 @@ class RawStream {
 
   // The bytes taken: what the kind's converter gets at the end.
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  // The most bytes the kind's stream can hold: a longer stream is TooLong.
+  std::size_t Capacity() const { return capacity_; }
 
  protected:
   explicit RawStream(std::size_t capacity, std::int64_t rangeEnd = 0) : capacity_(capacity), rangeEnd_(rangeEnd) {}

@@ -5,11 +5,13 @@
 #include "TolvaneApp.h"
 #include "TolvaneDlg.h"
 #include "TolvaneResources.h"
+#include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
 #include "ui/Prompts.h"
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tolvane");
   RegisterTolvaneResources();

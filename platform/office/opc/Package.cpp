@@ -7,8 +7,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "archive/Archive.h"
 #include "archive/SafeFile.h"
+#include "fs/InputFile.h"
 #include "text/Ascii.h"
 
 namespace office {
@@ -148,14 +148,8 @@ std::string Relationships::ToXml() const {
 // ---- Package ----------------------------------------------------------------
 
 Package Package::Open(const std::string& path) {
-  std::string bytes;
-  try {
-    plat::ArchiveReader reader(path);
-    bytes.resize(reader.Size());
-    reader.Read(bytes.data(), bytes.size());
-  } catch (const plat::ArchiveError&) {
-    throw OfficeError("cannot read " + path);
-  }
+  std::string bytes, why;
+  if (!plat::ReadInputFile(path, bytes, kMaxPackageBytes, &why)) throw OfficeError(why);
   return FromBytes(bytes);
 }
 
@@ -171,6 +165,7 @@ Package Package::FromBytes(std::string_view bytes) {
     throw OfficeError("not a zip archive");
   }
   Package pkg;
+  std::uint64_t unpacked = 0;
   zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
@@ -179,8 +174,13 @@ Package Package::FromBytes(std::string_view bytes) {
       throw OfficeError("damaged zip archive");
     std::string name = st.name;
     if (name.empty() || name.back() == '/') continue;  // folder entries
-    // A part can never be larger than a zip allows us to hold; refuse absurd claims early.
-    if (st.size > (std::uint64_t{1} << 31)) throw OfficeError("package part too large: " + name);
+    // The sizes the archive declares are checked before anything is unpacked,
+    // and no more than the declared size is ever unpacked.
+    if (st.size > kMaxPartBytes)
+      throw OfficeError("package part too large: " + name + " unpacks to " + std::to_string(st.size) + " bytes");
+    unpacked += st.size;
+    if (unpacked > kMaxPackageBytes)
+      throw OfficeError("package too large: its parts unpack to more than " + std::to_string(kMaxPackageBytes) + " bytes");
     std::string data(st.size, '\0');
     zip_file_t* f = zip_fopen_index(zip.get(), i, 0);
     if (!f) throw OfficeError("damaged zip archive: " + name);

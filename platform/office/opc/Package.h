@@ -47,9 +47,17 @@ class Relationships {
 
 class Package {
  public:
+  // What a package read may hold once unpacked. The suite reads templates: the
+  // largest it ships unpacks to 123 KB, 105 KB of that in one part; the limits
+  // leave a template edited with pictures of its own more than a hundred times
+  // that. A package file is never larger than its whole limit either.
+  static constexpr std::uint64_t kMaxPartBytes = std::uint64_t{16} << 20;
+  static constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{64} << 20;
+
   Package() = default;
   // Reads a package from a file or from bytes; throws OfficeError when the file cannot be
-  // read, is not a zip archive, or has no "[Content_Types].xml".
+  // read, is not a zip archive, has no "[Content_Types].xml", or holds a part, or parts
+  // in all, larger than the limits above (checked before anything is unpacked).
   static Package Open(const std::string& path);
   static Package FromBytes(std::string_view bytes);
 
