@@ -191,8 +191,7 @@ TextImportResult ImportTextFile(const std::string& path, const std::string& outP
   try {
     bytes = plat::ReadFileBytes(plat::ToNativePath(path), kTextImportMaxBytes);
   } catch (const std::exception& e) {
-    plat::ShowMessage(std::string("打开文本文件失败!
-") + e.what());
+    plat::ShowMessage(std::string("打开文本文件失败!\n") + e.what());
     return TextImportResult::Failed;
   }
   CHTFile file;

@@ -268,7 +268,9 @@ TEST(Htdtool, InputsLargerThanTheLargestOfTheirFormatAreNotRead) {
     verb.replace(verb.find("IN"), 2, in);
     const HtdtoolRun r = RunHtdtoolCommand(verb);
     EXPECT_EQ(r.code, 1) << verb;
-    EXPECT_EQ(r.out, in + " is larger than " + std::to_string(c.largest) + " bytes\n") << verb;
+    // The text import runs the window's routine: its message comes first, then the cause.
+    const std::string prefix = c.verb.starts_with("import text") ? "打开文本文件失败!\n" : "";
+    EXPECT_EQ(r.out, prefix + in + " is larger than " + std::to_string(c.largest) + " bytes\n") << verb;
     EXPECT_FALSE(std::filesystem::exists(out)) << verb;
     EXPECT_FALSE(std::filesystem::exists(dir + "/temp.txt")) << verb;
   }

@@ -173,8 +173,9 @@ TEST(TextImport, ATextLargerThanTheLargestOfItsLayoutIsNotRead) {
   plat::ScopedMessageSink scope(&sink);
   const std::string in = Write("huge.txt", "0\n");
   std::filesystem::resize_file(in, kTextImportMaxBytes + 1);  // sparse: no disk space
-  EXPECT_FALSE(ImportTextFile(in));
-  EXPECT_EQ(sink.Texts(), std::vector<std::string>{"打开文本文件失败!"});
+  EXPECT_EQ(ImportTextFile(in), TextImportResult::Failed);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Texts()[0].rfind("打开文本文件失败!\n", 0), 0u) << sink.Texts()[0];
   EXPECT_FALSE(std::filesystem::exists(TempFolder() + "/huge.HTD"));
 }
 
