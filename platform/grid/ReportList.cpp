@@ -22,11 +22,15 @@ class ReportModel : public QAbstractTableModel {
   std::vector<ListRow> rows;
   bool checkBoxes = false;
   ReportList::TextSource source;
+  ReportList::CheckSource checkSource;
+  // Every row stands for the item of its place: no texts, no box, value = place.
+  bool plain = true;
 
   QString Text(const ListRow& r, int col) const {
     if (col < static_cast<int>(r.texts.size()) && !r.texts[col].isNull()) return r.texts[col];
     return source && col >= 0 && col < static_cast<int>(titles.size()) ? source(r, col) : QString();
   }
+  bool Checked(const ListRow& r) const { return checkSource ? checkSource(r) : r.checked; }
 
   int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(rows.size()); }
   int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(titles.size()); }
@@ -37,7 +41,7 @@ class ReportModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return Text(r, i.column());
       case Qt::CheckStateRole:
-        if (checkBoxes && i.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
+        if (checkBoxes && i.column() == 0) return Checked(r) ? Qt::Checked : Qt::Unchecked;
         return {};
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(aligns[i.column()] | Qt::AlignVCenter);
@@ -69,6 +73,7 @@ class ReportModel : public QAbstractTableModel {
   void InsertRow(int row, ListRow r) {
     beginInsertRows({}, row, row);
     rows.insert(rows.begin() + row, std::move(r));
+    plain = false;
     endInsertRows();
   }
   void RemoveColumns() {
@@ -98,7 +103,10 @@ class ReportModel : public QAbstractTableModel {
     if (same > 0 && !titles.empty()) emit dataChanged(index(0, 0), index(same - 1, static_cast<int>(titles.size()) - 1));
   }
   void SetRows(std::vector<ListRow> now) {
-    ReplaceRows(static_cast<int>(now.size()), [&] { rows = std::move(now); });
+    ReplaceRows(static_cast<int>(now.size()), [&] {
+      rows = std::move(now);
+      plain = rows.empty();
+    });
   }
   void FillRows(int count, const std::function<void(int, ListRow&)>& fill) {
     count = std::max(count, 0);
@@ -111,6 +119,21 @@ class ReportModel : public QAbstractTableModel {
         r.data = 0;
         fill(i, r);
       }
+      plain = count == 0;
+    });
+  }
+  void SourceRows(int count) {
+    count = std::max(count, 0);
+    ReplaceRows(count, [&] {
+      const int from = plain ? std::min(count, static_cast<int>(rows.size())) : 0;
+      rows.resize(count);
+      for (int i = from; i < count; ++i) {
+        ListRow& r = rows[i];
+        r.texts.clear();
+        r.checked = false;
+        r.data = i;
+      }
+      plain = true;
     });
   }
   void Sort(const std::function<bool(const ListRow&, const ListRow&)>& less) {
@@ -128,6 +151,7 @@ class ReportModel : public QAbstractTableModel {
       newPos[order[i]] = i;
     }
     rows = std::move(sorted);
+    plain = false;
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -276,6 +300,7 @@ void ReportList::SetItemText(int row, int col, const std::string& text) {
   auto& texts = model_->rows[row].texts;
   if (static_cast<int>(texts.size()) <= col) texts.resize(col + 1);
   texts[col] = QString::fromStdString(text);
+  model_->plain = false;
   model_->RowChanged(row);
 }
 
@@ -285,7 +310,9 @@ std::string ReportList::GetItemText(int row, int col) const {
 }
 
 void ReportList::SetItemData(int row, std::intptr_t data) {
-  if (row >= 0 && row < GetItemCount()) model_->rows[row].data = data;
+  if (row < 0 || row >= GetItemCount() || model_->rows[row].data == data) return;
+  model_->rows[row].data = data;
+  model_->plain = false;
 }
 
 std::intptr_t ReportList::GetItemData(int row) const {
@@ -293,12 +320,15 @@ std::intptr_t ReportList::GetItemData(int row) const {
 }
 
 void ReportList::SetCheck(int row, bool checked) {
-  if (row < 0 || row >= GetItemCount() || model_->rows[row].checked == checked) return;
+  if (model_->checkSource || row < 0 || row >= GetItemCount() || model_->rows[row].checked == checked) return;
   model_->rows[row].checked = checked;
+  model_->plain = false;
   model_->RowChanged(row);
 }
 
-bool ReportList::GetCheck(int row) const { return row >= 0 && row < GetItemCount() && model_->rows[row].checked; }
+bool ReportList::GetCheck(int row) const {
+  return row >= 0 && row < GetItemCount() && model_->Checked(model_->rows[row]);
+}
 
 void ReportList::SetRows(std::vector<ListRow> rows) { model_->SetRows(std::move(rows)); }
 
@@ -310,6 +340,18 @@ void ReportList::SetTextSource(TextSource source) {
   model_->source = std::move(source);
   if (!model_->rows.empty() && !model_->titles.empty())
     emit model_->dataChanged(model_->index(0, 0), model_->index(GetItemCount() - 1, GetColumnCount() - 1));
+}
+
+void ReportList::SetCheckSource(CheckSource source) {
+  model_->checkSource = std::move(source);
+  if (!model_->rows.empty() && !model_->titles.empty())
+    emit model_->dataChanged(model_->index(0, 0), model_->index(GetItemCount() - 1, 0));
+}
+
+void ReportList::SetSourceRows(int count) { model_->SourceRows(count); }
+
+void ReportList::RowChanged(int row) {
+  if (row >= 0 && row < GetItemCount()) model_->RowChanged(row);
 }
 
 const ListRow& ReportList::Row(int row) const { return model_->rows.at(row); }
@@ -367,7 +409,7 @@ QRect ReportList::CheckBoxRect(int row) const {
   opt.rect = visualRect(i);
   opt.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
   opt.text = i.data().toString();
-  opt.checkState = model_->rows[row].checked ? Qt::Checked : Qt::Unchecked;
+  opt.checkState = GetCheck(row) ? Qt::Checked : Qt::Unchecked;
   return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
 }
 
@@ -405,7 +447,8 @@ void ReportList::mouseReleaseEvent(QMouseEvent* e) {
   }
   bool onBox = false;
   const int row = HitTest(e->position().toPoint(), &onBox);
-  // The list ticks or clears the box itself before it reports the click.
+  // The list ticks or clears the box itself before it reports the click
+  // (a box from a source is the source's to change).
   if (onBox) SetCheck(row, !GetCheck(row));
   emit rowClicked(row, onBox);
 }

@@ -5,7 +5,11 @@
 // (SetRows), which keeps the selection of the rows that remain, so that large
 // lists refill quickly; a list whose texts come from a source (SetTextSource)
 // holds only each row's check box and value, and asks for the texts of the
-// rows it shows.
+// rows it shows. A list whose boxes come from a source as well (SetCheckSource)
+// can hold rows that stand for the source's items by their place
+// (SetSourceRows): refilling such a list asks nothing of any row, so that it
+// costs the same for any number of rows, and only the rows shown are asked
+// for their texts and boxes.
 #pragma once
 #include <QHeaderView>
 #include <QTableView>
@@ -97,6 +101,20 @@ class ReportList : public QTableView {
   // or given with the row wins.
   using TextSource = std::function<QString(const ListRow& row, int col)>;
   void SetTextSource(TextSource source);
+  // Where the boxes come from: whether a row's box is ticked, asked whenever
+  // it is shown or read. Such a list keeps no box of its own: SetCheck does
+  // nothing, and a click on a box only reports it (rowClicked), for the
+  // source to change.
+  using CheckSource = std::function<bool(const ListRow& row)>;
+  void SetCheckSource(CheckSource source);
+  // Makes the list `count` rows that stand for the items 0 .. count-1 of the
+  // sources: row i holds no texts and no box, and its value is i. Rows that
+  // remain keep their selection. When the rows already are such rows (nothing
+  // set on them, no sort since), only the count changes and the rows shown
+  // are drawn again.
+  void SetSourceRows(int count);
+  // The sources' texts or box of a row changed: the row is drawn again.
+  void RowChanged(int row);
   const ListRow& Row(int row) const;
   // Stable sort of the rows; selection and focus follow them.
   void SortRows(const std::function<bool(const ListRow&, const ListRow&)>& less);

@@ -26,6 +26,10 @@ CCompListView::CCompListView() {
   list.SetExtendedStyle(plat::liststyle::GridLines | plat::liststyle::FullRowSelect |
                         plat::liststyle::HeaderDragDrop);
   list.SetTextSource([this](const plat::ListRow& row, int col) { return RowText(row, col); });
+  list.SetCheckSource([this](const plat::ListRow& row) {
+    const CompData* c = Component(row);
+    return c && c->m_Valid == 1;
+  });
   QObject::connect(&list, &plat::ReportList::rowClicked, &list,
                    [this](int row, bool onBox) { OnRowClicked(row, onBox); });
   QObject::connect(&list, &plat::ReportList::rowDoubleClicked, &list, [this](int) { OnRowDoubleClicked(); });
@@ -90,22 +94,21 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
   CommonInfo& h = *m_pHeader;
   plat::ReportList& list = GetListCtrl();
 
-  // The counts of the header are recomputed from the components. The rows
-  // hold the box and the component's index; their texts come from the
-  // component when the list shows them (RowText), so that a refill costs the
-  // same for any number of components.
-  int areaTotal = 0, validComps = 0, validAreas = 0;
+  // Row i stands for component i; its texts and its box come from the
+  // component when the list shows them (RowText, the check source), so that
+  // a refill asks nothing of the rows and costs the same for any number of
+  // components. The counts of the header are recomputed from the components.
   const int n = m_pFile->CompCount();
-  list.FillRows(n, [&](int i, plat::ListRow& r) {
+  list.SetSourceRows(n);
+  int areaTotal = 0, validComps = 0, validAreas = 0;
+  for (int i = 0; i < n; ++i) {
     const CompData& c = m_pFile->m_Components[i];
-    r.checked = c.m_Valid == 1;
-    r.data = i;
     areaTotal += c.m_AreaCount;
     if (c.m_Valid == 1) {
       ++validComps;
       validAreas += c.m_AreaCount;
     }
-  });
+  }
   h.m_AreaTotal = static_cast<std::int16_t>(areaTotal);
   h.m_ValidCompCount = static_cast<std::int16_t>(validComps);
   h.m_ValidAreaCount = static_cast<std::int16_t>(validAreas);
@@ -122,11 +125,17 @@ void CCompListView::OnUpdate(plat::View*, long, void*) {
   list.ScrollRowToTop(std::max(cur - 5, 0));
 }
 
-QString CCompListView::RowText(const plat::ListRow& row, int col) const {
+const CompData* CCompListView::Component(const plat::ListRow& row) const {
   const CReboundDoc* d = Doc();
+  if (!d || row.data < 0 || row.data >= d->m_File.CompCount()) return nullptr;
+  return &d->m_File.m_Components[static_cast<std::size_t>(row.data)];
+}
+
+QString CCompListView::RowText(const plat::ListRow& row, int col) const {
+  const CompData* comp = Component(row);
+  if (!comp) return {};
+  const CompData& c = *comp;
   const int i = static_cast<int>(row.data);
-  if (!d || i < 0 || i >= d->m_File.CompCount()) return {};
-  const CompData& c = d->m_File.m_Components[i];
   switch (col) {
     case 0: {
       QString number = QString::number(i + 1);
@@ -169,8 +178,7 @@ void CCompListView::ToggleRow(int row) {
     ++h.m_ValidCompCount;
     h.m_ValidAreaCount = static_cast<std::int16_t>(h.m_ValidAreaCount + c.m_AreaCount);
   }
-  list.SetCheck(row, c.m_Valid == 1);
-  list.SetItemText(row, 3, c.m_Valid == 1 ? "有效" : "无效");
+  list.RowChanged(row);
 }
 
 // ---------------------------------------------------------------- events
@@ -190,13 +198,10 @@ void CCompListView::OnRowClicked(int row, bool onCheckBox) {
     d->UpdateAllViews(this);
     return;
   }
+  // The box shows the component's validity: refused, it stays as it was.
   if (CheckEditPermission()) {
     ToggleRow(row);
     d->SetModifiedFlag(true);
-  } else if (row >= 0) {
-    // Refused: the box shows the component's validity again.
-    const int i = static_cast<int>(list.GetItemData(row));
-    if (i >= 0 && i < m_pFile->CompCount()) list.SetCheck(row, m_pFile->m_Components[i].m_Valid == 1);
   }
 }
 

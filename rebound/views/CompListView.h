@@ -9,6 +9,7 @@
 class CReboundDoc;
 class CHTFile;
 struct CommonInfo;
+struct CompData;
 
 class CCompListView : public CMultiColumnSortListView {
  public:
@@ -44,6 +45,8 @@ class CCompListView : public CMultiColumnSortListView {
   void ToggleRow(int row);
   void SelectCurrentRow();
   void RegisterCommands();
+  // The component a row stands for (null when none).
+  const CompData* Component(const plat::ListRow& row) const;
   // The text of a row's column, from the component the row stands for.
   QString RowText(const plat::ListRow& row, int col) const;
 

@@ -398,6 +398,82 @@ TEST(ReportList, TextsFromASourceAndRowsFilledInPlace) {
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{0});
 }
 
+// Rows that stand for the sources' items by their place: texts and boxes come
+// from the sources, a box click is the source's to carry out, and a refill
+// gives every row its place back after anything was set on the rows.
+TEST(ReportList, SourceRowsStandForTheItemsByTheirPlace) {
+  plat::ReportList list;
+  list.InsertColumn(0, "A", 80);
+  list.InsertColumn(1, "B", 60);
+  list.SetExtendedStyle(plat::liststyle::CheckBoxes | plat::liststyle::FullRowSelect);
+  std::vector<std::string> names = {"a", "b", "c", "d"};
+  std::vector<bool> valid = {true, false, true, false};
+  int asked = 0;
+  list.SetTextSource([&](const plat::ListRow& row, int) {
+    ++asked;
+    return QString::fromStdString(names.at(row.data));
+  });
+  list.SetCheckSource([&](const plat::ListRow& row) {
+    ++asked;
+    return valid.at(row.data);
+  });
+  auto places = [&] {
+    std::vector<std::intptr_t> v;
+    for (int r = 0; r < list.GetItemCount(); ++r) v.push_back(list.GetItemData(r));
+    return v;
+  };
+  list.SetSourceRows(3);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(places(), (std::vector<std::intptr_t>{0, 1, 2}));
+  EXPECT_EQ(list.GetItemText(2, 0), "c");
+  EXPECT_FALSE(list.GetCheck(1));
+  EXPECT_EQ(list.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  list.SetCheck(0, false);  // the boxes are the source's
+  EXPECT_TRUE(list.GetCheck(0));
+
+  // A refill keeps the selection; the rows show what the sources hold now.
+  list.SelectRow(1);
+  names[1] = "B";
+  valid[1] = true;
+  list.SetSourceRows(3);
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(list.GetItemText(1, 0), "B");
+  EXPECT_TRUE(list.GetCheck(1));
+
+  // Texts, values and sorts set on the rows last until the next refill.
+  list.SetItemText(0, 1, "x");
+  list.SetItemData(1, 3);
+  EXPECT_EQ(list.GetItemText(1, 0), "d");
+  list.SetSourceRows(3);
+  EXPECT_EQ(places(), (std::vector<std::intptr_t>{0, 1, 2}));
+  EXPECT_EQ(list.GetItemText(0, 1), "a");
+  list.SortRows([](const plat::ListRow& x, const plat::ListRow& y) { return x.data > y.data; });
+  EXPECT_EQ(places(), (std::vector<std::intptr_t>{2, 1, 0}));
+  list.SetSourceRows(4);
+  EXPECT_EQ(places(), (std::vector<std::intptr_t>{0, 1, 2, 3}));
+  list.SetSourceRows(2);
+  EXPECT_EQ(places(), (std::vector<std::intptr_t>{0, 1}));
+  EXPECT_EQ(list.GetItemText(1, 0), "B");
+
+  // A click on a box reports it and leaves the box to the source.
+  list.resize(200, 120);
+  list.show();
+  QApplication::processEvents();
+  std::vector<std::pair<int, bool>> clicks;
+  QObject::connect(&list, &plat::ReportList::rowClicked, &list, [&](int row, bool onBox) {
+    clicks.emplace_back(row, onBox);
+    if (onBox) {
+      valid[row] = !valid[row];
+      list.RowChanged(row);
+    }
+  });
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.CheckBoxRect(0).center());
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{0, true}}));
+  EXPECT_FALSE(valid[0]);
+  EXPECT_FALSE(list.GetCheck(0));
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{1});
+}
+
 TEST(ReportList, ClickOnTheCheckBoxTicksItAndSaysSo) {
   plat::ReportList list;
   list.InsertColumn(0, "序号", 80);

@@ -163,6 +163,17 @@ TEST_F(PanesTest, WithoutPermissionAClickAsksAndARefusalChangesNothing) {
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>(2, "是否要修改数据？")));
   EXPECT_EQ(doc.m_File.m_Components[0].m_Areas[0].m_Readings[0], f.m_Components[0].m_Areas[0].m_Readings[0]);
   EXPECT_FALSE(doc.IsModified());
+
+  // A click on the list's check box asks too; refused, the box stays ticked.
+  script_.Clear();
+  script_.QueueAnswer(plat::Answer::No);
+  ASSERT_TRUE(List().GetCheck(0));
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().CheckBoxRect(0).center());
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"是否要修改数据？"});
+  EXPECT_TRUE(List().GetCheck(0));
+  EXPECT_EQ(List().model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(doc.m_File.m_Components[0].m_Valid, 1);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(PanesTest, SortingAndValidityDriveTheListAndTheHeaderCounts) {
