@@ -19,58 +19,58 @@ bool FactorOrAmountCurve(int id) {
 }  // namespace
 
 CCalcParamDlg::CCalcParamDlg() : plat::Dialog(CalcParamTemplate()) {
-  On(1046, plat::Notify::Clicked, [this] { OnKindClicked(1); });
-  On(1057, plat::Notify::Clicked, [this] { OnKindClicked(0); });
-  On(1071, plat::Notify::SelChange, [this] { OnCurveChosen(1); });
-  On(1049, plat::Notify::SelChange, [this] { OnCurveChosen(0); });
-  for (int id : {1098, 1055, 1056})
+  On(idc_calc::DedicatedKind, plat::Notify::Clicked, [this] { OnKindClicked(1); });
+  On(idc_calc::RegulationKind, plat::Notify::Clicked, [this] { OnKindClicked(0); });
+  On(idc_calc::DedicatedCurve, plat::Notify::SelChange, [this] { OnCurveChosen(1); });
+  On(idc_calc::RegulationCurve, plat::Notify::SelChange, [this] { OnCurveChosen(0); });
+  for (int id : {idc_calc::MethodNone, idc_calc::MethodCores, idc_calc::MethodCubes})
     On(id, plat::Notify::Clicked, [this] {
       UpdateData(true);
       UpdateCorrectionControls();
     });
-  for (int id : {1120, 1121})
+  for (int id : {idc_calc::UseFactor, idc_calc::UseAmount})
     On(id, plat::Notify::Clicked, [this] {
       UpdateData(true);
-      EnableItem(1054, m_nUseAmount == 0);
-      EnableItem(1072, m_nUseAmount == 1);
+      EnableItem(idc_calc::Factor, m_nUseAmount == 0);
+      EnableItem(idc_calc::Amount, m_nUseAmount == 1);
     });
 }
 
 void CCalcParamDlg::DoDataExchange(plat::DataExchange& dx) {
-  dx.Radio(1057, m_nKind);
-  dx.Float(1054, m_fFactor);
-  dx.Float(1051, m_fA);
-  dx.Float(1052, m_fB);
-  dx.Float(1053, m_fC);
-  dx.ComboIndex(1049, m_nRegIndex);
-  dx.ComboIndex(1071, m_nDedIndex);
-  dx.Radio(1098, m_nMethod);
-  dx.ComboIndex(1103, m_nConfIndex);
-  dx.Check(1102, m_bOutliersOnly);
-  dx.Radio(1120, m_nUseAmount);
-  dx.Float(1072, m_fAmount);
-  dx.Text(1197, m_strStandard);
+  dx.Radio(idc_calc::RegulationKind, m_nKind);
+  dx.Float(idc_calc::Factor, m_fFactor);
+  dx.Float(idc_calc::A, m_fA);
+  dx.Float(idc_calc::B, m_fB);
+  dx.Float(idc_calc::C, m_fC);
+  dx.ComboIndex(idc_calc::RegulationCurve, m_nRegIndex);
+  dx.ComboIndex(idc_calc::DedicatedCurve, m_nDedIndex);
+  dx.Radio(idc_calc::MethodNone, m_nMethod);
+  dx.ComboIndex(idc_calc::Confidence, m_nConfIndex);
+  dx.Check(idc_calc::OutliersOnly, m_bOutliersOnly);
+  dx.Radio(idc_calc::UseFactor, m_nUseAmount);
+  dx.Float(idc_calc::Amount, m_fAmount);
+  dx.Text(idc_calc::Standard, m_strStandard);
 }
 
 bool CCalcParamDlg::OnInitDialog() {
-  for (const auto& n : m_RegNames) ComboAdd(1049, plat::GbkToUtf8(n));
-  for (const auto& n : m_DedNames) ComboAdd(1071, plat::GbkToUtf8(n));
-  ComboSetSel(1049, m_nRegIndex);
-  ComboSetSel(1071, m_nDedIndex);
-  EnableItem(1051, false);
-  EnableItem(1052, false);
-  EnableItem(1053, false);
+  for (const auto& n : m_RegNames) ComboAdd(idc_calc::RegulationCurve, plat::GbkToUtf8(n));
+  for (const auto& n : m_DedNames) ComboAdd(idc_calc::DedicatedCurve, plat::GbkToUtf8(n));
+  ComboSetSel(idc_calc::RegulationCurve, m_nRegIndex);
+  ComboSetSel(idc_calc::DedicatedCurve, m_nDedIndex);
+  EnableItem(idc_calc::A, false);
+  EnableItem(idc_calc::B, false);
+  EnableItem(idc_calc::C, false);
   // With an empty list the current curve name stays as it was.
   if (m_nKind == 1) {
     if (m_nDedIndex >= 0 && m_nDedIndex < static_cast<int>(m_DedNames.size())) m_szCurveName = m_DedNames[m_nDedIndex];
-    EnableItem(1049, false);
+    EnableItem(idc_calc::RegulationCurve, false);
   } else {
     if (m_nRegIndex >= 0 && m_nRegIndex < static_cast<int>(m_RegNames.size())) m_szCurveName = m_RegNames[m_nRegIndex];
-    EnableItem(1071, false);
+    EnableItem(idc_calc::DedicatedCurve, false);
   }
   ShowCoefficients();
-  for (float c : kConfidenceLevels) ComboAdd(1103, plat::Format("%.2f", static_cast<double>(c)));
-  ComboSetSel(1103, m_nConfIndex);
+  for (float c : kConfidenceLevels) ComboAdd(idc_calc::Confidence, plat::Format("%.2f", static_cast<double>(c)));
+  ComboSetSel(idc_calc::Confidence, m_nConfIndex);
   UpdateOutlierControls();
   UpdateCorrectionControls();
   return true;
@@ -95,35 +95,35 @@ void CCalcParamDlg::ShowCoefficients() {
 
 void CCalcParamDlg::UpdateOutlierControls() {
   m_nCurveId = static_cast<std::int16_t>(CurveIdOf(m_szCurveName));
-  EnableItem(1103, OutlierCurve(m_nCurveId));
-  EnableItem(1102, OutlierCurve(m_nCurveId));
+  EnableItem(idc_calc::Confidence, OutlierCurve(m_nCurveId));
+  EnableItem(idc_calc::OutliersOnly, OutlierCurve(m_nCurveId));
 }
 
 void CCalcParamDlg::UpdateCorrectionControls() {
   m_nCurveId = static_cast<std::int16_t>(CurveIdOf(m_szCurveName));
   m_strStandard = plat::GbkToUtf8(plat::GetField(kCurveStandards[m_nCurveId]));
   if (m_nMethod != 1 && m_nMethod != 2) {
-    for (int id : {1120, 1121, 1054, 1072}) EnableItem(id, false);
+    for (int id : {idc_calc::UseFactor, idc_calc::UseAmount, idc_calc::Factor, idc_calc::Amount}) EnableItem(id, false);
   } else if (!FactorOrAmountCurve(m_nCurveId)) {
     // These curves are corrected by an amount only.
     m_nUseAmount = 1;
-    EnableItem(1120, false);
-    EnableItem(1054, false);
-    EnableItem(1121, true);
-    EnableItem(1072, true);
+    EnableItem(idc_calc::UseFactor, false);
+    EnableItem(idc_calc::Factor, false);
+    EnableItem(idc_calc::UseAmount, true);
+    EnableItem(idc_calc::Amount, true);
   } else {
-    EnableItem(1120, true);
-    EnableItem(1121, true);
-    EnableItem(1054, m_nUseAmount == 0);
-    EnableItem(1072, m_nUseAmount == 1);
+    EnableItem(idc_calc::UseFactor, true);
+    EnableItem(idc_calc::UseAmount, true);
+    EnableItem(idc_calc::Factor, m_nUseAmount == 0);
+    EnableItem(idc_calc::Amount, m_nUseAmount == 1);
   }
   UpdateData(false);
 }
 
 void CCalcParamDlg::OnKindClicked(int kind) {
   UpdateData(true);
-  EnableItem(1049, kind == 0);
-  EnableItem(1071, kind == 1);
+  EnableItem(idc_calc::RegulationCurve, kind == 0);
+  EnableItem(idc_calc::DedicatedCurve, kind == 1);
   const auto& names = kind == 1 ? m_DedNames : m_RegNames;
   const int index = kind == 1 ? m_nDedIndex : m_nRegIndex;
   if (index >= 0 && index < static_cast<int>(names.size())) m_szCurveName = names[index];
@@ -135,7 +135,7 @@ void CCalcParamDlg::OnKindClicked(int kind) {
 void CCalcParamDlg::OnCurveChosen(int kind) {
   UpdateData(true);
   const auto& names = kind == 1 ? m_DedNames : m_RegNames;
-  const int index = ComboGetSel(kind == 1 ? 1071 : 1049);
+  const int index = ComboGetSel(kind == 1 ? idc_calc::DedicatedCurve : idc_calc::RegulationCurve);
   if (index >= 0 && index < static_cast<int>(names.size())) m_szCurveName = names[index];
   ShowCoefficients();
   UpdateOutlierControls();

@@ -11,6 +11,9 @@
 using plat::ControlKind;
 using plat::Notify;
 namespace ctl = plat::ctl;
+namespace general = idc_print_general;
+namespace header_footer = idc_print_header_footer;
+namespace items = idc_print_items;
 
 namespace {
 
@@ -74,55 +77,60 @@ PrintSetInfo RestoredRecord() {
 // ---------------------------------------------------------------- templates
 
 const plat::DialogTemplate& PrintGeneralTemplate() {
+  using namespace idc_print_general;
   static const plat::DialogTemplate t{
       dlg::PrintGeneral, "常规", 300, 206,
       {
           Grp("页边距(mm)", 7, 4, 150, 76),
-          Lbl("上", 14, 20, 12), Edit(1176, 28, 18, 40), Lbl("下", 82, 20, 12), Edit(1177, 96, 18, 40),
-          Lbl("左", 14, 38, 12), Edit(1178, 28, 36, 40), Lbl("右", 82, 38, 12), Edit(1179, 96, 36, 40),
-          Lbl("装订线", 14, 58, 28), Edit(1180, 42, 56, 36), Lbl("位置", 82, 58, 18), Drop(1181, 102, 56, 48),
+          Lbl("上", 14, 20, 12), Edit(MarginTop, 28, 18, 40),
+          Lbl("下", 82, 20, 12), Edit(MarginBottom, 96, 18, 40),
+          Lbl("左", 14, 38, 12), Edit(MarginLeft, 28, 36, 40),
+          Lbl("右", 82, 38, 12), Edit(MarginRight, 96, 36, 40),
+          Lbl("装订线", 14, 58, 28), Edit(Gutter, 42, 56, 36),
+          Lbl("位置", 82, 58, 18), Drop(GutterPos, 102, 56, 48),
           Grp("纸张", 164, 4, 130, 76),
-          Lbl("纸型", 170, 20, 30), Drop(1183, 206, 18, 80),
-          Lbl("宽度(mm)", 170, 38, 36), Edit(1160, 206, 36, 44),
-          Lbl("高度(mm)", 170, 58, 36), Edit(1161, 206, 56, 44),
+          Lbl("纸型", 170, 20, 30), Drop(PaperKind, 206, 18, 80),
+          Lbl("宽度(mm)", 170, 38, 36), Edit(PaperWidth, 206, 36, 44),
+          Lbl("高度(mm)", 170, 58, 36), Edit(PaperHeight, 206, 56, 44),
           Grp("打印内容", 7, 84, 150, 90),
-          Chk(1174, "强度换算汇总表", 14, 98, 136), Chk(1166, "单构件各测区回弹记录表", 14, 112, 136),
-          Chk(1167, "单构件强度计算表", 26, 126, 124), Chk(1175, "全选", 14, 140, 136),
-          Chk(1164, "在原始记录表末尾打印推定结果", 14, 156, 140),
+          Chk(PrintSummary, "强度换算汇总表", 14, 98, 136), Chk(PrintRecord, "单构件各测区回弹记录表", 14, 112, 136),
+          Chk(PrintCalc, "单构件强度计算表", 26, 126, 124), Chk(PrintAll, "全选", 14, 140, 136),
+          Chk(PrintEstimate, "在原始记录表末尾打印推定结果", 14, 156, 140),
           Grp("方向", 164, 84, 130, 30),
-          {1157, ControlKind::Radio, "纵向", 172, 98, 50, 10, ctl::Group},
-          {1158, ControlKind::Radio, "横向", 230, 98, 50, 10, 0},
+          {Portrait, ControlKind::Radio, "纵向", 172, 98, 50, 10, ctl::Group},
+          {Landscape, ControlKind::Radio, "横向", 230, 98, 50, 10, 0},
           Grp("正文", 164, 118, 130, 82),
-          Lbl("字体", 170, 134, 30), Edit(1159, 196, 132, 90, ctl::ReadOnly),
-          Btn(1162, "...选择字体", 196, 148, 90),
-          Lbl("表格行高(mm)", 170, 168, 54), Edit(1182, 226, 166, 40),
-          Lbl("文字对齐", 170, 184, 54), Drop(1163, 226, 182, 60),
+          Lbl("字体", 170, 134, 30), Edit(BodyFace, 196, 132, 90, ctl::ReadOnly),
+          Btn(BodyFont, "...选择字体", 196, 148, 90),
+          Lbl("表格行高(mm)", 170, 168, 54), Edit(RowHeight, 226, 166, 40),
+          Lbl("文字对齐", 170, 184, 54), Drop(BodyAlign, 226, 182, 60),
       }};
   return t;
 }
 
 const plat::DialogTemplate& PrintHeaderFooterTemplate() {
+  using namespace idc_print_header_footer;
   static const plat::DialogTemplate t{
       dlg::PrintHeaderFooter, "页眉页脚", 300, 206,
       {
           Grp("页码", 7, 4, 286, 56),
-          Chk(1185, "打印页码", 14, 20, 64),
-          Lbl("页码位置", 84, 20, 36), Drop(1186, 122, 18, 70),
-          Lbl("页码格式", 198, 20, 36), Drop(1187, 236, 18, 50),
-          Lbl("起始页码", 84, 40, 36), Edit(1188, 122, 38, 44),
-          Lbl("总页数", 198, 40, 36), Edit(1072, 236, 38, 50, ctl::Digits),
+          Chk(PrintPageNo, "打印页码", 14, 20, 64),
+          Lbl("页码位置", 84, 20, 36), Drop(PageNoPos, 122, 18, 70),
+          Lbl("页码格式", 198, 20, 36), Drop(PageNoFormat, 236, 18, 50),
+          Lbl("起始页码", 84, 40, 36), Edit(FirstPageNo, 122, 38, 44),
+          Lbl("总页数", 198, 40, 36), Edit(TotalPages, 236, 38, 50, ctl::Digits),
           Grp("页眉", 7, 64, 286, 54),
-          Chk(1169, "打印页眉", 14, 80, 64),
-          Lbl("位置", 84, 80, 24), Drop(1156, 110, 78, 56),
-          Lbl("高度(mm)", 176, 80, 36), Edit(1190, 214, 78, 44),
-          Lbl("页眉内容", 14, 100, 40), Edit(1192, 56, 98, 230),
+          Chk(PrintHeader, "打印页眉", 14, 80, 64),
+          Lbl("位置", 84, 80, 24), Drop(HeaderAlign, 110, 78, 56),
+          Lbl("高度(mm)", 176, 80, 36), Edit(HeaderHeight, 214, 78, 44),
+          Lbl("页眉内容", 14, 100, 40), Edit(HeaderText, 56, 98, 230),
           Grp("页脚", 7, 122, 286, 54),
-          Chk(1170, "打印页脚", 14, 138, 64),
-          Lbl("位置", 84, 138, 24), Drop(1157, 110, 136, 56),
-          Lbl("高度(mm)", 176, 138, 36), Edit(1075, 214, 136, 44),
-          Lbl("页脚内容", 14, 158, 40), Edit(1076, 56, 156, 230),
-          Lbl("页眉页脚字体", 14, 186, 54), Edit(1159, 70, 184, 130, ctl::ReadOnly),
-          Btn(1193, "...字体", 206, 183, 60),
+          Chk(PrintFooter, "打印页脚", 14, 138, 64),
+          Lbl("位置", 84, 138, 24), Drop(FooterAlign, 110, 136, 56),
+          Lbl("高度(mm)", 176, 138, 36), Edit(FooterHeight, 214, 136, 44),
+          Lbl("页脚内容", 14, 158, 40), Edit(FooterText, 56, 156, 230),
+          Lbl("页眉页脚字体", 14, 186, 54), Edit(Face, 70, 184, 130, ctl::ReadOnly),
+          Btn(Font, "...字体", 206, 183, 60),
       }};
   return t;
 }
@@ -143,15 +151,18 @@ const plat::DialogTemplate& PrintItemsTemplate() {
     c.push_back(Btn(clear, "清除", 244, y + 58, 44));
   };
   static const plat::DialogTemplate t = [&] {
+    using namespace idc_print_items;
     plat::DialogTemplate d{dlg::PrintItems, "表头信息", 300, 206, {}};
-    group(d.controls, "公共表头信息", 4, 1194, 1195, 1163, 1196, 1164, 1165, 1166, 1167);
-    group(d.controls, "构件表头信息", 88, 1003, 1002, 1171, 1169, 1172, 1173, 1174, 1175);
-    d.controls.push_back(Chk(1212, "在测试日期后打印龄期", 14, 176, 110));
+    group(d.controls, "公共表头信息", 4, ProjectAvailable, ProjectChosen, ProjectAdd, ProjectRemove, ProjectAddAll,
+          ProjectUp, ProjectDown, ProjectClear);
+    group(d.controls, "构件表头信息", 88, ComponentAvailable, ComponentChosen, ComponentAdd, ComponentRemove,
+          ComponentAddAll, ComponentUp, ComponentDown, ComponentClear);
+    d.controls.push_back(Chk(PrintAge, "在测试日期后打印龄期", 14, 176, 110));
     d.controls.push_back(Lbl("表头字体", 130, 176, 34));
-    d.controls.push_back(Edit(1072, 166, 174, 70, ctl::ReadOnly));
-    d.controls.push_back(Btn(1193, "...字体", 240, 173, 48));
+    d.controls.push_back(Edit(Face, 166, 174, 70, ctl::ReadOnly));
+    d.controls.push_back(Btn(Font, "...字体", 240, 173, 48));
     d.controls.push_back(Lbl("文字对齐", 14, 192, 40));
-    d.controls.push_back(Drop(1168, 56, 190, 60));
+    d.controls.push_back(Drop(Align, 56, 190, 60));
     return d;
   }();
   return t;
@@ -192,10 +203,11 @@ bool ChoosePrintFont(FontRecord& font, std::string& faceUtf8) {
 // ---------------------------------------------------------------- 常规
 
 CPropCG1::CPropCG1() : plat::PropertyPage(PrintGeneralTemplate()) {
-  On(1183, Notify::SelChange, [this] { OnPaperKind(); });
-  On(1175, Notify::Clicked, [this] { OnPrintAll(); });
-  for (int id : {1174, 1166, 1167}) On(id, Notify::Clicked, [this, id] { OnContentCheck(id); });
-  On(1162, Notify::Clicked, [this] { OnBodyFont(); });
+  On(general::PaperKind, Notify::SelChange, [this] { OnPaperKind(); });
+  On(general::PrintAll, Notify::Clicked, [this] { OnPrintAll(); });
+  for (int id : {general::PrintSummary, general::PrintRecord, general::PrintCalc})
+    On(id, Notify::Clicked, [this, id] { OnContentCheck(id); });
+  On(general::BodyFont, Notify::Clicked, [this] { OnBodyFont(); });
 }
 
 template <class Record, class Copy> void CPropCG1::Fields(Record& s, Copy copy) {
@@ -224,69 +236,73 @@ bool CPropCG1::OnInitDialog() {
   Fields(std::as_const(*m_pSet), FromRecord{});
   const char* gutter[] = {"左侧", "顶端"};
   const char* paper[] = {"A4", "B5", "自定义"};
-  FillCombo(*this, 1181, gutter, 2);
-  FillCombo(*this, 1183, paper, 3);
-  FillCombo(*this, 1163, kAlignNames, 3);
-  for (int id : {1176, 1177, 1178, 1179, 1180, 1182}) plat::AttachSpin(*this, id, 2, 50);
+  FillCombo(*this, general::GutterPos, gutter, 2);
+  FillCombo(*this, general::PaperKind, paper, 3);
+  FillCombo(*this, general::BodyAlign, kAlignNames, 3);
+  for (int id : {general::MarginTop, general::MarginBottom, general::MarginLeft, general::MarginRight, general::Gutter,
+                 general::RowHeight})
+    plat::AttachSpin(*this, id, 2, 50);
   UpdateData(false);
   UpdateEnables();
   return true;
 }
 
 void CPropCG1::DoDataExchange(plat::DataExchange& dx) {
-  dx.IntRange(1176, m_MarginTop, 2, 50);
-  dx.IntRange(1177, m_MarginBottom, 2, 50);
-  dx.IntRange(1178, m_MarginLeft, 2, 50);
-  dx.IntRange(1179, m_MarginRight, 2, 50);
+  dx.IntRange(general::MarginTop, m_MarginTop, 2, 50);
+  dx.IntRange(general::MarginBottom, m_MarginBottom, 2, 50);
+  dx.IntRange(general::MarginLeft, m_MarginLeft, 2, 50);
+  dx.IntRange(general::MarginRight, m_MarginRight, 2, 50);
   // The gutter takes the range of its spin: a wider one leaves no room on the page.
-  dx.IntRange(1180, m_Gutter, 2, 50);
-  dx.ComboIndex(1181, m_GutterPos);
-  dx.ComboIndex(1183, m_PaperKind);
-  dx.Int(1160, m_PaperWidth);
-  dx.Int(1161, m_PaperHeight);
-  dx.Radio(1157, m_Landscape);
-  dx.Text(1159, m_strBodyFace);
-  dx.Check(1174, m_PrintSummary);
-  dx.Check(1166, m_PrintRecord);
-  dx.Check(1167, m_PrintCalc);
-  dx.Check(1175, m_PrintAll);
-  dx.Check(1164, m_PrintEstimate);
-  dx.IntRange(1182, m_RowHeight, 2, 50);
-  dx.ComboIndex(1163, m_BodyAlign);
+  dx.IntRange(general::Gutter, m_Gutter, 2, 50);
+  dx.ComboIndex(general::GutterPos, m_GutterPos);
+  dx.ComboIndex(general::PaperKind, m_PaperKind);
+  dx.Int(general::PaperWidth, m_PaperWidth);
+  dx.Int(general::PaperHeight, m_PaperHeight);
+  dx.Radio(general::Portrait, m_Landscape);
+  dx.Text(general::BodyFace, m_strBodyFace);
+  dx.Check(general::PrintSummary, m_PrintSummary);
+  dx.Check(general::PrintRecord, m_PrintRecord);
+  dx.Check(general::PrintCalc, m_PrintCalc);
+  dx.Check(general::PrintAll, m_PrintAll);
+  dx.Check(general::PrintEstimate, m_PrintEstimate);
+  dx.IntRange(general::RowHeight, m_RowHeight, 2, 50);
+  dx.ComboIndex(general::BodyAlign, m_BodyAlign);
 }
 
 void CPropCG1::UpdateEnables() {
-  const bool custom = ComboGetSel(1183) == 2;
-  EnableItem(1160, custom);
-  EnableItem(1161, custom);
-  EnableItem(1167, GetCheck(1166) != 0);
+  const bool custom = ComboGetSel(general::PaperKind) == 2;
+  EnableItem(general::PaperWidth, custom);
+  EnableItem(general::PaperHeight, custom);
+  EnableItem(general::PrintCalc, GetCheck(general::PrintRecord) != 0);
 }
 
 void CPropCG1::OnPaperKind() {
-  const int kind = ComboGetSel(1183);
+  const int kind = ComboGetSel(general::PaperKind);
   if (kind == 0 || kind == 1) {
-    SetItemText(1160, kind == 0 ? "210" : "176");
-    SetItemText(1161, kind == 0 ? "297" : "250");
+    SetItemText(general::PaperWidth, kind == 0 ? "210" : "176");
+    SetItemText(general::PaperHeight, kind == 0 ? "297" : "250");
   }
   UpdateEnables();
 }
 
 void CPropCG1::OnPrintAll() {
-  const int all = GetCheck(1175);
-  for (int id : {1174, 1166, 1167, 1164}) SetCheck(id, all);
+  const int all = GetCheck(general::PrintAll);
+  for (int id : {general::PrintSummary, general::PrintRecord, general::PrintCalc, general::PrintEstimate})
+    SetCheck(id, all);
   UpdateEnables();
 }
 
 void CPropCG1::OnContentCheck(int id) {
-  if (id == 1166 && !GetCheck(1166)) SetCheck(1167, 0);
-  SetCheck(1175, GetCheck(1174) && GetCheck(1166) && GetCheck(1167));
+  if (id == general::PrintRecord && !GetCheck(general::PrintRecord)) SetCheck(general::PrintCalc, 0);
+  SetCheck(general::PrintAll,
+           GetCheck(general::PrintSummary) && GetCheck(general::PrintRecord) && GetCheck(general::PrintCalc));
   UpdateEnables();
 }
 
 void CPropCG1::OnBodyFont() {
   std::string face;
   if (!ChoosePrintFont(m_BodyFont, face)) return;
-  SetItemText(1159, face);
+  SetItemText(general::BodyFace, face);
 }
 
 void CPropCG1::RestoreDefaults() {
@@ -301,8 +317,9 @@ void CPropCG1::OnOK() { Fields(*m_pSet, ToRecord{}); }
 // ---------------------------------------------------------------- 页眉页脚
 
 CPropYM1::CPropYM1() : plat::PropertyPage(PrintHeaderFooterTemplate()) {
-  for (int id : {1185, 1169, 1170}) On(id, Notify::Clicked, [this] { UpdateEnables(); });
-  On(1193, Notify::Clicked, [this] { OnFont(); });
+  for (int id : {header_footer::PrintPageNo, header_footer::PrintHeader, header_footer::PrintFooter})
+    On(id, Notify::Clicked, [this] { UpdateEnables(); });
+  On(header_footer::Font, Notify::Clicked, [this] { OnFont(); });
 }
 
 template <class Record, class Copy> void CPropYM1::Fields(Record& s, Copy copy) {
@@ -325,47 +342,48 @@ template <class Record, class Copy> void CPropYM1::Fields(Record& s, Copy copy) 
 
 bool CPropYM1::OnInitDialog() {
   Fields(std::as_const(*m_pSet), FromRecord{});
-  FillCombo(*this, 1186, kPageNoPositions, 6);
-  FillCombo(*this, 1187, kPageNoFormats, 6);
-  FillCombo(*this, 1156, kAlignNames, 3);
-  FillCombo(*this, 1157, kAlignNames, 3);
-  plat::AttachSpin(*this, 1188, 1, 100);
-  plat::AttachSpin(*this, 1190, 2, 10);
-  plat::AttachSpin(*this, 1075, 2, 10);
+  FillCombo(*this, header_footer::PageNoPos, kPageNoPositions, 6);
+  FillCombo(*this, header_footer::PageNoFormat, kPageNoFormats, 6);
+  FillCombo(*this, header_footer::HeaderAlign, kAlignNames, 3);
+  FillCombo(*this, header_footer::FooterAlign, kAlignNames, 3);
+  plat::AttachSpin(*this, header_footer::FirstPageNo, 1, 100);
+  plat::AttachSpin(*this, header_footer::HeaderHeight, 2, 10);
+  plat::AttachSpin(*this, header_footer::FooterHeight, 2, 10);
   UpdateData(false);
   UpdateEnables();
   return true;
 }
 
 void CPropYM1::DoDataExchange(plat::DataExchange& dx) {
-  dx.Check(1185, m_PrintPageNo);
-  dx.ComboIndex(1186, m_PageNoPos);
-  dx.ComboIndex(1187, m_PageNoFormat);
-  dx.IntRange(1188, m_FirstPageNo, 1, 100);
-  dx.Int(1072, m_TotalPages);
-  dx.Check(1169, m_PrintHeader);
-  dx.ComboIndex(1156, m_HeaderAlign);
-  dx.IntRange(1190, m_HeaderHeight, 2, 10);
-  dx.Text(1192, m_strHeaderText);
-  dx.Check(1170, m_PrintFooter);
-  dx.ComboIndex(1157, m_FooterAlign);
-  dx.IntRange(1075, m_FooterHeight, 2, 10);
-  dx.Text(1076, m_strFooterText);
-  dx.Text(1159, m_strFace);
+  dx.Check(header_footer::PrintPageNo, m_PrintPageNo);
+  dx.ComboIndex(header_footer::PageNoPos, m_PageNoPos);
+  dx.ComboIndex(header_footer::PageNoFormat, m_PageNoFormat);
+  dx.IntRange(header_footer::FirstPageNo, m_FirstPageNo, 1, 100);
+  dx.Int(header_footer::TotalPages, m_TotalPages);
+  dx.Check(header_footer::PrintHeader, m_PrintHeader);
+  dx.ComboIndex(header_footer::HeaderAlign, m_HeaderAlign);
+  dx.IntRange(header_footer::HeaderHeight, m_HeaderHeight, 2, 10);
+  dx.Text(header_footer::HeaderText, m_strHeaderText);
+  dx.Check(header_footer::PrintFooter, m_PrintFooter);
+  dx.ComboIndex(header_footer::FooterAlign, m_FooterAlign);
+  dx.IntRange(header_footer::FooterHeight, m_FooterHeight, 2, 10);
+  dx.Text(header_footer::FooterText, m_strFooterText);
+  dx.Text(header_footer::Face, m_strFace);
 }
 
 void CPropYM1::UpdateEnables() {
-  const bool pageNo = GetCheck(1185), header = GetCheck(1169), footer = GetCheck(1170);
-  for (int id : {1156, 1190, 1192}) EnableItem(id, header);
-  for (int id : {1157, 1075, 1076}) EnableItem(id, footer);
-  for (int id : {1186, 1187, 1188, 1072}) EnableItem(id, pageNo);
-  for (int id : {1159, 1193}) EnableItem(id, pageNo || header || footer);
+  using namespace idc_print_header_footer;
+  const bool pageNo = GetCheck(PrintPageNo), header = GetCheck(PrintHeader), footer = GetCheck(PrintFooter);
+  for (int id : {HeaderAlign, HeaderHeight, HeaderText}) EnableItem(id, header);
+  for (int id : {FooterAlign, FooterHeight, FooterText}) EnableItem(id, footer);
+  for (int id : {PageNoPos, PageNoFormat, FirstPageNo, TotalPages}) EnableItem(id, pageNo);
+  for (int id : {Face, Font}) EnableItem(id, pageNo || header || footer);
 }
 
 void CPropYM1::OnFont() {
   std::string face;
   if (!ChoosePrintFont(m_Font, face)) return;
-  SetItemText(1159, face);
+  SetItemText(header_footer::Face, face);
 }
 
 void CPropYM1::RestoreDefaults() {
@@ -381,13 +399,17 @@ void CPropYM1::OnOK() { Fields(*m_pSet, ToRecord{}); }
 
 CPropBT1::CPropBT1()
     : plat::PropertyPage(PrintItemsTemplate()),
-      m_Project{1194, 1195, 1163, 1196, 1164, 1165, 1166, 1167, kProjectItemNames, kProjectItemCount},
-      m_Component{1003, 1002, 1171, 1169, 1172, 1173, 1174, 1175, kComponentItemNames, kComponentItemCount} {
+      m_Project{items::ProjectAvailable, items::ProjectChosen, items::ProjectAdd,  items::ProjectRemove,
+                items::ProjectAddAll,    items::ProjectUp,     items::ProjectDown, items::ProjectClear,
+                kProjectItemNames,       kProjectItemCount},
+      m_Component{items::ComponentAvailable, items::ComponentChosen, items::ComponentAdd,  items::ComponentRemove,
+                  items::ComponentAddAll,    items::ComponentUp,     items::ComponentDown, items::ComponentClear,
+                  kComponentItemNames,       kComponentItemCount} {
   Connect(m_Project);
   Connect(m_Component);
-  On(1193, Notify::Clicked, [this] {
+  On(items::Font, Notify::Clicked, [this] {
     std::string face;
-    if (ChoosePrintFont(m_Font, face)) SetItemText(1072, face);
+    if (ChoosePrintFont(m_Font, face)) SetItemText(items::Face, face);
   });
 }
 
@@ -490,7 +512,7 @@ bool CPropBT1::OnInitDialog() {
     ListReset(g->available);
     for (int i = 0; i < g->count; ++i) ListAdd(g->available, g->names[i]);
   }
-  FillCombo(*this, 1168, kAlignNames, 3);
+  FillCombo(*this, items::Align, kAlignNames, 3);
   UpdateData(false);
   DisableButtons();
   return true;
@@ -504,9 +526,9 @@ void CPropBT1::DoDataExchange(plat::DataExchange& dx) {
     FillChosen(m_Project, m_ProjectItems);
     FillChosen(m_Component, m_ComponentItems);
   }
-  dx.Check(1212, m_PrintAge);
-  dx.Text(1072, m_strFace);
-  dx.ComboIndex(1168, m_TableHeaderAlign);
+  dx.Check(items::PrintAge, m_PrintAge);
+  dx.Text(items::Face, m_strFace);
+  dx.ComboIndex(items::Align, m_TableHeaderAlign);
 }
 
 void CPropBT1::RestoreDefaults() {

@@ -19,6 +19,73 @@ inline constexpr int PrintItems = 161;
 inline constexpr int PrintSheet = 32819;
 }  // namespace dlg
 
+// Page 107 (常规).
+namespace idc_print_general {
+inline constexpr int MarginTop = 1176;
+inline constexpr int MarginBottom = 1177;
+inline constexpr int MarginLeft = 1178;
+inline constexpr int MarginRight = 1179;
+inline constexpr int Gutter = 1180;
+inline constexpr int GutterPos = 1181;
+inline constexpr int PaperKind = 1183;
+inline constexpr int PaperWidth = 1160;
+inline constexpr int PaperHeight = 1161;
+inline constexpr int PrintSummary = 1174;
+inline constexpr int PrintRecord = 1166;
+inline constexpr int PrintCalc = 1167;
+inline constexpr int PrintAll = 1175;
+inline constexpr int PrintEstimate = 1164;
+inline constexpr int Portrait = 1157;  // the orientation's radio group
+inline constexpr int Landscape = 1158;
+inline constexpr int BodyFace = 1159;
+inline constexpr int BodyFont = 1162;
+inline constexpr int RowHeight = 1182;
+inline constexpr int BodyAlign = 1163;
+}  // namespace idc_print_general
+
+// Page 160 (页眉页脚).
+namespace idc_print_header_footer {
+inline constexpr int PrintPageNo = 1185;
+inline constexpr int PageNoPos = 1186;
+inline constexpr int PageNoFormat = 1187;
+inline constexpr int FirstPageNo = 1188;
+inline constexpr int TotalPages = 1072;
+inline constexpr int PrintHeader = 1169;
+inline constexpr int HeaderAlign = 1156;
+inline constexpr int HeaderHeight = 1190;
+inline constexpr int HeaderText = 1192;
+inline constexpr int PrintFooter = 1170;
+inline constexpr int FooterAlign = 1157;
+inline constexpr int FooterHeight = 1075;
+inline constexpr int FooterText = 1076;
+inline constexpr int Face = 1159;
+inline constexpr int Font = 1193;
+}  // namespace idc_print_header_footer
+
+// Page 161 (表头信息): two groups of the same controls, then the page's own.
+namespace idc_print_items {
+inline constexpr int ProjectAvailable = 1194;
+inline constexpr int ProjectChosen = 1195;
+inline constexpr int ProjectAdd = 1163;
+inline constexpr int ProjectRemove = 1196;
+inline constexpr int ProjectAddAll = 1164;
+inline constexpr int ProjectUp = 1165;
+inline constexpr int ProjectDown = 1166;
+inline constexpr int ProjectClear = 1167;
+inline constexpr int ComponentAvailable = 1003;
+inline constexpr int ComponentChosen = 1002;
+inline constexpr int ComponentAdd = 1171;
+inline constexpr int ComponentRemove = 1169;
+inline constexpr int ComponentAddAll = 1172;
+inline constexpr int ComponentUp = 1173;
+inline constexpr int ComponentDown = 1174;
+inline constexpr int ComponentClear = 1175;
+inline constexpr int PrintAge = 1212;
+inline constexpr int Face = 1072;
+inline constexpr int Font = 1193;
+inline constexpr int Align = 1168;
+}  // namespace idc_print_items
+
 const plat::DialogTemplate& PrintGeneralTemplate();
 const plat::DialogTemplate& PrintHeaderFooterTemplate();
 const plat::DialogTemplate& PrintItemsTemplate();

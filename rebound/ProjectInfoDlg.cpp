@@ -36,46 +36,46 @@ QDate DateOfText(const std::string& gbk) {
 std::string TextOfDate(const QDate& d) { return Utf8ToGbk(plat::Format("%4d年%02d月%02d日", d.year(), d.month(), d.day())); }
 
 CProjectInfoDlg::CProjectInfoDlg() : plat::Dialog(ProjectInfoTemplate()) {
-  On(1068, plat::Notify::SelChange, [this] {
+  On(idc_project::StructureType, plat::Notify::SelChange, [this] {
     UpdateData(true);
-    EnableItem(1073, m_nStructureType == 5);
+    EnableItem(idc_project::StructureText, m_nStructureType == 5);
   });
-  On(1099, plat::Notify::Clicked, [this] { OnDefaults(); });
+  On(idc_project::Defaults, plat::Notify::Clicked, [this] { OnDefaults(); });
 }
 
 void CProjectInfoDlg::DoDataExchange(plat::DataExchange& dx) {
-  dx.Date(1047, m_dtCalc);
-  dx.Date(1046, m_dtConsign);
-  dx.Text(1034, m_strProjectName, 99);
-  dx.Text(1035, m_strProjectAddress, 99);
-  dx.Text(1017, m_strDesignUnit, 99);
-  dx.Text(1037, m_strBuildUnit, 99);
-  dx.Text(1038, m_strOwnerUnit, 99);
-  dx.Text(1039, m_strSupervisionUnit, 99);
-  dx.Text(1043, m_strReportNo, 19);
-  dx.Text(1041, m_strTestUnit, 99);
-  dx.Text(1042, m_strCertNo, 19);
-  dx.Text(1040, m_strClientUnit, 99);
-  dx.ComboIndex(1068, m_nStructureType);
-  dx.Text(1072, m_strConsignNo);
-  dx.Text(1021, m_strInspectionNo, 20);
-  dx.Text(1073, m_strStructureText, 30);
-  dx.Text(1122, m_strUnitAddress, 99);
-  dx.Text(1127, m_strCompKind, 50);
-  dx.Text(1123, m_strPostCode, 10);
-  dx.Text(1125, m_strPhone, 20);
-  dx.Text(1124, m_strContact, 20);
-  dx.Text(1126, m_strFax, 20);
+  dx.Date(idc_project::CalcDate, m_dtCalc);
+  dx.Date(idc_project::ConsignDate, m_dtConsign);
+  dx.Text(idc_project::ProjectName, m_strProjectName, 99);
+  dx.Text(idc_project::ProjectAddress, m_strProjectAddress, 99);
+  dx.Text(idc_project::DesignUnit, m_strDesignUnit, 99);
+  dx.Text(idc_project::BuildUnit, m_strBuildUnit, 99);
+  dx.Text(idc_project::OwnerUnit, m_strOwnerUnit, 99);
+  dx.Text(idc_project::SupervisionUnit, m_strSupervisionUnit, 99);
+  dx.Text(idc_project::ReportNo, m_strReportNo, 19);
+  dx.Text(idc_project::TestUnit, m_strTestUnit, 99);
+  dx.Text(idc_project::CertNo, m_strCertNo, 19);
+  dx.Text(idc_project::ClientUnit, m_strClientUnit, 99);
+  dx.ComboIndex(idc_project::StructureType, m_nStructureType);
+  dx.Text(idc_project::ConsignNo, m_strConsignNo);
+  dx.Text(idc_project::InspectionNo, m_strInspectionNo, 20);
+  dx.Text(idc_project::StructureText, m_strStructureText, 30);
+  dx.Text(idc_project::UnitAddress, m_strUnitAddress, 99);
+  dx.Text(idc_project::CompKind, m_strCompKind, 50);
+  dx.Text(idc_project::PostCode, m_strPostCode, 10);
+  dx.Text(idc_project::Phone, m_strPhone, 20);
+  dx.Text(idc_project::Contact, m_strContact, 20);
+  dx.Text(idc_project::Fax, m_strFax, 20);
 }
 
 bool CProjectInfoDlg::OnInitDialog() {
-  for (const char* t : kStructureTypes) ComboAdd(1068, t);
+  for (const char* t : kStructureTypes) ComboAdd(idc_project::StructureType, t);
   const CommonInfo& h = *m_pHeader;
   m_nStructureType = h.m_StructureType;
-  ComboSetSel(1068, m_nStructureType);
-  EnableItem(1073, m_nStructureType == 5);
-  SetDateFormat(1046, "yyyy年MM月dd日");
-  SetDateFormat(1047, "yyyy年MM月dd日");
+  ComboSetSel(idc_project::StructureType, m_nStructureType);
+  EnableItem(idc_project::StructureText, m_nStructureType == 5);
+  SetDateFormat(idc_project::ConsignDate, "yyyy年MM月dd日");
+  SetDateFormat(idc_project::CalcDate, "yyyy年MM月dd日");
   m_strProjectName = Text(h.m_ProjectName);
   m_strProjectAddress = Text(h.m_ProjectAddress);
   m_strDesignUnit = Text(h.m_DesignUnit);
@@ -125,7 +125,7 @@ void CProjectInfoDlg::OnDefaults() {
   m_strContact = Text(d.m_ContactPerson);
   m_strFax = Text(d.m_ContactFax);
   UpdateData(false);
-  EnableItem(1073, m_nStructureType == 5);
+  EnableItem(idc_project::StructureText, m_nStructureType == 5);
 }
 
 void CProjectInfoDlg::OnOK() {

@@ -60,6 +60,55 @@ inline constexpr int CalcParam = 134;
 inline constexpr int Password = 149;
 }  // namespace dlg
 
+// Dialog 134: the curve, its coefficients and the strength correction.
+namespace idc_calc {
+inline constexpr int RegulationKind = 1057;  // the kind's radio group: regulation curves, then dedicated ones
+inline constexpr int RegulationCurve = 1049;
+inline constexpr int DedicatedKind = 1046;
+inline constexpr int DedicatedCurve = 1071;
+inline constexpr int Standard = 1197;  // the standard the curve comes from
+inline constexpr int A = 1051;
+inline constexpr int B = 1052;
+inline constexpr int C = 1053;
+inline constexpr int MethodNone = 1098;  // the correction method's radio group: none, cores, cubes
+inline constexpr int MethodCores = 1055;
+inline constexpr int MethodCubes = 1056;
+inline constexpr int UseFactor = 1120;  // by factor or by amount
+inline constexpr int Factor = 1054;
+inline constexpr int UseAmount = 1121;
+inline constexpr int Amount = 1072;
+inline constexpr int Confidence = 1103;
+inline constexpr int OutliersOnly = 1102;
+}  // namespace idc_calc
+
+// Dialog 133: the project's texts and dates, and the testing unit.
+namespace idc_project {
+inline constexpr int ProjectName = 1034;
+inline constexpr int ProjectAddress = 1035;
+inline constexpr int DesignUnit = 1017;
+inline constexpr int BuildUnit = 1037;
+inline constexpr int OwnerUnit = 1038;
+inline constexpr int SupervisionUnit = 1039;
+inline constexpr int ClientUnit = 1040;
+inline constexpr int ConsignDate = 1046;
+inline constexpr int ReportNo = 1043;
+inline constexpr int ConsignNo = 1072;
+inline constexpr int InspectionNo = 1021;
+inline constexpr int CompKind = 1127;
+inline constexpr int StructureType = 1068;
+inline constexpr int StructureText = 1073;  // the type "其他" in words
+inline constexpr int ControlNo = 1074;      // hidden
+inline constexpr int CalcDate = 1047;
+inline constexpr int TestUnit = 1041;
+inline constexpr int CertNo = 1042;
+inline constexpr int UnitAddress = 1122;
+inline constexpr int PostCode = 1123;
+inline constexpr int Fax = 1126;
+inline constexpr int Contact = 1124;
+inline constexpr int Phone = 1125;
+inline constexpr int Defaults = 1099;
+}  // namespace idc_project
+
 namespace menu {
 inline constexpr int GridContext = 146;
 inline constexpr int ListContext = 152;

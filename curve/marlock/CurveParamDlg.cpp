@@ -6,42 +6,46 @@
 
 namespace {
 
-constexpr int kRangeEdits[] = {1000, 1001, 1002, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015};
-constexpr int kStrengthEdits[] = {1013, 1014, 1015, 1019};
-constexpr int kFormulaEdits[] = {1016, 1017, 1018};
+constexpr int kRangeEdits[] = {
+    idc_curve::AngleMin,    idc_curve::AngleMax,    idc_curve::AngleStep,   idc_curve::FaceMin,
+    idc_curve::FaceMax,     idc_curve::FaceStep,    idc_curve::PumpingMin,  idc_curve::PumpingMax,
+    idc_curve::PumpingStep, idc_curve::StrengthMin, idc_curve::StrengthMax, idc_curve::StrengthStep};
+constexpr int kStrengthEdits[] = {idc_curve::StrengthMin, idc_curve::StrengthMax, idc_curve::StrengthStep,
+                                  idc_curve::CarbonationColumns};
+constexpr int kFormulaEdits[] = {idc_curve::A, idc_curve::B, idc_curve::C};
 
 }  // namespace
 
 CCurveParamDlg::CCurveParamDlg() : plat::Dialog(CurveParamTemplate()) {
-  On(1003, plat::Notify::Clicked, [this] { OnTablesChosen(); });
-  On(1004, plat::Notify::Clicked, [this] { OnFormulaChosen(); });
+  On(idc_curve::ByTables, plat::Notify::Clicked, [this] { OnTablesChosen(); });
+  On(idc_curve::ByFormula, plat::Notify::Clicked, [this] { OnFormulaChosen(); });
 }
 
 void CCurveParamDlg::DoDataExchange(plat::DataExchange& dx) {
   CurveParams& p = m_Params;
-  dx.Float(1000, p.angle.min);
-  dx.Float(1001, p.angle.max);
-  dx.Float(1002, p.angle.step);
-  dx.Float(1007, p.face.min);
-  dx.Float(1008, p.face.max);
-  dx.Float(1009, p.face.step);
-  dx.Float(1010, p.pumping.min);
-  dx.Float(1011, p.pumping.max);
-  dx.Float(1012, p.pumping.step);
-  dx.Float(1013, p.strength.min);
-  dx.Float(1014, p.strength.max);
-  dx.Float(1015, p.strength.step);
-  dx.Int(1019, p.carbonationColumns);
-  dx.TextGbk(1006, p.name, kCurveNameBytes);
-  dx.ComboIndex(1005, p.regionIndex);
-  dx.Radio(1003, p.useFormula);
-  dx.Float(1016, p.a);
-  dx.Float(1017, p.b);
-  dx.Float(1018, p.c);
+  dx.Float(idc_curve::AngleMin, p.angle.min);
+  dx.Float(idc_curve::AngleMax, p.angle.max);
+  dx.Float(idc_curve::AngleStep, p.angle.step);
+  dx.Float(idc_curve::FaceMin, p.face.min);
+  dx.Float(idc_curve::FaceMax, p.face.max);
+  dx.Float(idc_curve::FaceStep, p.face.step);
+  dx.Float(idc_curve::PumpingMin, p.pumping.min);
+  dx.Float(idc_curve::PumpingMax, p.pumping.max);
+  dx.Float(idc_curve::PumpingStep, p.pumping.step);
+  dx.Float(idc_curve::StrengthMin, p.strength.min);
+  dx.Float(idc_curve::StrengthMax, p.strength.max);
+  dx.Float(idc_curve::StrengthStep, p.strength.step);
+  dx.Int(idc_curve::CarbonationColumns, p.carbonationColumns);
+  dx.TextGbk(idc_curve::Name, p.name, kCurveNameBytes);
+  dx.ComboIndex(idc_curve::Region, p.regionIndex);
+  dx.Radio(idc_curve::ByTables, p.useFormula);
+  dx.Float(idc_curve::A, p.a);
+  dx.Float(idc_curve::B, p.b);
+  dx.Float(idc_curve::C, p.c);
 }
 
 bool CCurveParamDlg::OnInitDialog() {
-  for (const char* region : kRegionNames) ComboAdd(1005, plat::GbkToUtf8(region));
+  for (const char* region : kRegionNames) ComboAdd(idc_curve::Region, plat::GbkToUtf8(region));
   if (m_Params.regionIndex < 0 || m_Params.regionIndex >= kRegionCount) m_Params.regionIndex = 0;
   UpdateData(false);
   EnableControls();
@@ -52,9 +56,9 @@ void CCurveParamDlg::EnableControls() {
   const bool formula = m_Params.useFormula == 1;
   if (m_Params.viewOnly == 1) {
     for (int id : kRangeEdits) EnableItem(id, false);
-    EnableItem(1019, false);
-    EnableItem(1003, false);
-    EnableItem(1004, false);
+    EnableItem(idc_curve::CarbonationColumns, false);
+    EnableItem(idc_curve::ByTables, false);
+    EnableItem(idc_curve::ByFormula, false);
     for (int id : kFormulaEdits) EnableItem(id, formula);
     return;
   }

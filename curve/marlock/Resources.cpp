@@ -87,6 +87,7 @@ const DialogTemplate& MarlockAboutTemplate() {
 }
 
 static DialogTemplate MakeCurveParamTemplate() {
+  using namespace idc_curve;
   auto label = [](const char* text, int x, int y, int w) {
     return ControlSpec{kStaticId, ControlKind::Label, text, x, y + 2, w, 8, 0};
   };
@@ -101,39 +102,39 @@ static DialogTemplate MakeCurveParamTemplate() {
   };
   std::vector<ControlSpec> c = {
       label("曲线名称", 7, 8, 36),
-      {1006, ControlKind::Edit, "", 45, 8, 100, 12, ctl::Group},
+      {Name, ControlKind::Edit, "", 45, 8, 100, 12, ctl::Group},
       label("适用规程", 155, 8, 36),
-      {1005, ControlKind::DropList, "", 193, 8, 100, 80, 0},
-      {1003, ControlKind::Radio, "表格", 7, 28, 40, 10, ctl::Group},
-      {1004, ControlKind::Radio, "参数", 50, 28, 40, 10, 0},
+      {Region, ControlKind::DropList, "", 193, 8, 100, 80, 0},
+      {ByTables, ControlKind::Radio, "表格", 7, 28, 40, 10, ctl::Group},
+      {ByFormula, ControlKind::Radio, "参数", 50, 28, 40, 10, 0},
       label("参数A", 7, 44, 24),
-      {1016, ControlKind::Edit, "", 32, 44, 62, 12, ctl::Group},
+      {A, ControlKind::Edit, "", 32, 44, 62, 12, ctl::Group},
       label("参数B", 104, 44, 24),
-      {1017, ControlKind::Edit, "", 129, 44, 62, 12, 0},
+      {B, ControlKind::Edit, "", 129, 44, 62, 12, 0},
       label("参数C", 201, 44, 24),
-      {1018, ControlKind::Edit, "", 226, 44, 67, 12, 0},
+      {C, ControlKind::Edit, "", 226, 44, 67, 12, 0},
   };
   auto add = [&](std::pair<ControlSpec, ControlSpec> p) {
     c.push_back(p.first);
     c.push_back(p.second);
   };
   c.push_back(group("强度换算表", 7, 64, 76));
-  add(line(7, 64, 0, "最小回弹值", 1013));
-  add(line(7, 64, 1, "最大回弹值", 1014));
-  add(line(7, 64, 2, "回弹值间隔", 1015));
-  add(line(7, 64, 3, "碳化值列数", 1019));
+  add(line(7, 64, 0, "最小回弹值", StrengthMin));
+  add(line(7, 64, 1, "最大回弹值", StrengthMax));
+  add(line(7, 64, 2, "回弹值间隔", StrengthStep));
+  add(line(7, 64, 3, "碳化值列数", CarbonationColumns));
   c.push_back(group("角度修正表", 153, 64, 76));
-  add(line(153, 64, 0, "最小回弹值", 1000));
-  add(line(153, 64, 1, "最大回弹值", 1001));
-  add(line(153, 64, 2, "回弹值间隔", 1002));
+  add(line(153, 64, 0, "最小回弹值", AngleMin));
+  add(line(153, 64, 1, "最大回弹值", AngleMax));
+  add(line(153, 64, 2, "回弹值间隔", AngleStep));
   c.push_back(group("测试面修正表", 7, 146, 61));
-  add(line(7, 146, 0, "最小回弹值", 1007));
-  add(line(7, 146, 1, "最大回弹值", 1008));
-  add(line(7, 146, 2, "回弹值间隔", 1009));
+  add(line(7, 146, 0, "最小回弹值", FaceMin));
+  add(line(7, 146, 1, "最大回弹值", FaceMax));
+  add(line(7, 146, 2, "回弹值间隔", FaceStep));
   c.push_back(group("泵送修正表", 153, 146, 61));
-  add(line(153, 146, 0, "最小强度值", 1010));
-  add(line(153, 146, 1, "最大强度值", 1011));
-  add(line(153, 146, 2, "强度值间隔", 1012));
+  add(line(153, 146, 0, "最小强度值", PumpingMin));
+  add(line(153, 146, 1, "最大强度值", PumpingMax));
+  add(line(153, 146, 2, "强度值间隔", PumpingStep));
   c.push_back({1, ControlKind::Button, "确定", 189, 215, 50, 14, ctl::Default | ctl::Group});
   c.push_back({2, ControlKind::Button, "取消", 243, 215, 50, 14, 0});
   return DialogTemplate{mdlg::CurveParams, "设置专用曲线参数", 300, 236, c};

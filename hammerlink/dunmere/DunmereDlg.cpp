@@ -50,7 +50,8 @@ plat::DialogTemplate ProgressTemplate() {
 // The About box (dialog 100), in the language of the start.
 class CAboutDlg : public plat::Dialog {
  public:
-  CAboutDlg(QWidget* parent, std::string langPath) : plat::Dialog(AboutTemplate(), parent), langPath_(std::move(langPath)) {}
+  CAboutDlg(QWidget* parent, std::string langPath)
+      : plat::Dialog(DunmereAboutTemplate(), parent), langPath_(std::move(langPath)) {}
 
  protected:
   bool OnInitDialog() override {
@@ -60,13 +61,6 @@ class CAboutDlg : public plat::Dialog {
   }
 
  private:
-  static plat::DialogTemplate AboutTemplate() {
-    using plat::ControlKind;
-    return {kIddDunmereAbout, "关于 Dunmere", 170, 62,
-            {{plat::kStaticId, ControlKind::Icon, "", 11, 17, 21, 20, 0},
-             {1010, ControlKind::Label, "Dunmere，1.0 版", 40, 17, 114, 8, 0},
-             {plat::kIdOk, ControlKind::Button, "确定", 113, 41, 50, 14, plat::ctl::Default}}};
-  }
   std::string langPath_;
 };
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "CnCommThreadEx.h"
+#include "DunmereResources.h"
 #include "HTFile.h"
 #include "message/qt/QtMessageWindow.h"
 #include "serial/PortWatcher.h"
@@ -39,7 +40,6 @@ class QTreeWidgetItem;
 // Dialogs and controls.
 inline constexpr int kIddDunmere = 102;
 inline constexpr int kIddDunmereProgress = 129;
-inline constexpr int kIddDunmereAbout = 100;
 inline constexpr int kIdcObjectList = 1001;
 inline constexpr int kIdcSelectAll = 1002;
 inline constexpr int kIdcListLabel = 1003;

@@ -35,6 +35,15 @@ IDD100_1010=Dunmere, version 1.0
 
 }  // namespace
 
+const plat::DialogTemplate& DunmereAboutTemplate() {
+  // OK at the bottom right.
+  static const plat::DialogTemplate t =
+      plat::AboutBoxTemplate("关于 Dunmere", {"Dunmere，1.0 版"}, kIddDunmereAbout,
+                             {.cx = 170, .cy = 62, .iconY = 17, .textY = 17, .firstTextId = dunmere_about::Version,
+                              .okX = 113, .okY = 41, .okCx = 50});
+  return t;
+}
+
 std::string DunmereLanguageText(bool english) {
   // Both files have every message, MSG_1 to the last.
   return std::string(english ? kEnglishStrings : kChineseStrings) + "[MSG]\n" +

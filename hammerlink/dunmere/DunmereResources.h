@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "ui/DialogTemplate.h"
+
 inline constexpr int kDunmereChineseResource = 133;
 inline constexpr int kDunmereEnglishResource = 134;
 inline constexpr char kDunmereChineseFile[] = "Language_Ch.ini";
@@ -11,6 +13,14 @@ inline constexpr char kDunmereEnglishFile[] = "Language_Eng.ini";
 
 // The files' texts (UTF-8, "\n" line ends).
 std::string DunmereLanguageText(bool english);
+
+// The About box (dialog 100): the icon, the line that the language files
+// address as control 1010, and OK.
+inline constexpr int kIddDunmereAbout = 100;
+namespace dunmere_about {
+inline constexpr int Version = 1010;
+}  // namespace dunmere_about
+const plat::DialogTemplate& DunmereAboutTemplate();
 
 // Registers both language files (GBK, CR LF) with RegisterBinResource.
 void RegisterDunmereResources();

@@ -3,7 +3,8 @@
 // port. It runs a link of its own and shows five pages in its page area
 // (static 1073), switched by five buttons: device information (135), system
 // parameters (136), scan parameters (137), service parameters (138) and
-// Bluetooth (139).
+// Bluetooth (139). Each page is a class of its own (SettingsPage.h and one
+// file a page); SystemConfigureResource.h numbers the dialogs and controls.
 //
 // Every change on the instrument is a pending operation: its button checks
 // each field the write sends against its range (a value the page refuses
@@ -32,189 +33,20 @@
 #include <memory>
 #include <string>
 
+#include "BluetoothSetDlg.h"
 #include "CnCommThreadEx.h"
-#include "SettingsRecords.h"
+#include "DeviceInfoDlg.h"
+#include "ScanParaDlg.h"
+#include "ServiceParaDlg.h"
+#include "SettingsPage.h"
+#include "SystemConfigureResource.h"
+#include "SystemParaDlg.h"
 #include "message/qt/QtMessageWindow.h"
 #include "serial/PortWatcher.h"
 #include "ui/Dialog.h"
-#include "ui/PropertySheet.h"
-
-class CSystemConfigureDlg;
-
-inline constexpr int kIddSystemConfig = 130;
-inline constexpr int kIddDeviceInfo = 135;
-inline constexpr int kIddSystemPara = 136;
-inline constexpr int kIddScanPara = 137;
-inline constexpr int kIddServicePara = 138;
-inline constexpr int kIddBluetooth = 139;
-
-// Dialog 130.
-inline constexpr int kIdcPageArea = 1073;
-inline constexpr int kIdcShowDeviceInfo = 1069;
-inline constexpr int kIdcShowSystemPara = 1070;
-inline constexpr int kIdcShowScanPara = 1071;
-inline constexpr int kIdcShowServicePara = 1072;
-inline constexpr int kIdcShowBluetooth = 1007;
-inline constexpr int kIdcRestoreDefaults = 1074;
-inline constexpr int kIdcWriteKey = 1019;
-
-// Operation codes.
-namespace op {
-inline constexpr int kShowDeviceInfo = -1;
-inline constexpr int kRestoreDefaults = 1;
-inline constexpr int kInstrumentNumber = 2;
-inline constexpr int kEncryptionKey = 3;
-inline constexpr int kHardwareVersion = 4;
-inline constexpr int kLanguage = 6;
-inline constexpr int kBacklight = 7;
-inline constexpr int kBluetoothUpload = 8;
-inline constexpr int kVoice = 9;
-inline constexpr int kAutoPowerOff = 10;
-inline constexpr int kCalibration = 11;
-inline constexpr int kExportFormat = 12;
-inline constexpr int kPrinterAddress = 13;
-inline constexpr int kScanPara = 14;
-inline constexpr int kLastService = 15;
-inline constexpr int kTotalImpacts = 16;
-inline constexpr int kManualRebound = 19;
-inline constexpr int kBluetoothName = 20;
-inline constexpr int kBluetoothPin = 21;
-}  // namespace op
 
 // The language-file message that reports the result of operation `code`.
 int SettingsResultMessage(int code, bool accepted);
-
-// A page of the dialog: a child window built from its template in the page
-// area. Pages send on the dialog's link and start operations through it.
-class CSettingsPage : public plat::PropertyPage {
-  Q_OBJECT
- public:
-  CSettingsPage(const plat::DialogTemplate& tmpl, CSystemConfigureDlg& owner);
-  // Checks every field operation `code` would send against its range (false
-  // after a message that names the field).
-  virtual bool CheckInput(int /*code*/) { return true; }
-  // Sends the write of operation `code`; false when nothing was sent.
-  virtual bool Write(int /*code*/) { return false; }
-  // Whether operation `code` writes values that this page shows.
-  virtual bool WritesPageValues(int /*code*/) const { return false; }
-  bool Init();
-  // The page shows what the instrument sent since the dialog opened (or
-  // since its port came back).
-  bool HasRead() const { return read_; }
-  void ForgetRead() { read_ = false; }
-
- protected:
-  CSystemConfigureDlg& Owner() const { return owner_; }
-  void SendRead(std::uint8_t sub);
-  void MarkRead() { read_ = true; }
-  // Fills a combo box with the language file's MSG_first .. MSG_last.
-  void FillCombo(int id, int first, int last);
-  // The whole number of edit `id` when it lies in min..max; otherwise the
-  // message names the field (the text of label `labelId`) and its range.
-  bool TakeNumber(int id, int labelId, long long min, long long max, long long& value);
-  // A combo box with a selection; otherwise the message names the field.
-  bool HasChoice(int id, int labelId);
-  // Shows `message` and puts the focus on control `id`; false.
-  bool Refuse(int id, const std::string& message);
-
- private:
-  CSystemConfigureDlg& owner_;
-  bool read_ = false;
-};
-
-// Page 135: the device information; writes the instrument number (2) and
-// the hardware version (4).
-class CDeviceInfoDlg : public CSettingsPage {
-  Q_OBJECT
- public:
-  explicit CDeviceInfoDlg(CSystemConfigureDlg& owner);
-  h476::DeviceInfo m_DeviceInfo;
-  std::uint8_t m_Main = 0;
-  std::uint8_t m_Sub = 0;
-  std::int16_t m_Revision = 0;
-  std::string m_Number;  // the typed instrument number, 8-bit text
-  void ShowDeviceInfo();
-  bool CheckInput(int code) override;
-  bool Write(int code) override;
-  bool WritesPageValues(int code) const override;
-  void DoDataExchange(plat::DataExchange& dx) override;
-
- protected:
-  bool OnInitDialog() override;
-};
-
-// Page 136: the system parameters, written one by one (6-12, 19).
-class CSystemParaDlg : public CSettingsPage {
-  Q_OBJECT
- public:
-  explicit CSystemParaDlg(CSystemConfigureDlg& owner);
-  h476::SystemParaRecord m_Record;
-  std::uint8_t m_Minutes = 0;
-  std::uint8_t m_Backlight = 0;
-  float m_Calibration = 0;
-  std::array<std::uint8_t, 6> m_Address{};
-  void ShowSystemPara();
-  bool CheckInput(int code) override;
-  bool Write(int code) override;
-  bool WritesPageValues(int code) const override;
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  bool TakeCalibration();
-  void SendSetting(std::uint8_t sub, std::span<const std::uint8_t> data);
-};
-
-// Page 137: the scan parameters, written all at once (14).
-class CScanParaDlg : public CSettingsPage {
-  Q_OBJECT
- public:
-  explicit CScanParaDlg(CSystemConfigureDlg& owner);
-  h476::ScanParaRecord m_Record;
-  std::uint8_t m_Upper = 0;
-  std::uint8_t m_Lower = 0;
-  std::uint8_t m_Areas = 0;
-  std::string m_Naming;  // the typed naming rule, 8-bit text
-  void ShowScanPara();
-  bool CheckInput(int code) override;
-  bool Write(int code) override;
-  bool WritesPageValues(int code) const override;
-  void DoDataExchange(plat::DataExchange& dx) override;
-
- protected:
-  bool OnInitDialog() override;
-};
-
-// Page 138: the service counters; records a service (15) and sets the total
-// number of impacts (16).
-class CServiceParaDlg : public CSettingsPage {
-  Q_OBJECT
- public:
-  explicit CServiceParaDlg(CSystemConfigureDlg& owner);
-  h476::ServiceParaRecord m_Record;
-  std::uint32_t m_TotalImpacts = 0;
-  QDate m_LastService;  // 30 December 1899 until the first reply
-  void ShowServicePara();
-  bool CheckInput(int code) override;
-  bool Write(int code) override;
-  bool WritesPageValues(int code) const override;
-  void DoDataExchange(plat::DataExchange& dx) override;
-
- protected:
-  bool OnInitDialog() override;
-};
-
-// Page 139: the Bluetooth module's name (20) and PIN (21); write only.
-class CBluetoothSetDlg : public CSettingsPage {
-  Q_OBJECT
- public:
-  explicit CBluetoothSetDlg(CSystemConfigureDlg& owner);
-  std::string m_Name;  // UTF-8
-  std::string m_Pin;
-  bool Write(int code) override;
-  void DoDataExchange(plat::DataExchange& dx) override;
-};
 
 class CSystemConfigureDlg : public plat::Dialog {
   Q_OBJECT

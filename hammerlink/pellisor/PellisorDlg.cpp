@@ -40,17 +40,7 @@ plat::DialogTemplate ProgressTemplate() {
 // The About box (dialog 100).
 class CAboutDlg : public plat::Dialog {
  public:
-  explicit CAboutDlg(QWidget* parent) : plat::Dialog(AboutTemplate(), parent) {}
-
- private:
-  static plat::DialogTemplate AboutTemplate() {
-    using plat::ControlKind;
-    return {kIddPellisorAbout, "关于 Pellisor", 180, 62,
-            {{plat::kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
-             {1010, ControlKind::Label, "Pellisor 固件程序更新", 40, 12, 130, 8, 0},
-             {1011, ControlKind::Label, "1.0 版，回弹测强软件组", 40, 24, 130, 8, 0},
-             {plat::kIdOk, ControlKind::Button, "确定", 123, 41, 50, 14, plat::ctl::Default}}};
-  }
+  explicit CAboutDlg(QWidget* parent) : plat::Dialog(PellisorAboutTemplate(), parent) {}
 };
 
 // The About entry of the window's menu (string 101).

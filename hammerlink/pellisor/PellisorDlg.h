@@ -12,12 +12,12 @@
 
 #include "CnCommThreadEx.h"
 #include "FirmwareUpload.h"
+#include "PellisorResources.h"
 #include "message/qt/QtMessageWindow.h"
 #include "ui/Dialog.h"
 
 inline constexpr int kIddPellisor = 102;
 inline constexpr int kIddPellisorProgress = 129;
-inline constexpr int kIddPellisorAbout = 100;
 inline constexpr int kIdcModelLabel = 1000;
 inline constexpr int kIdcModel = 1001;
 inline constexpr int kIdcNotes = 1002;

@@ -22,6 +22,15 @@ IDD100_1011=Version 1.0, rebound testing suite
 
 }  // namespace
 
+const plat::DialogTemplate& PellisorAboutTemplate() {
+  // OK at the bottom right.
+  static const plat::DialogTemplate t =
+      plat::AboutBoxTemplate("关于 Pellisor", {"Pellisor 固件程序更新", "1.0 版，回弹测强软件组"}, kIddPellisorAbout,
+                             {.cx = 180, .cy = 62, .textY = 12, .textCx = 130, .firstTextId = pellisor_about::Title,
+                              .okX = 123, .okY = 41, .okCx = 50});
+  return t;
+}
+
 std::string PellisorLanguageText(bool english) {
   if (english) return std::string(kEnglishStrings) + "[MSG]\n";
   return std::string(kChineseStrings) + "[MSG]\n" + HammerMessageLines(1, 47, false);

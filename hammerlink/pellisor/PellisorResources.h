@@ -7,10 +7,21 @@
 #pragma once
 #include <string>
 
+#include "ui/DialogTemplate.h"
+
 inline constexpr int kPellisorEnglishResource = 131;
 inline constexpr int kPellisorChineseResource = 132;
 inline constexpr char kPellisorChineseFile[] = "Pell_Language_Ch.ini";
 inline constexpr char kPellisorEnglishFile[] = "Pell_Language_Eng.ini";
+
+// The About box (dialog 100): the icon, the two lines that the language files
+// address as controls 1010 and 1011, and OK.
+inline constexpr int kIddPellisorAbout = 100;
+namespace pellisor_about {
+inline constexpr int Title = 1010;
+inline constexpr int Version = 1011;
+}  // namespace pellisor_about
+const plat::DialogTemplate& PellisorAboutTemplate();
 
 // The files' texts (UTF-8, "\n" line ends).
 std::string PellisorLanguageText(bool english);

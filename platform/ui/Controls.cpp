@@ -30,7 +30,6 @@
 namespace plat {
 namespace {
 
-
 std::size_t GbkLength(const QString& s) { return Utf8ToGbk(s.toStdString()).size(); }
 
 std::string CutToGbk(const std::string& utf8, int maxBytes) {
@@ -96,6 +95,210 @@ bool ParseDoubleStrict(const QString& text, double& out) {
 
 }  // namespace
 
+// ---- making the controls ----
+
+// Builds the controls of a template on a host's surface. Each kind of control
+// has its maker, which creates the widget and connects the signals that
+// become the control's notifications; then every control gets its clicks,
+// its rectangle and initial state and, when it has an id, its place among
+// the host's items.
+struct ControlMakers {
+  ControlHost& host;
+  QButtonGroup* radios = nullptr;  // the group the next radio joins
+
+  QWidget* Make(const ControlSpec& c);
+  void ConnectClicks(QWidget* w, int id);
+  void Place(QWidget* w, const ControlSpec& c);
+  void Register(QWidget* w, const ControlSpec& c);
+
+  QWidget* Label(const ControlSpec& c);
+  QWidget* Edit(const ControlSpec& c);
+  QWidget* Button(const ControlSpec& c);
+  QWidget* CheckBox(const ControlSpec& c);
+  QWidget* Radio(const ControlSpec& c);
+  QWidget* GroupBox(const ControlSpec& c);
+  QWidget* ComboBox(const ControlSpec& c);  // with or without an edit field
+  QWidget* ListBox(const ControlSpec& c);
+  QWidget* DatePicker(const ControlSpec& c);
+  QWidget* ListView(const ControlSpec& c);
+  QWidget* Progress(const ControlSpec& c);
+  QWidget* Icon(const ControlSpec& c);
+
+  QWidget* Surface() const { return host.surface_; }
+  // A slot that sends notification `what` of control `id`. A `quiet` one
+  // sends nothing while the host itself changes its controls: only what the
+  // user does is notified.
+  auto Notifier(int id, Notify what, bool quiet = false) const {
+    return host.Guarded([h = &host, id, what, quiet] {
+      if (!quiet || !h->quiet_) h->Fire(id, what);
+    });
+  }
+};
+
+namespace {
+
+using Maker = QWidget* (ControlMakers::*)(const ControlSpec&);
+struct MakerEntry {
+  ControlKind kind;
+  Maker make;
+};
+// One maker for each kind, in the order of ControlKind.
+constexpr MakerEntry kMakers[] = {
+    {ControlKind::Label, &ControlMakers::Label},       {ControlKind::Edit, &ControlMakers::Edit},
+    {ControlKind::Button, &ControlMakers::Button},     {ControlKind::CheckBox, &ControlMakers::CheckBox},
+    {ControlKind::Radio, &ControlMakers::Radio},       {ControlKind::GroupBox, &ControlMakers::GroupBox},
+    {ControlKind::ComboBox, &ControlMakers::ComboBox}, {ControlKind::DropList, &ControlMakers::ComboBox},
+    {ControlKind::ListBox, &ControlMakers::ListBox},   {ControlKind::DatePicker, &ControlMakers::DatePicker},
+    {ControlKind::ListView, &ControlMakers::ListView}, {ControlKind::Progress, &ControlMakers::Progress},
+    {ControlKind::Icon, &ControlMakers::Icon},
+};
+constexpr bool MakersInKindOrder() {
+  for (std::size_t i = 0; i < std::size(kMakers); ++i)
+    if (static_cast<std::size_t>(kMakers[i].kind) != i) return false;
+  return std::size(kMakers) == static_cast<std::size_t>(ControlKind::Icon) + 1;
+}
+static_assert(MakersInKindOrder(), "one maker for each kind of control, in the order of ControlKind");
+
+}  // namespace
+
+QWidget* ControlMakers::Make(const ControlSpec& c) {
+  QWidget* w = (this->*kMakers[static_cast<std::size_t>(c.kind)].make)(c);
+  // Any other control that starts a group ends the radios' group.
+  if (c.kind != ControlKind::Radio && (c.style & ctl::Group)) radios = nullptr;
+  return w;
+}
+
+QWidget* ControlMakers::Label(const ControlSpec& c) {
+  auto* l = new QLabel(Qs(c.text), Surface());
+  l->setWordWrap(true);
+  if (c.style & ctl::Center) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  if (c.style & ctl::Right) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  return l;
+}
+
+QWidget* ControlMakers::Edit(const ControlSpec& c) {
+  if (c.style & ctl::MultiLine) {
+    auto* e = new QPlainTextEdit(Qs(c.text), Surface());
+    e->setReadOnly(c.style & ctl::ReadOnly);
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, Notifier(c.id, Notify::Changed));
+    return e;
+  }
+  auto* e = new QLineEdit(Qs(c.text), Surface());
+  e->setReadOnly(c.style & ctl::ReadOnly);
+  if (c.style & ctl::Password) {
+    e->setEchoMode(QLineEdit::Password);
+    e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  }
+  if (c.style & ctl::Center) e->setAlignment(Qt::AlignHCenter);
+  if (c.style & ctl::Right) e->setAlignment(Qt::AlignRight);
+  if (c.style & ctl::NoBorder) e->setFrame(false);
+  e->setValidator(new EditValidator(e, c.style & ctl::Digits, -1));
+  QObject::connect(e, &QLineEdit::textChanged, e, Notifier(c.id, Notify::Changed));
+  return e;
+}
+
+QWidget* ControlMakers::Button(const ControlSpec& c) {
+  auto* b = new QPushButton(Qs(c.text), Surface());
+  b->setAutoDefault(false);
+  if (c.style & ctl::Default) b->setDefault(true);
+  return b;
+}
+
+QWidget* ControlMakers::CheckBox(const ControlSpec& c) { return new QCheckBox(Qs(c.text), Surface()); }
+
+QWidget* ControlMakers::Radio(const ControlSpec& c) {
+  auto* r = new QRadioButton(Qs(c.text), Surface());
+  if (!radios || (c.style & ctl::Group)) {
+    radios = new QButtonGroup(Surface());
+    radios->setExclusive(true);
+    host.groups_.push_back(radios);
+  }
+  radios->addButton(r);
+  return r;
+}
+
+QWidget* ControlMakers::GroupBox(const ControlSpec& c) { return new QGroupBox(Qs(c.text), Surface()); }
+
+QWidget* ControlMakers::ComboBox(const ControlSpec& c) {
+  auto* cb = new QComboBox(Surface());
+  cb->setEditable(c.kind == ControlKind::ComboBox);
+  cb->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(cb, &QComboBox::activated, cb, Notifier(c.id, Notify::SelChange));
+  if (QLineEdit* edit = cb->lineEdit()) {
+    edit->setValidator(new EditValidator(edit, c.style & ctl::Digits, -1));
+    QObject::connect(edit, &QLineEdit::textEdited, cb, Notifier(c.id, Notify::EditChange));
+  }
+  return cb;
+}
+
+QWidget* ControlMakers::ListBox(const ControlSpec& c) {
+  auto* lb = new QListWidget(Surface());
+  lb->setSelectionMode((c.style & ctl::MultiSelect) ? QAbstractItemView::ExtendedSelection
+                                                   : QAbstractItemView::SingleSelection);
+  if (c.style & ctl::AlwaysScroll) lb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QObject::connect(lb, &QListWidget::itemSelectionChanged, lb, Notifier(c.id, Notify::SelChange, true));
+  QObject::connect(lb, &QListWidget::itemDoubleClicked, lb, Notifier(c.id, Notify::DoubleClicked));
+  return lb;
+}
+
+QWidget* ControlMakers::DatePicker(const ControlSpec& c) {
+  auto* d = new QDateEdit(QDate::currentDate(), Surface());
+  d->setCalendarPopup(true);
+  QObject::connect(d, &QDateEdit::dateChanged, d, Notifier(c.id, Notify::DateChange, true));
+  return d;
+}
+
+QWidget* ControlMakers::ListView(const ControlSpec& c) {
+  auto* t = new QTreeWidget(Surface());
+  t->setRootIsDecorated(false);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode((c.style & ctl::MultiSelect) ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+  t->setHeaderHidden(false);
+  return t;
+}
+
+QWidget* ControlMakers::Progress(const ControlSpec&) { return new QProgressBar(Surface()); }
+
+QWidget* ControlMakers::Icon(const ControlSpec&) {
+  auto* l = new QLabel(Surface());
+  QIcon icon = QApplication::windowIcon();
+  if (icon.isNull()) icon = Surface()->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+  l->setPixmap(icon.pixmap(32, 32));
+  return l;
+}
+
+void ControlMakers::ConnectClicks(QWidget* w, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(w);
+  if (!b) return;
+  // Buttons 1 and 2 end a dialog unless a handler takes their click.
+  QObject::connect(b, &QAbstractButton::clicked, b, host.Guarded([h = &host, id] {
+    const bool handled = h->handlers_.count({id, Notify::Clicked}) > 0;
+    h->Fire(id, Notify::Clicked);
+    if (!handled && (id == 1 || id == 2)) h->OnButton(id);
+  }));
+}
+
+void ControlMakers::Place(QWidget* w, const ControlSpec& c) {
+  int h = host.DuToPxY(c.cy);
+  // A drop-down's height in the template includes its list: the box keeps its own.
+  if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropList || c.kind == ControlKind::DatePicker)
+    h = std::max(w->sizeHint().height(), std::min(h, w->sizeHint().height()));
+  w->setGeometry(host.DuToPxX(c.x), host.DuToPxY(c.y), host.DuToPxX(c.cx), h);
+  if (c.style & ctl::Disabled) w->setEnabled(false);
+  if (c.style & ctl::Hidden) w->setHidden(true);
+  if (c.style & ctl::NoTab) w->setFocusPolicy(Qt::ClickFocus);
+}
+
+void ControlMakers::Register(QWidget* w, const ControlSpec& c) {
+  const int id = c.id;
+  host.items_[id] = w;
+  host.styles_[id] = c.style;
+  auto* watcher = new FocusWatcher(w, host.Guarded([h = &host, id] { h->Fire(id, Notify::KillFocus); }));
+  w->installEventFilter(watcher);
+  if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) cb->lineEdit()->installEventFilter(watcher);
+}
+
 // ---- the host ----
 
 ControlHost::ControlHost(QWidget* surface, DialogTemplate tmpl) : surface_(surface), template_(std::move(tmpl)) {}
@@ -116,140 +319,15 @@ void ControlHost::BuildControls() {
   if (built_) return;
   built_ = true;
   ComputeBaseUnits();
-  QButtonGroup* group = nullptr;
+  ControlMakers makers{*this};
   for (const ControlSpec& c : template_.controls) {
-    QWidget* w = nullptr;
-    const int id = c.id;
-    const bool addressable = id != kStaticId && !items_.count(id);
-    switch (c.kind) {
-      case ControlKind::Label: {
-        auto* l = new QLabel(Qs(c.text), surface_);
-        l->setWordWrap(true);
-        if (c.style & ctl::Center) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        if (c.style & ctl::Right) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        w = l;
-        break;
-      }
-      case ControlKind::Edit: {
-        if (c.style & ctl::MultiLine) {
-          auto* e = new QPlainTextEdit(Qs(c.text), surface_);
-          e->setReadOnly(c.style & ctl::ReadOnly);
-          QObject::connect(e, &QPlainTextEdit::textChanged, e, Guarded([this, id] { Fire(id, Notify::Changed); }));
-          w = e;
-        } else {
-          auto* e = new QLineEdit(Qs(c.text), surface_);
-          e->setReadOnly(c.style & ctl::ReadOnly);
-          if (c.style & ctl::Password) {
-            e->setEchoMode(QLineEdit::Password);
-            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-          }
-          if (c.style & ctl::Center) e->setAlignment(Qt::AlignHCenter);
-          if (c.style & ctl::Right) e->setAlignment(Qt::AlignRight);
-          if (c.style & ctl::NoBorder) e->setFrame(false);
-          e->setValidator(new EditValidator(e, c.style & ctl::Digits, -1));
-          QObject::connect(e, &QLineEdit::textChanged, e, Guarded([this, id] { Fire(id, Notify::Changed); }));
-          w = e;
-        }
-        break;
-      }
-      case ControlKind::Button: {
-        auto* b = new QPushButton(Qs(c.text), surface_);
-        b->setAutoDefault(false);
-        if (c.style & ctl::Default) b->setDefault(true);
-        w = b;
-        break;
-      }
-      case ControlKind::CheckBox: w = new QCheckBox(Qs(c.text), surface_); break;
-      case ControlKind::Radio: {
-        auto* r = new QRadioButton(Qs(c.text), surface_);
-        if (!group || (c.style & ctl::Group)) {
-          group = new QButtonGroup(surface_);
-          group->setExclusive(true);
-          groups_.push_back(group);
-        }
-        group->addButton(r);
-        w = r;
-        break;
-      }
-      case ControlKind::GroupBox: w = new QGroupBox(Qs(c.text), surface_); break;
-      case ControlKind::ComboBox:
-      case ControlKind::DropList: {
-        auto* cb = new QComboBox(surface_);
-        cb->setEditable(c.kind == ControlKind::ComboBox);
-        cb->setInsertPolicy(QComboBox::NoInsert);
-        QObject::connect(cb, &QComboBox::activated, cb, Guarded([this, id] { Fire(id, Notify::SelChange); }));
-        if (cb->lineEdit()) {
-          cb->lineEdit()->setValidator(new EditValidator(cb->lineEdit(), c.style & ctl::Digits, -1));
-          QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb,
-                           Guarded([this, id] { Fire(id, Notify::EditChange); }));
-        }
-        w = cb;
-        break;
-      }
-      case ControlKind::ListBox: {
-        auto* lb = new QListWidget(surface_);
-        lb->setSelectionMode((c.style & ctl::MultiSelect) ? QAbstractItemView::ExtendedSelection
-                                                         : QAbstractItemView::SingleSelection);
-        if (c.style & ctl::AlwaysScroll) lb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        QObject::connect(lb, &QListWidget::itemSelectionChanged, lb, Guarded([this, id] {
-          if (!quiet_) Fire(id, Notify::SelChange);
-        }));
-        QObject::connect(lb, &QListWidget::itemDoubleClicked, lb, Guarded([this, id] { Fire(id, Notify::DoubleClicked); }));
-        w = lb;
-        break;
-      }
-      case ControlKind::DatePicker: {
-        auto* d = new QDateEdit(QDate::currentDate(), surface_);
-        d->setCalendarPopup(true);
-        QObject::connect(d, &QDateEdit::dateChanged, d, Guarded([this, id] {
-          if (!quiet_) Fire(id, Notify::DateChange);
-        }));
-        w = d;
-        break;
-      }
-      case ControlKind::ListView: {
-        auto* t = new QTreeWidget(surface_);
-        t->setRootIsDecorated(false);
-        t->setSelectionBehavior(QAbstractItemView::SelectRows);
-        t->setSelectionMode((c.style & ctl::MultiSelect) ? QAbstractItemView::ExtendedSelection
-                                                        : QAbstractItemView::SingleSelection);
-        t->setHeaderHidden(false);
-        w = t;
-        break;
-      }
-      case ControlKind::Progress: w = new QProgressBar(surface_); break;
-      case ControlKind::Icon: {
-        auto* l = new QLabel(surface_);
-        QIcon icon = QApplication::windowIcon();
-        if (icon.isNull()) icon = surface_->style()->standardIcon(QStyle::SP_MessageBoxInformation);
-        l->setPixmap(icon.pixmap(32, 32));
-        w = l;
-        break;
-      }
-    }
+    // The first control of an id is the one the id reaches.
+    const bool addressable = c.id != kStaticId && !items_.count(c.id);
+    QWidget* w = makers.Make(c);
     created_.push_back(w);
-    if (c.kind != ControlKind::Radio && (c.style & ctl::Group)) group = nullptr;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      QObject::connect(b, &QAbstractButton::clicked, b, Guarded([this, id] {
-        const bool handled = handlers_.count({id, Notify::Clicked}) > 0;
-        Fire(id, Notify::Clicked);
-        if (!handled && (id == 1 || id == 2)) OnButton(id);
-      }));
-    }
-    int h = DuToPxY(c.cy);
-    if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropList || c.kind == ControlKind::DatePicker)
-      h = std::max(w->sizeHint().height(), std::min(h, w->sizeHint().height()));
-    w->setGeometry(DuToPxX(c.x), DuToPxY(c.y), DuToPxX(c.cx), h);
-    if (c.style & ctl::Disabled) w->setEnabled(false);
-    if (c.style & ctl::Hidden) w->setHidden(true);
-    if (c.style & ctl::NoTab) w->setFocusPolicy(Qt::ClickFocus);
-    if (addressable) {
-      items_[id] = w;
-      styles_[id] = c.style;
-      auto* watcher = new FocusWatcher(w, Guarded([this, id] { Fire(id, Notify::KillFocus); }));
-      w->installEventFilter(watcher);
-      if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) cb->lineEdit()->installEventFilter(watcher);
-    }
+    makers.ConnectClicks(w, c.id);
+    makers.Place(w, c);
+    if (addressable) makers.Register(w, c);
   }
   surface_->resize(DuToPxX(template_.cx), DuToPxY(template_.cy));
 }

@@ -160,6 +160,7 @@ class ControlHost {
 
  private:
   friend class DataExchange;
+  friend struct ControlMakers;  // builds the controls of each kind (Controls.cpp)
   void Fire(int id, Notify what);
   // A slot for a control's signal: runs `f` only while the host lives.
   template <class F> auto Guarded(F f) const {

@@ -62,14 +62,27 @@ struct DialogTemplate {
   std::vector<ControlSpec> controls;
 };
 
+// Where an About box puts its parts, in dialog units. The defaults make the
+// suite's usual box, as tall as its lines need (cy 0).
+struct AboutBoxLayout {
+  int cx = 200, cy = 0;
+  int iconY = 14;
+  int textY = 14, textCx = 114;  // the first line; each further one 12 units lower
+  int firstTextId = kStaticId;   // else the lines take this id and the ones after it
+  int okX = 158, okY = 7, okCx = 36;
+};
+
 // An About box: the program's icon, a line of text for each entry of `lines`
 // (its title and version first) and the button "确定".
-inline DialogTemplate AboutBoxTemplate(std::string caption, const std::vector<std::string>& lines, int id = 100) {
-  DialogTemplate t{id, std::move(caption), 200, 26 + 12 * static_cast<int>(std::max<std::size_t>(lines.size(), 2)), {}};
-  t.controls.push_back({kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0});
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    t.controls.push_back({kStaticId, ControlKind::Label, lines[i], 40, 14 + 12 * static_cast<int>(i), 114, 8, 0});
-  t.controls.push_back({1, ControlKind::Button, "确定", 158, 7, 36, 14, ctl::Default | ctl::Group});
+inline DialogTemplate AboutBoxTemplate(std::string caption, const std::vector<std::string>& lines, int id = 100,
+                                       const AboutBoxLayout& at = {}) {
+  const int lineCount = static_cast<int>(lines.size());
+  DialogTemplate t{id, std::move(caption), at.cx, at.cy ? at.cy : 26 + 12 * std::max(lineCount, 2), {}};
+  t.controls.push_back({kStaticId, ControlKind::Icon, "", 11, at.iconY, 21, 20, 0});
+  for (int i = 0; i < lineCount; ++i)
+    t.controls.push_back({at.firstTextId == kStaticId ? kStaticId : at.firstTextId + i, ControlKind::Label,
+                          lines[static_cast<std::size_t>(i)], 40, at.textY + 12 * i, at.textCx, 8, 0});
+  t.controls.push_back({1, ControlKind::Button, "确定", at.okX, at.okY, at.okCx, 14, ctl::Default | ctl::Group});
   return t;
 }
 

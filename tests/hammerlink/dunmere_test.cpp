@@ -639,15 +639,17 @@ TEST_F(DunmereWindow, EnglishTexts) {
   Press(kIdcTransferObjects);
   EXPECT_EQ(Messages().back(), "Please select the object!");
   // the About box
-  std::string title, ok;
+  std::string title, ok, version;
   prompts_.QueueDialog(kIddDunmereAbout, [&](plat::Dialog& d) {
     title = d.windowTitle().toStdString();
     ok = d.GetItemText(plat::kIdOk);
+    version = d.GetItemText(dunmere_about::Version);
     QTest::keyClick(&d, Qt::Key_Return);
   });
   dlg_->ShowAbout();
   EXPECT_EQ(title, "About Dunmere");
   EXPECT_EQ(ok, "OK");
+  EXPECT_EQ(version, "Dunmere, version 1.0");
   EXPECT_TRUE(prompts_.Unexpected().empty());
 
   // every message the windows use has an English text: none of them is Chinese

@@ -11,6 +11,7 @@
 
 #include "KindSave.h"
 #include "LangFile.h"
+#include "TolvaneResources.h"
 #include "g386/G386Parser.h"
 #include "qt/LangDialog.h"
 #include "text/CFormat.h"
@@ -49,16 +50,7 @@ constexpr int kPanel[4] = {kIdcListCaption, kIdcList, kIdcGetList, kIdcCheckAll}
 // The About box (dialog 100).
 class CAboutDlg : public plat::Dialog {
  public:
-  explicit CAboutDlg(QWidget* parent) : plat::Dialog(AboutTemplate(), parent) {}
-
- private:
-  static plat::DialogTemplate AboutTemplate() {
-    using plat::ControlKind;
-    return {100, "关于 Tolvane", 170, 50,
-            {{plat::kStaticId, ControlKind::Icon, "", 11, 14, 21, 20, 0},
-             {plat::kStaticId, ControlKind::Label, "Tolvane，1.0 版", 40, 14, 80, 8, 0},
-             {plat::kIdOk, ControlKind::Button, "确定", 127, 7, 36, 14, plat::ctl::Default}}};
-  }
+  explicit CAboutDlg(QWidget* parent) : plat::Dialog(TolvaneAboutTemplate(), parent) {}
 };
 
 // Rows of the component list tall enough for their check boxes: the font

@@ -124,3 +124,9 @@ void RegisterTolvaneResources() {
   RegisterBinResource(kTolvaneChineseResource, plat::ToCrLf(plat::Utf8ToGbk(kChinese)), kTolvaneChineseFile);
   RegisterBinResource(kTolvaneEnglishResource, plat::ToCrLf(plat::Utf8ToGbk(kEnglish)), kTolvaneEnglishFile);
 }
+
+const plat::DialogTemplate& TolvaneAboutTemplate() {
+  static const plat::DialogTemplate t =
+      plat::AboutBoxTemplate("关于 Tolvane", {"Tolvane，1.0 版"}, kIddTolvaneAbout, {.cx = 170, .textCx = 80, .okX = 127});
+  return t;
+}

@@ -1,0 +1,48 @@
+#include "BluetoothSetDlg.h"
+
+#include <span>
+
+#include "SettingsRecords.h"
+#include "SystemConfigureDlg.h"
+#include "text/GbkText.h"
+
+using namespace h476;
+using plat::ControlKind;
+
+namespace {
+
+plat::DialogTemplate BluetoothTemplate() {
+  using namespace idc_bluetooth;
+  return {kIddBluetooth,
+          "",
+          kSettingsPageCx,
+          kSettingsPageCy,
+          {{NameLabel, ControlKind::Label, "蓝牙名称", 12, 22, 50, 8, 0},
+           {Name, ControlKind::Edit, "", 66, 20, 120, 12, 0},
+           {WriteName, ControlKind::Button, "修改名称", 196, 19, 70, 14, 0},
+           {PinLabel, ControlKind::Label, "蓝牙PIN码", 12, 46, 50, 8, 0},
+           {Pin, ControlKind::Edit, "", 66, 44, 120, 12, 0},
+           {WritePin, ControlKind::Button, "修改PIN码", 196, 43, 70, 14, 0}}};
+}
+
+}  // namespace
+
+CBluetoothSetDlg::CBluetoothSetDlg(CSystemConfigureDlg& owner) : CSettingsPage(BluetoothTemplate(), owner) {
+  On(idc_bluetooth::WriteName, plat::Notify::Clicked, [this] { Owner().StartOperation(op::kBluetoothName); });
+  On(idc_bluetooth::WritePin, plat::Notify::Clicked, [this] { Owner().StartOperation(op::kBluetoothPin); });
+}
+
+void CBluetoothSetDlg::DoDataExchange(plat::DataExchange& dx) {
+  dx.Text(idc_bluetooth::Name, m_Name);
+  dx.Text(idc_bluetooth::Pin, m_Pin);
+}
+
+bool CBluetoothSetDlg::Write(int code) {
+  if (code != op::kBluetoothName && code != op::kBluetoothPin) return false;
+  UpdateData(true);
+  const std::string text = BluetoothText(plat::Utf8ToGbk(code == op::kBluetoothName ? m_Name : m_Pin));
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (code == op::kBluetoothName) Owner().Link()->SendBluetoothName(bytes);
+  else Owner().Link()->SendBluetoothPin(bytes);
+  return true;
+}

@@ -1,0 +1,16 @@
+// Page 139 of the settings dialog: the Bluetooth module's name (20) and PIN
+// (21); write only.
+#pragma once
+#include <string>
+
+#include "SettingsPage.h"
+
+class CBluetoothSetDlg : public CSettingsPage {
+  Q_OBJECT
+ public:
+  explicit CBluetoothSetDlg(CSystemConfigureDlg& owner);
+  std::string m_Name;  // UTF-8
+  std::string m_Pin;
+  bool Write(int code) override;
+  void DoDataExchange(plat::DataExchange& dx) override;
+};
