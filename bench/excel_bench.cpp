@@ -4,7 +4,8 @@
 //
 // BM_ExcelScaling runs the three sizes one after the other in one run and
 // reports the time per component of each (ms_per_comp_N), the ratio of the
-// largest to the smallest ("per_comp_ratio", goal at most 1.3), and the peak
+// largest to the smallest ("per_comp_ratio", goal at most 1.3; the same in
+// processor time, "cpu_per_comp_ratio", which a loaded machine moves less), and the peak
 // memory of the largest export over the workbook's uncompressed size
 // ("peak_over_size", goal at most 2): the rise of the resident set above what
 // the process held before the export, against the sum of the saved parts.
@@ -20,6 +21,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -107,8 +109,15 @@ double UncompressedBytes(const std::string& path) {
   return total;
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;
   double peakBytes = 0;  // above the resident set before the export
   double partBytes = 0;  // the workbook's parts, uncompressed
 };
@@ -118,8 +127,10 @@ Run Export(int components, const std::string& out) {
   Run run;
   const long before = ResetPeakKb();
   const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
   ExportExcelFile(project, 1, Template(), out, "2026年11月21日");
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = CpuSeconds() - cpu;
   run.peakBytes = static_cast<double>(StatusKb("VmHWM:") - before) * 1024;
   run.partBytes = UncompressedBytes(out);
   return run;
@@ -130,15 +141,17 @@ void BM_ExcelScaling(benchmark::State& state) {
   const std::string out = TempPath("_bench_excel.xlsx");
   for (int n : kSizes) Project(n);  // built before the clock runs
   for (auto _ : state) {
-    double perComp[3] = {};
+    double perComp[3] = {}, cpuPerComp[3] = {};
     Run largest;
     for (int i = 0; i < 3; ++i) {
       const Run run = Export(kSizes[i], out);
       perComp[i] = run.seconds * 1000 / kSizes[i];
+      cpuPerComp[i] = run.cpuSeconds * 1000 / kSizes[i];
       state.counters["ms_per_comp_" + std::to_string(kSizes[i])] = perComp[i];
       largest = run;
     }
     state.counters["per_comp_ratio"] = perComp[2] / perComp[0];
+    state.counters["cpu_per_comp_ratio"] = cpuPerComp[2] / cpuPerComp[0];
     state.counters["peak_MB"] = largest.peakBytes / 1e6;
     state.counters["parts_MB"] = largest.partBytes / 1e6;
     state.counters["peak_over_size"] = largest.partBytes > 0 ? largest.peakBytes / largest.partBytes : 0;

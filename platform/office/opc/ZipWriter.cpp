@@ -82,19 +82,19 @@ void ZipWriter::Add(std::string_view name, std::string_view data) {
   if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw OfficeError("cannot build the package");
   const std::size_t start = out_.size();
-  const std::size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
-  // Grow the archive as a string grows (by doubling), not by each entry's bound.
-  if (out_.capacity() < start + bound) out_.reserve(std::max(start + bound, out_.capacity() * 2));
-  out_.resize(start + bound);
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out_.data() + start);
-  z.avail_out = static_cast<uInt>(bound);
-  const int result = deflate(&z, Z_FINISH);
-  const std::uint64_t packed = z.total_out;
+  char chunk[16384];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    result = deflate(&z, Z_FINISH);
+    out_.append(chunk, sizeof chunk - z.avail_out);
+  }
   deflateEnd(&z);
   if (result != Z_STREAM_END) throw OfficeError("cannot build the package: " + std::string(name));
-  out_.resize(start + packed);
+  const std::uint64_t packed = out_.size() - start;
   if (out_.size() > kMax32) throw OfficeError("the package is too large");
   const std::uint32_t crc = Crc(data);
   Patch32(out_, sums, crc);

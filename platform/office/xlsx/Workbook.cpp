@@ -93,13 +93,23 @@ struct Workbook::State {
     wb.sheets.reserve(sheets.size());
     for (const auto& ws : sheets) wb.sheets.push_back({ws->name_, ws->sheetId_, ws->relId_, ws->state_});
     for (std::size_t i = 0; i < wb.names.size(); ++i)
-      if (nameScope[i]) wb.names[i].localSheetId = nameScope[i]->index_;
-    wb.activeTab = active ? active->index_ : 0;
+      if (nameScope[i]) wb.names[i].localSheetId = PositionOf(*nameScope[i]);
+    wb.activeTab = active ? PositionOf(*active) : 0;
   }
 
-  // Positions from `from` on after sheets were inserted.
-  void Renumber(std::size_t from) {
-    for (std::size_t i = from; i < sheets.size(); ++i) sheets[i]->index_ = static_cast<int>(i);
+  // The sheets before this position know their position (index_); those
+  // from it on are numbered when one of them is asked for, so that thousands
+  // of copies inserted at one place do not renumber all that follow each time.
+  std::size_t numberedBelow = 0;
+  void Inserted(std::size_t at) { numberedBelow = std::min(numberedBelow, at); }
+  int PositionOf(const Worksheet& sheet) {
+    auto at = static_cast<std::size_t>(sheet.index_);
+    if (sheet.index_ < 0 || at >= numberedBelow || sheets[at].get() != &sheet) {
+      for (std::size_t i = numberedBelow; i < sheets.size(); ++i) sheets[i]->index_ = static_cast<int>(i);
+      numberedBelow = sheets.size();
+      at = static_cast<std::size_t>(sheet.index_);
+    }
+    return sheet.index_ >= 0 && at < sheets.size() && sheets[at].get() == &sheet ? sheet.index_ : -1;
   }
 
   void AddName(struct DefinedName name, const Worksheet* scope) {
@@ -179,7 +189,6 @@ Workbook Workbook::FromPackage(Package pkg) {
     ws->relId_ = e.relId;
     ws->sheetId_ = e.sheetId;
     ws->state_ = e.state;
-    ws->index_ = static_cast<int>(s.sheets.size());
     s.maxSheetId = std::max(s.maxSheetId, e.sheetId);
     s.byName.emplace(FoldSheetName(e.name), ws.get());
     s.sheets.push_back(std::move(ws));
@@ -216,9 +225,9 @@ Worksheet& Workbook::SheetNamed(std::string_view name) {
 }
 
 int Workbook::IndexOf(const Worksheet& sheet) const {
-  const int i = sheet.index_;
-  if (i >= 0 && i < SheetCount() && s_->sheets[static_cast<std::size_t>(i)].get() == &sheet) return i;
-  throw OfficeError("the sheet is not in this workbook");
+  const int i = s_->PositionOf(sheet);
+  if (i < 0) throw OfficeError("the sheet is not in this workbook");
+  return i;
 }
 
 Worksheet* Workbook::Next(const Worksheet& sheet) {
@@ -271,7 +280,7 @@ Worksheet& Workbook::CopySheet(const Worksheet& source, const Worksheet& after) 
   }
   s.byName.emplace(FoldSheetName(name), &result);
   s.sheets.insert(s.sheets.begin() + at, std::move(ws));
-  s.Renumber(static_cast<std::size_t>(at));
+  s.Inserted(static_cast<std::size_t>(at));
   return result;
 }
 
@@ -301,7 +310,7 @@ void Workbook::Activate(const Worksheet& sheet) {
   s_->active = &sheet;
 }
 
-Worksheet& Workbook::ActiveSheet() { return Sheet(s_->active ? s_->active->index_ : 0); }
+Worksheet& Workbook::ActiveSheet() { return Sheet(s_->active ? s_->PositionOf(*s_->active) : 0); }
 
 std::string Workbook::DefinedName(std::string_view name, const Worksheet* scope) const {
   if (scope) IndexOf(*scope);
