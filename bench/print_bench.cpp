@@ -182,6 +182,18 @@ void PrintScaling(benchmark::State& state, const PrintSetInfo& settings) {
   }
 }
 
+// One size alone, with the default settings (for profiling one job).
+void BM_PrintDefault(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Project(n);
+  Run run;
+  for (auto _ : state) run = PrintOnce(n, Settings(false, false));
+  state.counters["pages"] = run.pages;
+  state.counters["pages_per_s"] = run.seconds > 0 ? run.pages / run.seconds : 0;
+  state.counters["peak_MB"] = run.peakBytes / 1e6;
+}
+BENCHMARK(BM_PrintDefault)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 void BM_PrintScalingDefault(benchmark::State& state) { PrintScaling(state, Settings(false, false)); }
 void BM_PrintScalingPortrait(benchmark::State& state) { PrintScaling(state, Settings(true, false)); }
 void BM_PrintScalingLandscape(benchmark::State& state) { PrintScaling(state, Settings(true, true)); }
