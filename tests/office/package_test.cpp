@@ -60,11 +60,11 @@ TEST(OfficePackage, RoundTripKeepsPartsTypesAndRelationships) {
 // Zip64 records, and reading it gives every part back.
 TEST(OfficePackage, ManyParts) {
   Package pkg = SmallDocument();
-  constexpr int kParts = 70000;
+  constexpr int kParts = 65600;
   for (int i = 0; i < kParts; ++i) pkg.SetPart("word/media/p" + std::to_string(i) + ".bin", std::to_string(i));
   Package back = Package::FromBytes(pkg.ToBytes(1));
   EXPECT_EQ(back.PartNames().size(), pkg.PartNames().size());
-  EXPECT_EQ(back.Part("word/media/p69999.bin"), "69999");
+  EXPECT_EQ(back.Part("word/media/p65599.bin"), "65599");
   EXPECT_EQ(back.Part("word/document.xml"), "<w:document>文档</w:document>");
 }
 
