@@ -1,15 +1,19 @@
 // Fetching 200 components from the simulated G386 over a pseudo-terminal that
-// runs at 115200 baud, against the protocol's own floor: the pause after each
-// request (100-149 ms, 124.5 ms on average) plus the time of every byte on
-// the line (10 bits a byte). The pause after a request overlaps the reply's
-// transfer, so a link that loses no time beats this floor.
+// runs at 115200 baud (the simulated line never hands a byte over before its
+// time), against the protocol's own floors: the pause after each request
+// (100-149 ms, 124.5 ms on average) and the time of every byte on the line
+// (10 bits a byte). The pause after a request overlaps the reply's transfer:
+// the sum of both (floor_s) is an upper mark a link that loses no time beats,
+// the larger of both (floor_overlap_s) the floor it cannot beat.
 //
 // Counters: seconds taken, requests, bytes on the line, floor_s (mean pause
-// + bytes), ratio = seconds / floor_s, and ratio_min against the floor with
-// the shortest pause (100 ms).
+// + bytes), ratio = seconds / floor_s, ratio_min against that floor with the
+// shortest pause (100 ms), floor_overlap_s (the larger of the mean pauses and
+// the bytes) and ratio_overlap = seconds / floor_overlap_s.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 
@@ -76,12 +80,15 @@ void Fetch(benchmark::State& state, bool all) {
     const double byteTime = lineBytes * 10.0 / kBaud;
     const double floorMean = count * 0.1245 + byteTime;
     const double floorMin = count * 0.100 + byteTime;
+    const double floorOverlap = std::max(count * 0.1245, byteTime);
     state.counters["seconds"] = seconds;
     state.counters["requests"] = static_cast<double>(count);
     state.counters["line_kB"] = lineBytes / 1024.0;
     state.counters["floor_s"] = floorMean;
     state.counters["ratio"] = seconds / floorMean;
     state.counters["ratio_min"] = seconds / floorMin;
+    state.counters["floor_overlap_s"] = floorOverlap;
+    state.counters["ratio_overlap"] = seconds / floorOverlap;
   }
   link.Shutdown();
 }

@@ -1,81 +1,205 @@
-// The printed report of a 1,000-component project written as PDF, portrait
-// and landscape (the record and calculation tables of every component): the
-// figure is report pages per second.
+// The printed report written as PDF for projects of 1,000, 10,000 and 32,767
+// components, each size after the other in one run: the figure is report
+// pages per second. Default: the settings htdtool print uses without a
+// settings file (portrait, the summary and the record tables); Portrait and
+// Landscape: with the calculation tables.
+//
+// Counters of BM_PrintScaling<settings>: pages_N and pages_per_s_N for each
+// size, "rate_ratio" = pages per second of the smallest over that of the
+// largest (goal at most 1.3), "peak_MB" the rise of the resident set over
+// what the process held before the largest job, "pdf_MB" its file, and where
+// the memory of that job went: "plan_kB" the report's page plan,
+// "heap_paint_MB" the heap that painting the pages took beyond that (the PDF
+// engine's bookkeeping and the fonts and measurements of the drawing).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
-#include <unistd.h>
 
 #include "ReboundReport.h"
 #include "text/GbkText.h"
 
 namespace {
 
-CHTFile& Project() {
-  static CHTFile f = [] {
-    CHTFile file;
-    CommonInfo& h = file.m_Header;
-    plat::SetFieldUtf8(h.m_ProjectName, "综合楼主体结构检测");
-    plat::SetFieldUtf8(h.m_TestUnit, "示例检测中心");
-    plat::SetFieldUtf8(h.m_ConsignDate, "2026年11月18日");
-    h.m_BatchMode = 1;
-    file.m_Components.resize(1000);
-    for (int i = 0; i < 1000; ++i) {
-      CompData& c = file.m_Components[i];
-      plat::SetFieldUtf8(c.m_Name, "构件" + std::to_string(i + 1));
-      plat::SetFieldUtf8(c.m_CastDate, "2026年08月12日");
-      plat::SetFieldUtf8(c.m_TestDate, "2026年11月20日");
-      plat::SetFieldUtf8(c.m_HammerModel, "H476");
-      c.m_AreaCount = 10;
-      c.m_Areas.resize(10);
-      for (int a = 0; a < 10; ++a) {
-        TestAreaData& t = c.m_Areas[a];
-        for (int r = 0; r < 16; ++r) t.m_Readings[r] = static_cast<std::int16_t>(30 + (a * 7 + r * 3 + i) % 15);
-        t.m_Carbonation = a % 3 ? -1.0f : 1.5f;
-        t.m_MeanRebound = 36.4f + a * 0.1f;
-        t.m_ConvertedStrength = t.m_FinalStrength = 30.2f + a * 0.3f;
-      }
-      c.m_Mean = 33.1f;
-      c.m_Sd = 1.62f;
-      c.m_Min = 30.2f;
-      c.m_Estimate = 30.4f;
+CHTFile MakeProject(int components) {
+  CHTFile file;
+  CommonInfo& h = file.m_Header;
+  plat::SetFieldUtf8(h.m_ProjectName, "综合楼主体结构检测");
+  plat::SetFieldUtf8(h.m_TestUnit, "示例检测中心");
+  plat::SetFieldUtf8(h.m_ConsignDate, "2026年11月18日");
+  h.m_BatchMode = 1;
+  file.m_Components.resize(static_cast<std::size_t>(components));
+  for (int i = 0; i < components; ++i) {
+    CompData& c = file.m_Components[static_cast<std::size_t>(i)];
+    plat::SetFieldUtf8(c.m_Name, "构件" + std::to_string(i + 1));
+    plat::SetFieldUtf8(c.m_CastDate, "2026年08月12日");
+    plat::SetFieldUtf8(c.m_TestDate, "2026年11月20日");
+    plat::SetFieldUtf8(c.m_HammerModel, "H476");
+    c.m_AreaCount = 10;
+    c.m_Areas.resize(10);
+    for (int a = 0; a < 10; ++a) {
+      TestAreaData& t = c.m_Areas[static_cast<std::size_t>(a)];
+      for (int r = 0; r < 16; ++r) t.m_Readings[r] = static_cast<std::int16_t>(30 + (a * 7 + r * 3 + i) % 15);
+      t.m_Carbonation = a % 3 ? -1.0f : 1.5f;
+      t.m_MeanRebound = 36.4f + a * 0.1f;
+      t.m_ConvertedStrength = t.m_FinalStrength = 30.2f + a * 0.3f;
     }
-    h.m_CompCount = h.m_ValidCompCount = 1000;
-    h.m_AreaTotal = h.m_ValidAreaCount = 10000;
-    return file;
-  }();
-  return f;
+    c.m_Mean = 33.1f;
+    c.m_Sd = 1.62f;
+    c.m_Min = 30.2f;
+    c.m_Estimate = 30.4f;
+  }
+  h.m_CompCount = h.m_ValidCompCount = components;
+  h.m_AreaTotal = h.m_ValidAreaCount = components * 10;
+  return file;
 }
 
-void PrintReport(benchmark::State& state, bool landscape) {
+CHTFile& Project(int components) {
+  static std::map<int, CHTFile> projects;
+  auto it = projects.find(components);
+  if (it == projects.end()) it = projects.emplace(components, MakeProject(components)).first;
+  return it->second;
+}
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string k = key;
+  while (std::getline(in, line))
+    if (line.compare(0, k.size(), k) == 0) return std::atol(line.c_str() + k.size());
+  return 0;
+}
+
+// Starts a new peak of the resident set at what the process holds now.
+long ResetPeakKb() {
+  malloc_trim(0);
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  return StatusKb("VmRSS:");
+}
+
+double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
+// The report, with the heap in use watched: after the layout and at its
+// highest while the pages were painted.
+class WatchedReport : public plat::PrintJob {
+ public:
+  explicit WatchedReport(CReboundReport& report) : report_(report) {}
+  int BeginPrinting(plat::DrawContext& dc) override {
+    const double before = HeapInUse();
+    const int pages = report_.BeginPrinting(dc);
+    afterPlan = HeapInUse();
+    plan = afterPlan - before;
+    return pages;
+  }
+  void PrintPage(plat::DrawContext& dc, int page) override {
+    report_.PrintPage(dc, page);
+    if (page % 256 == 0) highest = std::max(highest, HeapInUse());
+  }
+  void EndPrinting() override {
+    highest = std::max(highest, HeapInUse());
+    report_.EndPrinting();
+  }
+  double plan = 0, afterPlan = 0, highest = 0;
+
+ private:
+  CReboundReport& report_;
+};
+
+struct Run {
+  int pages = 0;
+  double seconds = 0;
+  double peakBytes = 0;
+  double pdfBytes = 0;
+  double planBytes = 0;
+  double paintBytes = 0;
+};
+
+// The settings of a run: those htdtool print takes without a settings file
+// (portrait, the record tables), or with the calculation tables too.
+PrintSetInfo Settings(bool calc, bool landscape) {
   PrintSetInfo settings;
   settings.m_Landscape = landscape;
-  settings.m_PrintCalc = 1;
-  CReboundReport report(Project(), settings, true);
+  settings.m_PrintCalc = calc;
+  return settings;
+}
+
+Run PrintOnce(int components, const PrintSetInfo& settings) {
+  CReboundReport report(Project(components), settings, true);
+  WatchedReport watched(report);
   const std::string path = "/tmp/bench_print_" + std::to_string(::getpid()) + ".pdf";
-  int pages = 0;
-  for (auto _ : state) {
-    std::string error;
-    if (!plat::PrintToPdf(report, report.PageSetup(), path, error)) state.SkipWithError(error.c_str());
-    pages = report.SummaryPageCount() + report.ComponentPageCount();
-  }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) {
+  Run run;
+  const long before = ResetPeakKb();
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  const bool ok = plat::PrintToPdf(watched, report.PageSetup(), path, error);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakBytes = static_cast<double>(StatusKb("VmHWM:") - before) * 1024;
+  if (!ok) return {};
+  run.pages = report.SummaryPageCount() + report.ComponentPageCount();
+  run.planBytes = watched.plan;
+  run.paintBytes = watched.highest - watched.afterPlan;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fseek(f, 0, SEEK_END);
-    state.counters["pdf_MB"] = static_cast<double>(std::ftell(f)) / 1e6;
+    run.pdfBytes = static_cast<double>(std::ftell(f));
     std::fclose(f);
   }
   std::remove(path.c_str());
-  state.counters["pages"] = pages;
-  state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+  return run;
 }
 
-void BM_PrintPortrait(benchmark::State& state) { PrintReport(state, false); }
-void BM_PrintLandscape(benchmark::State& state) { PrintReport(state, true); }
-BENCHMARK(BM_PrintPortrait)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_PrintLandscape)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+void PrintScaling(benchmark::State& state, const PrintSetInfo& settings) {
+  constexpr int kSizes[] = {1000, 10000, 32767};
+  for (int n : kSizes) Project(n);  // built before the clock runs
+  for (auto _ : state) {
+    double rate[3] = {};
+    Run largest;
+    for (int i = 0; i < 3; ++i) {
+      const Run run = PrintOnce(kSizes[i], settings);
+      if (run.pages == 0) {
+        state.SkipWithError("the PDF file was not written");
+        return;
+      }
+      rate[i] = run.pages / run.seconds;
+      const std::string n = std::to_string(kSizes[i]);
+      state.counters["pages_" + n] = run.pages;
+      state.counters["pages_per_s_" + n] = rate[i];
+      largest = run;
+    }
+    state.counters["rate_ratio"] = rate[0] / rate[2];
+    state.counters["peak_MB"] = largest.peakBytes / 1e6;
+    state.counters["pdf_MB"] = largest.pdfBytes / 1e6;
+    state.counters["plan_kB"] = largest.planBytes / 1e3;
+    state.counters["heap_paint_MB"] = largest.paintBytes / 1e6;
+  }
+}
+
+// One size alone, with the default settings (for profiling one job).
+void BM_PrintDefault(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Project(n);
+  Run run;
+  for (auto _ : state) run = PrintOnce(n, Settings(false, false));
+  state.counters["pages"] = run.pages;
+  state.counters["pages_per_s"] = run.seconds > 0 ? run.pages / run.seconds : 0;
+  state.counters["peak_MB"] = run.peakBytes / 1e6;
+}
+BENCHMARK(BM_PrintDefault)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_PrintScalingDefault(benchmark::State& state) { PrintScaling(state, Settings(false, false)); }
+void BM_PrintScalingPortrait(benchmark::State& state) { PrintScaling(state, Settings(true, false)); }
+void BM_PrintScalingLandscape(benchmark::State& state) { PrintScaling(state, Settings(true, true)); }
+BENCHMARK(BM_PrintScalingDefault)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PrintScalingPortrait)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PrintScalingLandscape)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

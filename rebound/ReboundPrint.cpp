@@ -7,7 +7,7 @@
 #include "ReboundReport.h"
 #include "ReboundView.h"
 #include "fs/Paths.h"
-#include "print/PrintJob.h"
+#include "print/PrintDialogs.h"
 #include "text/GbkText.h"
 #include "ui/Prompts.h"
 

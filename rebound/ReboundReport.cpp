@@ -137,14 +137,37 @@ int CReboundReport::BeginPrinting(DrawContext& dc) {
 
 int CReboundReport::CountPages() {
   m_File.BuildValidList();
-  m_SummaryPages.clear();
-  m_ComponentPages.clear();
+  LayOut(0, 0);
+  return SummaryPageCount() + ComponentPageCount();
+}
+
+void CReboundReport::LayOut(int keepFrom, int keepTo) {
+  m_Window.clear();
+  m_nWindowFirst = keepFrom;
+  m_nLaidOut = 0;
+  m_nKeepFrom = keepFrom;
+  m_nKeepTo = keepTo;
+  m_bCounting = keepTo <= keepFrom;
   if (m_Set.m_PrintSummary) LayoutSummary();
-  if (m_Set.m_PrintRecord) {
+  if (m_bCounting) m_nSummaryPages = m_nLaidOut;
+  if (m_Set.m_PrintRecord && !LaidOutEnough()) {
     if (m_Set.m_Landscape == 1) LayoutLandscape();
     else LayoutPortrait();
   }
-  return SummaryPageCount() + ComponentPageCount();
+  if (m_bCounting) m_nComponentPages = m_nLaidOut - m_nSummaryPages;
+}
+
+void CReboundReport::Emit(Page&& page) {
+  if (m_nLaidOut >= m_nKeepFrom && m_nLaidOut < m_nKeepTo) m_Window.push_back(std::move(page));
+  ++m_nLaidOut;
+}
+
+const CReboundReport::Page* CReboundReport::PlanOf(int index) {
+  if (index < 0 || index >= SummaryPageCount() + ComponentPageCount()) return nullptr;
+  if (index < m_nWindowFirst || index >= m_nWindowFirst + static_cast<int>(m_Window.size()))
+    LayOut(index, index + kPlanWindow);
+  const std::size_t at = static_cast<std::size_t>(index - m_nWindowFirst);
+  return at < m_Window.size() ? &m_Window[at] : nullptr;
 }
 
 const CompData& CReboundReport::Valid(int position) const { return m_File.m_Components[m_File.m_ValidIndex[position]]; }
@@ -178,7 +201,8 @@ void CReboundReport::LayoutSummary() {
     h += R;
     if (h >= BH) {
       if (j > first) page.push_back({Op::SummaryRows, y, -1, first, j - first});
-      m_SummaryPages.push_back(std::move(page));
+      Emit(std::move(page));
+      if (LaidOutEnough()) return;
       page.clear();
       h = 2LL * R;
       y = T;
@@ -188,7 +212,7 @@ void CReboundReport::LayoutSummary() {
     }
   }
   if (N > first) page.push_back({Op::SummaryRows, y, -1, first, N - first});
-  m_SummaryPages.push_back(std::move(page));
+  Emit(std::move(page));
 }
 
 void CReboundReport::LayoutPortrait() {
@@ -203,7 +227,7 @@ void CReboundReport::LayoutPortrait() {
   int y = top;
   auto nextPage = [&] {
     // A page that holds nothing yet is not left behind empty.
-    if (!page.empty()) m_ComponentPages.push_back(std::move(page));
+    if (!page.empty()) Emit(std::move(page));
     page.clear();
     y = top;
   };
@@ -215,7 +239,7 @@ void CReboundReport::LayoutPortrait() {
     page.push_back({Op::RecordHeader, y});
     y += Rows(1);
   };
-  for (int v = 0; v < N; ++v) {
+  for (int v = 0; v < N && !LaidOutEnough(); ++v) {
     const int n = AreaCount(Valid(v));
     if (BH - t < (G + F + 1) * R) {
       nextPage();
@@ -283,7 +307,7 @@ void CReboundReport::LayoutLandscape() {
   m_nRowsPerPage = std::max(1, (m_nBodyHeight - margins - (G + F + 3) * R) / R);
   const int K = m_nRowsPerPage;
   const int N = static_cast<int>(m_File.m_ValidIndex.size());
-  for (int v = 0; v < N; ++v) {
+  for (int v = 0; v < N && !LaidOutEnough(); ++v) {
     const int n = AreaCount(Valid(v));
     const int P = n / K + (n % K ? 1 : 0);
     for (int calc = 0; calc < (m_Set.m_PrintCalc ? 2 : 1); ++calc) {
@@ -306,7 +330,7 @@ void CReboundReport::LayoutLandscape() {
           y += Rows(K - rows);
         }
         if (calc || m_Set.m_PrintEstimate) page.push_back({Op::ResultBlock, y, v});
-        m_ComponentPages.push_back(std::move(page));
+        Emit(std::move(page));
       }
     }
   }
@@ -442,11 +466,13 @@ void CReboundReport::DrawPageNumberBottom(DrawContext& dc, int page, int top, in
 }
 
 void CReboundReport::DrawSummaryPage(DrawContext& dc, int page) {
-  if (page >= 1 && page <= SummaryPageCount()) DrawOps(dc, m_SummaryPages[page - 1]);
+  if (page < 1 || page > SummaryPageCount()) return;
+  if (const Page* plan = PlanOf(page - 1)) DrawOps(dc, *plan);
 }
 
 void CReboundReport::DrawComponentPages(DrawContext& dc, int page) {
-  if (page >= 0 && page < ComponentPageCount()) DrawOps(dc, m_ComponentPages[page]);
+  if (page < 0 || page >= ComponentPageCount()) return;
+  if (const Page* plan = PlanOf(SummaryPageCount() + page)) DrawOps(dc, *plan);
 }
 
 void CReboundReport::DrawOps(DrawContext& dc, const Page& ops) {

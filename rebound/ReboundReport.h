@@ -46,8 +46,8 @@ class CReboundReport : public plat::PrintJob {
   // Lays the pages out for the geometry computed by BeginPrinting; returns
   // the summary pages plus the component pages.
   int CountPages();
-  int SummaryPageCount() const { return static_cast<int>(m_SummaryPages.size()); }
-  int ComponentPageCount() const { return static_cast<int>(m_ComponentPages.size()); }
+  int SummaryPageCount() const { return m_nSummaryPages; }
+  int ComponentPageCount() const { return m_nComponentPages; }
 
   // ---- geometry of the current job (logical units)
   int m_nPageWidth = 1200;  // W
@@ -104,6 +104,16 @@ class CReboundReport : public plat::PrintJob {
   void LayoutSummary();
   void LayoutPortrait();
   void LayoutLandscape();
+  // The page plan. Laying pages out costs little beside drawing them, so the
+  // plan is laid out again for each window of pages that printing reaches and
+  // only that window is kept: the same memory for any number of pages.
+  // LayOut(0, 0) counts the pages and keeps none.
+  static constexpr int kPlanWindow = 1024;
+  void LayOut(int keepFrom, int keepTo);
+  void Emit(Page&& page);
+  bool LaidOutEnough() const { return !m_bCounting && m_nLaidOut >= m_nKeepTo; }
+  // The plan of a page (0-based over all pages); nullptr outside the report.
+  const Page* PlanOf(int index);
 
   // What a frame part covers on the page, so that the page number keeps clear of it.
   struct Box {
@@ -163,6 +173,10 @@ class CReboundReport : public plat::PrintJob {
   int m_Gutter = 0, m_HeaderMm = 0, m_FooterMm = 0;
   bool m_bGutterTop = false;
   plat::FontSpec m_ReportFont, m_HeaderFont, m_BodyFont, m_HeaderFooterFont;
-  std::vector<Page> m_SummaryPages, m_ComponentPages;
+  int m_nSummaryPages = 0, m_nComponentPages = 0;
+  std::vector<Page> m_Window;  // the plans of pages m_nWindowFirst ...
+  int m_nWindowFirst = 0;
+  int m_nLaidOut = 0, m_nKeepFrom = 0, m_nKeepTo = 0;  // of the layout pass under way
+  bool m_bCounting = false;
   plat::Bitmap m_Signatures[3];
 };

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libqt6svg6 qt6-translations-l10n
-  libjsoncpp-dev libzip-dev libpugixml-dev libsqlite3-dev libssl-dev
+  libjsoncpp-dev libzip-dev zlib1g-dev libpugixml-dev libsqlite3-dev libssl-dev
   fonts-noto-cjk xvfb xauth socat
   poppler-utils
   libreoffice-calc-nogui python3-openpyxl

@@ -68,20 +68,37 @@ std::string PtySimulator::PortEntry(int number) const {
   return std::to_string(number) + "=" + path_ + ",10C4:EA60";
 }
 
-bool PtySimulator::Pause(int ms) {
-  if (ms <= 0) return !stop_;
-  pollfd p{stopPipe_[0], POLLIN, 0};
-  poll(&p, 1, ms);
+std::chrono::nanoseconds PtySimulator::LineTime(std::size_t bytes) const {
+  // 10 bits a byte, rounded up to the next nanosecond.
+  const long long bits = static_cast<long long>(bytes) * 10;
+  return std::chrono::nanoseconds((bits * 1'000'000'000LL + baud_ - 1) / baud_);
+}
+
+bool PtySimulator::PauseUntil(std::chrono::steady_clock::time_point due) {
+  // steady_clock is the monotonic clock ppoll measures its timeout with, and
+  // the kernel never ends a timeout early; a signal only makes it wait again.
+  for (auto now = std::chrono::steady_clock::now(); now < due && !stop_; now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now);
+    timespec t{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+    pollfd p{stopPipe_[0], POLLIN, 0};
+    ppoll(&p, 1, &t, nullptr);
+  }
   return !stop_;
 }
 
+bool PtySimulator::Pause(std::chrono::nanoseconds time) {
+  return PauseUntil(std::chrono::steady_clock::now() + time);
+}
+
 bool PtySimulator::WriteAll(const std::uint8_t* data, std::size_t count) {
-  // At a line rate, the bytes go out in small pieces at that pace.
+  // At a line rate, the bytes go out in pieces of a USB bridge's packet, each
+  // when its last byte would have come in on a real line: never early.
   const std::size_t piece = baud_ > 0 ? 64 : count;
   const auto start = std::chrono::steady_clock::now();
   std::size_t done = 0;
   while (done < count && !stop_) {
     const std::size_t n = std::min(piece, count - done);
+    if (baud_ > 0 && !PauseUntil(start + LineTime(done + n))) return false;
     std::size_t sent = 0;
     while (sent < n && !stop_) {
       const ssize_t w = write(master_, data + done + sent, n - sent);
@@ -96,19 +113,13 @@ bool PtySimulator::WriteAll(const std::uint8_t* data, std::size_t count) {
     }
     done += n;
     written_ += n;
-    if (baud_ > 0) {
-      const auto due = start + std::chrono::microseconds(static_cast<long long>(done) * 10'000'000 / baud_);
-      const auto now = std::chrono::steady_clock::now();
-      if (due > now)
-        Pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
-    }
   }
   return done == count;
 }
 
 bool PtySimulator::Send(const std::vector<SimOutput>& outputs) {
   for (const SimOutput& o : outputs) {
-    if (!Pause(o.delayMs)) return false;
+    if (!Pause(std::chrono::milliseconds(o.delayMs))) return false;
     WriteAll(o.bytes.data(), o.bytes.size());
   }
   return !stop_;
@@ -134,13 +145,13 @@ void PtySimulator::Run() {
       const ssize_t n = read(master_, buf, sizeof buf);
       if (n > 0) {
         // The request took its time on the line too.
-        if (baud_ > 0) Pause(static_cast<int>(n * 10 * 1000 / baud_));
+        if (baud_ > 0) Pause(LineTime(static_cast<std::size_t>(n)));
         if (!Send(device_.Feed(buf, static_cast<std::size_t>(n)))) return;
       } else {
-        Pause(20);
+        Pause(std::chrono::milliseconds(20));
       }
     } else if (fds[0].revents) {
-      Pause(20);  // nobody on the other end: look again later instead of spinning
+      Pause(std::chrono::milliseconds(20));  // nobody on the other end: look again later instead of spinning
     }
     if (!Send(device_.Tick(elapsed()))) return;
   }

@@ -41,7 +41,11 @@ class PtySimulator {
   void Run();
   bool Send(const std::vector<SimOutput>& outputs);
   bool WriteAll(const std::uint8_t* data, std::size_t count);
-  bool Pause(int ms);
+  // The time `bytes` take on the line.
+  std::chrono::nanoseconds LineTime(std::size_t bytes) const;
+  // Wait for a time or until a moment (never less); false when the line stops meanwhile.
+  bool Pause(std::chrono::nanoseconds time);
+  bool PauseUntil(std::chrono::steady_clock::time_point due);
 
   SimDevice& device_;
   int baud_;

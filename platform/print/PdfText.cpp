@@ -2,12 +2,16 @@
 
 #include <QRawFont>
 #include <QString>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
-#include "archive/SafeFile.h"
-#include "fs/InputFile.h"
 #include "print/DrawContext.h"
 
 namespace plat {
@@ -128,16 +132,127 @@ int FixPdfText(std::string& pdf) {
   return fixed;
 }
 
-bool FixPdfTextFile(const std::string& path) {
-  std::string pdf;
-  if (!ReadInputFile(path, pdf)) return false;
-  if (FixPdfText(pdf) == 0) return true;
-  try {
-    WriteFileSafely(path, pdf);
-  } catch (const std::exception&) {
-    return false;
+namespace {
+
+// A PDF file read and patched in pieces, so that a file of any size takes
+// little memory.
+class PdfFile {
+ public:
+  explicit PdfFile(const std::string& path) : f_(OpenRegular(path)) {}
+  ~PdfFile() {
+    if (f_) std::fclose(f_);
   }
-  return true;
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+  bool Ok() const { return f_ && !failed_; }
+
+  // `count` bytes from `at` (fewer at the end of the file).
+  std::string Read(std::uint64_t at, std::size_t count) {
+    std::string out(count, '\0');
+    if (!f_ || std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0) {
+      failed_ = true;
+      return {};
+    }
+    out.resize(std::fread(out.data(), 1, count, f_));
+    if (std::ferror(f_)) failed_ = true;
+    return out;
+  }
+  void Write(std::uint64_t at, const std::string& bytes) {
+    if (!f_ || std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size())
+      failed_ = true;
+  }
+  bool Close() {
+    const bool ok = f_ && std::fclose(f_) == 0 && !failed_;
+    f_ = nullptr;
+    return ok;
+  }
+
+  // Calls found(offset) for every place `key` stands, reading `chunk` bytes at a time.
+  template <class Found> void Scan(const std::string& key, std::size_t chunk, Found found) {
+    std::uint64_t at = 0;  // the file offset of piece[0]
+    std::string piece;
+    for (;;) {
+      const std::string more = Read(at + piece.size(), chunk);
+      if (failed_) return;
+      piece += more;
+      // Whole matches in the piece; a match cut at its end is found in the next.
+      std::size_t searched = 0;
+      for (std::size_t p = piece.find(key); p != std::string::npos; p = piece.find(key, p + 1)) {
+        if (!found(at + p)) return;
+        searched = p + 1;
+      }
+      if (more.size() < chunk) return;
+      const std::size_t keep = std::min(piece.size(), key.size() - 1);
+      const std::size_t drop = std::max(piece.size() - keep, searched);
+      at += drop;
+      piece.erase(0, drop);
+    }
+  }
+
+ private:
+  // For reading and writing, and only a regular file: the open never waits
+  // on a FIFO or a device.
+  static std::FILE* OpenRegular(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "r+b");
+    if (!f) ::close(fd);
+    return f;
+  }
+
+  std::FILE* f_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+bool FixPdfTextFile(const std::string& path, std::size_t chunk) {
+  chunk = std::max<std::size_t>(chunk, 64);
+  PdfFile file(path);
+  if (!file.Ok()) return false;
+  // The objects that the fonts name as their ToUnicode maps.
+  const std::string key = "/ToUnicode ";
+  std::vector<int> objects;
+  file.Scan(key, chunk, [&](std::uint64_t at) {
+    const std::string number = file.Read(at + key.size(), 16);
+    const int object = std::atoi(number.c_str());
+    if (object > 0 && std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    return true;
+  });
+  // Each map where its object begins (the first "\nN 0 obj" of the file),
+  // read up to the end of its stream, fixed and written back in place:
+  // every change keeps its width.
+  for (const int object : objects) {
+    const std::string head = "\n" + std::to_string(object) + " 0 obj";
+    std::uint64_t start = 0;
+    bool found = false;
+    file.Scan(head, chunk, [&](std::uint64_t at) {
+      start = at;
+      found = true;
+      return false;
+    });
+    if (!found) continue;
+    std::string obj;
+    std::size_t end = std::string::npos;
+    while (end == std::string::npos) {
+      const std::string more = file.Read(start + obj.size(), chunk);
+      obj += more;
+      end = obj.find("endstream");
+      if (more.size() < chunk) break;
+    }
+    const std::size_t stream = obj.find("stream"), dict = obj.find(">>");
+    if (stream == std::string::npos || end == std::string::npos || stream > end) continue;
+    // Only a map written out as text can be read.
+    if (obj.find("/Filter") < dict) continue;
+    if (FixCMap(obj, stream, end) > 0) file.Write(start, obj.substr(0, end));
+  }
+  return file.Close();
 }
 
 }  // namespace plat

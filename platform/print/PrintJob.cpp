@@ -1,20 +1,14 @@
 #include "print/PrintJob.h"
 
-#include <QApplication>
-#include <QBuffer>
-#include <QImage>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <algorithm>
 #include <memory>
 
 #include "archive/SafeFile.h"
 #include "print/PdfText.h"
-#include "ui/Prompts.h"
 
 namespace plat {
 namespace {
@@ -35,18 +29,6 @@ QPageSize PageSizeOf(const PageSetup& s) {
   if (s.widthMm <= 0 || s.heightMm <= 0) return QPageSize(QPageSize::A4);
   return QPageSize(QSizeF(s.widthMm, s.heightMm), QPageSize::Millimeter, QStringLiteral("自定义"),
                    QPageSize::ExactMatch);
-}
-
-class PrinterHolder : public QObject {
- public:
-  explicit PrinterHolder(QObject* parent) : QObject(parent), printer(QPrinter::HighResolution) {}
-  QPrinter printer;
-};
-
-// A printer that printed to a PDF file: the file's text names ideographs.
-void FixPrintedPdf(QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    FixPdfTextFile(printer.outputFileName().toStdString());
 }
 
 }  // namespace
@@ -86,16 +68,31 @@ int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX
 }
 
 bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, std::string& error) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
+  // The PDF engine writes straight into the safe save's temporary file: a
+  // report of any number of pages is never held in memory.
+  std::unique_ptr<SafeFile> file;
+  try {
+    file = std::make_unique<SafeFile>(path);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  QFile out(QString::fromStdString(file->TempPath()));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    error = "cannot write " + path + ": " + out.errorString().toStdString();
+    return false;
+  }
   int count = 0;
   {
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&out);
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(PageLayoutOf(setup, kPdfBorderMm));
     writer.setTitle(QString::fromStdString(setup.title));
     count = PaintJob(job, writer);
   }
+  const bool written = out.flush() && out.error() == QFileDevice::NoError;
+  const std::string cause = out.errorString().toStdString();
+  out.close();
   if (count < 0) {
     error = "无法生成PDF文件！";
     return false;
@@ -104,69 +101,21 @@ bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, 
     error = "没有可打印的内容！";
     return false;
   }
-  std::string pdf(buffer.data().constData(), static_cast<size_t>(buffer.data().size()));
-  FixPdfText(pdf);
+  if (!written) {
+    error = "cannot write " + path + ": " + cause;
+    return false;
+  }
+  if (!FixPdfTextFile(file->TempPath())) {
+    error = "cannot write " + path;
+    return false;
+  }
   try {
-    WriteFileSafely(path, pdf);
+    file->Commit();
   } catch (const std::exception& e) {
     error = e.what();
     return false;
   }
   return true;
-}
-
-QPrinter& DefaultPrinter() {
-  static PrinterHolder* holder = nullptr;
-  if (!holder) {
-    holder = new PrinterHolder(QCoreApplication::instance());
-    QObject::connect(holder, &QObject::destroyed, [] { holder = nullptr; });
-  }
-  return holder->printer;
-}
-
-void ApplyPageSetup(QPrinter& printer, const PageSetup& setup) {
-  printer.setPageSize(PageSizeOf(setup));
-  printer.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  if (!setup.title.empty()) printer.setDocName(QString::fromStdString(setup.title));
-}
-
-int CountPages(PrintJob& job, QPrinter& printer) {
-  // A layout pass on the printer's geometry; nothing reaches the printer.
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  QPainter painter(&scratch);
-  const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-  DrawContext dc(painter, area.width(), area.height(), printer.resolution(), printer.resolution());
-  const int count = job.BeginPrinting(dc);
-  job.EndPrinting();
-  return count;
-}
-
-bool PrintWithDialog(PrintJob& job, QPrinter& printer) {
-  const int count = CountPages(job, printer);
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  dialog.setMinMax(1, std::max(1, count));
-  printer.setPrintRange(QPrinter::AllPages);
-  if (Prompts().RunWindow(dialog) != QDialog::Accepted) return false;
-  int first = 0, last = 0;
-  if (printer.printRange() == QPrinter::PageRange) {
-    first = printer.fromPage();
-    last = printer.toPage();
-  }
-  if (PaintJob(job, printer, first, last) < 0) return false;
-  FixPrintedPdf(printer);
-  return true;
-}
-
-void ShowPrintPreview(PrintJob& job, QPrinter& printer) {
-  QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setWindowTitle(QStringLiteral("打印预览"));
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                   [&job](QPrinter* target) {
-                     PaintJob(job, *target);
-                     FixPrintedPdf(*target);
-                   });
-  Prompts().RunWindow(dialog);
 }
 
 }  // namespace plat

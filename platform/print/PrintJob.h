@@ -1,6 +1,7 @@
 // Print jobs: the number of pages is decided when printing begins, then each
 // page is drawn by its own call. One paint path serves the printer, the
-// print preview and a PDF file.
+// print preview and a PDF file. Only Qt Gui: the printer, its dialog and the
+// preview are in PrintDialogs.h.
 #pragma once
 #include <functional>
 #include <string>
@@ -8,7 +9,6 @@
 #include "print/DrawContext.h"
 
 class QPagedPaintDevice;
-class QPrinter;
 class QPageLayout;
 class QPainter;
 
@@ -53,21 +53,5 @@ int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX
 // safe save. False with `error` set when there was nothing to print
 // or the file could not be written; the old file then stays.
 bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, std::string& error);
-
-// The application's printer settings (the default printer), kept for the
-// program's lifetime.
-QPrinter& DefaultPrinter();
-// Writes paper and orientation into the printer settings.
-void ApplyPageSetup(QPrinter& printer, const PageSetup& setup);
-
-// Counts the job's pages on the printer's current page (a layout pass).
-int CountPages(PrintJob& job, QPrinter& printer);
-
-// Print: the print dialog (through the prompt service) for `printer`, then
-// the chosen pages. False when the dialog was cancelled.
-bool PrintWithDialog(PrintJob& job, QPrinter& printer);
-// Print preview: a window (through the prompt service) that draws the job's
-// pages on the printer's paper and can print them.
-void ShowPrintPreview(PrintJob& job, QPrinter& printer);
 
 }  // namespace plat

@@ -79,6 +79,7 @@ CExcelExport::CExcelExport(const CHTFile& file, std::string today) : file_(file)
   lo_ = file.m_Header.m_StrengthLow / 10;
   hi_ = file.m_Header.m_StrengthHigh / 10;
   standard_ = plat::GbkToUtf8(plat::GetField(kCurveStandards[CurveIdOf(file.m_Header.m_CurveName)]));
+  qualified_ = file.CountQualified();  // once: every summary sheet states it
   if (today_.empty()) today_ = plat::GbkToUtf8(TodayDateText());
 }
 
@@ -112,7 +113,7 @@ std::string CExcelExport::BuildConclusionText() const {
            Format("达到混凝土设计强度等级C%d的", g) + percent + "％。";
   }
   return std::string("该工程所有构件的混凝土强度按单个构件检测，") +
-         Format("共检测%d个构件，其中%d个构件符合设计要求。", n_, file_.CountQualified());
+         Format("共检测%d个构件，其中%d个构件符合设计要求。", n_, qualified_);
 }
 
 void CExcelExport::FillSummarySheet(Worksheet& cells, int p) const {

@@ -72,6 +72,7 @@ class CExcelExport {
   const CHTFile& file_;
   std::vector<unsigned> valid_;
   int n_ = 0;
+  int qualified_ = 0;  // components that reach their design grade
   double lo_ = 0, hi_ = 0;
   std::string standard_;  // the standard designation of the curve
   std::string today_;

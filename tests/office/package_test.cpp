@@ -59,6 +59,33 @@ TEST(OfficePackage, RoundTripKeepsPartsTypesAndRelationships) {
   EXPECT_EQ(back.ToBytes(), bytes);
 }
 
+// More parts than the classic zip format counts: the archive ends with the
+// Zip64 records, and reading it gives every part back.
+TEST(OfficePackage, ManyParts) {
+  Package pkg = SmallDocument();
+  constexpr int kParts = 65600;
+  for (int i = 0; i < kParts; ++i) pkg.SetPart("word/media/p" + std::to_string(i) + ".bin", std::to_string(i));
+  Package back = Package::FromBytes(pkg.ToBytes(1));
+  EXPECT_EQ(back.PartNames().size(), pkg.PartNames().size());
+  EXPECT_EQ(back.Part("word/media/p65599.bin"), "65599");
+  EXPECT_EQ(back.Part("word/document.xml"), "<w:document>文档</w:document>");
+}
+
+// Parts made while the archive is written stand where the package has them.
+TEST(OfficePackage, PartsMadeWhileWriting) {
+  Package pkg = SmallDocument();
+  int calls = 0;
+  const Package::PartMakers made = {
+      {"word/document.xml", [&] { ++calls; return std::string("<w:document>made</w:document>"); }},
+      {"word/absent.xml", [&] { ++calls; return std::string("x"); }},
+  };
+  Package back = Package::FromBytes(pkg.ToBytes(6, made));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(back.PartNames(), pkg.PartNames());
+  EXPECT_EQ(back.Part("word/document.xml"), "<w:document>made</w:document>");
+  EXPECT_EQ(back.ContentType("word/document.xml"), kDocType);
+}
+
 TEST(OfficePackage, ResolvesTargets) {
   struct Case {
     const char* source;

@@ -13,6 +13,7 @@
 #include "opc/Package.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/Workbook.h"
+#include "xlsx/WorkbookPart.h"
 
 using office::OfficeError;
 using office::Package;
@@ -289,6 +290,57 @@ TEST(XlsxWorkbook, CopiedSheetsKeepTheirLayoutAndNames) {
   int printerParts = 0;
   for (const auto& name : pkg.PartNames()) printerParts += name.find("printerSettings/") != std::string::npos;
   EXPECT_EQ(printerParts, 3);  // the template sheet's and its two copies'
+}
+
+// Copies share what they did not change with the sheet they came from: a
+// change to one reaches neither the other nor the saved parts of the other.
+TEST(XlsxWorkbook, CopiesChangeAlone) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& source = book.Sheet(0);
+  Worksheet& copy = book.CopySheet(source, source);
+  copy.Select({{3, 2}, {5, 4}});
+  copy.DeleteAllCells();
+  EXPECT_EQ(source.Selection(), RangeRef::Cell(1, 1));
+  EXPECT_DOUBLE_EQ(source.ColumnWidth(2), 12);
+  EXPECT_DOUBLE_EQ(source.RowHeight(1), 30);
+  source.Select({{2, 2}, {2, 2}});
+  Workbook back = Reopen(book);
+  EXPECT_EQ(back.Sheet(0).Selection(), RangeRef::Cell(2, 2));
+  EXPECT_EQ(back.Sheet(0).Text("A1"), "汇总表");
+  EXPECT_DOUBLE_EQ(back.Sheet(0).ColumnWidth(2), 12);
+  EXPECT_EQ(back.Sheet(1).Selection(), (RangeRef{{3, 2}, {5, 4}}));
+  EXPECT_TRUE(back.Sheet(1).Empty());
+  EXPECT_DOUBLE_EQ(back.Sheet(1).ColumnWidth(2), 0);
+  // Each sheet's dimension is the range of its own cells.
+  EXPECT_NE(back.Sheet(0).ToXml().find("<dimension ref=\"A1:C3\"/>"), std::string::npos);
+  EXPECT_NE(back.Sheet(1).ToXml().find("<dimension ref=\"A1\"/>"), std::string::npos);
+}
+
+// A copy takes the lowest " (n)" that no sheet has, also after renames freed
+// one, and names that refer to a sheet follow it through any number of renames.
+TEST(XlsxWorkbook, CopyNumbersAndNamesFollowRenames) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& summary = book.Sheet(0);
+  Worksheet& c2 = book.CopySheet(summary, summary);
+  Worksheet& c3 = book.CopySheet(summary, summary);
+  book.Rename(c2, "别名");
+  EXPECT_EQ(book.CopySheet(summary, c3).Name(), "汇总表 (2)");
+  EXPECT_EQ(book.CopySheet(summary, c3).Name(), "汇总表 (4)");
+  EXPECT_EQ(book.PrintArea(c2), "别名!$A$1:$K$31");
+  book.Rename(summary, "总");
+  book.Rename(summary, "总表");
+  EXPECT_EQ(book.DefinedName("合计", nullptr), "总表!$B$2");
+  EXPECT_EQ(book.PrintArea(summary), "总表!$A$1:$K$31");
+  EXPECT_EQ(book.PrintArea(c3), "'汇总表 (3)'!$A$1:$K$31");
+  EXPECT_EQ(book.FindSheet("汇总表"), nullptr);
+  EXPECT_EQ(book.FindSheet("总表"), &summary);
+  Workbook back = Reopen(book);
+  ASSERT_EQ(back.SheetCount(), 6);
+  for (int i = 0; i < back.SheetCount(); ++i) {
+    const std::string area = back.PrintArea(back.Sheet(i));
+    EXPECT_EQ(area.substr(0, area.find('!')), QuoteSheetName(back.Sheet(i).Name())) << i;
+  }
+  EXPECT_EQ(back.DefinedName("合计", nullptr), "总表!$B$2");
 }
 
 TEST(XlsxWorkbook, ActivateSelectsOneTab) {

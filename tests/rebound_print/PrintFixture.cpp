@@ -197,7 +197,7 @@ int RecordingDevice::metric(PaintDeviceMetric m) const {
   }
 }
 
-int RecordingDevice::Print(plat::PrintJob& job) {
+int RecordingDevice::Print(plat::PrintJob& job, int first, int last) {
   pages.clear();
   pages.emplace_back();
   engine_->page = &pages.back();
@@ -205,7 +205,7 @@ int RecordingDevice::Print(plat::PrintJob& job) {
   const int count = plat::PaintPages(job, painter, width_, height_, 600, 600, [this] {
     pages.emplace_back();
     engine_->page = &pages.back();
-  });
+  }, first, last);
   painter.end();
   if (count == 0) pages.clear();
   return count;

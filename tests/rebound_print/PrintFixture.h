@@ -59,8 +59,8 @@ class RecordingDevice : public QPaintDevice {
   RecordingDevice(int width = 4961, int height = 7016);
   ~RecordingDevice() override;
   QPaintEngine* paintEngine() const override;
-  // Paints the whole job; returns its page count.
-  int Print(plat::PrintJob& job);
+  // Paints the whole job, or its pages first to last; returns its page count.
+  int Print(plat::PrintJob& job, int first = 0, int last = 0);
   std::vector<RecordedPage> pages;
 
  protected:

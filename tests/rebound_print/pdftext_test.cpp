@@ -1,8 +1,12 @@
 // The fix-up of the text names in a PDF file's ToUnicode maps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "../platform/FifoWatchdog.h"
 #include "print/DrawContext.h"
@@ -44,4 +48,27 @@ TEST(PdfText, FilesAndBitmapsAreReadOnlyFromRegularFiles) {
   EXPECT_TRUE(signature.Load(std::string(SUITE_DIR) + "/Tools/检测.bmp"));
   EXPECT_GT(signature.Image().width(), 0);
   std::filesystem::remove_all(dir);
+}
+
+// A file is fixed in place, read in pieces: wherever the pieces cut the
+// references and the maps, every map is found and every name fixed.
+TEST(PdfText, AFileIsFixedPieceByPiece) {
+  std::string pdf = "%PDF-1.4\n";
+  for (int i = 0; i < 40; ++i) pdf += std::to_string(10 + i) + " 0 obj\n<< /Length 0 >>\nstream\nendstream\nendobj\n";
+  pdf += "4 0 obj\n<< /Type /Font /ToUnicode 5 0 R >>\nendobj\n6 0 obj\n<< /ToUnicode 7 0 R >>\nendobj\n";
+  pdf += "5 0 obj\n<< /Length 1 >>\nstream\n1 beginbfchar\n<0001> <2F2F>\nendbfchar\nendstream\nendobj\n";
+  pdf += "7 0 obj\n<< /Filter /FlateDecode >>\nstream\n1 beginbfchar\n<0001> <2F2F>\nendbfchar\nendstream\nendobj\n";
+  pdf += "xref\n%%EOF\n";
+  std::string expected = pdf;
+  ASSERT_EQ(plat::FixPdfText(expected), 1);
+  const std::string path = testing::TempDir() + "pdftext_" + std::to_string(::getpid()) + ".pdf";
+  for (std::size_t chunk : {64u, 97u, 128u, 1000u, 1u << 20}) {
+    { std::ofstream(path, std::ios::binary) << pdf; }
+    ASSERT_TRUE(plat::FixPdfTextFile(path, chunk)) << chunk;
+    std::ifstream in(path, std::ios::binary);
+    const std::string fixed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(fixed, expected) << chunk;
+  }
+  std::remove(path.c_str());
+  EXPECT_FALSE(plat::FixPdfTextFile(path));
 }

@@ -243,6 +243,32 @@ TEST(ReportLandscape, FixedRowsPerPageWithFillersAndCalculationPages) {
   EXPECT_EQ(Count(pages[0], "强度换算值平均值"), 0);
 }
 
+// A report of more pages than the plan keeps at once draws each page the
+// same, in whatever order its pages are asked for.
+TEST(ReportLandscape, PagesOfALongReportInAnyOrder) {
+  CHTFile f = MakeProject(700, 10);
+  const auto settings = Settings([](PrintSetInfo& s) {
+    s.m_Landscape = 1;
+    s.m_PrintSummary = 0;
+    s.m_PrintCalc = 1;
+  });
+  CReboundReport report(f, settings, false);
+  RecordingDevice device;
+  // Two pages a component: its record table, then its calculation table.
+  auto expect = [&](int page, const RecordedPage& drawn) {
+    const int comp = (page - 1) / 2 + 1;
+    EXPECT_TRUE(drawn.HasText(QString::fromUtf8("构件" + std::to_string(comp)))) << page;
+    EXPECT_TRUE(drawn.HasText(QString::fromUtf8(page % 2 ? "回弹法检测混凝土抗压强度原始记录"
+                                                          : "回弹法检测混凝土抗压强度计算结果")))
+        << page;
+  };
+  for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1397, 1400}, {1, 2}, {1020, 1030}, {700, 701}}) {
+    ASSERT_EQ(device.Print(report, first, last), 1400);
+    ASSERT_EQ(device.pages.size(), static_cast<std::size_t>(last - first + 1));
+    for (int p = first; p <= last; ++p) expect(p, device.pages[static_cast<std::size_t>(p - first)]);
+  }
+}
+
 TEST(ReportFrame, PageNumbersByFormatPositionAndTotal) {
   struct Case {
     int format, position, first, total;

@@ -13,7 +13,7 @@
 #include "PrintFixture.h"
 #include "PrintSheet.h"
 #include "ReboundFixture.h"
-#include "print/PrintJob.h"
+#include "print/PrintDialogs.h"
 #include "text/GbkText.h"
 
 namespace {

@@ -97,6 +97,19 @@ TEST(HtdtoolPrint, FailuresWriteNoFile) {
   EXPECT_NE(Htdtool({"print", Q(data)}).code, 0);
 }
 
+// htdtool's commands that draw nothing load no Qt at all; its print command
+// is a program of its own that loads Qt Gui, but no widgets and no printer.
+TEST(HtdtoolPrint, OnlyThePrintProgramLoadsQt) {
+  const std::string tools = std::string(SUITE_DIR) + "/Tools/";
+  const std::string htdtool = Tool("/usr/bin/ldd", {Q(tools + "htdtool")});
+  const std::string print = Tool("/usr/bin/ldd", {Q(tools + "htdtool-print")});
+  ASSERT_NE(htdtool.find("libc.so"), std::string::npos) << htdtool;
+  EXPECT_EQ(htdtool.find("libQt6"), std::string::npos) << htdtool;
+  EXPECT_NE(print.find("libQt6Gui"), std::string::npos) << print;
+  EXPECT_EQ(print.find("libQt6Widgets"), std::string::npos) << print;
+  EXPECT_EQ(print.find("libQt6PrintSupport"), std::string::npos) << print;
+}
+
 TEST(ReportGlyphs, EveryCharacterOfAPrintedPageHasItsGlyph) {
   CHTFile f = MakeProject(2, 4);
   plat::SetFieldUtf8(f.m_Header.m_ProjectName, "（示例）综合楼·地下室—甲区");

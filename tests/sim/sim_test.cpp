@@ -74,17 +74,37 @@ TEST(PtySimulator, AnswersAndSendsOfItsOwnAccord) {
   EXPECT_EQ(line.BytesWritten(), 16u);
 }
 
-TEST(PtySimulator, ASlowLineTakesTheTimeOfItsBytes) {
-  EchoDevice device;
-  sim::PtySimulator line(device, 9600);  // 960 bytes a second
-  ASSERT_TRUE(line.Start());
-  plat::SerialPort port;
-  ASSERT_TRUE(port.OpenDevice(line.DevicePath(), "9600,n,8,1"));
-  const std::string request(94, 'x');  // 96 bytes back: at least 100 ms on the line
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(port.Write(request.data(), request.size()), request.size());
-  EXPECT_EQ(ReadSome(port, 96), "<" + request + ">");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+// A slow line hands no byte over before a real line would have: the request's
+// bytes and every byte of the reply up to it take their time first (10 bits a
+// byte), to the microsecond, the short request too.
+TEST(PtySimulator, ASlowLineNeverDeliversEarly) {
+  struct Case {
+    int baud;
+    std::size_t request;  // the reply is two bytes longer
+  } cases[] = {{9600, 94}, {115200, 4}, {115200, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
+    EchoDevice device;
+    sim::PtySimulator line(device, c.baud);
+    ASSERT_TRUE(line.Start());
+    plat::SerialPort port;
+    ASSERT_TRUE(port.OpenDevice(line.DevicePath(), std::to_string(c.baud) + ",n,8,1"));
+    const std::string request(c.request, 'x');
+    const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / c.baud);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(port.Write(request.data(), request.size()), request.size());
+    std::string got;
+    char buf[256];
+    while (got.size() < request.size() + 2) {
+      const std::size_t n = port.ReadWithTimeout(buf, sizeof buf, 5s);
+      ASSERT_GT(n, 0u) << got.size();
+      const auto now = std::chrono::steady_clock::now();
+      got.append(buf, n);
+      // The last byte read so far was on the line after the request and the bytes before it.
+      EXPECT_GE(now - start, static_cast<long long>(request.size() + got.size()) * byteTime) << got.size();
+    }
+    EXPECT_EQ(got, "<" + request + ">");
+  }
 }
 
 }  // namespace

@@ -1,47 +1,26 @@
-// print: Rebound's printed report of a data file as a PDF file, drawn by the
-// same code as the printer and the print preview.
-#include <QGuiApplication>
-#include <cstdio>
-#include <memory>
+// print: Rebound's printed report of a data file as a PDF file. Drawing the
+// pages needs Qt Gui, which no other command loads: the command is the
+// program htdtool-print beside htdtool, run in htdtool's place with the same
+// arguments (its output and exit code are the command's).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Command.h"
-#include "HTFile.h"
-#include "PrintSetInfo.h"
-#include "ReboundReport.h"
 #include "fs/Paths.h"
 
 namespace {
 
-// Paints need a GUI application; a tool never needs a display.
-std::unique_ptr<QGuiApplication> MakeApplication() {
-  if (QCoreApplication::instance()) return nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "htdtool";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 int Print(const Args& given) {
-  Args args = given;
-  const std::string settings = TakeOption(args, "--settings");
-  const bool outliers = TakeFlag(args, "--outliers");
-  if (args.size() != 2) return Fail("usage: htdtool print IN.HTD OUT.pdf [--settings printset.ini] [--outliers]");
-  CHTFile file;
-  file.Load(args[0]);
-  PrintSetInfo record;
-  if (!settings.empty() && !LoadPrintSet(settings, record))
-    std::fprintf(stderr, "%s: cannot be read, the default print settings are used\n", settings.c_str());
-  // The signature bitmaps lie in Rebound's folder, the parent of Tools.
-  const std::string folder = plat::ProgramFolder();
-  if (plat::EqualsNoCase(GetFileName(folder), "Tools")) plat::SetProgramFolder(GetFolderOfPath(folder));
-  auto app = MakeApplication();
-  CReboundReport report(file, record, outliers);
-  plat::PageSetup setup = report.PageSetup();
-  setup.title = GetFileName(args[0]);
-  std::string error;
-  if (!plat::PrintToPdf(report, setup, args[1], error)) return Fail(error);
-  return 0;
+  const std::string program = plat::JoinPath(plat::ProgramFolder(), "htdtool-print");
+  std::vector<std::string> args = given;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  return Fail("cannot start " + program + ": " + std::strerror(errno));
 }
 
 RegisterCommand printReport({"print", "print IN OUT.pdf [--settings printset.ini] [--outliers]  the printed report of IN as PDF",

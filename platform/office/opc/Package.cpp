@@ -9,6 +9,7 @@
 
 #include "archive/SafeFile.h"
 #include "fs/InputFile.h"
+#include "opc/ZipWriter.h"
 #include "text/Ascii.h"
 
 namespace office {
@@ -309,7 +310,9 @@ std::string Package::MainPart() const {
   return ResolveTarget("", r->target);
 }
 
-std::string Package::ToBytes(int compressionLevel) const {
+std::string Package::ToBytes(int compressionLevel) const { return ToBytes(compressionLevel, {}); }
+
+std::string Package::ToBytes(int compressionLevel, const PartMakers& made) const {
   pugi::xml_document types;
   auto root = types.append_child("Types");
   root.append_attribute("xmlns") = kTypesNs;
@@ -328,48 +331,13 @@ std::string Package::ToBytes(int compressionLevel) const {
   AddDeclaration(types);
   const std::string typesXml = XmlText(types);
 
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (!out) throw OfficeError("out of memory");
-  zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-  if (!zip) {
-    zip_source_free(out);
-    throw OfficeError("cannot build the package");
+  ZipWriter zip(compressionLevel);
+  zip.Add(kContentTypesPart, typesXml);
+  for (const auto& name : order_) {
+    if (auto m = made.find(name); m != made.end()) zip.Add(name, m->second());
+    else zip.Add(name, parts_.find(name)->second);
   }
-  zip_source_keep(out);
-  auto add = [&](const std::string& name, const std::string& data) {
-    zip_source_t* s = zip_source_buffer(zip, data.data(), data.size(), 0);
-    zip_int64_t idx = s ? zip_file_add(zip, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
-    if (idx < 0) {
-      if (s) zip_source_free(s);
-      zip_discard(zip);
-      zip_source_free(out);
-      throw OfficeError("cannot build the package: " + name);
-    }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
-                             static_cast<zip_uint32_t>(compressionLevel));
-    zip_file_set_mtime(zip, static_cast<zip_uint64_t>(idx), 315532800 + 86400, 0);  // 1980-01-02
-  };
-  add(kContentTypesPart, typesXml);
-  for (const auto& name : order_) add(name, parts_.find(name)->second);
-  if (zip_close(zip) != 0) {
-    zip_discard(zip);
-    zip_source_free(out);
-    throw OfficeError("cannot build the package");
-  }
-  std::string bytes;
-  zip_stat_t st;
-  if (zip_source_open(out) != 0 || zip_source_stat(out, &st) != 0) {
-    zip_source_free(out);
-    throw OfficeError("cannot build the package");
-  }
-  bytes.resize(st.size);
-  zip_int64_t got = bytes.empty() ? 0 : zip_source_read(out, bytes.data(), bytes.size());
-  zip_source_close(out);
-  zip_source_free(out);
-  if (got < 0 || static_cast<std::uint64_t>(got) != st.size) throw OfficeError("cannot build the package");
-  return bytes;
+  return zip.Finish();
 }
 
 void Package::Save(const std::string& path) const {

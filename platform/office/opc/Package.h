@@ -4,6 +4,7 @@
 // only knows the zip container and the two package-level parts.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,12 @@ class Package {
   // The zip archive (deflated, fixed time stamps so equal packages give equal bytes).
   // Level 1 (fastest) to 9 (smallest); large workbooks are written at level 1.
   std::string ToBytes(int compressionLevel = 6) const;
+  // The same with the bytes of some parts made while the archive is written:
+  // each maker is called when its part's turn comes and its bytes are
+  // dropped once they are compressed, so that large parts never all lie in
+  // memory at once. Makers of names the package does not hold are not called.
+  using PartMakers = std::map<std::string, std::function<std::string()>, std::less<>>;
+  std::string ToBytes(int compressionLevel, const PartMakers& made) const;
   // Written by the safe save: the old file stays unless the new one is complete.
   void Save(const std::string& path) const;
 

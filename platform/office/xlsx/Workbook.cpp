@@ -36,16 +36,26 @@ std::string TargetFrom(std::string_view source, const std::string& part) {
 }
 
 // A part name like `part` that the package does not hold yet: "sheet1.xml" -> "sheet2.xml" ...
-std::string FreePartName(const Package& pkg, std::string_view part) {
+// `next` (when given) remembers, for each such series, the number after the
+// last one handed out, so that a workbook of thousands of copies does not try
+// every taken number again for each new part.
+std::string FreePartName(const Package& pkg, std::string_view part,
+                         std::unordered_map<std::string, int>* next = nullptr) {
   const std::string folder = FolderOf(part);
   std::string file = GetFileName(part);
   const auto dot = file.find_last_of('.');
   const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
   std::string base = file.substr(0, file.size() - ext.size());
   while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
-  for (int n = 1;; ++n) {
+  int start = 1;
+  int* hint = next ? &(*next)[folder + base + '\n' + ext] : nullptr;
+  if (hint && *hint > start) start = *hint;
+  for (int n = start;; ++n) {
     std::string name = folder + base + std::to_string(n) + ext;
-    if (!pkg.Has(name)) return name;
+    if (!pkg.Has(name)) {
+      if (hint) *hint = n + 1;
+      return name;
+    }
   }
 }
 
@@ -63,12 +73,51 @@ struct Workbook::State {
   std::vector<std::unique_ptr<Worksheet>> sheets;
   const Worksheet* active = nullptr;
 
-  // The workbook part's sheet list and active tab follow the sheets.
+  // Indexes that keep every operation of a workbook of thousands of sheets
+  // independent of their number.
+  std::unordered_map<std::string, Worksheet*> byName;  // folded name -> sheet
+  // Folded name of a copied sheet -> the lowest " (n)" that may be free for its next copy.
+  std::unordered_map<std::string, int> copyNumber;
+  std::unordered_map<std::string, int> partNumber;  // see FreePartName
+  unsigned maxSheetId = 0;
+  // Of each entry of wb.names: the sheet a local name belongs to (nullptr: the
+  // workbook's, or a local id that names no sheet, kept as read).
+  std::vector<const Worksheet*> nameScope;
+  std::unordered_map<const Worksheet*, std::vector<std::size_t>> localNames;
+  // Folded sheet name -> the entries of wb.names whose formula refers to it.
+  std::unordered_map<std::string, std::vector<std::size_t>> nameRefs;
+
+  // The workbook part's sheet list, sheet-local name ids and active tab follow the sheets.
   void Sync() {
     wb.sheets.clear();
+    wb.sheets.reserve(sheets.size());
     for (const auto& ws : sheets) wb.sheets.push_back({ws->name_, ws->sheetId_, ws->relId_, ws->state_});
-    for (std::size_t i = 0; i < sheets.size(); ++i)
-      if (sheets[i].get() == active) wb.activeTab = static_cast<int>(i);
+    for (std::size_t i = 0; i < wb.names.size(); ++i)
+      if (nameScope[i]) wb.names[i].localSheetId = PositionOf(*nameScope[i]);
+    wb.activeTab = active ? PositionOf(*active) : 0;
+  }
+
+  // The sheets before this position know their position (index_); those
+  // from it on are numbered when one of them is asked for, so that thousands
+  // of copies inserted at one place do not renumber all that follow each time.
+  std::size_t numberedBelow = 0;
+  void Inserted(std::size_t at) { numberedBelow = std::min(numberedBelow, at); }
+  int PositionOf(const Worksheet& sheet) {
+    auto at = static_cast<std::size_t>(sheet.index_);
+    if (sheet.index_ < 0 || at >= numberedBelow || sheets[at].get() != &sheet) {
+      for (std::size_t i = numberedBelow; i < sheets.size(); ++i) sheets[i]->index_ = static_cast<int>(i);
+      numberedBelow = sheets.size();
+      at = static_cast<std::size_t>(sheet.index_);
+    }
+    return sheet.index_ >= 0 && at < sheets.size() && sheets[at].get() == &sheet ? sheet.index_ : -1;
+  }
+
+  void AddName(struct DefinedName name, const Worksheet* scope) {
+    const std::size_t i = wb.names.size();
+    for (const std::string& sheet : SheetsInFormula(name.formula)) nameRefs[FoldSheetName(sheet)].push_back(i);
+    if (scope) localNames[scope].push_back(i);
+    wb.names.push_back(std::move(name));
+    nameScope.push_back(scope);
   }
 
   // Copies the relationships of `from` for the part `to`, duplicating the parts
@@ -83,7 +132,7 @@ struct Workbook::State {
         throw OfficeError("a sheet with tables cannot be copied");
       const std::string part = Package::ResolveTarget(from, r.target);
       if (part.rfind("xl/media/", 0) == 0 || !pkg.Has(part)) continue;
-      const std::string copy = FreePartName(pkg, part);
+      const std::string copy = FreePartName(pkg, part, &partNumber);
       pkg.SetPart(copy, pkg.Part(part), pkg.ContentType(part));
       CopyRels(part, copy);
       const auto slash = r.target.find_last_of('/');
@@ -125,25 +174,33 @@ Workbook Workbook::FromPackage(Package pkg) {
   } else {
     s.styles = Styles::Minimal();
   }
+  std::unordered_set<std::string> parts;
   for (const SheetEntry& e : s.wb.sheets) {
     const Relationship* r = s.rels.ById(e.relId);
     if (!r || r->external) throw OfficeError("damaged package part: workbook");
     if (!r->type.ends_with("/worksheet")) throw OfficeError("only worksheets are supported: " + e.name);
     const std::string part = Package::ResolveTarget(s.mainPart, r->target);
     // Two sheets of one part, or of one name, are a damaged workbook.
-    for (const auto& other : s.sheets)
-      if (other->partName_ == part || SameSheetName(other->name_, e.name))
-        throw OfficeError("damaged package part: workbook");
+    if (!parts.insert(part).second || s.byName.count(FoldSheetName(e.name)))
+      throw OfficeError("damaged package part: workbook");
     auto ws = Worksheet::Parse(s.pkg.Part(part), &s.strings, &s.styles, &s);
     ws->name_ = e.name;
     ws->partName_ = part;
     ws->relId_ = e.relId;
     ws->sheetId_ = e.sheetId;
     ws->state_ = e.state;
+    s.maxSheetId = std::max(s.maxSheetId, e.sheetId);
+    s.byName.emplace(FoldSheetName(e.name), ws.get());
     s.sheets.push_back(std::move(ws));
   }
   if (s.sheets.empty()) throw OfficeError("a workbook without sheets");
   s.active = s.sheets[static_cast<std::size_t>(std::clamp<int>(s.wb.activeTab, 0, book.SheetCount() - 1))].get();
+  std::vector<struct DefinedName> names = std::move(s.wb.names);
+  s.wb.names.clear();
+  for (struct DefinedName& n : names) {
+    const bool local = n.localSheetId >= 0 && n.localSheetId < book.SheetCount();
+    s.AddName(std::move(n), local ? s.sheets[static_cast<std::size_t>(n.localSheetId)].get() : nullptr);
+  }
   s.Sync();
   return book;
 }
@@ -158,9 +215,8 @@ Worksheet& Workbook::Sheet(int index) {
 const Worksheet& Workbook::Sheet(int index) const { return const_cast<Workbook*>(this)->Sheet(index); }
 
 Worksheet* Workbook::FindSheet(std::string_view name) {
-  for (const auto& ws : s_->sheets)
-    if (SameSheetName(ws->Name(), name)) return ws.get();
-  return nullptr;
+  auto it = s_->byName.find(FoldSheetName(name));
+  return it == s_->byName.end() ? nullptr : it->second;
 }
 
 Worksheet& Workbook::SheetNamed(std::string_view name) {
@@ -169,9 +225,9 @@ Worksheet& Workbook::SheetNamed(std::string_view name) {
 }
 
 int Workbook::IndexOf(const Worksheet& sheet) const {
-  for (std::size_t i = 0; i < s_->sheets.size(); ++i)
-    if (s_->sheets[i].get() == &sheet) return static_cast<int>(i);
-  throw OfficeError("the sheet is not in this workbook");
+  const int i = s_->PositionOf(sheet);
+  if (i < 0) throw OfficeError("the sheet is not in this workbook");
+  return i;
 }
 
 Worksheet* Workbook::Next(const Worksheet& sheet) {
@@ -181,15 +237,14 @@ Worksheet* Workbook::Next(const Worksheet& sheet) {
 
 Worksheet& Workbook::CopySheet(const Worksheet& source, const Worksheet& after) {
   State& s = *s_;
-  const int from = IndexOf(source);
+  IndexOf(source);
   const int at = IndexOf(after) + 1;
 
-  // "Name (2)", kept within the 31 characters a name may have.
-  std::unordered_set<std::string> taken;
-  for (const auto& ws : s.sheets) taken.insert(FoldSheetName(ws->Name()));
+  // "Name (2)", kept within the 31 characters a name may have: the lowest number free.
+  int& number = s.copyNumber.try_emplace(FoldSheetName(source.Name()), 2).first->second;
   std::string name;
-  for (int n = 2;; ++n) {
-    const std::string suffix = " (" + std::to_string(n) + ")";
+  for (;; ++number) {
+    const std::string suffix = " (" + std::to_string(number) + ")";
     std::string base = source.Name();
     while (!SheetNameProblem(base + suffix).empty() && !base.empty()) {
       base.pop_back();
@@ -197,76 +252,93 @@ Worksheet& Workbook::CopySheet(const Worksheet& source, const Worksheet& after) 
       if (!base.empty() && static_cast<unsigned char>(base.back()) >= 0xC0) base.pop_back();
     }
     name = base + suffix;
-    if (!taken.count(FoldSheetName(name))) break;
+    if (!s.byName.count(FoldSheetName(name))) break;
   }
+  ++number;
 
   auto ws = source.Clone();
   ws->name_ = name;
-  ws->partName_ = FreePartName(s.pkg, source.partName_);
+  ws->partName_ = FreePartName(s.pkg, source.partName_, &s.partNumber);
   // Reserve the part name at once so that parts copied with it cannot take it.
   s.pkg.SetPart(ws->partName_, std::string(), kWorksheetType);
-  unsigned maxId = 0;
-  for (const auto& w : s.sheets) maxId = std::max(maxId, w->sheetId_);
-  ws->sheetId_ = maxId + 1;
+  ws->sheetId_ = ++s.maxSheetId;
   ws->state_.clear();
   ws->SetTabSelected(false);
   s.CopyRels(source.partName_, ws->partName_);
   ws->relId_ = s.rels.Add(kWorksheetRel, TargetFrom(s.mainPart, ws->partName_));
 
-  // Sheet-local names follow their sheet's position; the source's are copied.
-  for (struct DefinedName& n : s.wb.names)
-    if (n.localSheetId >= at) ++n.localSheetId;
-  const int sourceNow = from >= at ? from + 1 : from;
-  std::vector<struct DefinedName> added;
-  for (const struct DefinedName& n : s.wb.names)
-    if (n.localSheetId == sourceNow) {
-      struct DefinedName copy = n;
-      copy.localSheetId = at;
-      copy.formula = RenameSheetInFormula(n.formula, source.Name(), name);
-      added.push_back(std::move(copy));
-    }
-  s.wb.names.insert(s.wb.names.end(), added.begin(), added.end());
-
+  // The source's own names are copied for the copy (sheet-local names follow
+  // their sheet's position when the workbook is written).
   Worksheet& result = *ws;
+  if (auto local = s.localNames.find(&source); local != s.localNames.end()) {
+    const std::vector<std::size_t> own = local->second;
+    for (std::size_t i : own) {
+      struct DefinedName copy = s.wb.names[i];
+      copy.formula = RenameSheetInFormula(copy.formula, source.Name(), name);
+      s.AddName(std::move(copy), &result);
+    }
+  }
+  s.byName.emplace(FoldSheetName(name), &result);
   s.sheets.insert(s.sheets.begin() + at, std::move(ws));
-  s.Sync();
+  s.Inserted(static_cast<std::size_t>(at));
   return result;
 }
 
 void Workbook::Rename(Worksheet& sheet, std::string_view name) {
+  State& s = *s_;
   IndexOf(sheet);
   if (std::string problem = SheetNameProblem(name); !problem.empty()) throw OfficeError(problem);
   Worksheet* other = FindSheet(name);
   if (other && other != &sheet) throw OfficeError("another sheet is named " + std::string(name));
-  for (struct DefinedName& n : s_->wb.names) n.formula = RenameSheetInFormula(n.formula, sheet.Name(), name);
+  const std::string from = FoldSheetName(sheet.Name()), to = FoldSheetName(name);
+  if (auto refs = s.nameRefs.find(from); refs != s.nameRefs.end()) {
+    std::vector<std::size_t> ids = std::move(refs->second);
+    s.nameRefs.erase(refs);
+    for (std::size_t i : ids) s.wb.names[i].formula = RenameSheetInFormula(s.wb.names[i].formula, sheet.Name(), name);
+    std::vector<std::size_t>& now = s.nameRefs[to];
+    now.insert(now.end(), ids.begin(), ids.end());
+  }
+  s.byName.erase(from);
+  s.byName.emplace(to, &sheet);
+  s.copyNumber.clear();  // a name may have become free
   sheet.name_ = std::string(name);
-  s_->Sync();
 }
 
 void Workbook::Activate(const Worksheet& sheet) {
   IndexOf(sheet);
   for (const auto& ws : s_->sheets) ws->SetTabSelected(ws.get() == &sheet);
   s_->active = &sheet;
-  s_->Sync();
 }
 
-Worksheet& Workbook::ActiveSheet() { return Sheet(s_->wb.activeTab); }
+Worksheet& Workbook::ActiveSheet() { return Sheet(s_->active ? s_->PositionOf(*s_->active) : 0); }
 
 std::string Workbook::DefinedName(std::string_view name, const Worksheet* scope) const {
-  const int local = scope ? IndexOf(*scope) : -1;
-  for (const auto& n : s_->wb.names)
-    if (n.localSheetId == local && SameSheetName(n.name, name)) return n.formula;
+  if (scope) IndexOf(*scope);
+  const State& s = *s_;
+  for (std::size_t i = 0; i < s.wb.names.size(); ++i) {
+    const struct DefinedName& n = s.wb.names[i];
+    const bool inScope = scope ? s.nameScope[i] == scope : !s.nameScope[i] && n.localSheetId < 0;
+    if (inScope && SameSheetName(n.name, name)) return n.formula;
+  }
   return {};
 }
 
 std::string Workbook::ToBytes(bool asTemplate) const {
+  s_->Sync();
   const State& s = *s_;
+  // The package as opened and copied into; the sheets' parts are written from
+  // their cells one at a time while the archive is made.
   Package out = s.pkg;
   Relationships rels = s.rels;
   const std::string folder = FolderOf(s.mainPart);
 
   std::size_t refs = 0;
-  for (const auto& ws : s.sheets) out.SetPart(ws->partName_, ws->ToXml(&refs), kWorksheetType);
+  Package::PartMakers sheets;
+  for (const auto& ws : s.sheets) {
+    refs += ws->StringRefs();
+    out.SetOverride(ws->partName_, kWorksheetType);
+    sheets.emplace(ws->partName_, [sheet = ws.get()] { return sheet->ToXml(); });
+  }
 
   std::string stringsPart = s.stringsPart;
   if (stringsPart.empty() && s.strings.Count() > 0) {
@@ -306,7 +378,7 @@ std::string Workbook::ToBytes(bool asTemplate) const {
     }
   }
   // Sheets are large and repetitive: the fastest deflate costs little in size.
-  return out.ToBytes(1);
+  return out.ToBytes(1, sheets);
 }
 
 void Workbook::Save(const std::string& path) const {

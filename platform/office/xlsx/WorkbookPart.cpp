@@ -143,7 +143,14 @@ std::string FoldSheetName(std::string_view name) {
 }
 
 bool SameSheetName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && FoldSheetName(a) == FoldSheetName(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 std::string SheetNameProblem(std::string_view name) {
@@ -175,8 +182,12 @@ std::string QuoteSheetName(std::string_view name) {
   return out + "'";
 }
 
-std::string RenameSheetInFormula(std::string_view f, std::string_view from, std::string_view to) {
-  std::string out;
+namespace {
+
+// Walks a formula: `text` receives every piece that is not a sheet reference as
+// it stands, `sheet` every sheet name that a reference ("name!" or "'na''me'!")
+// begins with, unquoted, with the piece it was written as.
+template <class Text, class Sheet> void ScanFormula(std::string_view f, Text&& text, Sheet&& sheet) {
   std::size_t i = 0;
   while (i < f.size()) {
     const char c = f[i];
@@ -193,7 +204,7 @@ std::string RenameSheetInFormula(std::string_view f, std::string_view from, std:
         }
         ++j;
       }
-      out.append(f.substr(i, j - i));
+      text(f.substr(i, j - i));
       i = j;
     } else if (c == '\'') {  // a quoted sheet name, '' inside
       std::string name;
@@ -210,22 +221,47 @@ std::string RenameSheetInFormula(std::string_view f, std::string_view from, std:
         }
         name += f[j++];
       }
-      if (j < f.size() && f[j] == '!' && SameSheetName(name, from)) out += QuoteSheetName(to);
-      else out.append(f.substr(i, j - i));
+      if (j < f.size() && f[j] == '!') sheet(std::string_view(name), f.substr(i, j - i));
+      else text(f.substr(i, j - i));
       i = j;
     } else if (PlainNameChar(static_cast<unsigned char>(c))) {
       std::size_t j = i;
       while (j < f.size() && PlainNameChar(static_cast<unsigned char>(f[j]))) ++j;
       std::string_view word = f.substr(i, j - i);
       const bool external = i > 0 && f[i - 1] == ']';
-      if (!external && j < f.size() && f[j] == '!' && SameSheetName(word, from)) out += QuoteSheetName(to);
-      else out.append(word);
+      if (!external && j < f.size() && f[j] == '!') sheet(word, word);
+      else text(word);
       i = j;
     } else {
-      out += c;
+      text(f.substr(i, 1));
       ++i;
     }
   }
+}
+
+}  // namespace
+
+std::string RenameSheetInFormula(std::string_view f, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(f.size() + to.size());
+  ScanFormula(
+      f, [&](std::string_view piece) { out.append(piece); },
+      [&](std::string_view name, std::string_view written) {
+        if (SameSheetName(name, from)) out += QuoteSheetName(to);
+        else out.append(written);
+      });
+  return out;
+}
+
+std::vector<std::string> SheetsInFormula(std::string_view formula) {
+  std::vector<std::string> out;
+  ScanFormula(
+      formula, [](std::string_view) {},
+      [&](std::string_view name, std::string_view) {
+        for (const std::string& seen : out)
+          if (SameSheetName(seen, name)) return;
+        out.emplace_back(name);
+      });
   return out;
 }
 

@@ -53,6 +53,8 @@ class WorkbookPart {
 std::string QuoteSheetName(std::string_view name);
 // The formula with every reference to sheet `from` made a reference to sheet `to`.
 std::string RenameSheetInFormula(std::string_view formula, std::string_view from, std::string_view to);
+// The sheets a formula refers to, each once (as first written).
+std::vector<std::string> SheetsInFormula(std::string_view formula);
 // Sheet names compare without regard to ASCII case, as the spreadsheet programs do.
 bool SameSheetName(std::string_view a, std::string_view b);
 // The name with ASCII letters in upper case: equal for names that are the same.

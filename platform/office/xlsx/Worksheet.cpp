@@ -32,6 +32,8 @@ std::uint8_t TypeOf(std::string_view t) {
 // The two elements that the writer puts back in place of these markers.
 constexpr const char* kSheetDataMarker = "xlsx.sheetData";
 constexpr const char* kMergeMarker = "xlsx.mergeCells";
+// The value of the dimension's ref, written from the cells.
+constexpr const char* kDimensionMarker = "xlsx.dimension";
 
 // The elements that come before mergeCells in a worksheet.
 constexpr std::string_view kBeforeMerges[] = {
@@ -46,10 +48,34 @@ std::string PrintRaw(pugi::xml_node n) {
 }
 
 // The extra parts of a cell; none when all are empty.
-std::shared_ptr<const detail::CellExtra> Extra(std::string attrs, std::string before, std::string after) {
-  if (attrs.empty() && before.empty() && after.empty()) return nullptr;
+std::shared_ptr<const detail::CellExtra> Extra(std::string attrs, std::string before, std::string after,
+                                               std::string value = {}) {
+  if (attrs.empty() && before.empty() && after.empty() && value.empty()) return nullptr;
   return std::make_shared<const detail::CellExtra>(
-      detail::CellExtra{std::move(attrs), std::move(before), std::move(after)});
+      detail::CellExtra{std::move(attrs), std::move(before), std::move(after), std::move(value)});
+}
+
+// A string table index written as the spreadsheet programs write it: digits only.
+bool ParseIndex(std::string_view text, std::uint32_t& index) {
+  if (text.empty() || text.size() > 9) return false;
+  std::uint32_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  index = v;
+  return true;
+}
+
+// The <v> text of a cell that is not an index.
+const std::string& ValueText(const CellData& c) {
+  static const std::string kEmpty;
+  return c.extra ? c.extra->value : kEmpty;
+}
+
+const detail::RowAttrs& AttrsOf(const RowData& row) {
+  static const detail::RowAttrs kNone;
+  return row.attrs ? *row.attrs : kNone;
 }
 
 void AppendInt(std::string& out, long long v) {
@@ -62,7 +88,7 @@ std::vector<CellData>::iterator LowerCol(std::vector<CellData>& cells, int col) 
   return std::lower_bound(cells.begin(), cells.end(), col, [](const CellData& c, int k) { return c.col < k; });
 }
 
-std::string AttrValue(const std::vector<std::pair<std::string, std::string>>& attrs, std::string_view name) {
+std::string AttrValue(const detail::RowAttrs& attrs, std::string_view name) {
   for (const auto& [k, v] : attrs)
     if (k == name) return v;
   return {};
@@ -70,7 +96,7 @@ std::string AttrValue(const std::vector<std::pair<std::string, std::string>>& at
 
 }  // namespace
 
-Worksheet::Worksheet() : doc_(std::make_unique<pugi::xml_document>()) {}
+Worksheet::Worksheet() : doc_(std::make_shared<pugi::xml_document>()) {}
 Worksheet::~Worksheet() = default;
 
 std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings* strings, Styles* styles,
@@ -95,10 +121,12 @@ std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings*
     if (r < 1 || r > kMaxRows || r <= lastRow) throw OfficeError("damaged package part: worksheet rows");
     lastRow = r;
     RowData& row = ws->rows_[r];
+    detail::RowAttrs attrs;
     for (pugi::xml_attribute a : rn.attributes()) {
       std::string_view n = a.name();
-      if (n != "r" && n != "spans") row.attrs.emplace_back(a.name(), a.value());
+      if (n != "r" && n != "spans") attrs.emplace_back(a.name(), a.value());
     }
+    if (!attrs.empty()) row.attrs = std::make_shared<const detail::RowAttrs>(std::move(attrs));
     int lastCol = 0;
     for (pugi::xml_node cn : rn.children()) {
       if (LocalName(cn.name()) != "c") continue;
@@ -124,25 +152,30 @@ std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings*
           other += '"';
         }
       }
-      std::string before, after;
+      std::string before, after, value;
       for (pugi::xml_node part : cn.children()) {
         std::string_view n = LocalName(part.name());
         if (n == "v") {
           c.hasValue = true;
-          c.value = part.text().get();
+          value = part.text().get();
         } else if (n == "f") {
           before += PrintRaw(part);
         } else if (part.type() == pugi::node_element) {
           after += PrintRaw(part);
         }
       }
-      c.extra = Extra(std::move(other), std::move(before), std::move(after));
+      if (c.hasValue && c.type == kShared && ParseIndex(value, c.string)) {
+        c.indexed = true;
+        value.clear();
+      }
+      c.extra = Extra(std::move(other), std::move(before), std::move(after), std::move(value));
       row.cells.push_back(std::move(c));
     }
   }
   data.remove_children();
   data.remove_attributes();
   data.set_name(kSheetDataMarker);
+  if (pugi::xml_attribute ref = Child(root, "dimension").attribute("ref")) ref.set_value(kDimensionMarker);
 
   pugi::xml_node merges = Child(root, "mergeCells");
   if (merges) {
@@ -169,7 +202,7 @@ std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings*
 
 std::unique_ptr<Worksheet> Worksheet::Clone() const {
   std::unique_ptr<Worksheet> ws(new Worksheet());
-  ws->doc_->reset(*doc_);
+  ws->doc_ = doc_;
   ws->rows_ = rows_;
   ws->merges_ = merges_;
   ws->strings_ = strings_;
@@ -177,6 +210,15 @@ std::unique_ptr<Worksheet> Worksheet::Clone() const {
   ws->owner_ = owner_;
   ws->state_ = state_;
   return ws;
+}
+
+pugi::xml_document& Worksheet::OwnDoc() {
+  if (doc_.use_count() > 1) {
+    auto own = std::make_shared<pugi::xml_document>();
+    own->reset(*doc_);
+    doc_ = std::move(own);
+  }
+  return *doc_;
 }
 
 // ---------------------------------------------------------------- cells
@@ -211,8 +253,8 @@ void Worksheet::SetText(int row, int col, std::string_view text) {
   CellData& c = MakeCell(row, col);
   c.type = kShared;
   c.hasValue = true;
-  c.value.clear();
-  AppendInt(c.value, strings_->Add(text));
+  c.indexed = true;
+  c.string = static_cast<std::uint32_t>(strings_->Add(text));
   if (c.extra) c.extra = Extra(c.extra->attrs, {}, {});
 }
 
@@ -226,11 +268,11 @@ std::string Worksheet::Text(int row, int col) const {
   if (!c) return {};
   switch (c->type) {
     case kShared:
-      return strings_->Text(plat::ParseInt(c->value));
+      return strings_->Text(c->indexed ? static_cast<int>(c->string) : plat::ParseInt(ValueText(*c)));
     case kStr:
-      return DecodeCellString(c->value);
+      return DecodeCellString(ValueText(*c));
     case kBool:
-      return c->value == "1" ? "TRUE" : c->hasValue ? "FALSE" : "";
+      return ValueText(*c) == "1" ? "TRUE" : c->hasValue ? "FALSE" : "";
     case kInline: {
       if (!c->HasAfter()) return {};
       pugi::xml_document d;
@@ -245,7 +287,7 @@ std::string Worksheet::Text(int row, int col) const {
       return out;
     }
     default:
-      return c->value;
+      return ValueText(*c);
   }
 }
 
@@ -304,10 +346,13 @@ RangeClip Worksheet::Copy(const RangeRef& range) const {
       copy.col = c.col - range.first.col;
       // A formula is pasted as the value it last gave.
       if (copy.HasBefore()) {
-        copy.extra = Extra(c.extra->attrs, {}, c.extra->after);
         if (copy.type == kStr) {
           copy.type = kShared;
-          copy.value = std::to_string(strings_->Add(DecodeCellString(c.value)));
+          copy.indexed = true;
+          copy.string = static_cast<std::uint32_t>(strings_->Add(DecodeCellString(ValueText(c))));
+          copy.extra = Extra(c.extra->attrs, {}, c.extra->after);
+        } else {
+          copy.extra = Extra(c.extra->attrs, {}, c.extra->after, c.extra->value);
         }
       }
       clip.cells_.emplace_back(dr, std::move(copy));
@@ -316,9 +361,9 @@ RangeClip Worksheet::Copy(const RangeRef& range) const {
   for (const RangeRef& m : merges_)
     if (m.Inside(range)) clip.merges_.push_back(m.Offset(-range.first.row + 1, -range.first.col + 1));
   for (int r = range.first.row; r <= range.last.row; ++r) {
-    std::vector<std::pair<std::string, std::string>> h;
+    detail::RowAttrs h;
     if (auto it = rows_.find(r); it != rows_.end())
-      for (const auto& a : it->second.attrs)
+      for (const auto& a : AttrsOf(it->second))
         if (a.first == "ht" || a.first == "customHeight") h.push_back(a);
     clip.heights_.emplace_back(r - range.first.row, std::move(h));
   }
@@ -347,18 +392,22 @@ void Worksheet::Paste(const RangeClip& clip, CellRef at) {
   }
   for (const RangeRef& m : clip.merges_) merges_.push_back(m.Offset(at.row - 1, at.col - 1));
   for (const auto& [dr, height] : clip.heights_) {
-    auto& attrs = rows_[at.row + dr].attrs;
+    RowData& row = rows_[at.row + dr];
+    detail::RowAttrs attrs = AttrsOf(row);
     std::erase_if(attrs, [](const auto& a) { return a.first == "ht" || a.first == "customHeight"; });
     attrs.insert(attrs.end(), height.begin(), height.end());
+    row.attrs = attrs.empty() ? nullptr : std::make_shared<const detail::RowAttrs>(std::move(attrs));
   }
-  std::erase_if(rows_, [](const auto& r) { return r.second.cells.empty() && r.second.attrs.empty(); });
+  std::erase_if(rows_, [](const auto& r) { return r.second.cells.empty() && !r.second.attrs; });
 }
 
 void Worksheet::DeleteAllCells() {
   rows_.clear();
   merges_.clear();
-  pugi::xml_node root = doc_->document_element();
-  if (pugi::xml_node cols = Child(root, "cols")) root.remove_child(cols);
+  if (Child(doc_->document_element(), "cols")) {
+    pugi::xml_node root = OwnDoc().document_element();
+    root.remove_child(Child(root, "cols"));
+  }
 }
 
 // ---------------------------------------------------------------- layout
@@ -373,7 +422,7 @@ double Worksheet::ColumnWidth(int col) const {
 double Worksheet::RowHeight(int row) const {
   auto it = rows_.find(row);
   if (it == rows_.end()) return 0;
-  return plat::ParseDouble(AttrValue(it->second.attrs, "ht"));
+  return plat::ParseDouble(AttrValue(AttrsOf(it->second), "ht"));
 }
 
 void Worksheet::SetRowHeight(int row, double points) {
@@ -446,7 +495,7 @@ void SetAttr(pugi::xml_node n, const char* name, const char* value) {
 void Worksheet::Select(const RangeRef& range) {
   CheckCell(range.first.row, range.first.col);
   CheckCell(range.last.row, range.last.col);
-  pugi::xml_node s = SelectionNode(SheetView(doc_->document_element(), true), true);
+  pugi::xml_node s = SelectionNode(SheetView(OwnDoc().document_element(), true), true);
   SetAttr(s, "activeCell", CellName(range.first).c_str());
   SetAttr(s, "sqref", RangeName(range).c_str());
 }
@@ -466,7 +515,8 @@ bool Worksheet::TabSelected() const {
 }
 
 void Worksheet::SetTabSelected(bool selected) {
-  pugi::xml_node view = SheetView(doc_->document_element(), selected);
+  if (TabSelected() == selected) return;
+  pugi::xml_node view = SheetView(OwnDoc().document_element(), selected);
   if (!view) return;
   if (selected) SetAttr(view, "tabSelected", "1");
   else view.remove_attribute("tabSelected");
@@ -474,96 +524,109 @@ void Worksheet::SetTabSelected(bool selected) {
 
 // ---------------------------------------------------------------- writing
 
+std::size_t Worksheet::StringRefs() const {
+  std::size_t refs = 0;
+  for (const auto& [r, row] : rows_)
+    for (const CellData& c : row.cells) refs += c.type == kShared;
+  return refs;
+}
+
 std::string Worksheet::ToXml(std::size_t* stringRefs) const {
   pugi::xml_node root = doc_->document_element();
   const std::string px = Prefix(root);
-  const RangeRef used = UsedRange();
-  if (pugi::xml_node dim = Child(root, "dimension"))
-    dim.attribute("ref").set_value(used.first.row ? RangeName(used).c_str() : "A1");
-
+  // The part around the cells, as read; the dimension is written with the cells.
   std::string head = PrintRaw(root);
   const std::string dataMarker = std::string("<") + kSheetDataMarker + "/>";
   const std::string mergeMarker = std::string("<") + kMergeMarker + "/>";
-
-  std::string data;
-  data.reserve(rows_.size() * 512);
-  data += "<" + px + "sheetData>";
-  std::size_t refs = 0;
-  for (const auto& [r, row] : rows_) {
-    data += "<" + px + "row r=\"";
-    AppendInt(data, r);
-    data += '"';
-    for (const auto& [k, v] : row.attrs) {
-      data += ' ';
-      data += k;
-      data += "=\"";
-      AppendXmlEscaped(data, v);
-      data += '"';
-    }
-    if (row.cells.empty()) {
-      data += "/>";
-      continue;
-    }
-    data += '>';
-    for (const CellData& c : row.cells) {
-      data += "<" + px + "c r=\"";
-      AppendCellName(data, r, c.col);
-      data += '"';
-      if (c.style >= 0) {
-        data += " s=\"";
-        AppendInt(data, c.style);
-        data += '"';
-      }
-      if (c.type != kNone) {
-        data += " t=\"";
-        data += kTypeNames[c.type];
-        data += '"';
-        if (c.type == kShared) ++refs;
-      }
-      if (c.extra) data += c.extra->attrs;
-      if (!c.hasValue && !c.HasBefore() && !c.HasAfter()) {
-        data += "/>";
-        continue;
-      }
-      data += '>';
-      if (c.HasBefore()) data += c.extra->before;
-      if (c.hasValue) {
-        data += "<" + px + "v>";
-        AppendXmlEscaped(data, c.value);
-        data += "</" + px + "v>";
-      }
-      if (c.HasAfter()) data += c.extra->after;
-      data += "</" + px + "c>";
-    }
-    data += "</" + px + "row>";
-  }
-  data += "</" + px + "sheetData>";
-
-  std::string merges;
-  if (!merges_.empty()) {
-    merges += "<" + px + "mergeCells count=\"" + std::to_string(merges_.size()) + "\">";
-    for (const RangeRef& m : merges_) merges += "<" + px + "mergeCell ref=\"" + RangeName(m) + "\"/>";
-    merges += "</" + px + "mergeCells>";
-  }
-
-  std::string out;
-  out.reserve(head.size() + data.size() + merges.size() + 64);
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   const std::size_t d = head.find(dataMarker);
   const std::size_t m = head.find(mergeMarker);
   if (d == std::string::npos || m == std::string::npos) throw OfficeError("cannot write a worksheet");
-  if (d < m) {
-    out.append(head, 0, d);
-    out += data;
-    out.append(head, d + dataMarker.size(), m - d - dataMarker.size());
-    out += merges;
-    out.append(head, m + mergeMarker.size());
+  // The dimension (before the cells) is the range they take now.
+  const std::string dimension = std::string("\"") + kDimensionMarker + '"';
+  if (const std::size_t at = head.find(dimension); at < d) {
+    const RangeRef used = UsedRange();
+    head.replace(at + 1, dimension.size() - 2, used.first.row ? RangeName(used) : "A1");
+  }
+  const std::size_t dataAt = head.find(dataMarker), mergeAt = head.find(mergeMarker);
+
+  std::size_t cells = 0;
+  for (const auto& [r, row] : rows_) cells += row.cells.size();
+  std::string out;
+  out.reserve(head.size() + 64 + rows_.size() * 48 + cells * 32 + merges_.size() * 40);
+  std::size_t refs = 0;
+  auto writeData = [&] {
+    out += "<" + px + "sheetData>";
+    for (const auto& [r, row] : rows_) {
+      out += "<" + px + "row r=\"";
+      AppendInt(out, r);
+      out += '"';
+      for (const auto& [k, v] : AttrsOf(row)) {
+        out += ' ';
+        out += k;
+        out += "=\"";
+        AppendXmlEscaped(out, v);
+        out += '"';
+      }
+      if (row.cells.empty()) {
+        out += "/>";
+        continue;
+      }
+      out += '>';
+      for (const CellData& c : row.cells) {
+        out += "<" + px + "c r=\"";
+        AppendCellName(out, r, c.col);
+        out += '"';
+        if (c.style >= 0) {
+          out += " s=\"";
+          AppendInt(out, c.style);
+          out += '"';
+        }
+        if (c.type != kNone) {
+          out += " t=\"";
+          out += kTypeNames[c.type];
+          out += '"';
+          if (c.type == kShared) ++refs;
+        }
+        if (c.extra) out += c.extra->attrs;
+        if (!c.hasValue && !c.HasBefore() && !c.HasAfter()) {
+          out += "/>";
+          continue;
+        }
+        out += '>';
+        if (c.HasBefore()) out += c.extra->before;
+        if (c.hasValue) {
+          out += "<" + px + "v>";
+          if (c.indexed) AppendInt(out, c.string);
+          else AppendXmlEscaped(out, ValueText(c));
+          out += "</" + px + "v>";
+        }
+        if (c.HasAfter()) out += c.extra->after;
+        out += "</" + px + "c>";
+      }
+      out += "</" + px + "row>";
+    }
+    out += "</" + px + "sheetData>";
+  };
+  auto writeMerges = [&] {
+    if (merges_.empty()) return;
+    out += "<" + px + "mergeCells count=\"" + std::to_string(merges_.size()) + "\">";
+    for (const RangeRef& mr : merges_) out += "<" + px + "mergeCell ref=\"" + RangeName(mr) + "\"/>";
+    out += "</" + px + "mergeCells>";
+  };
+
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  if (dataAt < mergeAt) {
+    out.append(head, 0, dataAt);
+    writeData();
+    out.append(head, dataAt + dataMarker.size(), mergeAt - dataAt - dataMarker.size());
+    writeMerges();
+    out.append(head, mergeAt + mergeMarker.size());
   } else {
-    out.append(head, 0, m);
-    out += merges;
-    out.append(head, m + mergeMarker.size(), d - m - mergeMarker.size());
-    out += data;
-    out.append(head, d + dataMarker.size());
+    out.append(head, 0, mergeAt);
+    writeMerges();
+    out.append(head, mergeAt + mergeMarker.size(), dataAt - mergeAt - mergeMarker.size());
+    writeData();
+    out.append(head, dataAt + dataMarker.size());
   }
   if (stringRefs) *stringRefs += refs;
   return out;

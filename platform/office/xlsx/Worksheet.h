@@ -27,25 +27,30 @@ class SharedStrings;
 enum class CellKind { Empty, Text, Number, Other };
 
 namespace detail {
-// Parts of a cell other than its value, kept as read: its other attributes, its
-// formula (before <v>) and inline text or extensions (after <v>). Rare, and
-// shared between copies of a sheet.
+// Parts of a cell other than its format and shared string: its other
+// attributes, its formula (before <v>), inline text or extensions (after <v>)
+// and a value that is not a shared string. Rare, and shared between copies of
+// a sheet.
 struct CellExtra {
   std::string attrs, before, after;
+  std::string value;  // the <v> text of a cell whose value is not a string table index
 };
+// A cell in 32 bytes: a workbook of 32,767 components holds millions.
 struct CellData {
   int col = 0;
-  int style = -1;           // s: cell format; -1 when the cell names none
-  std::uint8_t type = 0;    // see Worksheet.cpp
-  bool hasValue = false;    // a <v> element, possibly empty
-  std::string value;        // the <v> text
+  int style = -1;             // s: cell format; -1 when the cell names none
+  std::uint32_t string = 0;   // the string table index when `indexed`
+  std::uint8_t type = 0;      // see Worksheet.cpp
+  bool hasValue = false;      // a <v> element, possibly empty
+  bool indexed = false;       // the value is `string`, else extra->value (or empty)
   std::shared_ptr<const CellExtra> extra;
   bool HasBefore() const { return extra && !extra->before.empty(); }
   bool HasAfter() const { return extra && !extra->after.empty(); }
 };
+using RowAttrs = std::vector<std::pair<std::string, std::string>>;
 struct RowData {
-  std::vector<std::pair<std::string, std::string>> attrs;  // all but r and spans
-  std::vector<CellData> cells;                              // by column
+  std::shared_ptr<const RowAttrs> attrs;  // all but r and spans; shared between copies; null: none
+  std::vector<CellData> cells;            // by column
 };
 }  // namespace detail
 
@@ -63,7 +68,7 @@ class RangeClip {
   int rows_ = 0, cols_ = 0;
   std::vector<std::pair<int, detail::CellData>> cells_;  // (row offset, cell with column offset)
   std::vector<RangeRef> merges_;                          // relative to the range's first cell
-  std::vector<std::pair<int, std::vector<std::pair<std::string, std::string>>>> heights_;
+  std::vector<std::pair<int, detail::RowAttrs>> heights_;
 };
 
 class Worksheet {
@@ -133,7 +138,12 @@ class Worksheet {
   detail::CellData& MakeCell(int row, int col);
   void CheckCell(int row, int col) const;
 
-  std::unique_ptr<pugi::xml_document> doc_;  // the part without its cells and merged ranges
+  // The part without its cells and merged ranges; copies of a sheet share it
+  // until one of them changes it.
+  std::shared_ptr<pugi::xml_document> doc_;
+  pugi::xml_document& OwnDoc();
+  // The cells that point into the string table.
+  std::size_t StringRefs() const;
   std::map<int, detail::RowData> rows_;
   std::vector<RangeRef> merges_;
   SharedStrings* strings_ = nullptr;
@@ -146,6 +156,7 @@ class Worksheet {
   std::string relId_;
   unsigned sheetId_ = 0;
   std::string state_;
+  int index_ = -1;  // position in the workbook
 };
 
 inline constexpr const char* kWorksheetType =

@@ -1,0 +1,84 @@
+// htdtool-print: `htdtool print`, Rebound's printed report of a data file as
+// a PDF file, drawn by the same code as the printer and the print preview.
+// A program of its own so that htdtool's other commands load no Qt Gui;
+// htdtool runs it in its place.
+#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HTFile.h"
+#include "PrintSetInfo.h"
+#include "ReboundReport.h"
+#include "fs/Paths.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+// The value of "--name VALUE" (both removed from args); empty when absent.
+std::string TakeOption(std::vector<std::string>& args, const std::string& name) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == name) {
+      std::string v = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      return v;
+    }
+  }
+  return {};
+}
+
+bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name) {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Paints need a GUI application; a tool never needs a display.
+std::unique_ptr<QGuiApplication> MakeApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "htdtool";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int Print(std::vector<std::string> args) {
+  const std::string settings = TakeOption(args, "--settings");
+  const bool outliers = TakeFlag(args, "--outliers");
+  if (args.size() != 2) return Fail("usage: htdtool print IN.HTD OUT.pdf [--settings printset.ini] [--outliers]");
+  CHTFile file;
+  file.Load(args[0]);
+  PrintSetInfo record;
+  if (!settings.empty() && !LoadPrintSet(settings, record))
+    std::fprintf(stderr, "%s: cannot be read, the default print settings are used\n", settings.c_str());
+  // The signature bitmaps lie in Rebound's folder, the parent of Tools.
+  const std::string folder = plat::ProgramFolder();
+  if (plat::EqualsNoCase(GetFileName(folder), "Tools")) plat::SetProgramFolder(GetFolderOfPath(folder));
+  auto app = MakeApplication();
+  CReboundReport report(file, record, outliers);
+  plat::PageSetup setup = report.PageSetup();
+  setup.title = GetFileName(args[0]);
+  std::string error;
+  if (!plat::PrintToPdf(report, setup, args[1], error)) return Fail(error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Print(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}
