@@ -427,10 +427,12 @@ double Worksheet::RowHeight(int row) const {
 
 void Worksheet::SetRowHeight(int row, double points) {
   CheckCell(row, 1);
-  auto& attrs = rows_[row].attrs;
+  detail::RowData& data = rows_[row];
+  detail::RowAttrs attrs = AttrsOf(data);
   std::erase_if(attrs, [](const auto& a) { return a.first == "ht" || a.first == "customHeight"; });
   attrs.emplace_back("ht", plat::Format("%g", points));
   attrs.emplace_back("customHeight", "1");
+  data.attrs = std::make_shared<const detail::RowAttrs>(std::move(attrs));
 }
 
 RangeRef Worksheet::UsedRange() const {
