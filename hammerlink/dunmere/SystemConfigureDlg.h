@@ -32,7 +32,7 @@
 #include <memory>
 #include <string>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "SettingsRecords.h"
 #include "message/qt/QtMessageWindow.h"
 #include "serial/PortWatcher.h"
@@ -219,10 +219,10 @@ class CBluetoothSetDlg : public CSettingsPage {
 class CSystemConfigureDlg : public plat::Dialog {
   Q_OBJECT
  public:
-  CSystemConfigureDlg(std::string langPath, QWidget* parent = nullptr, CnCommThreadEx::Options linkOptions = {});
+  CSystemConfigureDlg(std::string langPath, QWidget* parent = nullptr, h476::H476Link::Options linkOptions = {});
   ~CSystemConfigureDlg() override;
 
-  CnCommThreadEx* Link() const { return link_.get(); }
+  h476::H476Link* Link() const { return link_.get(); }
   const std::string& LangPath() const { return m_LangPath; }
   // Starts operation `code` (buttons of the dialog and of its pages).
   void StartOperation(int code);
@@ -270,9 +270,9 @@ class CSystemConfigureDlg : public plat::Dialog {
   void ShowLangMessage(int n);
 
   std::string m_LangPath;
-  CnCommThreadEx::Options linkOptions_;
+  h476::H476Link::Options linkOptions_;
   plat::QtMessageWindow messages_;
-  std::unique_ptr<CnCommThreadEx> link_;
+  std::unique_ptr<h476::H476Link> link_;
   std::unique_ptr<CDeviceInfoDlg> deviceInfo_;
   std::unique_ptr<CSystemParaDlg> systemPara_;
   std::unique_ptr<CScanParaDlg> scanPara_;
@@ -289,4 +289,4 @@ class CSystemConfigureDlg : public plat::Dialog {
 };
 
 // The runner Dunmere's transfer dialog calls for its button 1064.
-std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, CnCommThreadEx::Options linkOptions = {});
+std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, h476::H476Link::Options linkOptions = {});

@@ -60,8 +60,8 @@ class PellisorWindow : public ::testing::Test {
   // The window's link: short waits, and a short pause after each write
   // unless the pacing of a real link is asked for. The requests' pause leaves
   // a loaded machine time to answer before the link turns raw.
-  static CnCommThreadEx::Options QuickLink(bool realPacing = false) {
-    CnCommThreadEx::Options link;
+  static h476::H476Link::Options QuickLink(bool realPacing = false) {
+    h476::H476Link::Options link;
     link.receiverWaitMs = 300;
     link.resendTickMs = 100;
     link.requestPauseMs = 500;
@@ -71,7 +71,7 @@ class PellisorWindow : public ::testing::Test {
     }
     return link;
   }
-  void OpenWindow(CnCommThreadEx::Options link = QuickLink()) {
+  void OpenWindow(h476::H476Link::Options link = QuickLink()) {
     h476::FirmwareUpload::Options upload;
     upload.silenceLimitMs = 1000;
     dlg_ = std::make_unique<CPellisorDlg>(nullptr, link, upload);
@@ -314,7 +314,7 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   // request with the receiver's 'C', and the upload goes straight on (a
   // second request would come only after the test has given up waiting).
   prompts_.Clear();
-  CnCommThreadEx::Options link = QuickLink();
+  h476::H476Link::Options link = QuickLink();
   link.requestPauseMs = 600000;
   OpenWindow(link);
   const std::string path = FirmwareFile("fw2.bin", 3000);

@@ -155,7 +155,7 @@ class TolvaneWindow : public ::testing::Test {
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
     OpenWindow();
   }
-  void OpenWindow(CCnCommUartThread::Options linkOptions = {}) {
+  void OpenWindow(g386::G386Link::Options linkOptions = {}) {
     dlg_ = std::make_unique<CTolvaneDlg>(lang_, 0, nullptr, std::move(linkOptions));
     dlg_->Create();
   }
@@ -357,12 +357,12 @@ TEST_F(TolvaneWindow, NoInstrumentPortAndExit) {
 // The link never waits on the window: what it reports is posted, and the
 // window may close, stopping the link, while reports are still pending.
 TEST_F(TolvaneWindow, ClosingWithLinkReportsPendingEndsCleanly) {
-  CCnCommUartThread::Options options;
+  g386::G386Link::Options options;
   options.enumeratePorts = [] { return plat::PortEnumeration{}; };  // the port list cannot be read
   OpenWindow(options);
   dlg_->Click(kIdcGetList);
   ASSERT_TRUE(WaitUntil([&] { return Shown("未连接仪器设备！"); }));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{CCnCommUartThread::kPortListFailedZh, "未连接仪器设备！"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{g386::G386Link::kPortListFailedZh, "未连接仪器设备！"}));
 
   // Again, but the window runs no event loop meanwhile: both reports wait for it.
   dlg_->Click(kIdcGetList);
@@ -559,7 +559,7 @@ TEST_F(TolvaneWindow, LostInstrumentIsToldOnceAndTheProgramIdles) {
     EXPECT_FALSE(dlg_->ProgressOpen());
     EXPECT_FALSE(dlg_->Link()->IsPortOpen());
     EXPECT_FALSE(dlg_->TimerRunning(kTimerKeepAlive));
-    EXPECT_EQ(dlg_->Link()->ResendRingForTest().Count(), 0);
+    EXPECT_EQ(dlg_->Link()->RepeatTableForTest().Count(), 0);
     EXPECT_EQ(dlg_->RowCount(), 0);  // the list of an instrument that is gone
     EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
     if (when == When::MidTransfer) EXPECT_TRUE(fs::is_empty(out));
@@ -786,7 +786,7 @@ TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
 
     plat::ScriptedPrompts prompts;
     plat::ScopedPrompts scoped(&prompts);
-    CCnCommUartThread::Options noPorts;
+    g386::G386Link::Options noPorts;
     noPorts.enumeratePorts = [] {
       plat::PortEnumeration e;
       e.ok = true;

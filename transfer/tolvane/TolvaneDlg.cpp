@@ -80,7 +80,7 @@ constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 }  // namespace
 
 CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent,
-                         CCnCommUartThread::Options linkOptions)
+                         g386::G386Link::Options linkOptions)
     : plat::Dialog(MainTemplate(), parent),
       m_LangPath(std::move(langPath)),
       m_LanguageFlag(languageFlag),
@@ -95,7 +95,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
     messages_.On(msg, [this, handler](plat::WindowMessage& m) { (this->*handler)(m); });
   };
   on(tolv::kMsgSendFailed, &CTolvaneDlg::OnSendFailed);
-  on(tolv::kMsgShowMessage, &CTolvaneDlg::OnShowMessage);
+  on(tolv::kMsgLangMessage, &CTolvaneDlg::OnShowMessage);
   on(tolv::kMsgShowText, &CTolvaneDlg::OnShowText);
   on(tolv::kMsgComponentList, &CTolvaneDlg::OnComponentList);
   on(tolv::kMsgComponentData, &CTolvaneDlg::OnComponentData);
@@ -169,8 +169,8 @@ bool CTolvaneDlg::OnInitDialog() {
   });
 
   link_ = linkOptions_.makePort || linkOptions_.enumeratePorts
-              ? std::make_unique<CCnCommUartThread>(&messages_, linkOptions_)
-              : std::make_unique<CCnCommUartThread>(&messages_);
+              ? std::make_unique<g386::G386Link>(&messages_, linkOptions_)
+              : std::make_unique<g386::G386Link>(&messages_);
   link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   link_->SetKind(kinds::kG386);
