@@ -27,6 +27,14 @@ std::map<int, Resource>& Resources() {
   return resources;
 }
 
+// The built-in copy of the language file `name` (empty when there is none).
+plat::IniFile BuiltInLanguageFile(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  for (const auto& [id, r] : Resources())
+    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
+  return {};
+}
+
 // The language file at `path`; when it is missing or unreadable, the
 // built-in copy registered under its file name (if any).
 plat::IniFile LoadLanguageFile(const std::string& path) {
@@ -37,11 +45,13 @@ plat::IniFile LoadLanguageFile(const std::string& path) {
     if (in) return plat::IniFile::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
   }
   const std::size_t slash = path.find_last_of("/\\");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::lock_guard<std::mutex> lock(g_resourceMutex);
-  for (const auto& [id, r] : Resources())
-    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
-  return {};
+  return BuiltInLanguageFile(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::string MessageOf(const plat::IniFile& file, int n) {
+  const std::optional<std::string> v = file.Find("MSG", plat::Format("MSG_%d", n));
+  if (!v || v->empty()) return {};
+  return ExpandLineBreaks(plat::GbkToUtf8(plat::GbkCutChars(*v, kLangBufferChars - 1)));
 }
 
 }  // namespace
@@ -54,10 +64,10 @@ std::string ExpandLineBreaks(std::string_view utf8) {
   return out;
 }
 
-std::string LoadLangMessage(int n, const std::string& langPath) {
-  const std::optional<std::string> v = LoadLanguageFile(langPath).Find("MSG", plat::Format("MSG_%d", n));
-  if (!v || v->empty()) return {};
-  return ExpandLineBreaks(plat::GbkToUtf8(plat::GbkCutChars(*v, kLangBufferChars - 1)));
+std::string LoadLangMessage(int n, const std::string& langPath) { return MessageOf(LoadLanguageFile(langPath), n); }
+
+std::string LoadBuiltInLangMessage(int n, const std::string& fileName) {
+  return MessageOf(BuiltInLanguageFile(fileName), n);
 }
 
 void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::string& langPath) {

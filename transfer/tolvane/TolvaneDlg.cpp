@@ -450,7 +450,7 @@ bool CTolvaneDlg::SaveRawStream() {
   const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
   converter_->Take(bytes.data(), bytes.size());
   for (;;) {
-    if (converter_->Save(m_OutputPath, m_LangPath)) return true;
+    if (SaveConverted(m_OutputPath)) return true;
     // What came is not given up while the user can name another place for
     // it; "temp.txt" stays where it is either way.
     if (!converter_->WriteFailed()) return false;
@@ -458,6 +458,12 @@ bool CTolvaneDlg::SaveRawStream() {
     if (!other) return false;
     m_OutputPath = *other;
   }
+}
+
+bool CTolvaneDlg::SaveConverted(const std::string& output) {
+  const kinds::SaveResult result = converter_->Save(output, m_LangPath);
+  for (const std::string& text : result.messages) ShowText(text);
+  return result.saved;
 }
 
 void CTolvaneDlg::FinishCapture() {
@@ -509,7 +515,7 @@ void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
 void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   CloseProgress();
   // nothing is reported as done, nor offered for deletion, unless the file was written
-  if (!converter_ || !converter_->Save(m_OutputFolder, m_LangPath)) return;
+  if (!converter_ || !SaveConverted(m_OutputFolder)) return;
   if (m.lParam == 0) {
     ShowLangMessage(22);
     return;
