@@ -214,7 +214,17 @@ void SerialLink::QueueReceived(std::span<const std::uint8_t> chunk, std::uint32_
   Wake(receiveWorker_, kThreadWakeReceive);
 }
 
+bool SerialLink::Idle() const {
+  // The ring first: the receive worker marks itself busy before it takes a chunk.
+  if (chunkRing_.Count() != 0 || receiving_) return false;
+  std::unique_lock write(writeMutex_, std::try_to_lock);
+  return write.owns_lock() && sendRing_.Count() == 0 && repeatTable_.Count() == 0;
+}
+
 void SerialLink::DrainReceived() {
+  // Set before the first chunk is taken: Idle() never falls between the
+  // taking and the parsing.
+  receiving_ = true;
   ChunkSlot slot;
   while (!shuttingDown_ && chunkRing_.Take(slot)) {
     if (slot.line != line_) continue;  // read before the port was closed or opened again
@@ -225,6 +235,7 @@ void SerialLink::DrainReceived() {
     }
     ParseReceived(slot.Bytes());
   }
+  receiving_ = false;
 }
 
 // ---------------------------------------------------------------- writing
@@ -304,8 +315,12 @@ void SerialLink::RunResendPasses() {
   SendSlot slot;
   while (repeatTable_.Count() != 0) {
     for (int i = 0; i < kSendSlots; ++i) {
+      // From the table into the ring under the write lock, so that Idle()
+      // never sees the write in neither.
+      std::unique_lock write(writeMutex_);
       if (!repeatTable_.TakeIfDue(i, resendTick_, slot)) continue;
       sendRing_.Put(slot.Bytes(), slot.retries);
+      write.unlock();
       Wake(sendWorker_, kThreadWakeSend);
     }
     if (!resendWorker_.SleepFor(std::chrono::milliseconds(options_.resendTickMs))) return;

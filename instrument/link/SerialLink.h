@@ -130,6 +130,9 @@ class SerialLink : public plat::MessageThread {
   void DropQueued() { sendRing_.Clear(); }
   // Drops the writes waiting for their answer.
   void ForgetWaiting() { repeatTable_.Clear(); }
+  // Nothing to do until something new is queued or arrives: no chunk waits
+  // or is being parsed, and no write waits, goes out or waits for its answer.
+  bool Idle() const;
 
   // ---- The skeleton's own work (public for its threads and for tests).
   void StartWorkerThreads();
@@ -221,12 +224,13 @@ class SerialLink : public plat::MessageThread {
   std::vector<int> bridgePorts_;
   // Held while a write goes out, and while a lost line is handled: no write
   // waiting before the loss goes out after it.
-  std::mutex writeMutex_;
+  mutable std::mutex writeMutex_;
 
   ChunkRing chunkRing_;
   SendRing sendRing_;
   RepeatTable repeatTable_;
 
+  std::atomic<bool> receiving_{false};  // the receive worker is parsing
   std::uint32_t receiveLine_ = 0;  // receive worker only: the line being parsed
   std::int32_t resendTick_ = 0;    // resend worker only
 
