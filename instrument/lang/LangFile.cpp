@@ -27,14 +27,6 @@ std::map<int, Resource>& Resources() {
   return resources;
 }
 
-// The built-in copy of the language file `name` (empty when there is none).
-plat::IniFile BuiltInLanguageFile(const std::string& name) {
-  std::lock_guard<std::mutex> lock(g_resourceMutex);
-  for (const auto& [id, r] : Resources())
-    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
-  return {};
-}
-
 // The language file at `path`; when it is missing or unreadable, the
 // built-in copy registered under its file name (if any).
 plat::IniFile LoadLanguageFile(const std::string& path) {
@@ -45,7 +37,19 @@ plat::IniFile LoadLanguageFile(const std::string& path) {
     if (in) return plat::IniFile::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
   }
   const std::size_t slash = path.find_last_of("/\\");
-  return BuiltInLanguageFile(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  for (const auto& [id, r] : Resources())
+    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
+  return {};
+}
+
+// The built-in copy of the language file `name` alone (empty when there is none).
+plat::IniFile BuiltInLanguageFile(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  for (const auto& [id, r] : Resources())
+    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
+  return {};
 }
 
 std::string MessageOf(const plat::IniFile& file, int n) {
