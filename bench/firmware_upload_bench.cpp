@@ -16,7 +16,7 @@
 
 #include <chrono>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "FirmwareUpload.h"
 #include "PtySimulator.h"
 #include "YmodemSender.h"
@@ -38,9 +38,9 @@ void BM_UploadFirmware(benchmark::State& state) {
   plat::SetSysfsRoot("/nonexistent/sysfs");
   setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
   plat::MessageQueueWindow window;
-  CnCommThreadEx::Options options;
+  h476::H476Link::Options options;
   options.profile = h476::kPellisorProfile;
-  CnCommThreadEx link(&window, options);
+  h476::H476Link link(&window, options);
   link.Start();
   h476::FirmwareImage image{"h476.bin", std::vector<std::uint8_t>(kImageBytes)};
   for (std::size_t i = 0; i < kImageBytes; ++i) image.bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1021);
@@ -67,7 +67,7 @@ void BM_UploadFirmware(benchmark::State& state) {
       if (!window.Wait(m, std::chrono::seconds(30))) break;
       if (m.message == h476::kMsgUploadProgress && static_cast<int>(m.wParam) == upload.FinalProgress()) done = true;
       if (m.message == h476::kMsgUploadFailed || m.message == h476::kMsgBlockUnanswered ||
-          m.message == h476::kMsgShowMessage)
+          m.message == h476::kMsgLangMessage)
         break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -12,7 +12,7 @@
 
 #include <chrono>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "H476Record.h"
 #include "PtySimulator.h"
 #include "h476/H476Device.h"
@@ -34,7 +34,7 @@ void BM_FetchObjects(benchmark::State& state) {
   plat::SetSysfsRoot("/nonexistent/sysfs");
   setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
   plat::MessageQueueWindow window;
-  CnCommThreadEx link(&window);
+  h476::H476Link link(&window);
   link.Start();
   if (!link.OpenPort()) {
     state.SkipWithError("no port");

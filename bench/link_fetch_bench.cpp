@@ -17,7 +17,7 @@
 #include <chrono>
 #include <numeric>
 
-#include "CnCommUartThread.h"
+#include "G386Link.h"
 #include "g386/G386Device.h"
 #include "PtySimulator.h"
 #include "serial/PortDiscovery.h"
@@ -37,7 +37,7 @@ void Fetch(benchmark::State& state, bool all) {
   plat::SetSysfsRoot("/nonexistent/sysfs");
   setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
   plat::MessageQueueWindow window;
-  CCnCommUartThread link(&window);
+  g386::G386Link link(&window);
   link.Start();
   link.SetMode(tolv::kLinkModeTransfer);
   link.SetKind(kinds::kG386);

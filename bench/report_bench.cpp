@@ -61,7 +61,8 @@ bool MakeOurs(const std::string& out) {
   r.dataFile = DataPath();
   r.reportPath = out;
   r.templateDir = kTemplates;
-  return report::MakeReport(r) == report::ReportOutcome::Written && sink.Texts().empty();
+  const report::ReportResult made = report::MakeReport(r);
+  return made.outcome == report::ReportOutcome::Written && made.messages.empty() && sink.Texts().empty();
 }
 
 // The texts of our report, for python-docx to type: those at the bookmarks and the member rows.

@@ -19,7 +19,7 @@ std::vector<int> ListFreePorts() {
   return free;
 }
 
-std::string PortName(int number) { return plat::Format("COM%d", number); }
+std::string PortName(int number) { return plat::ComPortName(number); }
 
 PortEventRelay::PortEventRelay(plat::MessageWindow& window) : window_(window) {
   On(plat::kSerialReceiveMessage,

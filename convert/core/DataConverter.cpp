@@ -28,6 +28,7 @@ void CDataConverter::SetSourceFile(const std::string& path) {
   // A dot in a folder's name is no extension: the files stay beside the source.
   m_BasePath = GetPathWithoutFileExt(path);
   m_Status = kConverted;
+  m_Messages.clear();
 }
 
 std::int32_t CDataConverter::ConvertToHtd() {
@@ -37,7 +38,17 @@ std::int32_t CDataConverter::ConvertToHtd() {
   reader.m_Kind = CInstrumentFileReader::kKindQvz;
   reader.m_BcdDates = true;
   reader.SetTarget(&file);
-  if (!reader.Import()) return m_Status = kQvzUnreadable;  // the reader has said why
+  bool imported = false;
+  {
+    // The reader tells its failures through the message service: they are
+    // kept with this conversion's messages.
+    plat::RecordingMessageSink told;
+    plat::ScopedMessageSink keep(&told);
+    imported = reader.Import();
+    const std::vector<std::string> texts = told.Texts();
+    m_Messages.insert(m_Messages.end(), texts.begin(), texts.end());
+  }
+  if (!imported) return m_Status = kQvzUnreadable;
   file.m_WriteVersion = 2;
   const std::string target = m_BasePath + ".HTD";
   std::error_code ec;
@@ -47,7 +58,7 @@ std::int32_t CDataConverter::ConvertToHtd() {
       throw std::runtime_error("the source itself");
     file.Store(target);
   } catch (const std::exception& e) {
-    plat::ShowMessage(FailureText("打开保存文件失败!", target, e.what()));
+    m_Messages.push_back(FailureText("打开保存文件失败!", target, e.what()));
     return m_Status = kFileNotOpened;
   }
   return m_Status;
@@ -62,11 +73,11 @@ std::int32_t CDataConverter::Convert() {
     try {
       file.Serialize(in);
     } catch (const DataFormatError& e) {
-      plat::ShowMessage(plat::Format("%s: %s", dataPath.c_str(), e.what()));
+      m_Messages.push_back(plat::Format("%s: %s", dataPath.c_str(), e.what()));
       return m_Status = kNotDataFile;
     }
   } catch (const plat::ArchiveError&) {
-    plat::ShowMessage(plat::Format("打开待转换文件%s失败!", dataPath.c_str()));
+    m_Messages.push_back(plat::Format("打开待转换文件%s失败!", dataPath.c_str()));
     return m_Status = kFileNotOpened;
   }
   plat::TextFileWriter out;
@@ -75,7 +86,7 @@ std::int32_t CDataConverter::Convert() {
   try {
     out.Save(textPath);
   } catch (const std::exception& e) {
-    plat::ShowMessage(FailureText("写文本文件失败！", textPath, e.what()));
+    m_Messages.push_back(FailureText("写文本文件失败！", textPath, e.what()));
     return m_Status = kTextNotWritten;
   }
   return m_Status;
@@ -89,12 +100,8 @@ ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t s
   for (int i = 0; i < run.files; ++i) {
     if (progress) progress(i, run.files);
     converter.SetSourceFile(paths[i]);
-    plat::RecordingMessageSink messages;
-    {
-      plat::ScopedMessageSink hold(&messages);
-      if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
-    }
-    for (const std::string& text : messages.Texts())
+    if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
+    for (const std::string& text : converter.m_Messages)
       run.messages.push_back(text.find(converter.m_BasePath) != std::string::npos ? text : paths[i] + ": " + text);
   }
   return run;

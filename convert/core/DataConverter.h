@@ -2,8 +2,8 @@
 // binary files (*.qvz) into the other vendor's text layouts, one file at a
 // time: a text file (base path + ".txt") beside each source, and for a .qvz
 // source first a rebound data file of version 2 (base path + ".HTD").
-// Failures are shown through the message service, naming the file (and, for a
-// file that cannot be written, the cause), and left in the status.
+// A failure is left in the status and in the messages (naming the file and,
+// for a file that cannot be written, the cause); the converter shows none.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,10 +26,13 @@ class CDataConverter {
   std::int32_t m_Status = kConverted;
   std::string m_SourcePath;
   std::string m_BasePath;  // the source path without the extension of its file name
+  // What the last conversion said (why it failed), in order; for the program
+  // to show.
+  std::vector<std::string> m_Messages;
 
   CDataConverter(std::int32_t sourceKind, std::int32_t target) : m_SourceKind(sourceKind), m_Target(target) {}
 
-  // The next file; the status goes back to 0.
+  // The next file; the status goes back to 0 and the messages are cleared.
   void SetSourceFile(const std::string& path);
   // Converts the file set; returns the status.
   std::int32_t Convert();
@@ -48,8 +51,8 @@ struct ConversionRun {
 // Converts the files in order with one converter; a file whose status is above
 // 0 counts as failed and the run goes on. `progress` (when given) hears of
 // each file before it is converted: its index and the number of files. The
-// messages of the conversions are held back, in the run's messages, to be
-// shown after the run: none is shown while it goes on.
+// messages of the conversions are in the run's messages, to be shown after
+// the run.
 ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t sourceKind, std::int32_t target,
                            const std::function<void(int index, int count)>& progress = {});
 

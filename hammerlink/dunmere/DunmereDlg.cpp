@@ -120,7 +120,7 @@ int CTransProgressDlg::RangeMax() const { return Built() ? ItemAs<QProgressBar>(
 
 // ---------------------------------------------------------------- main window
 
-CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, CnCommThreadEx::Options linkOptions)
+CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, h476::H476Link::Options linkOptions)
     : plat::Dialog(MainTemplate(), parent),
       m_LangPath(std::move(langPath)),
       linkOptions_(std::move(linkOptions)),
@@ -134,7 +134,7 @@ CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, CnCommThreadEx::
 
   messages_.On(h476::kMsgDeviceReply, this, &CDunmereDlg::OnDeviceInfo);
   messages_.On(h476::kMsgWriteResult, this, &CDunmereDlg::OnReplyResult);
-  messages_.On(h476::kMsgShowMessage, this, &CDunmereDlg::OnShowMessage);
+  messages_.On(h476::kMsgLangMessage, this, &CDunmereDlg::OnShowMessage);
   messages_.On(h476::kMsgObjectList, this, &CDunmereDlg::OnObjectList);
   messages_.On(h476::kMsgListSequenceError, this, &CDunmereDlg::OnListSequenceError);
   messages_.On(h476::kMsgObjectData, this, &CDunmereDlg::OnObjectData);
@@ -212,7 +212,7 @@ bool CDunmereDlg::OnInitDialog() {
                    [this](QTreeWidgetItem* item, int column) { OnListItemChanged(item, column); });
   m_TimerRunning = 0;
 
-  link_ = std::make_unique<CnCommThreadEx>(&messages_, linkOptions_);
+  link_ = std::make_unique<h476::H476Link>(&messages_, linkOptions_);
   link_->Start();
   link_->SetMode(h476::kModeData);
   link_->SetFramed(1);

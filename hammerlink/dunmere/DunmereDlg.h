@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "DunmereResources.h"
 #include "HTFile.h"
 #include "message/qt/QtMessageWindow.h"
@@ -81,7 +81,7 @@ class CDunmereDlg : public plat::Dialog {
   // hidden); the window closes its port before.
   using SettingsRunner = std::function<void(QWidget* parent)>;
 
-  explicit CDunmereDlg(std::string langPath, QWidget* parent = nullptr, CnCommThreadEx::Options linkOptions = {});
+  explicit CDunmereDlg(std::string langPath, QWidget* parent = nullptr, h476::H476Link::Options linkOptions = {});
   ~CDunmereDlg() override;
 
   // Buttons and notices (public so that tests reach them as a user would).
@@ -95,7 +95,7 @@ class CDunmereDlg : public plat::Dialog {
   void OnDeviceChange(bool arrived, const std::string& portName);
   void SetSettingsRunner(SettingsRunner runner) { settingsRunner_ = std::move(runner); }
 
-  CnCommThreadEx* Link() const { return link_.get(); }
+  h476::H476Link* Link() const { return link_.get(); }
   QTreeWidget* List() const;
   int RowCount() const;
   void SetRowChecked(int row, bool on);
@@ -156,9 +156,9 @@ class CDunmereDlg : public plat::Dialog {
   void ShowText(const std::string& text);
 
   std::string m_LangPath;
-  CnCommThreadEx::Options linkOptions_;
+  h476::H476Link::Options linkOptions_;
   plat::QtMessageWindow messages_;
-  std::unique_ptr<CnCommThreadEx> link_;
+  std::unique_ptr<h476::H476Link> link_;
   std::unique_ptr<plat::PortWatcher> watcher_;
   std::chrono::milliseconds watchPeriod_{250};
   std::unique_ptr<CTransProgressDlg> progress_;

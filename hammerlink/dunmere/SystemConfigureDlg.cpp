@@ -42,7 +42,7 @@ int SettingsResultMessage(int code, bool accepted) {
 
 // ---------------------------------------------------------------- the dialog
 
-CSystemConfigureDlg::CSystemConfigureDlg(std::string langPath, QWidget* parent, CnCommThreadEx::Options linkOptions)
+CSystemConfigureDlg::CSystemConfigureDlg(std::string langPath, QWidget* parent, h476::H476Link::Options linkOptions)
     : plat::Dialog(ContainerTemplate(), parent),
       m_LangPath(std::move(langPath)),
       linkOptions_(std::move(linkOptions)),
@@ -64,7 +64,7 @@ CSystemConfigureDlg::CSystemConfigureDlg(std::string langPath, QWidget* parent, 
 
   messages_.On(kMsgDeviceReply, this, &CSystemConfigureDlg::OnDeviceReply);
   messages_.On(kMsgWriteResult, this, &CSystemConfigureDlg::OnWriteResult);
-  messages_.On(kMsgShowMessage, this, &CSystemConfigureDlg::OnShowMessage);
+  messages_.On(kMsgLangMessage, this, &CSystemConfigureDlg::OnShowMessage);
   messages_.On(plat::kDeviceChangeMessage, this, &CSystemConfigureDlg::OnDeviceChangeMessage);
 
   staleTimer_ = new QTimer(this);
@@ -93,7 +93,7 @@ bool CSystemConfigureDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (!link_) {
     // The port opens with the first request.
-    link_ = std::make_unique<CnCommThreadEx>(&messages_, linkOptions_);
+    link_ = std::make_unique<h476::H476Link>(&messages_, linkOptions_);
     link_->Start();
     link_->SetMode(kModeData);
     link_->SetFramed(1);
@@ -277,7 +277,7 @@ void CSystemConfigureDlg::OnDeviceChange(bool arrived, const std::string& portNa
   plat::MessageBox(kDeviceDisconnected);
 }
 
-std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, CnCommThreadEx::Options linkOptions) {
+std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, h476::H476Link::Options linkOptions) {
   return [langPath = std::move(langPath), linkOptions = std::move(linkOptions)](QWidget* parent) {
     CSystemConfigureDlg dlg(langPath, parent, linkOptions);
     dlg.DoModal();

@@ -34,7 +34,7 @@
 #include <string>
 
 #include "BluetoothSetDlg.h"
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "DeviceInfoDlg.h"
 #include "ScanParaDlg.h"
 #include "ServiceParaDlg.h"
@@ -51,10 +51,10 @@ int SettingsResultMessage(int code, bool accepted);
 class CSystemConfigureDlg : public plat::Dialog {
   Q_OBJECT
  public:
-  CSystemConfigureDlg(std::string langPath, QWidget* parent = nullptr, CnCommThreadEx::Options linkOptions = {});
+  CSystemConfigureDlg(std::string langPath, QWidget* parent = nullptr, h476::H476Link::Options linkOptions = {});
   ~CSystemConfigureDlg() override;
 
-  CnCommThreadEx* Link() const { return link_.get(); }
+  h476::H476Link* Link() const { return link_.get(); }
   const std::string& LangPath() const { return m_LangPath; }
   // Starts operation `code` (buttons of the dialog and of its pages).
   void StartOperation(int code);
@@ -102,9 +102,9 @@ class CSystemConfigureDlg : public plat::Dialog {
   void ShowLangMessage(int n);
 
   std::string m_LangPath;
-  CnCommThreadEx::Options linkOptions_;
+  h476::H476Link::Options linkOptions_;
   plat::QtMessageWindow messages_;
-  std::unique_ptr<CnCommThreadEx> link_;
+  std::unique_ptr<h476::H476Link> link_;
   std::unique_ptr<CDeviceInfoDlg> deviceInfo_;
   std::unique_ptr<CSystemParaDlg> systemPara_;
   std::unique_ptr<CScanParaDlg> scanPara_;
@@ -121,4 +121,4 @@ class CSystemConfigureDlg : public plat::Dialog {
 };
 
 // The runner Dunmere's transfer dialog calls for its button 1064.
-std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, CnCommThreadEx::Options linkOptions = {});
+std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, h476::H476Link::Options linkOptions = {});

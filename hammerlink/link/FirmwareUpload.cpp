@@ -16,10 +16,10 @@ struct FirmwareUpload::Guard {
   FirmwareUpload* upload = nullptr;
 };
 
-FirmwareUpload::FirmwareUpload(CnCommThreadEx& link, plat::MessageWindow* owner)
+FirmwareUpload::FirmwareUpload(H476Link& link, plat::MessageWindow* owner)
     : FirmwareUpload(link, owner, Options{}) {}
 
-FirmwareUpload::FirmwareUpload(CnCommThreadEx& link, plat::MessageWindow* owner, Options options)
+FirmwareUpload::FirmwareUpload(H476Link& link, plat::MessageWindow* owner, Options options)
     : link_(link), owner_(owner), options_(options), sender_(options.silenceLimitMs), guard_(std::make_shared<Guard>()) {
   guard_->upload = this;
   const std::shared_ptr<Guard> guard = guard_;

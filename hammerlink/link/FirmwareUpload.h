@@ -18,7 +18,7 @@
 #include <memory>
 #include <mutex>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "YmodemSender.h"
 #include "message/MessageThread.h"
 
@@ -33,8 +33,8 @@ class FirmwareUpload {
     int tickMs = 200;
   };
 
-  FirmwareUpload(CnCommThreadEx& link, plat::MessageWindow* owner);
-  FirmwareUpload(CnCommThreadEx& link, plat::MessageWindow* owner, Options options);
+  FirmwareUpload(H476Link& link, plat::MessageWindow* owner);
+  FirmwareUpload(H476Link& link, plat::MessageWindow* owner, Options options);
   ~FirmwareUpload();
   FirmwareUpload(const FirmwareUpload&) = delete;
   FirmwareUpload& operator=(const FirmwareUpload&) = delete;
@@ -69,7 +69,7 @@ class FirmwareUpload {
 
   struct Guard;
 
-  CnCommThreadEx& link_;
+  H476Link& link_;
   plat::MessageWindow* owner_;
   Options options_;
   mutable std::mutex mutex_;

@@ -12,16 +12,12 @@
 
 #include "HammerProtocol.h"
 #include "LinkMessages.h"
+#include "LinkPost.h"
 
 namespace h476 {
 
 // One window message to post to the owner.
-struct LinkPost {
-  unsigned message = 0;
-  std::uintptr_t wParam = 0;
-  std::intptr_t lParam = 0;
-  std::vector<std::uint8_t> data;
-};
+using instrument::LinkPost;
 
 // What one reply asks of the link.
 struct Dispatched {

@@ -106,7 +106,7 @@ inline constexpr int kListEntryBytes = 17;
 
 // Where the two programs built on the link differ.
 struct LinkProfile {
-  int ringSlots;                 // slots of the raw and frame rings used in turn
+  int ringSlots;                 // slots of the chunk ring used in turn
   std::uint8_t headerByte6;      // header byte 6 of a request
   bool timeStampOnDeviceInfoOnly;  // else every request with sub-command 0
   bool stopAfterFirstFrame;      // the parser drops a chunk's bytes after its first frame

@@ -24,7 +24,8 @@ inline constexpr unsigned kMsgDeviceReply = 1197;     // data: reply 0x04/0x00..
 inline constexpr unsigned kMsgWriteResult = 1198;     // wParam 0 accepted, -1 refused
 inline constexpr unsigned kMsgUploadProgress = 1729;  // wParam progress value
 inline constexpr unsigned kMsgBlockUnanswered = 1730;
-inline constexpr unsigned kMsgShowMessage = 1732;     // wParam language message number
+inline constexpr unsigned kMsgShowText = 1731;        // data: a text (UTF-8) to show; lParam: its length
+inline constexpr unsigned kMsgLangMessage = 1732;     // wParam language message number
 inline constexpr unsigned kMsgObjectList = 1733;      // data: the assembled list
 inline constexpr unsigned kMsgListSequenceError = 1734;  // wParam kListSequenceError
 inline constexpr unsigned kMsgNoReceiverStart = 1735;
@@ -45,15 +46,10 @@ inline constexpr int kLangCannotOpenFile = 44;
 inline constexpr int kLangNoDevice = 88;
 inline constexpr int kLangNoBridgeDriver = 89;
 
-// Thread messages: bytes arrived (to the link thread, posted by the port),
-// the firmware start (to the link thread), and the wake-ups of the workers
-// (wParam: the link).
-inline constexpr unsigned kThreadComReceive = 1642;
+// Thread messages of the H476's own (the skeleton's are in SerialLink.h): the
+// firmware start (to the link thread) and the wake-up of the firmware-start
+// workers (lParam: the start they are woken for).
 inline constexpr unsigned kThreadStartFirmware = 1724;
-inline constexpr unsigned kThreadWakeSend = 1743;
-inline constexpr unsigned kThreadWakeResend = 1744;
 inline constexpr unsigned kThreadWakeRequest = 1748;
-inline constexpr unsigned kThreadWakeRaw = 1749;
-inline constexpr unsigned kThreadWakeFrames = 1774;
 
 }  // namespace h476

@@ -75,7 +75,7 @@ int CProgressDlg::RangeMax() const {
 
 // ---------------------------------------------------------------- main window
 
-CPellisorDlg::CPellisorDlg(QWidget* parent, CnCommThreadEx::Options linkOptions, FirmwareUpload::Options uploadOptions)
+CPellisorDlg::CPellisorDlg(QWidget* parent, h476::H476Link::Options linkOptions, FirmwareUpload::Options uploadOptions)
     : plat::Dialog(MainTemplate(), parent),
       linkOptions_(std::move(linkOptions)),
       uploadOptions_(uploadOptions) {
@@ -83,7 +83,8 @@ CPellisorDlg::CPellisorDlg(QWidget* parent, CnCommThreadEx::Options linkOptions,
   On(kIdcStartUpdate, plat::Notify::Clicked, [this] { OnStartUpdate(); });
   messages_.On(kMsgUploadProgress, this, &CPellisorDlg::OnProgress);
   messages_.On(kMsgWriteResult, this, &CPellisorDlg::OnReplyResult);
-  messages_.On(kMsgShowMessage, this, &CPellisorDlg::OnShowMessage);
+  messages_.On(kMsgLangMessage, this, &CPellisorDlg::OnShowMessage);
+  messages_.On(kMsgShowText, this, &CPellisorDlg::OnShowText);
   messages_.On(kMsgBlockUnanswered, this, &CPellisorDlg::OnBlockUnanswered);
   messages_.On(kMsgNoReceiverStart, this, &CPellisorDlg::OnNoReceiverStart);
   messages_.On(kMsgUploadFailed, this, &CPellisorDlg::OnUploadFailed);
@@ -111,7 +112,7 @@ bool CPellisorDlg::OnInitDialog() {
 
   if (!link_) {
     // The port stays closed until the first frame is written.
-    link_ = std::make_unique<CnCommThreadEx>(&messages_, linkOptions_);
+    link_ = std::make_unique<h476::H476Link>(&messages_, linkOptions_);
     link_->Start();
     link_->SetFramed(1);
     upload_ = std::make_unique<FirmwareUpload>(*link_, &messages_, uploadOptions_);
@@ -205,6 +206,8 @@ void CPellisorDlg::OnShowMessage(plat::WindowMessage& m) {
   // No port, no bridge driver: the start cannot go on.
   Fail(HammerMessageText(static_cast<int>(m.wParam)));
 }
+
+void CPellisorDlg::OnShowText(plat::WindowMessage& m) { plat::MessageBox(std::string(m.data.begin(), m.data.end())); }
 
 void CPellisorDlg::OnBlockUnanswered(plat::WindowMessage&) { Fail(pellisor_text::kNoAnswer); }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "FirmwareUpload.h"
 #include "PellisorResources.h"
 #include "message/qt/QtMessageWindow.h"
@@ -58,7 +58,7 @@ class CProgressDlg : public plat::Dialog {
 class CPellisorDlg : public plat::Dialog {
   Q_OBJECT
  public:
-  explicit CPellisorDlg(QWidget* parent = nullptr, CnCommThreadEx::Options linkOptions = {},
+  explicit CPellisorDlg(QWidget* parent = nullptr, h476::H476Link::Options linkOptions = {},
                         h476::FirmwareUpload::Options uploadOptions = {});
   ~CPellisorDlg() override;
 
@@ -66,7 +66,7 @@ class CPellisorDlg : public plat::Dialog {
   void OnStartUpdate();
   void ShowAbout();
 
-  CnCommThreadEx* Link() const { return link_.get(); }
+  h476::H476Link* Link() const { return link_.get(); }
   h476::FirmwareUpload* Upload() const { return upload_.get(); }
   CProgressDlg* Progress() const { return progress_.get(); }
   // From the start of an upload until its success or failure is shown.
@@ -81,6 +81,8 @@ class CPellisorDlg : public plat::Dialog {
   void OnProgress(plat::WindowMessage& m);
   void OnReplyResult(plat::WindowMessage& m);
   void OnShowMessage(plat::WindowMessage& m);
+  // A text of the link's own (a block too long for its slot).
+  void OnShowText(plat::WindowMessage& m);
   void OnBlockUnanswered(plat::WindowMessage& m);
   void OnNoReceiverStart(plat::WindowMessage& m);
   void OnUploadFailed(plat::WindowMessage& m);
@@ -88,10 +90,10 @@ class CPellisorDlg : public plat::Dialog {
   void Fail(const std::string& text);
   void CloseProgress();
 
-  CnCommThreadEx::Options linkOptions_;
+  h476::H476Link::Options linkOptions_;
   h476::FirmwareUpload::Options uploadOptions_;
   plat::QtMessageWindow messages_;
-  std::unique_ptr<CnCommThreadEx> link_;
+  std::unique_ptr<h476::H476Link> link_;
   std::unique_ptr<h476::FirmwareUpload> upload_;
   std::unique_ptr<CProgressDlg> progress_;
   bool updating_ = false;

@@ -169,6 +169,8 @@ PortEnumeration EnumerateSerialPorts() {
   return EnumerateSerialPorts(SysfsRoot(), var ? var : "");
 }
 
+std::string ComPortName(int number) { return "COM" + std::to_string(number); }
+
 std::string DeviceOfPort(int number) {
   for (const auto& e : EnumerateSerialPorts().ports)
     if (e.number == number) return e.device;

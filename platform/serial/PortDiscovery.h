@@ -53,6 +53,9 @@ PortEnumeration EnumerateSerialPorts(const std::string& sysfsRoot, const std::st
 // All ports from SysfsRoot() and the process environment.
 PortEnumeration EnumerateSerialPorts();
 
+// The name a port goes by: "COM<number>".
+std::string ComPortName(int number);
+
 // The device path of port `number` ("" when there is none).
 std::string DeviceOfPort(int number);
 

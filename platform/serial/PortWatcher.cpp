@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace plat {
@@ -49,11 +48,7 @@ void PortWatcher::Poll() {
     if (p.number > 0 && ::access(p.device.c_str(), F_OK) == 0) now[p.number] = p.device;
   std::vector<PortChange> changes;
   if (looked_) {
-    auto name = [](int n) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "COM%d", n);
-      return std::string(buf);
-    };
+    auto name = [](int n) { return ComPortName(n); };
     for (const auto& [n, device] : present_) {
       const auto it = now.find(n);
       if (it == now.end() || it->second != device) changes.push_back({false, n, name(n)});

@@ -8,6 +8,7 @@
 #include "Formatting.h"
 #include "Report.h"
 #include "fs/Paths.h"
+#include "notify/Failure.h"
 #include "text/GbkText.h"
 #include "ui/Launch.h"
 
@@ -185,9 +186,11 @@ int RunCarrow(const std::string& commandLine) {
   if (std::getenv("CARROW_TRACE"))
     request.tracer = [](const office::docx::TraceEvent& e) { std::cerr << e.where << ": " << e.text << "\n"; };
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const report::ReportOutcome outcome = report::MakeReport(request);
+  const report::ReportResult result = report::MakeReport(request);
   QGuiApplication::restoreOverrideCursor();
+  plat::ShowMessages(result.messages);
   // a report whose section failed (its message shown) is still opened and announced
+  const report::ReportOutcome outcome = result.outcome;
   if (outcome != report::ReportOutcome::Written && outcome != report::ReportOutcome::SectionFailed) return 1;
   plat::OpenDocumentFile(request.reportPath);
   plat::MessageBox("输出报告完毕！", plat::Buttons::Ok, plat::Icon::None);

@@ -8,7 +8,7 @@
 #include "HTFile.h"
 #include "docx/Body.h"
 #include "fs/Paths.h"
-#include "notify/Messages.h"
+#include "notify/Failure.h"
 #include "xlsx/Workbook.h"
 
 namespace report {
@@ -25,10 +25,10 @@ std::map<int, ReportFormat>& Registry() {
 
 const char kRunFailed[] = "生成报告出错！";
 
-ReportOutcome Fail(const std::string& detail = {}) {
-  plat::ShowMessage(detail.empty() ? std::string(kRunFailed) : std::string(kRunFailed) + "\n" + detail,
-                    plat::Buttons::Ok, plat::Icon::Warning);
-  return ReportOutcome::Failed;
+// Ends the run: "生成报告出错！" and the detail, with the warning icon.
+[[noreturn]] void Fail(const std::string& detail = {}) {
+  throw plat::Failure(detail.empty() ? std::string(kRunFailed) : std::string(kRunFailed) + "\n" + detail,
+                      plat::Icon::Warning);
 }
 
 std::string Lower(std::string s) {
@@ -57,18 +57,18 @@ ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std:
   try {
     report = open(templatePath);
   } catch (const std::exception&) {
-    return Fail("报告模板无法读取：" + templatePath);
+    Fail("报告模板无法读取：" + templatePath);
   }
   ctx.*slot = report.get();
   try {
     format.build(ctx);
   } catch (const std::exception&) {
-    return Fail();
+    Fail();
   }
   try {
     SaveReport(*report, reportPath);
   } catch (const std::exception& e) {
-    return Fail("无法写入报告文件：" + reportPath + "（" + CauseOf(e) + "）");
+    Fail("无法写入报告文件：" + reportPath + "（" + CauseOf(e) + "）");
   }
   return ctx.sectionFailures > 0 ? ReportOutcome::SectionFailed : ReportOutcome::Written;
 }
@@ -113,7 +113,7 @@ int ReportContext::ValidCount(const Header& h) const {
 
 void ReportContext::SectionFailed(const char* message) {
   ++sectionFailures;
-  plat::ShowMessage(message, plat::Buttons::Ok, plat::Icon::Information);
+  messages.push_back(plat::MessageRequest{message, {}, plat::Buttons::Ok, plat::Icon::Information});
 }
 
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section) {
@@ -198,8 +198,9 @@ std::string WithReportExtension(const std::string& path, int format) {
   return StripExtension(path) + wanted;
 }
 
-ReportOutcome MakeReport(const ReportRequest& req) {
-  ReportContext ctx;
+namespace {
+
+ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
   ctx.dataFileName = req.dataFile;
   ctx.templateDir = req.templateDir;
   ctx.reportDate = req.reportDate.empty() ? TodayText() : req.reportDate;
@@ -210,22 +211,21 @@ ReportOutcome MakeReport(const ReportRequest& req) {
     DataReader reader(ctx.dataFileName);
     reader.ReadHeaderRecord(ctx.header);
   } catch (const DataFormatError& e) {
-    plat::ShowMessage(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-    return ReportOutcome::Failed;
+    throw plat::Failure(e.what(), plat::Icon::Warning);
   } catch (const std::exception&) {
-    return Fail("无法读取数据文件：" + ctx.dataFileName);
+    Fail("无法读取数据文件：" + ctx.dataFileName);
   }
   ctx.fileVersion = GetFileVersion(ctx.header);
-  if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX) return Fail();
+  if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX) Fail();
   ctx.batchMode = static_cast<std::int16_t>(ctx.header.m_BatchMode);
 
   if (req.format < 0 || req.format >= kFormatCount) return ReportOutcome::NothingMade;
   const ReportFormat* format = FindFormat(req.format);
-  if (!format) return Fail(std::string("“") + kFormatNames[req.format] + "”格式的报告尚未提供。");
+  if (!format) Fail(std::string("“") + kFormatNames[req.format] + "”格式的报告尚未提供。");
 
   const std::string& name = ctx.batchMode != 0 ? format->batchTemplate : format->singleTemplate;
   const std::string templatePath = plat::JoinPath(ctx.templateDir, name);
-  if (!FileExists(templatePath)) return Fail("找不到报告模板：" + templatePath);
+  if (!FileExists(templatePath)) Fail("找不到报告模板：" + templatePath);
 
   if (format->kind == OfficeKind::Word)
     return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::word, [&](const std::string& path) {
@@ -236,6 +236,21 @@ ReportOutcome MakeReport(const ReportRequest& req) {
   return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::excel, [](const std::string& path) {
     return std::make_unique<office::xlsx::Workbook>(office::xlsx::Workbook::FromTemplate(path));
   });
+}
+
+}  // namespace
+
+ReportResult MakeReport(const ReportRequest& req) {
+  ReportContext ctx;
+  ReportResult result;
+  try {
+    result.outcome = Run(req, ctx);
+  } catch (const plat::Failure& f) {
+    result.outcome = ReportOutcome::Failed;
+    ctx.messages.push_back(f.Message());
+  }
+  result.messages = std::move(ctx.messages);
+  return result;
 }
 
 }  // namespace report

@@ -10,6 +10,7 @@
 
 #include "DataFile.h"
 #include "docx/Document.h"
+#include "notify/Messages.h"
 
 namespace office::xlsx {
 class Workbook;
@@ -33,13 +34,15 @@ struct ReportContext {
   office::docx::Document* word = nullptr;  // the report, for Word formats
   office::xlsx::Workbook* excel = nullptr;  // the report, for the Excel format
   int validMembers = 0;      // the members of the file whose valid flag is not 0
-  int sectionFailures = 0;   // sections that failed, showed their message and let the run go on
+  int sectionFailures = 0;   // sections that failed, left their message and let the run go on
+  // What the run has to tell, in order (ReportResult::messages).
+  std::vector<plat::MessageRequest> messages;
 
   // The header's valid member count as far as the file holds such members:
   // rows, pages and tables are made for at most this many (none when negative).
   int ValidCount(const Header& h) const;
-  // A section that traps its own failure: shows its message (information icon)
-  // and counts the failure; the builder goes on.
+  // A section that traps its own failure: leaves its message (information
+  // icon) and counts the failure; the builder goes on.
   void SectionFailed(const char* message);
 
   office::docx::Selection& Sel() { return word->GetSelection(); }
@@ -106,9 +109,17 @@ class TemplateLint {
 
 enum class ReportOutcome {
   Written,      // the report file was saved
-  SectionFailed,  // the report file was saved, but a section failed and showed its message
-  Failed,       // a message was shown; no report file was written
+  SectionFailed,  // the report file was saved, but a section failed (its message is in the result)
+  Failed,       // no report file was written (why is the result's last message)
   NothingMade,  // a format outside the table: nothing to do
+};
+
+struct ReportResult {
+  ReportOutcome outcome = ReportOutcome::NothingMade;
+  // What the run has to tell, in order, for the program to show: the message
+  // of each section that failed (information icon), then why the run failed
+  // (warning icon). The run shows none itself.
+  std::vector<plat::MessageRequest> messages;
 };
 
 struct ReportRequest {
@@ -121,11 +132,10 @@ struct ReportRequest {
 };
 
 // MakeReport: reads the header, opens the template, runs the builder and saves
-// the report by the safe save. Messages go through plat::ShowMessage; a run
-// that fails shows "生成报告出错！" (with the template or file it could not
-// use, and why a report file could not be written) and leaves any earlier
-// report of that name as it was.
-ReportOutcome MakeReport(const ReportRequest& request);
+// the report by the safe save. A run that fails ends with "生成报告出错！" (with
+// the template or file it could not use, and why a report file could not be
+// written) and leaves any earlier report of that name as it was.
+ReportResult MakeReport(const ReportRequest& request);
 
 // The report path with the extension of a format (".xlsx" for Excel, ".docx"
 // for the others) when its extension, compared without case, is another one.
@@ -135,7 +145,7 @@ std::string WithReportExtension(const std::string& path, int format);
 std::string StripExtension(const std::string& path);
 std::string GetExtension(const std::string& path);
 
-// Runs a section that traps its own failures: on any it shows the message
+// Runs a section that traps its own failures: on any it leaves the message
 // (information icon), counts the failure and returns, and the builder goes on.
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section);
 

@@ -54,6 +54,7 @@ TEST_F(ConverterTest, DataFilesToBothLayouts) {
     for (const std::string& src : {v3, v2}) {
       conv.SetSourceFile(src);
       EXPECT_EQ(conv.Convert(), CDataConverter::kConverted);
+      EXPECT_TRUE(conv.m_Messages.empty());
       const std::string txt = src.substr(0, src.size() - 4) + ".txt";
       EXPECT_EQ(plat::ReadFileBytes(txt), TextOf(src, target == 0 ? 2 : 3));
     }
@@ -67,7 +68,7 @@ TEST_F(ConverterTest, QvzBecomesAVersion2DataFileAndText) {
   const std::string src = Write("a.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14));
   CDataConverter conv(CDataConverter::kSourceQvz, 1);
   conv.SetSourceFile(src);
-  ASSERT_EQ(conv.Convert(), CDataConverter::kConverted) << ::testing::PrintToString(sink_.Texts());
+  ASSERT_EQ(conv.Convert(), CDataConverter::kConverted) << ::testing::PrintToString(conv.m_Messages);
   CHTFile data;
   data.Load(dir_ + "/a.HTD");
   EXPECT_EQ(data.m_Header.VersionCode(), 2);
@@ -125,8 +126,9 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
     CDataConverter conv(c.kind, 0);
     conv.SetSourceFile(c.source);
     EXPECT_EQ(conv.Convert(), c.status);
-    ASSERT_FALSE(sink_.Texts().empty());
-    EXPECT_EQ(sink_.Texts().front(), c.message);
+    ASSERT_FALSE(conv.m_Messages.empty());
+    EXPECT_EQ(conv.m_Messages.front(), c.message);
+    EXPECT_TRUE(sink_.Texts().empty());  // the converter shows nothing itself
   }
   EXPECT_FALSE(Exists(dir_ + "/cut.txt"));
   EXPECT_FALSE(Exists(dir_ + "/bad.HTD"));
@@ -138,7 +140,7 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   CDataConverter conv(CDataConverter::kSourceHtd, 0);
   conv.SetSourceFile(src);
   EXPECT_EQ(conv.Convert(), CDataConverter::kTextNotWritten);
-  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"写文本文件失败！\ncannot replace " + dir_ + "/t.txt: " +
+  EXPECT_EQ(conv.m_Messages, std::vector<std::string>{"写文本文件失败！\ncannot replace " + dir_ + "/t.txt: " +
                                                     std::strerror(EISDIR)});
 
   // The .HTD of a qvz cannot be written: status 2, no text either.
@@ -148,7 +150,7 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   CDataConverter fromQvz(CDataConverter::kSourceQvz, 0);
   fromQvz.SetSourceFile(q);
   EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
-  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!\ncannot replace " + dir_ + "/r.HTD: " +
+  EXPECT_EQ(fromQvz.m_Messages, std::vector<std::string>{"打开保存文件失败!\ncannot replace " + dir_ + "/r.HTD: " +
                                                     std::strerror(EISDIR)});
   EXPECT_FALSE(Exists(dir_ + "/r.txt"));
 
@@ -158,7 +160,7 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
   sink_.Clear();
   fromQvz.SetSourceFile(named);
   EXPECT_EQ(fromQvz.Convert(), CDataConverter::kFileNotOpened);
-  EXPECT_EQ(sink_.Texts(), std::vector<std::string>{"打开保存文件失败!\n" + named + ": the source itself"});
+  EXPECT_EQ(fromQvz.m_Messages, std::vector<std::string>{"打开保存文件失败!\n" + named + ": the source itself"});
   EXPECT_EQ(plat::ReadFileBytes(named), qvzBytes);
 }
 

@@ -1,10 +1,9 @@
 // The reply dispatch without threads: acknowledgements, device information,
 // object records, the object list assembled from its frames, and the list
-// entries as the window shows them; and the link's rings.
+// entries as the window shows them.
 #include <gtest/gtest.h>
 
 #include "HammerParser.h"
-#include "HammerRings.h"
 
 using namespace h476;
 using Bytes = std::vector<std::uint8_t>;
@@ -180,58 +179,3 @@ TEST(HammerDispatch, ListEntriesAsTheWindowShowsThem) {
   EXPECT_TRUE(ParseObjectList(Bytes{0x00, 0x00, 1, 2, 3}).empty());
 }
 
-TEST(HammerRings, SlotsUsedInTurnAndRefusedWhenFull) {
-  RawRing raw(kDunmereProfile.ringSlots);
-  const Bytes chunk(kMaxChunkBytes, 0xAB);
-  EXPECT_TRUE(raw.Put(chunk.data(), kMaxChunkBytes));
-  EXPECT_FALSE(raw.Put(chunk.data(), kMaxChunkBytes + 1));
-  RawSlot slot;
-  ASSERT_TRUE(raw.Take(slot));
-  EXPECT_EQ(slot.length, kMaxChunkBytes);
-  EXPECT_EQ(slot.data[kMaxChunkBytes - 1], 0xAB);
-  EXPECT_EQ(slot.data[kMaxChunkBytes], 0);
-  // 199 slots in turn: the index returns to 0 after slot 198; a full ring refuses.
-  for (int i = 1; i < 199; ++i) ASSERT_TRUE(raw.Put(chunk.data(), 1));
-  EXPECT_EQ(raw.Counters().write, 0);
-  EXPECT_TRUE(raw.Put(chunk.data(), 1));
-  EXPECT_FALSE(raw.Put(chunk.data(), 1));
-  EXPECT_EQ(raw.Count(), 199);
-  EXPECT_EQ(RawRing(kPellisorProfile.ringSlots).Used(), 159);
-
-  // The 160th block queued in a row lands in slot 0 again.
-  SendRing send;
-  SendSlot s;
-  for (int i = 0; i < 159; ++i) {
-    ASSERT_TRUE(send.Put(chunk.data(), 10, 0));
-    ASSERT_TRUE(send.Take(s));
-  }
-  EXPECT_EQ(send.Counters().write, 0);
-  ASSERT_TRUE(send.Put(chunk.data(), 10, 3));
-  EXPECT_EQ(send.Counters().write, 1);
-  send.Clear();
-  EXPECT_EQ(send.Count(), 0);
-  EXPECT_FALSE(send.Take(s));
-}
-
-TEST(HammerRings, RepeatTableHandsBackOverdueBlocks) {
-  RepeatTable t;
-  SendSlot s;
-  s.length = 4;
-  s.retries = 0;
-  s.mark = -1;
-  t.Add(s);
-  s.retries = -1;
-  t.Add(s);  // never resent: not added
-  EXPECT_EQ(t.Count(), 1);
-  SendSlot due;
-  EXPECT_FALSE(t.TakeIfDue(0, 5, due));  // first seen at tick 5
-  EXPECT_FALSE(t.TakeIfDue(0, 5, due));
-  ASSERT_TRUE(t.TakeIfDue(0, 6, due));
-  EXPECT_EQ(due.retries, 1);
-  EXPECT_EQ(t.Count(), 0);
-  s.retries = 2;
-  t.Add(s);
-  t.Clear();
-  EXPECT_EQ(t.Count(), 0);
-  EXPECT_FALSE(t.TakeIfDue(0, 100, due));
-}

@@ -26,8 +26,7 @@
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
 #include "fs/Paths.h"
-#undef signals  // the simulator's lines have a member of that name
-#include "PtySimulator.h"
+#include "InstrumentWindowTest.h"
 #include "h476/H476Device.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
@@ -111,33 +110,19 @@ CompData Expected(const sim::H476ObjectSpec& s, const Bytes& record) {
   return c;
 }
 
-class DunmereWindow : public ::testing::Test {
+class DunmereWindow : public InstrumentWindowTest<CDunmereDlg> {
  protected:
+  DunmereWindow() : InstrumentWindowTest("dunmere_test") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dunmere_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    InstrumentWindowTest::SetUp();
     fs::create_directories(dir_ / "out");
     RegisterDunmereResources();
     lang_ = SetUpDunmereLanguage(dir_.string(), "");
-    plat::SetSysfsRoot((dir_ / "nosys").string());
-    plat::SetMessageSink(&sink_);
-    plat::SetPrompts(&prompts_);
-  }
-  void TearDown() override {
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    plat::SetPrompts(nullptr);
-    plat::SetMessageSink(nullptr);
-    ::unsetenv(plat::kSerialPortsVariable);
-    plat::SetSysfsRoot("");
-    fs::remove_all(dir_);
   }
   void StartInstrument(std::vector<sim::H476Object> objects) {
     if (!device_) device_ = std::make_unique<sim::H476Device>();
     device_->SetObjects(std::move(objects));
-    pty_ = std::make_unique<sim::PtySimulator>(*device_);
-    ASSERT_TRUE(pty_->Start());
-    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+    StartLine(*device_, 7);
   }
   // An instrument of its own on a new terminal, reached through the same
   // device path (a link that is made to point at the new terminal), as a
@@ -175,11 +160,6 @@ class DunmereWindow : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return closed && !dlg_->Busy() && dlg_->RowCount() == rows; }))
         << dlg_->RowCount() << ::testing::PrintToString(Messages());
   }
-  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
-  bool Shown(const std::string& text) const {
-    const auto m = Messages();
-    return std::find(m.begin(), m.end(), text) != m.end();
-  }
   // The (command, sub-command, first payload bytes as an index) of the requests since the log was cleared.
   std::vector<std::tuple<int, int, int>> Requests() const {
     std::vector<std::tuple<int, int, int>> out;
@@ -191,13 +171,8 @@ class DunmereWindow : public ::testing::Test {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
-  fs::path dir_;
   std::string lang_;
-  plat::ScriptedPrompts prompts_;
-  plat::UiMessageSink sink_;
   std::unique_ptr<sim::H476Device> device_;
-  std::unique_ptr<sim::PtySimulator> pty_;
-  std::unique_ptr<CDunmereDlg> dlg_;
 };
 
 }  // namespace

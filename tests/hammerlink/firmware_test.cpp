@@ -429,8 +429,8 @@ class RecordingPort : public plat::SerialStream {
 
 // Link options with a short pause after each write, for uploads whose pace
 // is not what a test looks at.
-CnCommThreadEx::Options Paced(int pacingMs, int resendTickMs = 1000) {
-  CnCommThreadEx::Options o;
+h476::H476Link::Options Paced(int pacingMs, int resendTickMs = 1000) {
+  h476::H476Link::Options o;
   o.pacingMs = pacingMs;
   o.pacingJitterMs = pacingMs / 2;
   o.resendTickMs = resendTickMs;
@@ -456,7 +456,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 }
 
 struct UploadRig {
-  explicit UploadRig(sim::H476FirmwareFaults faults = {}, CnCommThreadEx::Options o = Paced(2),
+  explicit UploadRig(sim::H476FirmwareFaults faults = {}, h476::H476Link::Options o = Paced(2),
                      FirmwareUpload::Options u = {}) {
     plat::SetSysfsRoot("/nonexistent/sysfs");
     faults.readyIntervalMs = 30;
@@ -475,12 +475,12 @@ struct UploadRig {
     plat::SetSysfsRoot("");
   }
   // A new link and upload (the program started again).
-  void Connect(CnCommThreadEx::Options o, FirmwareUpload::Options u = {}) {
+  void Connect(h476::H476Link::Options o, FirmwareUpload::Options u = {}) {
     upload.reset();
     link.reset();
     o.profile = kPellisorProfile;
     o.makePort = [log = writes] { return std::make_unique<RecordingPort>(log); };
-    link = std::make_unique<CnCommThreadEx>(&window, o);
+    link = std::make_unique<h476::H476Link>(&window, o);
     link->Start();
     upload = std::make_unique<FirmwareUpload>(*link, &window, u);
   }
@@ -508,7 +508,7 @@ struct UploadRig {
   sim::PtySimulator line{device};
   plat::MessageQueueWindow window;
   std::shared_ptr<WriteLog> writes = std::make_shared<WriteLog>();
-  std::unique_ptr<CnCommThreadEx> link;
+  std::unique_ptr<h476::H476Link> link;
   std::unique_ptr<FirmwareUpload> upload;
 };
 
@@ -553,7 +553,7 @@ TEST(FirmwareUploadTest, WholeImagesReachTheReceiver) {
 TEST(FirmwareUploadTest, EveryWriteIsFollowedByTheWholePause) {
   // The send worker's own pause (100 ms and 0 to 49 ms more), with a refused
   // block among the writes; the receiver answers each block at once.
-  CnCommThreadEx::Options o;
+  h476::H476Link::Options o;
   ASSERT_EQ(o.pacingMs, 100);
   o.requestPauseMs = 5000;  // one firmware-mode request, however late its answer
   sim::H476FirmwareFaults f;
@@ -574,7 +574,7 @@ TEST(FirmwareUploadTest, ARefusedBlockIsSentAgainAtOnceUpToTenWrites) {
   // The resend timer never comes round here: only the answer to a NAK can
   // write a block again. One firmware-mode request, however late its answer
   // comes: a second one would reach the receiver as the start of a block.
-  CnCommThreadEx::Options o = Paced(10, 600000);
+  h476::H476Link::Options o = Paced(10, 600000);
   o.requestPauseMs = 5000;
   const FirmwareImage image = Image(3000);  // three blocks
   struct Case {
@@ -630,7 +630,7 @@ TEST(FirmwareUploadTest, AnInstrumentLeftInFirmwareModeTakesTheNextUpload) {
   // Started again, the link asks for the device information; the receiver's
   // 'C' answers instead, and the upload starts on it without a second request
   // (the requests' pause is longer than the test waits).
-  CnCommThreadEx::Options o = Paced(5);
+  h476::H476Link::Options o = Paced(5);
   o.requestPauseMs = 600000;
   rig.Connect(o);
   rig.writes->Clear();
@@ -674,12 +674,12 @@ TEST(FirmwareUploadTest, ReadyBytesWaitingWhenThePortOpensAreRead) {
   setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
   ASSERT_TRUE(WaitUntil([&] { return line.BytesWritten() >= 3; }));  // before the port is opened
   plat::MessageQueueWindow window;
-  CnCommThreadEx::Options o;
+  h476::H476Link::Options o;
   o.profile = kPellisorProfile;
   o.requestPauseMs = 600000;
   o.makePort = [] { return std::make_unique<LateNotifyPort>(); };
   {
-    CnCommThreadEx link(&window, o);
+    h476::H476Link link(&window, o);
     link.Start();
     link.SetLinkState(kStateIdle);
     ASSERT_TRUE(link.PostStartFirmwareMode(kModeFirmwareStart));
@@ -692,7 +692,7 @@ TEST(FirmwareUploadTest, ReadyBytesWaitingWhenThePortOpensAreRead) {
 }
 
 TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {
-  const CnCommThreadEx::Options o = Paced(5, 100);
+  const h476::H476Link::Options o = Paced(5, 100);
   {
     sim::H476FirmwareFaults f;
     f.loseAckBlock = 2;
@@ -714,7 +714,7 @@ TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {
 }
 
 TEST(FirmwareUploadTest, CancelAndSilenceAreReportedAndNeverSuccess) {
-  const CnCommThreadEx::Options o = Paced(5, 50);
+  const h476::H476Link::Options o = Paced(5, 50);
   FirmwareUpload::Options u;
   u.silenceLimitMs = 400;
   struct Case {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "CnCommThreadEx.h"
+#include "H476Link.h"
 #include "PtySimulator.h"
 #include "bytes/Bytes.h"
 #include "h476/H476Device.h"
@@ -31,12 +31,12 @@ LinkCommand Indexed(std::uint8_t command, std::uint8_t sub, std::uint16_t index)
 }
 
 struct SimRig {
-  explicit SimRig(int objects, int areas = 10, CnCommThreadEx::Options options = {})
+  explicit SimRig(int objects, int areas = 10, h476::H476Link::Options options = {})
       : device(sim::MakeH476Store(objects, areas, 3)), line(device) {
     plat::SetSysfsRoot("/nonexistent/sysfs");  // only the simulator is a port here
     EXPECT_TRUE(line.Start());
     setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
-    link = std::make_unique<CnCommThreadEx>(&window, std::move(options));
+    link = std::make_unique<h476::H476Link>(&window, std::move(options));
     link->Start();
   }
   ~SimRig() {
@@ -61,7 +61,7 @@ struct SimRig {
   sim::H476Device device;
   sim::PtySimulator line;
   plat::MessageQueueWindow window;
-  std::unique_ptr<CnCommThreadEx> link;
+  std::unique_ptr<h476::H476Link> link;
   std::vector<plat::WindowMessage> before;
 };
 
@@ -196,16 +196,16 @@ TEST(HammerLink, PortsThatCannotBeFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     plat::MessageQueueWindow window;
-    CnCommThreadEx::Options o;
+    h476::H476Link::Options o;
     o.enumeratePorts = [&] { return c.ports; };
-    CnCommThreadEx link(&window, o);
+    h476::H476Link link(&window, o);
     EXPECT_FALSE(link.OpenPort());
     EXPECT_FALSE(link.IsPortOpen());
     // A request without a port is dropped after the same report.
     link.SendCommand(Read(kReadDeviceInfo));
     std::vector<std::uintptr_t> got;
     for (const auto& m : window.TakeAll()) {
-      EXPECT_EQ(m.message, kMsgShowMessage);
+      EXPECT_EQ(m.message, kMsgLangMessage);
       got.push_back(m.wParam);
     }
     std::vector<std::uintptr_t> twice = c.messages;
@@ -246,7 +246,7 @@ class FlakyStream : public plat::SerialStream {
 };
 
 struct PipeRig {
-  explicit PipeRig(int failures = 0, CnCommThreadEx::Options o = {}) {
+  explicit PipeRig(int failures = 0, h476::H476Link::Options o = {}) {
     auto pipe = plat::MakeMemoryPipe();
     peer = std::move(pipe.second);
     auto linkEnd = std::make_shared<std::unique_ptr<plat::SerialStream>>(std::move(pipe.first));
@@ -259,7 +259,7 @@ struct PipeRig {
       e.ports = {{2, "/dev/ttyS1", -1, -1}, {4, "/dev/ttyUSB0", 0x10C4, 0xEA60}, {9, "/dev/ttyUSB1", 0x10C4, 0xEA60}};
       return e;
     };
-    link = std::make_unique<CnCommThreadEx>(&window, std::move(o));
+    link = std::make_unique<h476::H476Link>(&window, std::move(o));
     link->Start();
   }
   // Reads what the link wrote until `n` bytes came or the time is up.
@@ -276,7 +276,7 @@ struct PipeRig {
   std::vector<int> opened;
   std::unique_ptr<plat::SerialStream> peer;
   plat::MessageQueueWindow window;
-  std::unique_ptr<CnCommThreadEx> link;
+  std::unique_ptr<h476::H476Link> link;
 };
 
 }  // namespace
@@ -396,7 +396,7 @@ TEST(HammerLink, SequenceNumbersRunModulo16) {
 }
 
 TEST(HammerLink, UnacknowledgedBlocksAreWrittenTenTimes) {
-  CnCommThreadEx::Options o;
+  h476::H476Link::Options o;
   o.pacingMs = 1;
   o.pacingJitterMs = 0;
   o.resendTickMs = 15;
@@ -417,7 +417,7 @@ TEST(HammerLink, UnacknowledgedBlocksAreWrittenTenTimes) {
 }
 
 TEST(HammerLink, AnAcknowledgementStopsTheResending) {
-  CnCommThreadEx::Options o;
+  h476::H476Link::Options o;
   o.pacingMs = 1;
   o.pacingJitterMs = 0;
   o.resendTickMs = 150;
@@ -433,7 +433,7 @@ TEST(HammerLink, AnAcknowledgementStopsTheResending) {
 }
 
 TEST(HammerLink, FirmwareStartAsksForTheDeviceInformationThenFirmwareMode) {
-  CnCommThreadEx::Options o;
+  h476::H476Link::Options o;
   o.profile = kPellisorProfile;
   o.receiverWaitMs = 200;
   SimRig rig(0, 0, o);

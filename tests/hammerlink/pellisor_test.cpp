@@ -16,10 +16,8 @@
 #include "PellisorDlg.h"
 #include "PellisorResources.h"
 #include "archive/SafeFile.h"
-#include "serial/PortDiscovery.h"
-#undef signals  // the simulator's lines have a member of that name
 #include "DialogSteps.h"
-#include "PtySimulator.h"
+#include "InstrumentWindowTest.h"
 #include "h476/H476Device.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
@@ -31,37 +29,19 @@ namespace text = pellisor_text;
 
 namespace {
 
-class PellisorWindow : public ::testing::Test {
+class PellisorWindow : public InstrumentWindowTest<CPellisorDlg> {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pellisor_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    plat::SetSysfsRoot((dir_ / "nosys").string());
-    plat::SetMessageSink(&sink_);
-    plat::SetPrompts(&prompts_);
-  }
-  void TearDown() override {
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    plat::SetPrompts(nullptr);
-    plat::SetMessageSink(nullptr);
-    ::unsetenv(plat::kSerialPortsVariable);
-    plat::SetSysfsRoot("");
-    fs::remove_all(dir_);
-  }
+  PellisorWindow() : InstrumentWindowTest("pellisor_test") {}
   void StartInstrument(sim::H476Faults faults = {}, int baud = 0) {
     if (faults.firmware.readyIntervalMs == 500) faults.firmware.readyIntervalMs = 30;
     device_->SetFaults(faults);
-    pty_ = std::make_unique<sim::PtySimulator>(*device_, baud);
-    ASSERT_TRUE(pty_->Start());
-    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(4).c_str(), 1);
+    StartLine(*device_, 4, baud);
   }
   // The window's link: short waits, and a short pause after each write
   // unless the pacing of a real link is asked for. The requests' pause leaves
   // a loaded machine time to answer before the link turns raw.
-  static CnCommThreadEx::Options QuickLink(bool realPacing = false) {
-    CnCommThreadEx::Options link;
+  static h476::H476Link::Options QuickLink(bool realPacing = false) {
+    h476::H476Link::Options link;
     link.receiverWaitMs = 300;
     link.resendTickMs = 100;
     link.requestPauseMs = 500;
@@ -71,7 +51,7 @@ class PellisorWindow : public ::testing::Test {
     }
     return link;
   }
-  void OpenWindow(CnCommThreadEx::Options link = QuickLink()) {
+  void OpenWindow(h476::H476Link::Options link = QuickLink()) {
     h476::FirmwareUpload::Options upload;
     upload.silenceLimitMs = 1000;
     dlg_ = std::make_unique<CPellisorDlg>(nullptr, link, upload);
@@ -104,15 +84,9 @@ class PellisorWindow : public ::testing::Test {
     QTest::mouseClick(b, Qt::LeftButton);
   }
   static void Escape(QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }
-  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
   Bytes Received() const { return device_->ReceivedFirmware().bytes; }
 
-  fs::path dir_;
-  plat::ScriptedPrompts prompts_;
-  plat::UiMessageSink sink_;
   std::unique_ptr<sim::H476Device> device_ = std::make_unique<sim::H476Device>();
-  std::unique_ptr<sim::PtySimulator> pty_;
-  std::unique_ptr<CPellisorDlg> dlg_;
 };
 
 }  // namespace
@@ -314,7 +288,7 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   // request with the receiver's 'C', and the upload goes straight on (a
   // second request would come only after the test has given up waiting).
   prompts_.Clear();
-  CnCommThreadEx::Options link = QuickLink();
+  h476::H476Link::Options link = QuickLink();
   link.requestPauseMs = 600000;
   OpenWindow(link);
   const std::string path = FirmwareFile("fw2.bin", 3000);

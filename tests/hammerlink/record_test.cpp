@@ -13,7 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-sim::H476ObjectSpec Spec(int areas) {
+// An object "AB12+_" of 2015-06-03 with `areas` test areas: every reading of
+// area a is 30 + a, its carbonation depths 100 * a.
+sim::H476ObjectSpec ObjectWithAreas(int areas) {
   sim::H476ObjectSpec s;
   s.name = "AB12+_";
   s.year = 2015;
@@ -48,7 +50,7 @@ CompData Convert(const sim::H476ObjectSpec& s, const std::string& number = "K712
 }  // namespace
 
 TEST(H476Record, FieldsOfTheComponent) {
-  sim::H476ObjectSpec s = Spec(2);
+  sim::H476ObjectSpec s = ObjectWithAreas(2);
   s.head = 0x77;
   s.tag = {9, 8, 7, 6};
   s.readingsPerArea = 10;
@@ -90,28 +92,28 @@ TEST(H476Record, FieldsOfTheComponent) {
 TEST(H476Record, FaceAngleAndHammerNumberTables) {
   const std::pair<int, int> faces[] = {{0, 0}, {1, 2}, {2, 1}, {3, 3}};
   for (auto [code, face] : faces) {
-    sim::H476ObjectSpec s = Spec(1);
+    sim::H476ObjectSpec s = ObjectWithAreas(1);
     s.face = static_cast<std::uint8_t>(code);
     EXPECT_EQ(Convert(s).m_Face, face) << code;
   }
   const std::pair<int, int> angles[] = {{0, 90}, {3, 30}, {4, 0}, {5, -30}, {8, -90}, {9, 0}, {255, 0}};
   for (auto [code, angle] : angles) {
-    sim::H476ObjectSpec s = Spec(1);
+    sim::H476ObjectSpec s = ObjectWithAreas(1);
     s.angleCode = static_cast<std::uint8_t>(code);
     EXPECT_EQ(Convert(s).m_Angle, angle) << code;
   }
   const std::pair<std::string, std::string> numbers[] = {
       {"K71234567", "1234567"}, {"K7", " "}, {"K", " "}, {"", " "}, {"K7ABC", "ABC"}};
-  for (const auto& [number, hammer] : numbers) EXPECT_EQ(plat::GetField(Convert(Spec(1), number).m_HammerNo), hammer) << number;
+  for (const auto& [number, hammer] : numbers) EXPECT_EQ(plat::GetField(Convert(ObjectWithAreas(1), number).m_HammerNo), hammer) << number;
   // A name code of 40 or more gives no character.
-  Bytes record = sim::MakeH476Object(Spec(1)).record;
+  Bytes record = sim::MakeH476Object(ObjectWithAreas(1)).record;
   record[12] = 40;
   record[13] = 200;
   EXPECT_EQ(plat::GetField(ConvertObjectRecord(record, "").value().m_Name), "A2+_");
 }
 
 TEST(H476Record, ReadingsOutsideTheLimitsAndSkippedAreas) {
-  sim::H476ObjectSpec s = Spec(3);
+  sim::H476ObjectSpec s = ObjectWithAreas(3);
   s.readings[0] = {15, 35, 70, 20, 60, 61, 19, 40, 40, 40, 40, 40, 40, 40, 40, 40};
   s.carbonation = {{100, 100, 100}, {200, 200, 200}, {150, 160, 170}};
   CompData c = Convert(s);
@@ -137,7 +139,7 @@ TEST(H476Record, ReadingsOutsideTheLimitsAndSkippedAreas) {
 }
 
 TEST(H476Record, RecordsThatDoNotHoldWhatTheyAnnounceAreRefused) {
-  const Bytes record = sim::MakeH476Object(Spec(3)).record;
+  const Bytes record = sim::MakeH476Object(ObjectWithAreas(3)).record;
   EXPECT_EQ(record.size(), 315u + 48);
   EXPECT_TRUE(ConvertObjectRecord(record, "").has_value());
   EXPECT_FALSE(ConvertObjectRecord(Bytes(record.begin(), record.end() - 1), "").has_value());
@@ -188,11 +190,11 @@ TEST(H476Record, TestDatesThatAreNoDatesAndNoiseAreRefused) {
 TEST(H476Record, AppendingRaisesTheHeaderCounts) {
   CHTFile file;
   file.Clear();
-  sim::H476ObjectSpec s = Spec(3);
+  sim::H476ObjectSpec s = ObjectWithAreas(3);
   s.readings[1][0] = 5;  // skipped
   const CompData c = Convert(s);
   ASSERT_TRUE(AppendComponent(file, c));
-  ASSERT_TRUE(AppendComponent(file, Convert(Spec(4))));
+  ASSERT_TRUE(AppendComponent(file, Convert(ObjectWithAreas(4))));
   EXPECT_EQ(file.m_Header.m_CompCount, 2);
   EXPECT_EQ(file.m_Header.m_ValidCompCount, 2);
   EXPECT_EQ(file.m_Header.m_AreaTotal, 6);

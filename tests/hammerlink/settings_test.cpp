@@ -16,10 +16,8 @@
 #include "DunmereResources.h"
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
-#include "serial/PortDiscovery.h"
-#undef signals  // the simulator's lines have a member of that name
 #include "DialogSteps.h"
-#include "PtySimulator.h"
+#include "InstrumentWindowTest.h"
 #include "h476/H476Device.h"
 #include "text/GbkText.h"
 #include "ui/Prompts.h"
@@ -99,32 +97,15 @@ TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
 
 namespace {
 
-class SettingsDialog : public ::testing::Test {
+class SettingsDialog : public InstrumentWindowTest<CSystemConfigureDlg> {
  protected:
+  SettingsDialog() : InstrumentWindowTest("settings_test") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("settings_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    InstrumentWindowTest::SetUp();
     RegisterDunmereResources();
     lang_ = SetUpDunmereLanguage(dir_.string(), "");
-    plat::SetSysfsRoot((dir_ / "nosys").string());
-    plat::SetMessageSink(&sink_);
-    plat::SetPrompts(&prompts_);
   }
-  void TearDown() override {
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    plat::SetPrompts(nullptr);
-    plat::SetMessageSink(nullptr);
-    ::unsetenv(plat::kSerialPortsVariable);
-    plat::SetSysfsRoot("");
-    fs::remove_all(dir_);
-  }
-  void StartInstrument() {
-    pty_ = std::make_unique<sim::PtySimulator>(device_);
-    ASSERT_TRUE(pty_->Start());
-    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(3).c_str(), 1);
-  }
+  void StartInstrument() { StartLine(device_, 3); }
   // The instrument on a new terminal behind a device path that stays the same.
   void StartInstrumentBehindLink() {
     if (pty_) pty_->Stop();
@@ -154,7 +135,6 @@ class SettingsDialog : public ::testing::Test {
     dlg_ = std::make_unique<CSystemConfigureDlg>(lang_);
     dlg_->Create();
   }
-  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
   // Runs `press`, then waits for `messages` more message boxes and a quiet line.
   void Press(const std::function<void()>& press, std::size_t messages = 1) {
     const std::size_t before = Messages().size();
@@ -178,13 +158,8 @@ class SettingsDialog : public ::testing::Test {
   static Seen DeviceInfoRequest() { return {0x04, 0x00, {0}, true}; }
   static Seen Write(int sub, Bytes payload) { return {0x03, sub, std::move(payload), true}; }
 
-  fs::path dir_;
   std::string lang_;
-  plat::ScriptedPrompts prompts_;
-  plat::UiMessageSink sink_;
   sim::H476Device device_;
-  std::unique_ptr<sim::PtySimulator> pty_;
-  std::unique_ptr<CSystemConfigureDlg> dlg_;
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
 // What the converter tests of the raw kinds share: a folder of their own with
-// the Chinese language file, and the messages the converters show.
+// the Chinese language file, and the messages the converters' saves carry
+// (a converter itself shows nothing).
 #pragma once
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "KindConverter.h"
 #include "LangFile.h"
 #include "TolvaneResources.h"
 #include "notify/Messages.h"
@@ -22,16 +25,27 @@ class ConverterFolder {
     lang_ = (dir_ / "lang.ini").string();
     ExtractBinResource(kTolvaneChineseResource, lang_);
   }
-  ~ConverterFolder() { std::filesystem::remove_all(dir_); }
+  ~ConverterFolder() {
+    EXPECT_TRUE(sink_.Texts().empty()) << "a converter showed a message itself";
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Saves with the folder's language file; the result's messages join Messages().
+  kinds::SaveResult Save(kinds::KindConverter& converter, const std::string& output) {
+    kinds::SaveResult result = converter.Save(output, lang_);
+    messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
+    return result;
+  }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   const std::filesystem::path& Dir() const { return dir_; }
   const std::string& Lang() const { return lang_; }
-  std::vector<std::string> Messages() const { return sink_.Texts(); }
+  std::vector<std::string> Messages() const { return messages_; }
 
  private:
   std::filesystem::path dir_;
   std::string lang_;
+  std::vector<std::string> messages_;
   plat::RecordingMessageSink sink_;
   plat::ScopedMessageSink scoped_;
 };

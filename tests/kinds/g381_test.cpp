@@ -67,7 +67,7 @@ TEST(G381Converter, ReportAndRebarFileBesideIt) {
   auto converter = g381::MakeConverter();
   converter->Take(stream.data(), stream.size());
   const std::string report = dir.Path("site.TXT");
-  ASSERT_TRUE(converter->Save(report, dir.Lang()));
+  ASSERT_TRUE(dir.Save(*converter, report));
   EXPECT_EQ(g381::RebarFilePath(report), dir.Path("site.QRW"));
   EXPECT_EQ(plat::ReadFileBytes(report), G381ReportText(Units(stream)));
   // the rebar file: empty version text, so the code-0 layout
@@ -98,17 +98,17 @@ TEST(G381Converter, ReportAndRebarFileBesideIt) {
   auto none = g381::MakeConverter();
   const Bytes empty = {0x00, 0x00, 0x05, 0xFE};
   none->Take(empty.data(), empty.size());
-  EXPECT_FALSE(none->Save(dir.Path("none.TXT"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*none, dir.Path("none.TXT")));
   EXPECT_FALSE(none->WriteFailed());
   auto damaged = g381::MakeConverter();
   const Bytes open = {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE};
   damaged->Take(open.data(), open.size());
-  EXPECT_FALSE(damaged->Save(dir.Path("none.TXT"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*damaged, dir.Path("none.TXT")));
   EXPECT_FALSE(damaged->WriteFailed());
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.TXT")));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.QRW")));
   // a report that cannot be written: MSG_8 with the file and the cause
-  EXPECT_FALSE(converter->Save(dir.Path("no/site.TXT"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*converter, dir.Path("no/site.TXT")));
   EXPECT_TRUE(converter->WriteFailed());
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！",
                                                       "打开文件失败！\n" + dir.Path("no/site.TXT") +
@@ -116,7 +116,7 @@ TEST(G381Converter, ReportAndRebarFileBesideIt) {
                                                           std::strerror(ENOENT)}));
   // the rebar file cannot be written (a folder of that name): MSG_9, the report stays
   std::filesystem::create_directories(dir.Path("taken.QRW"));
-  EXPECT_FALSE(converter->Save(dir.Path("taken.TXT"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*converter, dir.Path("taken.TXT")));
   EXPECT_TRUE(converter->WriteFailed());
   EXPECT_EQ(dir.Messages().back(),
             "打开保存文件失败！\ncannot replace " + dir.Path("taken.QRW") + ": " + std::strerror(EISDIR));

@@ -161,17 +161,17 @@ TEST(G383Converter, WritesTheRebarFile) {
   const Bytes s = Stream({{1, {0x1E, 0x01, 0x00}}});
   auto converter = g383::MakeConverter();
   converter->Take(s.data(), s.size());
-  ASSERT_TRUE(converter->Save(dir.Path("scan.QRW"), dir.Lang()));
+  ASSERT_TRUE(dir.Save(*converter, dir.Path("scan.QRW")));
   const std::string bytes = plat::ReadFileBytes(dir.Path("scan.QRW"));
   EXPECT_EQ(bytes.substr(0, 13), std::string("QMTREBAR4.00\0", 13));
   // code 3: units of 382 bytes before their statistics of 44, line heads of 14
   EXPECT_EQ(bytes.size(), 1446u + 382 + 2 * 44 + 14 + 24);
   auto none = g383::MakeConverter();
-  EXPECT_FALSE(none->Save(dir.Path("none.QRW"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*none, dir.Path("none.QRW")));
   // bytes whose units cannot be read
   auto cut = g383::MakeConverter();
   cut->Take(s.data(), s.size() - 1);
-  EXPECT_FALSE(cut->Save(dir.Path("none.QRW"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*cut, dir.Path("none.QRW")));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.QRW")));
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！"}));
 }

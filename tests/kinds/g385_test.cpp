@@ -181,7 +181,7 @@ TEST(G385Converter, WritesTheRebarFile) {
   const Bytes s = Stream({Unit(7, {{0x1E}}).Counts(0, 1, 0)});
   auto converter = g385::MakeConverter();
   converter->Take(s.data(), s.size());
-  ASSERT_TRUE(converter->Save(dir.Path("scan.QRW"), dir.Lang()));
+  ASSERT_TRUE(dir.Save(*converter, dir.Path("scan.QRW")));
   CQrFile back;
   back.Load(dir.Path("scan.QRW"));
   EXPECT_EQ(plat::GetField(back.m_Header.m_Version), kQrVersion4);

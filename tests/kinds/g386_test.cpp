@@ -240,8 +240,9 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
   ExtractBinResource(kTolvaneChineseResource, lang);
   plat::RecordingMessageSink sink;
   plat::ScopedMessageSink scoped(&sink);
-  std::string written;
-  ASSERT_TRUE(converter->Save(dir.string(), lang, &written));
+  const kinds::SaveResult saved = converter->Save(dir.string(), lang);
+  ASSERT_TRUE(saved);
+  const std::string& written = saved.writtenPath;
   EXPECT_EQ(written, (dir / "A1.QRW").string());
   const std::string bytes = plat::ReadFileBytes(written);
   EXPECT_EQ(bytes.substr(0, 13), std::string("QMTREBAR5.00\0", 13));
@@ -250,21 +251,32 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
   back.Load(written);
   EXPECT_EQ(back.m_Units.size(), 2u);
   EXPECT_EQ(plat::GetField(back.m_Units[1].m_Name), "A2");
-  EXPECT_TRUE(sink.Texts().empty());
+  EXPECT_TRUE(saved.messages.empty());
 
   // no unit: MSG_16 and no file; a folder that cannot be written: MSG_9 with the file and the cause
+  std::vector<std::string> told;
   CQrFile empty;
-  EXPECT_FALSE(SaveComponentFile(empty, (dir / "e").string(), lang));
+  try {
+    SaveComponentFile(empty, (dir / "e").string(), lang);
+    ADD_FAILURE() << "no unit, but saved";
+  } catch (const plat::InputFailure& f) {
+    told.push_back(f.what());
+  }
   auto nothing = g386::MakeConverter();
-  EXPECT_FALSE(nothing->Save((dir / "e").string(), lang));
+  kinds::SaveResult r = nothing->Save((dir / "e").string(), lang);
+  EXPECT_FALSE(r);
+  told.insert(told.end(), r.messages.begin(), r.messages.end());
   EXPECT_FALSE(nothing->WriteFailed());
   const fs::path deeper = dir / "none" / "deeper";
-  EXPECT_FALSE(converter->Save(deeper.string(), lang));
+  r = converter->Save(deeper.string(), lang);
+  EXPECT_FALSE(r);
+  told.insert(told.end(), r.messages.begin(), r.messages.end());
   EXPECT_TRUE(converter->WriteFailed());
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！",
-                                                    "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
-                                                        ": cannot create a file in " + deeper.string() + ": " +
-                                                        std::strerror(ENOENT)}));
+  EXPECT_EQ(told, (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！",
+                                            "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
+                                                ": cannot create a file in " + deeper.string() + ": " +
+                                                std::strerror(ENOENT)}));
+  EXPECT_TRUE(sink.Texts().empty());  // a converter shows nothing itself
   EXPECT_FALSE(fs::exists(dir / "e"));
   fs::remove_all(dir);
 }

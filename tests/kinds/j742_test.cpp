@@ -80,7 +80,7 @@ TEST(J742Converter, WritesTheCorrosionFile) {
   const Bytes s = Stream(3, 20, 30);
   auto converter = j742::MakeConverter();
   converter->Take(s.data(), s.size());
-  ASSERT_TRUE(converter->Save(dir.Path("c.XS"), dir.Lang()));
+  ASSERT_TRUE(dir.Save(*converter, dir.Path("c.XS")));
   EXPECT_EQ(plat::ReadFileBytes(dir.Path("c.XS")).size(), 1332u + 3 * 3782);
   CXSFile back;
   back.Load(dir.Path("c.XS"));
@@ -88,11 +88,11 @@ TEST(J742Converter, WritesTheCorrosionFile) {
   auto none = j742::MakeConverter();
   const Bytes empty = Stream(0, 1, 1);
   none->Take(empty.data(), empty.size());
-  EXPECT_FALSE(none->Save(dir.Path("none.XS"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*none, dir.Path("none.XS")));
   // shorter than its count says: bytes that cannot be read
   auto cut = j742::MakeConverter();
   cut->Take(s.data(), s.size() - 100);
-  EXPECT_FALSE(cut->Save(dir.Path("none.XS"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*cut, dir.Path("none.XS")));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.XS")));
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！"}));
 }

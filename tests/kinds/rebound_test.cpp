@@ -167,16 +167,15 @@ TEST(ReboundStream, StreamsWithoutAComponentOrCutInsideOneAreRefused) {
 
 TEST(ReboundConverter, WritesVersionOneOrTellsWhy) {
   kindtest::ConverterFolder dir("rebound_kind");
-  const std::string& lang = dir.Lang();
 
   const Bytes stream = Stream().Component({10, 11}, 2).Component({12}, 3).b;
   auto converter = rebound::MakeConverter();
   converter->Take(stream.data(), 100);
   converter->Take(stream.data() + 100, stream.size() - 100);
   const std::string out = dir.Path("p.HTD");
-  std::string written;
-  ASSERT_TRUE(converter->Save(out, lang, &written));
-  EXPECT_EQ(written, out);
+  const kinds::SaveResult saved = dir.Save(*converter, out);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved.writtenPath, out);
   const std::string bytes = plat::ReadFileBytes(out);
   EXPECT_EQ(bytes.substr(0, 10), "H47305V2.0");
   // version 1: the header, then per component its body and its test areas
@@ -209,14 +208,14 @@ TEST(ReboundConverter, WritesVersionOneOrTellsWhy) {
     SCOPED_TRACE(r.what);
     auto c = rebound::MakeConverter();
     c->Take(r.stream.data(), r.stream.size());
-    EXPECT_FALSE(c->Save(out, lang));
+    EXPECT_FALSE(dir.Save(*c, out));
     EXPECT_FALSE(c->WriteFailed());
     EXPECT_EQ(dir.Messages().back(), r.message);
   }
   EXPECT_EQ(dir.Messages().size(), std::size(refused));
   EXPECT_EQ(plat::ReadFileBytes(out), bytes);
   // a file that cannot be written: MSG_9 with the file and the cause
-  EXPECT_FALSE(converter->Save(dir.Path("no/p.HTD"), lang));
+  EXPECT_FALSE(dir.Save(*converter, dir.Path("no/p.HTD")));
   EXPECT_TRUE(converter->WriteFailed());
   EXPECT_EQ(dir.Messages().back(), "打开保存文件失败！\n" + dir.Path("no/p.HTD") + ": cannot create a file in " +
                                        dir.Path("no") + ": " + std::strerror(ENOENT));

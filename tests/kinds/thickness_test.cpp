@@ -134,8 +134,9 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
     return std::optional<std::vector<std::size_t>>(std::vector<std::size_t>{0, 1, 2});
   });
   converter->Take(s.data(), s.size());
-  std::string first;
-  ASSERT_TRUE(converter->Save(dir.Dir().string(), dir.Lang(), &first));
+  const kinds::SaveResult saved = dir.Save(*converter, dir.Dir().string());
+  ASSERT_TRUE(saved);
+  const std::string& first = saved.writtenPath;
   EXPECT_EQ(offered, (std::vector<std::string>{"AB12", "AB12", "AB99", "AB88"}));
   EXPECT_EQ(first, dir.Path("AB12-1.QTW"));
   EXPECT_EQ(plat::ReadFileBytes(dir.Path("AB12.QTW")), "an earlier transfer");
@@ -152,20 +153,20 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   auto cancelled = thickness::MakeW591Converter();
   cancelled->SetPartChooser([](const std::vector<std::string>&) { return std::optional<std::vector<std::size_t>>(); });
   cancelled->Take(s.data(), s.size());
-  EXPECT_FALSE(cancelled->Save(dir.Path("x"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*cancelled, dir.Path("x")));
   EXPECT_TRUE(dir.Messages().empty());
 
   // no project: MSG_19; only projects without units: MSG_16
   auto none = thickness::MakeW591Converter();
   const Bytes empty = W591().Stream();
   none->Take(empty.data(), empty.size());
-  EXPECT_FALSE(none->Save(dir.Dir().string(), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*none, dir.Dir().string()));
   auto unitless = thickness::MakeW591Converter();
   W591 u;
   u.Project(18, {1, 2, 3, 4}, {});
   const Bytes us = u.Stream();
   unitless->Take(us.data(), us.size());
-  EXPECT_FALSE(unitless->Save(dir.Dir().string(), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*unitless, dir.Dir().string()));
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"仪器中没有可传输的工程！", "数据文件中没有数据！"}));
 
   // a project pointing past the stream: the others are written, and MSG_27 says not all could be read
@@ -175,7 +176,7 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   auto partly = thickness::MakeW591Converter();
   partly->Take(bs.data(), bs.size());
   std::filesystem::create_directories(dir.Path("partly"));
-  EXPECT_FALSE(partly->Save(dir.Path("partly"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*partly, dir.Path("partly")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB12.QTW")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB88.QTW")));
   EXPECT_EQ(dir.Messages().back(), "与设备通信失败！");
@@ -191,7 +192,7 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   });
   unwritable->Take(s.data(), s.size());
   const std::size_t before = dir.Messages().size();
-  EXPECT_FALSE(unwritable->Save(dir.Path("missing"), dir.Lang()));
+  EXPECT_FALSE(dir.Save(*unwritable, dir.Path("missing")));
   EXPECT_TRUE(unwritable->WriteFailed());
   const std::vector<std::string> all = dir.Messages();
   const std::string cause = ": cannot create a file in " + dir.Path("missing") + ": " + std::strerror(ENOENT);
@@ -200,7 +201,7 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
                                       "打开保存文件失败！\n" + dir.Path("missing/AB88.QTW") + cause}));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("missing")));
   std::filesystem::create_directories(dir.Path("other"));
-  EXPECT_TRUE(unwritable->Save(dir.Path("other"), dir.Lang()));
+  EXPECT_TRUE(dir.Save(*unwritable, dir.Path("other")));
   EXPECT_FALSE(unwritable->WriteFailed());
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(std::filesystem::exists(dir.Path("other/AB12.QTW")));

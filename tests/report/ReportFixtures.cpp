@@ -152,10 +152,12 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
   r.templateDir = templates;
   r.reportDate = "2015年03月05日";
   RunResult result;
-  const report::ReportOutcome outcome = report::MakeReport(r);
+  const report::ReportResult made = report::MakeReport(r);
+  const report::ReportOutcome outcome = made.outcome;
   result.written = outcome == report::ReportOutcome::Written || outcome == report::ReportOutcome::SectionFailed;
   result.sectionFailed = outcome == report::ReportOutcome::SectionFailed;
-  result.messages = sink.Texts();
+  for (const plat::MessageRequest& m : made.messages) result.messages.push_back(m.text);
+  EXPECT_TRUE(sink.Texts().empty()) << "the report run showed a message itself";
   return result;
 }
 

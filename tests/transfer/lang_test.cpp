@@ -141,3 +141,19 @@ TEST_F(LangFiles, BuiltInCopyStandsInForAMissingOrUnreadableFile) {
   EXPECT_TRUE(ExtractBinResource(kTolvaneEnglishResource, blocked, &whyNot));
   EXPECT_NE(whyNot.find("plain.txt"), std::string::npos) << whyNot;
 }
+
+// The built-in copy alone, read by the name of its file (as htdtool reads
+// Tolvane's texts): a file of that name on disk is never read, and a name
+// without a built-in copy gives nothing.
+TEST_F(LangFiles, MessagesOfTheBuiltInCopyAlone) {
+  const std::string ch = Path(kTolvaneChineseFile);
+  plat::WriteFileSafely(ch, "[MSG]\r\nMSG_27=Mine\r\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);  // a file of the bare name lies in the working folder too
+  EXPECT_EQ(LangTexts(ch).Message(27), "Mine");
+  EXPECT_EQ(LangTexts::BuiltIn(kTolvaneChineseFile).Message(27), "与设备通信失败！");
+  EXPECT_EQ(LoadBuiltInLangMessage(25, kTolvaneEnglishFile), "Device is not connected!");
+  EXPECT_EQ(LoadBuiltInLangMessage(25, "Other_Language.ini"), "");
+  EXPECT_EQ(LangTexts::BuiltIn(ch).Message(27), "");  // a path names no built-in copy
+  fs::current_path(before);
+}

@@ -21,9 +21,7 @@
 #include "TolvaneResources.h"
 #include "TolvaneTestSupport.h"
 #include "archive/SafeFile.h"
-#include "serial/PortDiscovery.h"
-#undef signals  // the simulators' records have a member of that name
-#include "PtySimulator.h"
+#include "InstrumentWindowTest.h"
 #include "RawStreams.h"
 #include "StreamDevice.h"
 #include "g381/G381Kind.h"
@@ -58,36 +56,28 @@ class LivePrompts : public plat::ScriptedPrompts {
   std::deque<std::pair<int, DialogStep>> live_;
 };
 
-class TolvaneRaw : public ::testing::Test {
+class TolvaneRaw : public InstrumentWindowTest<CTolvaneDlg, LivePrompts> {
  protected:
+  TolvaneRaw() : InstrumentWindowTest("tolvane_raw", Sysfs::System) {}
   void SetUp() override {
     App();
-    dir_ = fs::temp_directory_path() / ("tolvane_raw_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    InstrumentWindowTest::SetUp();
     fs::create_directories(dir_ / "out");
     fs::create_directories(dir_ / "expected");
     RegisterTolvaneResources();
     lang_ = SetUpLanguage(dir_.string(), "").langPath;
-    plat::SetMessageSink(&sink_);
-    plat::SetPrompts(&prompts_);
     ::setenv(kinds::kSilenceVariable, "300", 1);
   }
   void TearDown() override {
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    plat::SetPrompts(nullptr);
-    plat::SetMessageSink(nullptr);
-    ::unsetenv(plat::kSerialPortsVariable);
+    InstrumentWindowTest::TearDown();
     ::unsetenv(kinds::kSilenceVariable);
-    fs::remove_all(dir_);
   }
 
   // The instrument with this stream on a line at `baud` (0: at once), and the window.
   void Open(const Bytes& stream, int baud = 0) {
     device_ = std::make_unique<sim::StreamDevice>(stream);
-    pty_ = std::make_unique<sim::PtySimulator>(*device_, baud);
-    ASSERT_TRUE(pty_->Start());
-    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(6).c_str(), 1);
+    StartLine(*device_, 6, baud);
+    if (HasFatalFailure()) return;
     dlg_ = std::make_unique<CTolvaneDlg>(lang_, 0);
     dlg_->Create();
   }
@@ -132,16 +122,10 @@ class TolvaneRaw : public ::testing::Test {
     EXPECT_TRUE(got == want) << name << ": " << got.size() << " bytes, expected " << want.size()
                              << ", the first difference at " << at;
   }
-  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
   std::string Out(const std::string& name) const { return (dir_ / "out" / name).string(); }
 
-  fs::path dir_;
   std::string lang_;
-  LivePrompts prompts_;
-  plat::UiMessageSink sink_;
   std::unique_ptr<sim::StreamDevice> device_;
-  std::unique_ptr<sim::PtySimulator> pty_;
-  std::unique_ptr<CTolvaneDlg> dlg_;
 };
 
 Bytes Sample(const char* kind, int count = 0) { return sim::SampleStream(*sim::FindRawKindSim(kind), count); }

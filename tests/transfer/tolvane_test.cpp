@@ -32,9 +32,8 @@
 #include "TolvaneDlg.h"
 #include "TolvaneResources.h"
 #include "archive/SafeFile.h"
-#undef signals  // the simulator's lines have a member of that name
+#include "InstrumentWindowTest.h"
 #include "g386/G386Device.h"
-#include "PtySimulator.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"
@@ -124,25 +123,15 @@ std::vector<sim::SimComponent> Store(const std::vector<sim::G386Component>& cs) 
   return out;
 }
 
-class TolvaneWindow : public ::testing::Test {
+class TolvaneWindow : public InstrumentWindowTest<CTolvaneDlg> {
  protected:
+  TolvaneWindow() : InstrumentWindowTest("tolvane_test", Sysfs::System) {}
   void SetUp() override {
     App();
-    dir_ = fs::temp_directory_path() / ("tolvane_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    InstrumentWindowTest::SetUp();
     fs::create_directories(dir_ / "out");
     RegisterTolvaneResources();
     lang_ = SetUpLanguage(dir_.string(), "").langPath;
-    plat::SetMessageSink(&sink_);
-    plat::SetPrompts(&prompts_);
-  }
-  void TearDown() override {
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    plat::SetPrompts(nullptr);
-    plat::SetMessageSink(nullptr);
-    ::unsetenv(plat::kSerialPortsVariable);
-    fs::remove_all(dir_);
   }
   // Starts the simulator with these components and opens the window.
   void Open(std::vector<sim::G386Component> components, bool oldFirmware = false) {
@@ -150,23 +139,17 @@ class TolvaneWindow : public ::testing::Test {
     pty_.reset();
     device_ = std::make_unique<sim::G386Device>(Store(components), oldFirmware);
     device_->SetDeleteSteps(4, 20);
-    pty_ = std::make_unique<sim::PtySimulator>(*device_);
-    ASSERT_TRUE(pty_->Start());
-    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+    StartLine(*device_, 7);
+    if (HasFatalFailure()) return;
     OpenWindow();
   }
-  void OpenWindow(CCnCommUartThread::Options linkOptions = {}) {
+  void OpenWindow(g386::G386Link::Options linkOptions = {}) {
     dlg_ = std::make_unique<CTolvaneDlg>(lang_, 0, nullptr, std::move(linkOptions));
     dlg_->Create();
   }
   void GetList(int rows) {
     dlg_->Click(kIdcGetList);
     ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == rows; })) << dlg_->RowCount();
-  }
-  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
-  bool Shown(const std::string& text) const {
-    const auto m = Messages();
-    return std::find(m.begin(), m.end(), text) != m.end();
   }
   std::string RowText(int row, int column) const {
     return dlg_->List()->topLevelItem(row)->text(column).toStdString();
@@ -182,13 +165,8 @@ class TolvaneWindow : public ::testing::Test {
     return static_cast<int>(std::count(c.begin(), c.end(), command));
   }
 
-  fs::path dir_;
   std::string lang_;
-  plat::ScriptedPrompts prompts_;
-  plat::UiMessageSink sink_;
   std::unique_ptr<sim::G386Device> device_;
-  std::unique_ptr<sim::PtySimulator> pty_;
-  std::unique_ptr<CTolvaneDlg> dlg_;
 };
 
 }  // namespace
@@ -357,12 +335,12 @@ TEST_F(TolvaneWindow, NoInstrumentPortAndExit) {
 // The link never waits on the window: what it reports is posted, and the
 // window may close, stopping the link, while reports are still pending.
 TEST_F(TolvaneWindow, ClosingWithLinkReportsPendingEndsCleanly) {
-  CCnCommUartThread::Options options;
+  g386::G386Link::Options options;
   options.enumeratePorts = [] { return plat::PortEnumeration{}; };  // the port list cannot be read
   OpenWindow(options);
   dlg_->Click(kIdcGetList);
   ASSERT_TRUE(WaitUntil([&] { return Shown("未连接仪器设备！"); }));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{CCnCommUartThread::kPortListFailedZh, "未连接仪器设备！"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{g386::G386Link::kPortListFailedZh, "未连接仪器设备！"}));
 
   // Again, but the window runs no event loop meanwhile: both reports wait for it.
   dlg_->Click(kIdcGetList);
@@ -559,7 +537,7 @@ TEST_F(TolvaneWindow, LostInstrumentIsToldOnceAndTheProgramIdles) {
     EXPECT_FALSE(dlg_->ProgressOpen());
     EXPECT_FALSE(dlg_->Link()->IsPortOpen());
     EXPECT_FALSE(dlg_->TimerRunning(kTimerKeepAlive));
-    EXPECT_EQ(dlg_->Link()->ResendRingForTest().Count(), 0);
+    EXPECT_EQ(dlg_->Link()->RepeatTableForTest().Count(), 0);
     EXPECT_EQ(dlg_->RowCount(), 0);  // the list of an instrument that is gone
     EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
     if (when == When::MidTransfer) EXPECT_TRUE(fs::is_empty(out));
@@ -632,8 +610,15 @@ TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
     EXPECT_EQ(device_->ComponentCount(), c.deleted ? 0u : 1u);
     EXPECT_TRUE(fs::exists(out / "D0000001.QRW"));  // the transfer itself was saved
     if (c.deleted && !c.faults.passReplies) continue;
-    // Told once: nothing more comes after (no resend outlives the end).
-    EXPECT_FALSE(WaitUntil([&] { return Messages().size() > seen + 2; }, 1500));
+    // Told once: nothing more comes after (no resend outlives the end). A
+    // later message needs the link at work (a request queued, going out or
+    // waiting for its reply, a reply being read), a delete timer of the
+    // window running or a report of the link not yet handled: once none is
+    // left, what was told is all there is.
+    ASSERT_TRUE(WaitUntil([&] {
+      return dlg_->Link()->Idle() && !dlg_->TimerRunning(kTimerDelete) && !dlg_->TimerRunning(kTimerDeleteStall) &&
+             dlg_->LinkMessages().Pending() == 0;
+    }));
     EXPECT_EQ(MessagesFrom(seen),
               (std::vector<std::string>{"数据传输完毕，是否删除仪器内所有构件数据?", c.message}));
   }
@@ -683,9 +668,13 @@ class TolvaneTransferFaults : public TolvaneWindow {
       EXPECT_FALSE(dlg_->Link()->IsPortOpen());
     }
     if (c.faults.measuringScreen) {
-      // The transfer has ended: the request is not resent, nothing follows it.
+      // The transfer has ended: the request is not resent, nothing follows
+      // it. A resend would wait in the link for its reply until the
+      // instrument (which logs it first) answers it: once the link is idle,
+      // every request it wrote has been logged.
       const auto asked = static_cast<std::uint8_t>(c.faults.faultCommand);
-      EXPECT_FALSE(WaitUntil([&] { return Requests(asked) > 1 + c.faults.spare; }, 1500));
+      ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->Idle(); }));
+      EXPECT_EQ(Requests(asked), 1 + c.faults.spare);
       EXPECT_EQ(device_->Commands().back(), asked);
     }
     if (!saved) {
@@ -786,7 +775,7 @@ TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
 
     plat::ScriptedPrompts prompts;
     plat::ScopedPrompts scoped(&prompts);
-    CCnCommUartThread::Options noPorts;
+    g386::G386Link::Options noPorts;
     noPorts.enumeratePorts = [] {
       plat::PortEnumeration e;
       e.ok = true;

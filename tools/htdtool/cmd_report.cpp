@@ -5,6 +5,7 @@
 #include "Command.h"
 #include "Report.h"
 #include "fs/Paths.h"
+#include "notify/Failure.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ int Report(const Args& argsIn) {
     };
   // a report whose section failed is written as the window writes it, but the
   // command exits non-zero as for any failure (the section's message is on stderr)
-  return report::MakeReport(request) == report::ReportOutcome::Written ? 0 : 1;
+  const report::ReportResult result = report::MakeReport(request);
+  plat::ShowMessages(result.messages);
+  return result.outcome == report::ReportOutcome::Written ? 0 : 1;
 }
 
 RegisterCommand reportCommand(

@@ -2,6 +2,7 @@
 // file of its bytes, into the kind's files, through the capture and the
 // converter Tolvane's window runs (the capture file temp.txt beside OUT too).
 // A thickness stream writes every project.
+#include <cstdio>
 #include <string>
 
 #include "Command.h"
@@ -23,12 +24,11 @@ constexpr NamedKind kKinds[] = {{"rebound", kinds::kRebound}, {"g381", kinds::kG
                                 {"g383", kinds::kG383},       {"w592", kinds::kW592}, {"g385", kinds::kG385},
                                 {"j742", kinds::kJ742}};
 
-// Tolvane's built-in Chinese texts: a language file path that names no file
-// on disk (nothing lies below /dev/null), so the texts come from the built-in
-// copy of that name; nothing is read from or written beside the program.
-std::string BuiltInTexts() {
+// Tolvane's built-in Chinese texts: nothing is read from or written beside
+// the program.
+LangTexts BuiltInTexts() {
   RegisterTolvaneResources();
-  return std::string("/dev/null/") + kTolvaneChineseFile;
+  return LangTexts::BuiltIn(kTolvaneChineseFile);
 }
 
 int Stream(const Args& args) {
@@ -39,13 +39,13 @@ int Stream(const Args& args) {
   if (!named) return Fail("the kind is rebound, g381, w591, g383, w592, g385 or j742");
   const std::string bytes = plat::ReadFileBytes(args[1], kinds::RowOf(named->kind).makeStream()->Capacity());
   const std::string& out = args[2];
-  const std::string lang = BuiltInTexts();
+  const LangTexts lang = BuiltInTexts();
   const kinds::KindRow& row = kinds::RowOf(named->kind);
 
   const std::string capturePath = kinds::CapturePathFor(row, out);
   kinds::RawCapture capture(row, capturePath);
   if (!capture.Opened())
-    return Fail(kinds::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, lang), capturePath, capture.Error()));
+    return Fail(kinds::FailureText(lang.Message(kinds::kMsgOpenFailed), capturePath, capture.Error()));
   // in the link's chunks of at most 100 bytes
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += 100)
@@ -56,14 +56,16 @@ int Stream(const Args& args) {
     capture.Finish();
   }
   if (!capture.Error().empty())
-    return Fail(kinds::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, lang), capturePath, capture.Error()));
+    return Fail(kinds::FailureText(lang.Message(kinds::kMsgSaveFailed), capturePath, capture.Error()));
   using Step = kinds::RawStream::Step;
-  if (capture.State() == Step::Empty) return Fail(LoadLangMessage(kinds::kMsgNoMeasurement, lang));
-  if (capture.State() == Step::TooLong) return Fail(LoadLangMessage(kinds::kMsgUnreadable, lang));
+  if (capture.State() == Step::Empty) return Fail(lang.Message(kinds::kMsgNoMeasurement));
+  if (capture.State() == Step::TooLong) return Fail(lang.Message(kinds::kMsgUnreadable));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
   converter->Take(stream.data(), stream.size());
-  return converter->Save(out, lang) ? 0 : 1;  // the converter has told why on stderr
+  const kinds::SaveResult result = converter->Save(out, lang);
+  for (const std::string& text : result.messages) std::fprintf(stderr, "%s\n", text.c_str());
+  return result.saved ? 0 : 1;
 }
 
 RegisterCommand stream({"stream",

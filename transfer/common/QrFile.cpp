@@ -10,7 +10,6 @@
 
 namespace {
 
-const char kDefaultHeaderDate[] = "2005\xC4\xEA" "01\xD4\xC2" "01\xC8\xD5";  // 2005年01月01日
 const char kDefaultUnitDate[] = "2005\xC4\xEA" "06\xD4\xC2" "24\xC8\xD5";    // 2005年06月24日
 
 template <std::size_t N> void Put(plat::ArchiveWriter& ar, const char (&field)[N]) { ar.Write(field, N); }
@@ -43,15 +42,8 @@ int QrVersionCode(const std::string& v) {
 // ---------------------------------------------------------------- header
 
 CQrComInfo::CQrComInfo() {
-  std::memset(m_Version, 0, sizeof m_Version);
-  m_UnitCount = m_UnitTotal = 0;
-  for (char* t : {m_Text1, m_Text2, m_Text3, m_Text4, m_Text5, m_Text6, m_Text7, m_Text8, m_Text9, m_Text11})
-    std::memset(t, 0, 100);
-  for (char* t : {m_Text10, m_Text12, m_Text13, m_Text15, m_Text16, m_Text17, m_Text18, m_Model, m_Text19,
-                  m_Text20, m_Text21, m_Text22, m_Text23, m_Text24})
+  for (char* t : {m_Text16, m_Text17, m_Text18, m_Model, m_Text19, m_Text20, m_Text21, m_Text22, m_Text23, m_Text24})
     std::memset(t, 0, 20);
-  SetText(m_Date, kDefaultHeaderDate);
-  std::memset(m_Text14, 0, sizeof m_Text14);
   m_Value1 = m_Value2 = m_Value3 = 0;
   std::memset(m_Bytes1, 0, sizeof m_Bytes1);
   const std::int16_t lows[10] = {-5, -5, -7, -5, -5, -5, -7, -5, -5, -5};
@@ -68,18 +60,7 @@ void CQrComInfo::Store(plat::ArchiveWriter& ar) {
   const std::string v = plat::GetField(m_Version);
   if (v == kQrVersion1 || v == kQrVersion2 || v == kQrVersion3) plat::SetField(m_Version, kQrVersion4);
   const bool v5 = plat::GetField(m_Version) == kQrVersion5;
-  Put(ar, m_Version);
-  ar.WriteI16(m_UnitCount);
-  ar.WriteI16(m_UnitTotal);
-  for (const char* t : {m_Text1, m_Text2, m_Text3, m_Text4, m_Text5, m_Text6, m_Text7, m_Text8, m_Text9})
-    ar.Write(t, 100);
-  Put(ar, m_Text10);
-  Put(ar, m_Text11);
-  Put(ar, m_Text12);
-  Put(ar, m_Text13);
-  Put(ar, m_Date);
-  Put(ar, m_Text14);
-  Put(ar, m_Text15);
+  StoreHead(ar);
   if (v5) {
     Put(ar, m_Text16);
     Put(ar, m_Text17);
@@ -113,19 +94,9 @@ void CQrComInfo::Store(plat::ArchiveWriter& ar) {
 }
 
 void CQrComInfo::Load(plat::ArchiveReader& ar) {
-  Get(ar, m_Version);
-  const bool v5 = plat::GetField(m_Version) == kQrVersion5;
-  m_UnitCount = ar.ReadI16();
-  m_UnitTotal = ar.ReadI16();
-  for (char* t : {m_Text1, m_Text2, m_Text3, m_Text4, m_Text5, m_Text6, m_Text7, m_Text8, m_Text9}) ar.Read(t, 100);
-  Get(ar, m_Text10);
-  Get(ar, m_Text11);
-  Get(ar, m_Text12);
-  Get(ar, m_Text13);
-  Get(ar, m_Date);
+  LoadHead(ar);
   if (!IsValidDateText(m_Date)) plat::SetField(m_Date, TodayDateText());
-  Get(ar, m_Text14);
-  Get(ar, m_Text15);
+  const bool v5 = plat::GetField(m_Version) == kQrVersion5;
   if (v5) {
     Get(ar, m_Text16);
     Get(ar, m_Text17);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHead.h"
 #include "archive/Archive.h"
 
 // Version texts of the header.
@@ -22,10 +23,10 @@ inline constexpr char kQrVersion5[] = "QMTREBAR5.00";
 // any other text (1.00 and an empty text included) -> 0.
 int QrVersionCode(const std::string& versionText);
 
-class CQrComInfo {
+// The header: the instrument file head, then the rebar detectors' fields.
+class CQrComInfo : public InstrumentFileHead {
  public:
   CQrComInfo();
-  virtual ~CQrComInfo() = default;
   CQrComInfo(const CQrComInfo&) = default;
   CQrComInfo& operator=(const CQrComInfo&) = default;
 
@@ -35,18 +36,6 @@ class CQrComInfo {
   // Reads the header as stored (no rewrite); an invalid date becomes today.
   void Load(plat::ArchiveReader& ar);
 
-  char m_Version[20];
-  std::int16_t m_UnitCount;
-  std::int16_t m_UnitTotal;
-  char m_Text1[100], m_Text2[100], m_Text3[100], m_Text4[100], m_Text5[100];
-  char m_Text6[100], m_Text7[100], m_Text8[100], m_Text9[100];
-  char m_Text10[20];
-  char m_Text11[100];
-  char m_Text12[20];
-  char m_Text13[20];
-  char m_Date[16];
-  char m_Text14[50];
-  char m_Text15[20];
   char m_Text16[20];  // 5.00 only
   char m_Text17[20];  // 5.00 only
   std::int16_t m_Value1;

@@ -32,7 +32,7 @@ CComInfo::CComInfo() {
 }
 
 void CComInfo::Store(plat::ArchiveWriter& ar) const {
-  StoreHead(ar);
+  StoreGaugeHead(ar);
   Put(ar, m_Model);
   for (const char* t : {m_Text16, m_Text17, m_Text18, m_Text19}) ar.Write(t, 20);
   ar.WriteI16(m_Value1);
@@ -50,7 +50,7 @@ void CComInfo::Store(plat::ArchiveWriter& ar) const {
 }
 
 void CComInfo::Load(plat::ArchiveReader& ar) {
-  LoadHead(ar);
+  LoadGaugeHead(ar);
   Get(ar, m_Model);
   for (char* t : {m_Text16, m_Text17, m_Text18, m_Text19}) ar.Read(t, 20);
   m_Value1 = ar.ReadI16();

@@ -12,7 +12,7 @@
 inline constexpr char kQtVersion[] = "QMTTHICK1.00";
 
 // The header: 1408 bytes.
-class CComInfo : public InstrumentFileHead {
+class CComInfo : public GaugeFileHead {
  public:
   CComInfo();
   void Store(plat::ArchiveWriter& ar) const;

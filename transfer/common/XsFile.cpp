@@ -16,13 +16,13 @@ CXSComInfo::CXSComInfo() {
 }
 
 void CXSComInfo::Store(plat::ArchiveWriter& ar) const {
-  StoreHead(ar);
+  StoreGaugeHead(ar);
   for (const char* t : {m_Text16, m_Text17, m_Text18, m_Text19, m_Text20}) ar.Write(t, 20);
   for (std::int32_t v : {m_Int1, m_Int2, m_Int3}) ar.WriteI32(v);
 }
 
 void CXSComInfo::Load(plat::ArchiveReader& ar) {
-  LoadHead(ar);
+  LoadGaugeHead(ar);
   for (char* t : {m_Text16, m_Text17, m_Text18, m_Text19, m_Text20}) ar.Read(t, 20);
   for (std::int32_t* v : {&m_Int1, &m_Int2, &m_Int3}) *v = ar.ReadI32();
 }

@@ -14,7 +14,7 @@ inline constexpr int kXsPoints = 234;
 inline constexpr int kXsColumns = 18;
 
 // The header: 1332 bytes.
-class CXSComInfo : public InstrumentFileHead {
+class CXSComInfo : public GaugeFileHead {
  public:
   CXSComInfo();
   void Store(plat::ArchiveWriter& ar) const;

@@ -11,7 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "LangFile.h"
+#include "notify/Failure.h"
+
 namespace kinds {
+
+// What a Save did: whether every file was written, the path of the (first)
+// file written, and what the user is to be told, in order (texts from the
+// language file). A converter never shows a message itself.
+struct SaveResult {
+  bool saved = false;
+  std::string writtenPath;
+  std::vector<std::string> messages;
+  explicit operator bool() const { return saved; }
+};
 
 // Asks the user which of the named parts of a transfer to write; the chosen
 // indexes in ascending order, nullopt when the user cancelled.
@@ -25,12 +38,26 @@ class KindConverter {
   virtual void Take(const std::uint8_t* data, std::size_t length) = 0;
 
   // Writes what was collected to `output`, the file or folder chosen at
-  // Transfer. False, after the kind's message (texts from `langPath`), when
-  // nothing could be written; an earlier file is then left as it was.
-  // `writtenPath` receives the path of the file written.
-  virtual bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) = 0;
+  // Transfer, with the messages of `lang`. Not saved, with the kind's
+  // message, when nothing could be written; an earlier file is then left as
+  // it was.
+  SaveResult Save(const std::string& output, const LangTexts& lang) {
+    SaveResult result;
+    writeFailed_ = false;
+    try {
+      Write(output, lang, result);
+    } catch (const plat::FileFailure& f) {
+      writeFailed_ = true;
+      result.saved = false;
+      result.messages.push_back(f.what());
+    } catch (const plat::InputFailure& f) {
+      result.saved = false;
+      result.messages.push_back(f.what());
+    }
+    return result;
+  }
 
-  // After a Save that returned false: true when what was collected could not
+  // After a Save that was not saved: true when what was collected could not
   // be written where asked (the place, the disk), so that Save may be called
   // again with another output; false when there was nothing to write or the
   // user cancelled.
@@ -41,6 +68,12 @@ class KindConverter {
   virtual void SetPartChooser(ChooseParts choose) { (void)choose; }
 
  protected:
+  // Writes the kind's files and fills `result` (saved, the path written, and
+  // the messages of failures it goes on past, which set writeFailed_ where a
+  // file could not be written). Throws plat::InputFailure when there is
+  // nothing it can write, plat::FileFailure when its file cannot be written.
+  virtual void Write(const std::string& output, const LangTexts& lang, SaveResult& result) = 0;
+
   bool writeFailed_ = false;
 };
 

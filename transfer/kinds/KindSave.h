@@ -1,5 +1,5 @@
-// How the converters of the raw kinds write their files and what they tell
-// the user, through the language file's messages. Header only.
+// How the converters of the raw kinds write their files, and the failures
+// they throw with the language file's messages. Header only.
 #pragma once
 #include <cstdint>
 #include <exception>
@@ -8,7 +8,7 @@
 
 #include "KindConverter.h"
 #include "LangFile.h"
-#include "notify/Messages.h"
+#include "notify/Failure.h"
 
 namespace kinds {
 
@@ -22,8 +22,6 @@ inline constexpr int kMsgNoProject = 19;     // "仪器中没有可传输的工�
 // could be read (junk on the line, a stream cut short or too long).
 inline constexpr int kMsgUnreadable = 27;
 
-inline void ShowLangMessage(int n, const std::string& langPath) { plat::ShowMessage(LoadLangMessage(n, langPath)); }
-
 // A failure message that names the file and the cause: the language message,
 // then on a line of its own the cause (prefixed by the path where the cause
 // does not name it).
@@ -32,17 +30,18 @@ inline std::string FailureText(const std::string& message, const std::string& pa
   return message + "\n" + path + ": " + cause;
 }
 
+// Nothing to write or bytes that cannot be read: language message `n`.
+[[noreturn]] inline void FailInput(int n, const LangTexts& lang) { throw plat::InputFailure(lang.Message(n)); }
+
 // Stores `file` at `path` (a safe save: an earlier file stays unless the new
-// one is complete). False after MSG_9, with the file and the cause, when it
-// cannot be written.
-template <class File> bool StoreOrTell(File& file, const std::string& path, const std::string& langPath) {
+// one is complete). Throws plat::FileFailure with MSG_9, the file and the
+// cause when it cannot be written.
+template <class File> void StoreFile(File& file, const std::string& path, const LangTexts& lang) {
   try {
     file.Store(path);
   } catch (const std::exception& e) {
-    plat::ShowMessage(FailureText(LoadLangMessage(kMsgSaveFailed, langPath), path, e.what()));
-    return false;
+    throw plat::FileFailure(FailureText(lang.Message(kMsgSaveFailed), path, e.what()));
   }
-  return true;
 }
 
 // Whether a stream that gave no file holds nothing to write (what an
@@ -58,20 +57,13 @@ inline bool NoByteCame(std::span<const std::uint8_t> stream) { return stream.emp
 // earlier file stays, and WriteFailed() is true).
 template <class File, bool (*Build)(std::span<const std::uint8_t>, File&), HoldsNothing Nothing = &NoByteCame>
 class SingleFileConverter : public StreamConverter {
- public:
-  bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override {
-    writeFailed_ = false;
+ protected:
+  void Write(const std::string& output, const LangTexts& lang, SaveResult& result) override {
     File file;
-    if (!Build(stream_, file)) {
-      ShowLangMessage(Nothing(stream_) ? kMsgNoData : kMsgUnreadable, langPath);
-      return false;
-    }
-    if (!StoreOrTell(file, output, langPath)) {
-      writeFailed_ = true;
-      return false;
-    }
-    if (writtenPath) *writtenPath = output;
-    return true;
+    if (!Build(stream_, file)) FailInput(Nothing(stream_) ? kMsgNoData : kMsgUnreadable, lang);
+    StoreFile(file, output, lang);
+    result.saved = true;
+    result.writtenPath = output;
   }
 };
 

@@ -1,8 +1,9 @@
 // Numbers shared by Tolvane's window and its link: the window messages the
-// link posts, and the thread messages of the link and its workers. The data
-// kinds are those of the kind table (KindTable.h).
+// link posts (the thread messages of the link and its workers are the
+// skeleton's, SerialLink.h). The data kinds are those of the kind table
+// (KindTable.h).
 #pragma once
-#include "serial/SerialStream.h"
+#include <cstdint>
 
 namespace tolv {
 
@@ -13,7 +14,7 @@ inline constexpr int kLinkModeTransfer = 2;
 // handed over with the message, owned by the window from then on).
 inline constexpr unsigned kMsgSendFailed = 1730;       // command byte, 0
 inline constexpr unsigned kMsgShowText = 1731;         // 0, length; data: a text (UTF-8) to show
-inline constexpr unsigned kMsgShowMessage = 1732;      // language message number, 0
+inline constexpr unsigned kMsgLangMessage = 1732;      // language message number, 0
 inline constexpr unsigned kMsgComponentList = 1733;    // 0, length; data: 16 bytes per entry
 inline constexpr unsigned kMsgComponentData = 1734;    // 0, length; data: component blocks
 inline constexpr unsigned kMsgTransferDone = 1735;     // 0, 1 after all / 0 after chosen
@@ -32,15 +33,5 @@ inline constexpr int kMsgDisconnected = 24;
 // The window timer that ends a stream without an end mark (its period is the
 // kind's end timer).
 inline constexpr int kEndTimerId = 2;
-
-// Thread messages: bytes arrived (to the link thread; posted by the serial
-// port), and the wake-ups of the receive, send and resend workers (wParam:
-// the link object).
-inline constexpr unsigned kThreadComReceive = plat::kSerialReceiveMessage;
-inline constexpr unsigned kThreadWakeReceive = 1774;
-inline constexpr unsigned kThreadWakeSend = 1743;
-inline constexpr unsigned kThreadWakeResend = 1744;
-// To the receive worker: the line was lost (after the frames received before).
-inline constexpr unsigned kThreadLineLost = 1775;
 
 }  // namespace tolv

@@ -72,7 +72,7 @@ constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 }  // namespace
 
 CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent,
-                         CCnCommUartThread::Options linkOptions)
+                         g386::G386Link::Options linkOptions)
     : plat::Dialog(MainTemplate(), parent),
       m_LangPath(std::move(langPath)),
       m_LanguageFlag(languageFlag),
@@ -87,7 +87,7 @@ CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent
     messages_.On(msg, [this, handler](plat::WindowMessage& m) { (this->*handler)(m); });
   };
   on(tolv::kMsgSendFailed, &CTolvaneDlg::OnSendFailed);
-  on(tolv::kMsgShowMessage, &CTolvaneDlg::OnShowMessage);
+  on(tolv::kMsgLangMessage, &CTolvaneDlg::OnShowMessage);
   on(tolv::kMsgShowText, &CTolvaneDlg::OnShowText);
   on(tolv::kMsgComponentList, &CTolvaneDlg::OnComponentList);
   on(tolv::kMsgComponentData, &CTolvaneDlg::OnComponentData);
@@ -161,8 +161,8 @@ bool CTolvaneDlg::OnInitDialog() {
   });
 
   link_ = linkOptions_.makePort || linkOptions_.enumeratePorts
-              ? std::make_unique<CCnCommUartThread>(&messages_, linkOptions_)
-              : std::make_unique<CCnCommUartThread>(&messages_);
+              ? std::make_unique<g386::G386Link>(&messages_, linkOptions_)
+              : std::make_unique<g386::G386Link>(&messages_);
   link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   link_->SetKind(kinds::kG386);
@@ -442,7 +442,7 @@ bool CTolvaneDlg::SaveRawStream() {
   const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
   converter_->Take(bytes.data(), bytes.size());
   for (;;) {
-    if (converter_->Save(m_OutputPath, m_LangPath)) return true;
+    if (SaveConverted(m_OutputPath)) return true;
     // What came is not given up while the user can name another place for
     // it; "temp.txt" stays where it is either way.
     if (!converter_->WriteFailed()) return false;
@@ -450,6 +450,12 @@ bool CTolvaneDlg::SaveRawStream() {
     if (!other) return false;
     m_OutputPath = *other;
   }
+}
+
+bool CTolvaneDlg::SaveConverted(const std::string& output) {
+  const kinds::SaveResult result = converter_->Save(output, m_LangPath);
+  for (const std::string& text : result.messages) ShowText(text);
+  return result.saved;
 }
 
 void CTolvaneDlg::FinishCapture() {
@@ -501,7 +507,7 @@ void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
 void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   CloseProgress();
   // nothing is reported as done, nor offered for deletion, unless the file was written
-  if (!converter_ || !converter_->Save(m_OutputFolder, m_LangPath)) return;
+  if (!converter_ || !SaveConverted(m_OutputFolder)) return;
   if (m.lParam == 0) {
     ShowLangMessage(22);
     return;

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "CnCommUartThread.h"
+#include "G386Link.h"
 #include "KindTable.h"
 #include "RawCapture.h"
 #include "TransferDialogs.h"
@@ -55,7 +55,7 @@ class CTolvaneDlg : public plat::Dialog {
   Q_OBJECT
  public:
   CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent = nullptr,
-              CCnCommUartThread::Options linkOptions = {});
+              g386::G386Link::Options linkOptions = {});
   ~CTolvaneDlg() override;
 
   // Handlers (public so that tests can reach the window's state).
@@ -67,7 +67,7 @@ class CTolvaneDlg : public plat::Dialog {
   void OnCancel() override;
   void OnOK() override {}  // Enter does not end the window
 
-  CCnCommUartThread* Link() const { return link_.get(); }
+  g386::G386Link* Link() const { return link_.get(); }
   // Where the link posts its reports.
   const plat::QtMessageWindow& LinkMessages() const { return messages_; }
   const std::string& LastMessage() const { return m_LastText; }
@@ -142,6 +142,9 @@ class CTolvaneDlg : public plat::Dialog {
   // The converter writes what was captured; a write that fails asks for
   // another place until one takes it or the user cancels. True when written.
   bool SaveRawStream();
+  // The converter writes what it collected to `output`; its messages are
+  // shown. True when written.
+  bool SaveConverted(const std::string& output);
   // Closes the capture file (once per capture) and tells a write to it that failed.
   void FinishCapture();
   // The user ends a capture: the port closes, the progress closes, nothing
@@ -162,9 +165,9 @@ class CTolvaneDlg : public plat::Dialog {
   bool wide_ = true;
   QSize dialogSize_;
   std::array<QRect, 8> rects_{};  // 1009, 1012, 2, 1015, 1013, 1023, 1087 and the radios' bottom
-  CCnCommUartThread::Options linkOptions_;
+  g386::G386Link::Options linkOptions_;
   plat::QtMessageWindow messages_;
-  std::unique_ptr<CCnCommUartThread> link_;
+  std::unique_ptr<g386::G386Link> link_;
   std::vector<std::uint16_t> m_Chosen;
   std::vector<std::uint8_t> m_ListData;   // the list data last handed over
   std::unique_ptr<kinds::KindConverter> converter_;  // of the transfer running

@@ -9,28 +9,19 @@ namespace g381 {
 
 std::string RebarFilePath(const std::string& reportPath) { return GetPathWithoutFileExt(reportPath) + ".QRW"; }
 
-bool G381Converter::Save(const std::string& output, const std::string& langPath, std::string* writtenPath) {
-  writeFailed_ = false;
+void G381Converter::Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) {
   const std::optional<std::vector<G381Unit>> units = ParseG381Units(stream_);
-  if (!units || units->empty()) {
-    // a unit that is not closed: bytes came that cannot be read
-    kinds::ShowLangMessage(units ? kinds::kMsgNoData : kinds::kMsgUnreadable, langPath);
-    return false;
-  }
+  // a unit that is not closed: bytes came that cannot be read
+  if (!units || units->empty()) kinds::FailInput(units ? kinds::kMsgNoData : kinds::kMsgUnreadable, lang);
   try {
     plat::WriteFileSafely(output, G381ReportText(*units));
   } catch (const std::exception& e) {
-    plat::ShowMessage(kinds::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, langPath), output, e.what()));
-    writeFailed_ = true;
-    return false;
+    throw plat::FileFailure(kinds::FailureText(lang.Message(kinds::kMsgOpenFailed), output, e.what()));
   }
   CQrFile rebar = G381RebarFile(*units);
-  if (!kinds::StoreOrTell(rebar, RebarFilePath(output), langPath)) {
-    writeFailed_ = true;
-    return false;
-  }
-  if (writtenPath) *writtenPath = output;
-  return true;
+  kinds::StoreFile(rebar, RebarFilePath(output), lang);
+  result.saved = true;
+  result.writtenPath = output;
 }
 
 std::unique_ptr<kinds::KindConverter> MakeConverter() { return std::make_unique<G381Converter>(); }

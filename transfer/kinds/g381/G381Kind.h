@@ -10,13 +10,13 @@
 namespace g381 {
 
 class G381Converter : public kinds::StreamConverter {
- public:
+ protected:
   // No unit: MSG_16, no file; a unit not closed (bytes that cannot be
   // read): MSG_27, no file. The report cannot be written: MSG_8, no file.
   // The rebar file cannot be written: MSG_9, the report stays. Both name the
   // file and the cause, and WriteFailed() is true. An earlier file is never
   // lost.
-  bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override;
+  void Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) override;
 };
 
 // The rebar data file written beside the report `reportPath`.

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "RebarScan.h"
+#include "bytes/Bytes.h"
 #include "g383/G383Protocol.h"
 
 namespace {
 
 constexpr std::uint8_t kMarkX = 0xFD, kMarkY = 0xFC, kMarkEnd = 0xFF, kExtra = 0xFE;
-
-unsigned Be16(const std::uint8_t* p) { return static_cast<unsigned>(p[0]) << 8 | p[1]; }
 
 CQrTestData Point(int index, int cover, int position, int extra) {
   CQrTestData t;
@@ -21,7 +20,7 @@ CQrTestData Point(int index, int cover, int position, int extra) {
 }
 
 // Kinds 0 and 1: one line of the items from offset 17 up to m - 2.
-void FillSingleLine(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m, int kind) {
+void FillSingleLine(CQrUnitInfo& unit, plat::ByteSpan rec, std::size_t m, int kind) {
   CQrLineData line;
   plat::SetField(line.m_Name, "X01");
   line.m_Direction = 0;
@@ -29,7 +28,7 @@ void FillSingleLine(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m, i
   for (std::size_t off = 17; off + 2 < m;) {
     const int index = static_cast<int>(line.m_Tests.size());
     if (kind == 1) {
-      line.m_Tests.push_back(Point(index, rec[off], static_cast<int>(Be16(rec + off + 1)), 0));
+      line.m_Tests.push_back(Point(index, rec[off], plat::ByteReader(rec, off + 1).Be16(), 0));
       off += 3;
     } else if (rec[off] == kExtra) {
       line.m_Tests.push_back(Point(index, rec[off + 2], 0, rec[off + 1]));
@@ -48,7 +47,7 @@ void FillSingleLine(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m, i
 bool IsMarker(std::uint8_t a, std::uint8_t b) { return a == b && (a == kMarkX || a == kMarkY || a == kMarkEnd); }
 
 // Kinds 2 and 3: X and Y lines between markers, from offset 19 up to m.
-void FillMarkedLines(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m) {
+void FillMarkedLines(CQrUnitInfo& unit, plat::ByteSpan rec, std::size_t m) {
   int direction = 0, xLines = 0, yLines = 0;
   CQrLineData line;
   for (std::size_t off = 19; off < m;) {
@@ -70,7 +69,7 @@ void FillMarkedLines(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m) 
     }
     if (off + 2 >= m) break;
     line.m_Tests.push_back(
-        Point(static_cast<int>(line.m_Tests.size()), rec[off], static_cast<int>(Be16(rec + off + 1)), 0));
+        Point(static_cast<int>(line.m_Tests.size()), rec[off], plat::ByteReader(rec, off + 1).Be16(), 0));
     off += 3;
   }
   unit.m_LineCount = static_cast<std::int16_t>(unit.m_Lines.size());
@@ -79,11 +78,12 @@ void FillMarkedLines(CQrUnitInfo& unit, const std::uint8_t* rec, std::size_t m) 
 }  // namespace
 
 bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
-  if (s.size() < 4) return false;
-  const std::size_t entries = Be16(s.data()), dataLength = Be16(s.data() + 2);
+  plat::ByteReader head(s);
+  const std::size_t entries = head.Be16(), dataLength = head.Be16();
+  if (!head.Ok()) return false;
   const std::size_t header = 4 + g383::kEntryBytes * entries;
   if (s.size() < header + dataLength) return false;
-  const std::uint8_t* data = s.data() + header;
+  const plat::ByteSpan data = s.subspan(header, dataLength);
 
   kinds::ScanDates dates;
   CQrFile out;
@@ -91,13 +91,16 @@ bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
   plat::SetField(out.m_Header.m_Model, "QMT-G383");
   out.m_Units.reserve(entries);
   for (std::size_t i = 0; i < entries; ++i) {
-    const std::uint8_t* e = s.data() + 4 + g383::kEntryBytes * i;
-    const std::size_t g = Be16(e), m = static_cast<std::size_t>(e[2] & 0x3F) << 8 | e[3];
-    const int kind = e[2] >> 6;
+    plat::ByteReader entry(s, 4 + g383::kEntryBytes * i);
+    // the record's offset, then its kind (2 bits) and length (14 bits)
+    const std::size_t g = entry.Be16();
+    const unsigned kindAndLength = entry.Be16();
+    const std::size_t m = kindAndLength & 0x3FFF;
+    const int kind = static_cast<int>(kindAndLength >> 14);
     const std::size_t p = kind == 2 ? 13 : 11;
     // the record, its date included, must lie within the data part
     if (m <= p || g + std::max(m, p + 6) > dataLength) continue;
-    const std::uint8_t* rec = data + g;
+    const plat::ByteSpan rec = data.subspan(g, std::max(m, p + 6));
     CQrUnitInfo unit;
     unit.m_Type = (rec[2] & 0x80) ? 2 : 0;
     const std::uint8_t name[6] = {static_cast<std::uint8_t>(rec[2] & 0x7F), rec[3], rec[4], rec[5], rec[6], rec[7]};

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "RebarScan.h"
+#include "bytes/Bytes.h"
 #include "g385/G385Protocol.h"
 
 namespace {
@@ -12,24 +13,19 @@ constexpr std::uint8_t kMarkX = 0xFD, kExtra = 0xFE;
 constexpr int kSamplesPerBlock = 132;
 constexpr int kItemsPerBlock = 175;
 
-unsigned Be16(const std::uint8_t* p) { return static_cast<unsigned>(p[0]) << 8 | p[1]; }
-std::int32_t Be32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-                                   static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
-}
-
 // The blocks of one unit; every read is checked against them.
 class UnitBlocks {
  public:
-  UnitBlocks(const std::uint8_t* data, std::size_t blocks) : data_(data), size_(blocks * kBlockBytes) {}
-  // `count` bytes at `offset` from the unit's start; nullptr past its blocks.
-  const std::uint8_t* At(std::size_t offset, std::size_t count) const {
-    return offset + count <= size_ ? data_ + offset : nullptr;
+  explicit UnitBlocks(plat::ByteSpan blocks) : bytes_(blocks) {}
+  // A reader of the `count` bytes at `offset` from the unit's start; none
+  // past its blocks.
+  std::optional<plat::ByteReader> At(std::size_t offset, std::size_t count) const {
+    if (offset > bytes_.size() || count > bytes_.size() - offset) return std::nullopt;
+    return plat::ByteReader(bytes_.subspan(offset, count));
   }
 
  private:
-  const std::uint8_t* data_;
-  std::size_t size_;
+  plat::ByteSpan bytes_;
 };
 
 CQrTestData Point(int index, int cover, int position, int extra, const CQrUnitStatistics& stat) {
@@ -53,35 +49,40 @@ CQrLineData NamedLine(const char* name, int direction) {
 // past the blocks.
 bool AddThreeByteItem(const UnitBlocks& b, std::size_t offset, int index, CQrLineData& line,
                       const CQrUnitStatistics& stat) {
-  const std::uint8_t* p = b.At(offset, 3);
-  if (!p) return false;
-  line.m_Tests.push_back(Point(index, p[2], static_cast<int>(Be16(p)), 0, stat));
+  std::optional<plat::ByteReader> item = b.At(offset, 3);
+  if (!item) return false;
+  const int position = item->Be16();
+  line.m_Tests.push_back(Point(index, item->U8(), position, 0, stat));
   return true;
 }
 
 // A four-byte item (position, extra value, cover) at `offset`.
 bool AddFourByteItem(const UnitBlocks& b, std::size_t offset, int index, CQrLineData& line,
                      const CQrUnitStatistics& stat) {
-  const std::uint8_t* p = b.At(offset, 4);
-  if (!p) return false;
-  line.m_Tests.push_back(Point(index, p[3], static_cast<int>(Be16(p)), p[2], stat));
+  std::optional<plat::ByteReader> item = b.At(offset, 4);
+  if (!item) return false;
+  const int position = item->Be16();
+  const int extra = item->U8();
+  line.m_Tests.push_back(Point(index, item->U8(), position, extra, stat));
   return true;
 }
 
-bool FillKind0(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b) {
-  const std::size_t items = static_cast<std::size_t>(r[13]) << 8 | r[14];
+bool FillKind0(CQrUnitInfo& unit, plat::ByteSpan r, const UnitBlocks& b) {
+  const std::size_t items = plat::ByteReader(r, 13).Be16();
   CQrLineData line = NamedLine("X01", 0);
   line.m_Tests.reserve(std::min<std::size_t>(items, 4096));
   std::size_t off = 0;
   for (std::size_t i = 0; i < items; ++i) {
-    const std::uint8_t* p = b.At(off, 1);
-    if (!p) return false;
-    if (*p == kExtra) {
-      if (!(p = b.At(off, 3))) return false;
-      line.m_Tests.push_back(Point(static_cast<int>(i), p[2], 0, p[1], unit.m_StatX));
+    std::optional<plat::ByteReader> item = b.At(off, 1);
+    if (!item) return false;
+    const int first = item->U8();
+    if (first == kExtra) {
+      if (!(item = b.At(off + 1, 2))) return false;
+      const int extra = item->U8();
+      line.m_Tests.push_back(Point(static_cast<int>(i), item->U8(), 0, extra, unit.m_StatX));
       off += 3;
     } else {
-      line.m_Tests.push_back(Point(static_cast<int>(i), p[0], 0, 0, unit.m_StatX));
+      line.m_Tests.push_back(Point(static_cast<int>(i), first, 0, 0, unit.m_StatX));
       off += 1;
     }
   }
@@ -92,7 +93,7 @@ bool FillKind0(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b) {
   return true;
 }
 
-bool FillKind1(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, std::size_t blocks) {
+bool FillKind1(CQrUnitInfo& unit, plat::ByteSpan r, const UnitBlocks& b, std::size_t blocks) {
   const std::size_t threes = r[14], fours = r[15];
   // three-byte items fill the blocks before the last when four-byte items
   // take the last; with one block both share it
@@ -120,12 +121,13 @@ bool FillKind2(CQrUnitInfo& unit, const UnitBlocks& b, std::size_t blocks) {
   int xLines = 0, yLines = 0;
   unit.m_Lines.reserve(blocks);
   for (std::size_t k = 0; k < blocks; ++k) {
-    const std::uint8_t* head = b.At(k * kBlockBytes, 3);
+    std::optional<plat::ByteReader> head = b.At(k * kBlockBytes, 3);
     if (!head) return false;
-    const bool x = head[0] == kMarkX;
+    const bool x = head->U8() == kMarkX;
+    head->Skip(1);
     CQrUnitStatistics& stat = x ? unit.m_StatX : unit.m_StatY;
     CQrLineData line = NamedLine(plat::Format(x ? "X%02d" : "Y%02d", x ? ++xLines : ++yLines).c_str(), x ? 0 : 1);
-    const std::size_t items = head[2];
+    const std::size_t items = head->U8();
     if (3 + 3 * items > static_cast<std::size_t>(kBlockBytes)) return false;
     line.m_Tests.reserve(items);
     for (std::size_t i = 0; i < items; ++i)
@@ -138,7 +140,7 @@ bool FillKind2(CQrUnitInfo& unit, const UnitBlocks& b, std::size_t blocks) {
   return true;
 }
 
-bool FillKind3(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, std::size_t blocks) {
+bool FillKind3(CQrUnitInfo& unit, plat::ByteSpan r, const UnitBlocks& b, std::size_t blocks) {
   const std::size_t lastSamples = r[13], threes = r[14], fours = r[15];
   const long long signalBlocks = static_cast<long long>(blocks) - (threes > 0) - (fours > 0);
   if (signalBlocks < 1 || lastSamples > static_cast<std::size_t>(kSamplesPerBlock)) return false;
@@ -148,11 +150,11 @@ bool FillKind3(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, st
   line.m_Signals.reserve(samples);
   for (std::size_t i = 0; i < samples; ++i) {
     const std::size_t block = i / kSamplesPerBlock, place = i % kSamplesPerBlock;
-    const std::uint8_t* p = b.At(block * kBlockBytes + 4 * place, 4);
-    if (!p) return false;
+    std::optional<plat::ByteReader> signal = b.At(block * kBlockBytes + 4 * place, 4);
+    if (!signal) return false;
     CQrSignalData s;
     s.m_Index = s.m_Position = static_cast<std::int16_t>(i);
-    s.m_Signal = Be32(p);
+    s.m_Signal = static_cast<std::int32_t>(signal->Be32());
     s.m_Cover = static_cast<std::int16_t>(LookupRebarTable(s.m_Signal, unit.m_StatX.m_Diameter, unit.m_LookupMode));
     line.m_Signals.push_back(s);
   }
@@ -181,13 +183,15 @@ bool FillKind3(CQrUnitInfo& unit, const std::uint8_t* r, const UnitBlocks& b, st
 bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
   using namespace g385;
   if (s.size() < 2) return false;
-  const std::size_t records = Be16(s.data()), header = 2 + kRecordBytes * records;
+  const std::size_t records = plat::ByteReader(s).Be16(), header = 2 + kRecordBytes * records;
   if (s.size() < header) return false;
+  // The record of unit `i` in the header.
+  auto record = [&](std::size_t i) { return s.subspan(2 + kRecordBytes * i, kRecordBytes); };
   std::size_t blocks = 0;
-  for (std::size_t i = 0; i < records; ++i) blocks += Be16(s.data() + 2 + kRecordBytes * i + 11);
+  for (std::size_t i = 0; i < records; ++i) blocks += plat::ByteReader(record(i), 11).Be16();
   const std::size_t dataLength = blocks * kBlockBytes + kDataHead;
   if (s.size() < header + dataLength) return false;
-  const std::uint8_t* data = s.data() + header;
+  const plat::ByteSpan data = s.subspan(header, dataLength);
 
   static const int kKindOfCode[4] = {3, 1, 2, 0};
   kinds::ScanDates dates;
@@ -196,12 +200,12 @@ bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
   plat::SetField(out.m_Header.m_Model, "QMT-G385");
   out.m_Units.reserve(records);
   for (std::size_t i = 0; i < records; ++i) {
-    const std::uint8_t* r = s.data() + 2 + kRecordBytes * i;
-    const std::size_t first = Be16(r + 1), unitBlocks = Be16(r + 11);
+    const plat::ByteSpan r = record(i);
+    const std::size_t first = plat::ByteReader(r, 1).Be16(), unitBlocks = plat::ByteReader(r, 11).Be16();
     if (first < static_cast<std::size_t>(kFirstBlock)) continue;
     const std::size_t start = (first - kFirstBlock) * kBlockBytes + kDataHead;
     if (start + unitBlocks * kBlockBytes > dataLength) continue;  // blocks outside the data part
-    const UnitBlocks b(data + start, unitBlocks);
+    const UnitBlocks b(data.subspan(start, unitBlocks * kBlockBytes));
 
     CQrUnitInfo unit;
     const int kind = kKindOfCode[r[0] & 3];

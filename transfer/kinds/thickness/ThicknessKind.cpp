@@ -8,13 +8,9 @@
 
 namespace thickness {
 
-bool ThicknessConverter::Save(const std::string& output, const std::string& langPath, std::string* writtenPath) {
-  writeFailed_ = false;
+void ThicknessConverter::Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) {
   const std::vector<Project> projects = ScanProjects(stream_, gauge_);
-  if (projects.empty()) {
-    kinds::ShowLangMessage(kinds::kMsgNoProject, langPath);
-    return false;
-  }
+  if (projects.empty()) kinds::FailInput(kinds::kMsgNoProject, lang);
   if (!chosen_) {
     std::vector<std::size_t> all(projects.size());
     std::iota(all.begin(), all.end(), std::size_t{0});
@@ -22,7 +18,7 @@ bool ThicknessConverter::Save(const std::string& output, const std::string& lang
       std::vector<std::string> names;
       for (const Project& p : projects) names.push_back(p.name);
       std::optional<std::vector<std::size_t>> answer = choose_(names);
-      if (!answer) return false;
+      if (!answer) return;
       all = std::move(*answer);
     }
     chosen_ = std::move(all);  // a later Save, into another folder, writes the same projects
@@ -39,17 +35,21 @@ bool ThicknessConverter::Save(const std::string& output, const std::string& lang
     if (file->m_Units.empty()) continue;
     const std::string path =
         MakeUniqueFilePath(plat::JoinPath(output, MakeSafeFileName(projects[c].name) + ".QTW"));
-    if (!kinds::StoreOrTell(*file, path, langPath)) {
+    try {
+      kinds::StoreFile(*file, path, lang);
+    } catch (const plat::FileFailure& f) {
+      // told, and the next project is still written
+      result.messages.push_back(f.what());
       failed = true;
       continue;
     }
-    if (writtenPath && written == 0) *writtenPath = path;
+    if (written == 0) result.writtenPath = path;
     ++written;
   }
-  if (unreadable) kinds::ShowLangMessage(kinds::kMsgUnreadable, langPath);
-  else if (written == 0 && !failed) kinds::ShowLangMessage(kinds::kMsgNoData, langPath);
+  if (unreadable) result.messages.push_back(lang.Message(kinds::kMsgUnreadable));
+  else if (written == 0 && !failed) result.messages.push_back(lang.Message(kinds::kMsgNoData));
   writeFailed_ = failed;
-  return written > 0 && !failed && !unreadable;
+  result.saved = written > 0 && !failed && !unreadable;
 }
 
 std::unique_ptr<kinds::KindConverter> MakeW591Converter() { return std::make_unique<ThicknessConverter>(kW591); }

@@ -17,15 +17,17 @@ class ThicknessConverter : public kinds::StreamConverter {
   explicit ThicknessConverter(const Gauge& gauge) : gauge_(gauge) {}
   // Without a chooser every project is written.
   void SetPartChooser(kinds::ChooseParts choose) override { choose_ = std::move(choose); }
+
+ protected:
   // `output` is the folder. No project: MSG_19. The choice cancelled:
   // nothing, no message. A project without units: no file for it. A file
   // that cannot be written: MSG_9 with the file and the cause, the next
   // project is still written, and WriteFailed() is true. A project whose
   // units lie past the stream's end: no file for it, and MSG_27 at the end.
-  // True when every chosen project was written and one at least. A file
+  // Saved when every chosen project was written and one at least. A file
   // never replaces another: <name>.QTW, <name>-1.QTW, ... The projects are
   // chosen once: a later Save (into another folder) writes the same ones.
-  bool Save(const std::string& output, const std::string& langPath, std::string* writtenPath = nullptr) override;
+  void Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) override;
 
  private:
   Gauge gauge_;

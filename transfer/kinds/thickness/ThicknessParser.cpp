@@ -2,13 +2,12 @@
 
 #include "BcdDate.h"
 #include "NameAlphabet.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
 namespace thickness {
 namespace {
-
-unsigned Be16(std::span<const std::uint8_t> s, std::size_t at) { return static_cast<unsigned>(s[at]) << 8 | s[at + 1]; }
 
 std::string NameAt(std::span<const std::uint8_t> s, std::size_t at, int length) {
   if (at >= s.size()) return {};
@@ -37,26 +36,27 @@ std::optional<CQtFile> BuildProjectFile(std::span<const std::uint8_t> s, const G
   const std::size_t n = s.size(), L = static_cast<std::size_t>(gauge.nameLength);
   const std::size_t p = project.position + L;
   if (p + 2 > n) return std::nullopt;
-  const std::size_t t = Be16(s, p);
+  const std::size_t t = plat::ByteReader(s, p).Be16();
   if (p + 2 + 2 * t > n) return std::nullopt;
   CQtFile file;
   file.m_Header.m_UnitCount = file.m_Header.m_UnitTotal = static_cast<std::int16_t>(t);
   plat::SetField(file.m_Header.m_Text1, project.name);
   file.m_Units.reserve(t);
   for (std::size_t u = 0; u < t; ++u) {
-    const std::size_t r = Be16(s, p + 2 + 2 * u) + 2, e = r + L;
+    const std::size_t r = plat::ByteReader(s, p + 2 + 2 * u).Be16() + 2, e = r + L;
     if (e + 12 > n) return std::nullopt;
-    const std::size_t m = Be16(s, e + 10);
+    const std::size_t m = plat::ByteReader(s, e + 10).Be16();
     if (e + 12 + 2 * m > n) return std::nullopt;
     CQtUnitInfo unit;
     plat::SetField(unit.m_Name, NameAt(s, r, gauge.nameLength));
     unit.m_Type = s[e + 2] != 0 ? 4 : 0;
-    unit.m_Value2 = static_cast<std::int16_t>(Be16(s, e));
+    unit.m_Value2 = static_cast<std::int16_t>(plat::ByteReader(s, e).Be16());
     unit.m_TestCount = static_cast<std::int16_t>(m);
     unit.m_Value3 = 1;
     plat::SetField(unit.m_Date2, UnitDateText(s[e + 6], s[e + 7], s[e + 9]));
     unit.m_Tests.resize(m);
-    for (std::size_t k = 0; k < m; ++k) unit.m_Tests[k].m_Value = static_cast<float>(Be16(s, e + 12 + 2 * k));
+    plat::ByteReader readings(s, e + 12);
+    for (std::size_t k = 0; k < m; ++k) unit.m_Tests[k].m_Value = static_cast<float>(readings.Be16());
     file.m_Units.push_back(std::move(unit));
   }
   return file;

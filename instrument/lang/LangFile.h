@@ -20,6 +20,30 @@ inline constexpr std::size_t kLangBufferChars = 1000;
 // The text (UTF-8) of key "MSG_<n>" in section "MSG" with every "#换行符#"
 // made "\n"; empty when the file or key is missing or the value is empty.
 std::string LoadLangMessage(int n, const std::string& langPath);
+// The same from the built-in copy of the language file `fileName` alone (as
+// registered with RegisterBinResource); empty when the program has none.
+std::string LoadBuiltInLangMessage(int n, const std::string& fileName);
+
+// Where the numbered messages of a core's work come from: a language file
+// (made from a path, which also reads the built-in copy of its name when the
+// file is missing), or the built-in copy of a language file alone.
+class LangTexts {
+ public:
+  LangTexts(std::string langPath) : path_(std::move(langPath)) {}
+  static LangTexts BuiltIn(std::string fileName) {
+    LangTexts t(std::move(fileName));
+    t.builtInOnly_ = true;
+    return t;
+  }
+  // MSG_<n>, as LoadLangMessage gives it.
+  std::string Message(int n) const {
+    return builtInOnly_ ? LoadBuiltInLangMessage(n, path_) : LoadLangMessage(n, path_);
+  }
+
+ private:
+  std::string path_;
+  bool builtInOnly_ = false;
+};
 
 // What ApplyLangToDialog needs of a dialog window.
 class LangDialogTarget {

@@ -9,7 +9,7 @@
 #include <numeric>
 #include <thread>
 
-#include "CnCommUartThread.h"
+#include "G386Link.h"
 #include "g386/G386Device.h"
 #include "PtySimulator.h"
 #include "message/MessageThread.h"
@@ -24,7 +24,7 @@ struct LinkRig {
     plat::SetSysfsRoot("/nonexistent/sysfs");  // only the simulator is a port here
     EXPECT_TRUE(line.Start());
     setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
-    link = std::make_unique<CCnCommUartThread>(&window);
+    link = std::make_unique<g386::G386Link>(&window);
     link->Start();
     link->SetMode(tolv::kLinkModeTransfer);
   }
@@ -68,7 +68,7 @@ struct LinkRig {
   sim::G386Device device;
   sim::PtySimulator line;
   plat::MessageQueueWindow window;
-  std::unique_ptr<CCnCommUartThread> link;
+  std::unique_ptr<g386::G386Link> link;
   std::vector<plat::WindowMessage> before;
 };
 

@@ -1,45 +1,32 @@
-#include "HammerRings.h"
+#include "SlotRing.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace h476 {
+namespace instrument {
 
-bool RawRing::Put(const std::uint8_t* bytes, int length, std::uint32_t line) {
-  if (length <= 0 || length > kMaxChunkBytes) return false;
-  return SlotRing::Put([&](RawSlot& s) {
-    std::memcpy(s.data, bytes, static_cast<std::size_t>(length));
-    s.data[length] = 0;
-    s.length = length;
+bool ChunkRing::Put(std::span<const std::uint8_t> chunk, std::uint32_t line) {
+  if (chunk.empty() || chunk.size() > static_cast<std::size_t>(kMaxSlotBytes)) return false;
+  return SlotRing::Put([&](ChunkSlot& s) {
+    std::memcpy(s.data, chunk.data(), chunk.size());
+    s.data[chunk.size()] = 0;
+    s.length = static_cast<std::int32_t>(chunk.size());
     s.line = line;
   });
 }
 
-bool FrameRing::Put(const FrameHeader& frame, std::uint32_t line) {
-  return SlotRing::Put([&](FrameSlot& s) {
-    s.frame = frame;
-    s.line = line;
-  });
-}
-
-void SendRing::Init() {
-  std::lock_guard lock(mutex_);
-  c_ = {};
-  for (SendSlot& s : slots_) s = SendSlot{};
-}
-
-bool SendRing::Put(const std::uint8_t* bytes, int length, int retries) {
-  if (length <= 0 || length > kMaxChunkBytes) return false;
+bool SendRing::Put(std::span<const std::uint8_t> bytes, int retries) {
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(kMaxSlotBytes)) return false;
   return SlotRing::Put([&](SendSlot& s) {
-    std::memcpy(s.data, bytes, static_cast<std::size_t>(length));
-    s.length = length;
+    std::memcpy(s.data, bytes.data(), bytes.size());
+    s.length = static_cast<std::int32_t>(bytes.size());
     s.retries = retries;
     s.mark = -1;
   });
 }
 
 void RepeatTable::Add(const SendSlot& slot) {
-  if (slot.retries < 0) return;
+  if (slot.retries < 0 || slot.length <= 0) return;
   std::lock_guard lock(mutex_);
   int index = lastWritten_;
   for (int i = 0; i < kSendSlots; ++i) {
@@ -52,6 +39,7 @@ void RepeatTable::Add(const SendSlot& slot) {
   if (s.length == 0) ++count_;
   s = slot;
   s.retries = slot.retries + 1;
+  s.mark = -1;
   lastWritten_ = index;
 }
 
@@ -86,4 +74,4 @@ int RepeatTable::Count() const {
   return count_;
 }
 
-}  // namespace h476
+}  // namespace instrument

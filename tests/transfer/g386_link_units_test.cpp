@@ -1,10 +1,10 @@
-// The link over an in-memory pipe: raw streams, and the send and resend
-// rules of single requests, without a simulator.
+// The G386 link over an in-memory pipe: raw streams, a lost line, the ports,
+// and the send and resend rules of single requests, without a simulator.
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "CnCommUartThread.h"
+#include "G386Link.h"
 #include "serial/MemoryPipe.h"
 
 using namespace std::chrono_literals;
@@ -18,7 +18,7 @@ struct PipeRig {
     auto [a, b] = plat::MakeMemoryPipe();
     instrument = std::move(b);
     auto linkEnd = std::make_shared<std::unique_ptr<plat::SerialStream>>(std::move(a));
-    CCnCommUartThread::Options options;
+    g386::G386Link::Options options;
     options.makePort = [linkEnd] { return std::move(*linkEnd); };
     options.enumeratePorts = [] {
       plat::PortEnumeration e;
@@ -26,7 +26,7 @@ struct PipeRig {
       e.ports.push_back({5, "memory", plat::kBridgeVendorId, plat::kBridgeProductId});
       return e;
     };
-    link = std::make_unique<CCnCommUartThread>(&window, options);
+    link = std::make_unique<g386::G386Link>(&window, options);
     if (start) link->Start();
   }
 
@@ -39,10 +39,10 @@ struct PipeRig {
 
   plat::MessageQueueWindow window;
   std::unique_ptr<plat::SerialStream> instrument;
-  std::unique_ptr<CCnCommUartThread> link;
+  std::unique_ptr<g386::G386Link> link;
 };
 
-TEST(LinkRaw, ForwardsChunksOfAtMost100Bytes) {
+TEST(G386LinkRaw, ForwardsChunksOfAtMost100Bytes) {
   PipeRig rig(true);
   rig.link->SetKind(kinds::kRebound);
   ASSERT_TRUE(rig.link->OpenPort());
@@ -76,7 +76,7 @@ TEST(LinkRaw, ForwardsChunksOfAtMost100Bytes) {
   EXPECT_FALSE(rig.window.Wait(m, 200ms));
 }
 
-TEST(LinkRaw, OtherKindsStopARunningEndTimer) {
+TEST(G386LinkRaw, OtherKindsStopARunningEndTimer) {
   PipeRig rig(true);
   rig.link->SetKind(kinds::kG383);
   ASSERT_TRUE(rig.link->OpenPort());
@@ -95,7 +95,7 @@ TEST(LinkRaw, OtherKindsStopARunningEndTimer) {
 // once. The link has closed its port and forgotten the request waiting for
 // its reply, and writes nothing more, not even to reopen the port, until the
 // window opens it again.
-TEST(LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
+TEST(G386LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
   for (const kinds::Kind kind : {kinds::kG386, kinds::kRebound}) {
     SCOPED_TRACE(kinds::RowOf(kind).label);
     PipeRig rig(true);
@@ -103,8 +103,8 @@ TEST(LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
     ASSERT_TRUE(rig.link->OpenPort());
     if (kind == kinds::kG386) {
       ASSERT_TRUE(rig.link->RequestListHeader());
-      for (int i = 0; i < 500 && rig.link->ResendRingForTest().Count() == 0; ++i) std::this_thread::sleep_for(10ms);
-      ASSERT_EQ(rig.link->ResendRingForTest().Count(), 1);
+      for (int i = 0; i < 500 && rig.link->RepeatTableForTest().Count() == 0; ++i) std::this_thread::sleep_for(10ms);
+      ASSERT_EQ(rig.link->RepeatTableForTest().Count(), 1);
     } else {
       rig.instrument->Write("xy", 2);
     }
@@ -120,7 +120,7 @@ TEST(LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
     }
     EXPECT_FALSE(rig.link->IsPortOpen());
     EXPECT_TRUE(rig.link->LineLost());
-    EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+    EXPECT_EQ(rig.link->RepeatTableForTest().Count(), 0);
 
     // Requests meanwhile go nowhere: no reopening, no MSG_25, no failure.
     rig.link->RequestConnect();
@@ -128,7 +128,7 @@ TEST(LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
     plat::WindowMessage m;
     EXPECT_FALSE(rig.window.Wait(m, 500ms)) << m.message;
     EXPECT_EQ(rig.link->SendRingForTest().Count(), 0);
-    EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+    EXPECT_EQ(rig.link->RepeatTableForTest().Count(), 0);
     EXPECT_FALSE(rig.link->IsPortOpen());
 
     ASSERT_TRUE(rig.link->OpenPort());
@@ -136,9 +136,9 @@ TEST(LinkLine, ALostLineIsToldOnceAfterWhatCameBefore) {
   }
 }
 
-TEST(LinkPorts, OnlyBridgePortsUpToCom99) {
+TEST(G386LinkPorts, OnlyBridgePortsUpToCom99) {
   plat::MessageQueueWindow window;
-  CCnCommUartThread::Options options;
+  g386::G386Link::Options options;
   options.enumeratePorts = [] {
     plat::PortEnumeration e;
     e.ok = true;
@@ -148,12 +148,12 @@ TEST(LinkPorts, OnlyBridgePortsUpToCom99) {
                {100, "/dev/d", plat::kBridgeVendorId, plat::kBridgeProductId}};  // "COM100" does not fit
     return e;
   };
-  CCnCommUartThread link(&window, options);
+  g386::G386Link link(&window, options);
   ASSERT_TRUE(link.EnumBridgePorts());
   EXPECT_EQ(link.BridgePorts(), (std::vector<int>{3, 99}));
 }
 
-TEST(LinkSend, QueueRefusesFramesLongerThanASlot) {
+TEST(G386LinkSend, QueueRefusesFramesLongerThanASlot) {
   PipeRig rig(false);
   const Bytes payload(1026, 0);
   // Payload 1025 makes a frame of exactly 1032 bytes.
@@ -165,37 +165,37 @@ TEST(LinkSend, QueueRefusesFramesLongerThanASlot) {
   const std::vector<plat::WindowMessage> posted = rig.window.TakeAll();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].message, tolv::kMsgShowText);
-  EXPECT_EQ(std::string(posted[0].data.begin(), posted[0].data.end()), CCnCommUartThread::kFrameTooLong);
+  EXPECT_EQ(std::string(posted[0].data.begin(), posted[0].data.end()), g386::G386Link::kTooLong);
   EXPECT_EQ(posted[0].lParam, static_cast<std::intptr_t>(posted[0].data.size()));
 }
 
-g386::SendSlot Slot(std::uint8_t command, int retry) {
+instrument::SendSlot Slot(std::uint8_t command, int retries) {
   const Bytes f = g386::BuildRequestFrame(command, nullptr, 0);
-  g386::SendSlot s;
+  instrument::SendSlot s;
   s.length = static_cast<int>(f.size());
-  s.retry = retry;
+  s.retries = retries;
   std::copy(f.begin(), f.end(), s.data);
   return s;
 }
 
-TEST(LinkSend, OnlyResendableRequestsWaitForTheirReply) {
+TEST(G386LinkSend, OnlyResendableRequestsWaitForTheirReply) {
   PipeRig rig(false);
   ASSERT_TRUE(rig.link->OpenPort());
   // Connect and end are written once and forgotten.
   for (std::uint8_t cmd : {1, 8}) {
-    rig.link->SendQueuedFrame(Slot(cmd, -1));
-    EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+    rig.link->WriteQueued(Slot(cmd, -1));
+    EXPECT_EQ(rig.link->RepeatTableForTest().Count(), 0);
     EXPECT_EQ(rig.Written()[4], cmd);
   }
-  // A list request waits in the resend ring until any reply arrives.
-  rig.link->SendQueuedFrame(Slot(4, 0));
-  EXPECT_EQ(rig.link->ResendRingForTest().Count(), 1);
+  // A list request waits in the repeat table until any reply arrives.
+  rig.link->WriteQueued(Slot(4, 0));
+  EXPECT_EQ(rig.link->RepeatTableForTest().Count(), 1);
   EXPECT_EQ(rig.Written()[4], 4);
   const Bytes reply = g386::BuildReplyFrame(g386::kReplyStatus, Bytes{9}.data(), 1);
-  rig.link->DispatchReply(reply.data(), static_cast<int>(reply.size()));
-  EXPECT_EQ(rig.link->ResendRingForTest().Count(), 0);
+  rig.link->TakeReply(reply);
+  EXPECT_EQ(rig.link->RepeatTableForTest().Count(), 0);
   // The sixth turn reports instead of writing.
-  rig.link->SendQueuedFrame(Slot(4, 5));
+  rig.link->WriteQueued(Slot(4, 5));
   EXPECT_TRUE(rig.Written().empty());
   plat::WindowMessage m;
   ASSERT_TRUE(rig.window.Wait(m, 1s));
@@ -203,82 +203,33 @@ TEST(LinkSend, OnlyResendableRequestsWaitForTheirReply) {
   EXPECT_EQ(m.wParam, 4u);
 }
 
-TEST(LinkSend, APortThatCannotBeOpenedEndsTheRequest) {
+TEST(G386LinkSend, APortThatCannotBeOpenedEndsTheRequest) {
   plat::MessageQueueWindow window;
-  CCnCommUartThread::Options options;
+  g386::G386Link::Options options;
   options.enumeratePorts = [] {
     plat::PortEnumeration e;
     e.ok = true;  // a readable list without a bridge
     return e;
   };
-  CCnCommUartThread link(&window, options);
+  g386::G386Link link(&window, options);
   // Connect is reported once (MSG_25); a request that waits for its reply
   // also fails at once with its command, as if unanswered.
   struct Case {
     std::uint8_t command;
     int retry;
     std::vector<unsigned> messages;
-  } cases[] = {{1, -1, {tolv::kMsgShowMessage}}, {6, 0, {tolv::kMsgShowMessage, tolv::kMsgSendFailed}}};
+  } cases[] = {{1, -1, {tolv::kMsgLangMessage}}, {6, 0, {tolv::kMsgLangMessage, tolv::kMsgSendFailed}}};
   for (const Case& c : cases) {
-    link.SendQueuedFrame(Slot(c.command, c.retry));
+    link.WriteQueued(Slot(c.command, c.retry));
     std::vector<unsigned> got;
     for (const plat::WindowMessage& m : window.TakeAll()) {
       got.push_back(m.message);
-      if (m.message == tolv::kMsgShowMessage) EXPECT_EQ(m.wParam, 25u);
+      if (m.message == tolv::kMsgLangMessage) EXPECT_EQ(m.wParam, 25u);
       if (m.message == tolv::kMsgSendFailed) EXPECT_EQ(m.wParam, c.command);
     }
     EXPECT_EQ(got, c.messages) << int(c.command);
-    EXPECT_EQ(link.ResendRingForTest().Count(), 0);
+    EXPECT_EQ(link.RepeatTableForTest().Count(), 0);
   }
-}
-
-TEST(LinkReceive, RepliesOutsideAFetchChangeNothing) {
-  PipeRig rig(false);
-  auto dispatch = [&](std::uint8_t code, const Bytes& payload) {
-    const Bytes f = g386::BuildReplyFrame(code, payload.data(), payload.size());
-    rig.link->DispatchReply(f.data(), static_cast<int>(f.size()));
-  };
-  // A block nobody asked for, short payloads, unknown codes, a marker byte
-  // other than 0, and a size no block number can reach.
-  dispatch(g386::kReplyBlock, Bytes(1024, 1));
-  dispatch(g386::kReplyDeviceInfo, Bytes(37, 1));
-  dispatch(g386::kReplyListHeader, Bytes{0, 1});
-  dispatch(9, {});
-  Bytes marked = g386::BuildReplyFrame(g386::kReplyMeasuring, nullptr, 0);
-  marked[4] = 1;
-  marked[marked.size() - 2] = static_cast<std::uint8_t>(marked[marked.size() - 2] + 1);
-  rig.link->DispatchReply(marked.data(), static_cast<int>(marked.size()));
-  EXPECT_EQ(rig.link->SendRingForTest().Count(), 0);
-  EXPECT_TRUE(rig.window.TakeAll().empty());
-
-  dispatch(g386::kReplyAllSize, Bytes{0x7F, 0xFF, 0xFF, 0xFF});
-  plat::WindowMessage m;
-  ASSERT_TRUE(rig.window.Wait(m, 1s));
-  EXPECT_EQ(m.message, tolv::kMsgSendFailed);
-  EXPECT_EQ(m.wParam, 5u);
-  EXPECT_EQ(rig.link->SendRingForTest().Count(), 0);
-}
-
-TEST(LinkReceive, ShortLastBlockAndOverlongBlocks) {
-  PipeRig rig(false);
-  auto dispatch = [&](std::uint8_t code, const Bytes& payload) {
-    const Bytes f = g386::BuildReplyFrame(code, payload.data(), payload.size());
-    rig.link->DispatchReply(f.data(), static_cast<int>(f.size()));
-  };
-  // The list announces 3 entries (48 bytes) but a block brings 1024: only
-  // the announced bytes are kept.
-  dispatch(g386::kReplyListHeader, Bytes{0, 3, 0, 0, 0, 48});
-  Bytes block(1024, 0xEE);
-  for (int i = 0; i < 48; ++i) block[i] = static_cast<std::uint8_t>(i);
-  dispatch(g386::kReplyBlock, block);
-  plat::WindowMessage m;
-  ASSERT_TRUE(rig.window.Wait(m, 1s));
-  EXPECT_EQ(m.message, tolv::kMsgComponentList);
-  EXPECT_EQ(m.lParam, 48);
-  EXPECT_EQ(m.data, Bytes(block.begin(), block.begin() + 48));
-  // A further block after the list is complete is dropped.
-  dispatch(g386::kReplyBlock, block);
-  EXPECT_FALSE(rig.window.Wait(m, 50ms));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The link against the simulated instrument over a pseudo-terminal: list,
 // fetches, delete, faults on the line, resends and failures.
-#include "LinkRig.h"
+#include "G386LinkRig.h"
 
 
 namespace {
@@ -10,10 +10,10 @@ using tolv::kMsgComponentList;
 using tolv::kMsgDeleteProgress;
 using tolv::kMsgProgress;
 using tolv::kMsgSendFailed;
-using tolv::kMsgShowMessage;
+using tolv::kMsgLangMessage;
 using tolv::kMsgTransferDone;
 
-TEST(Link, FetchesTheComponentList) {
+TEST(G386Link, FetchesTheComponentList) {
   std::vector<sim::SimComponent> store;
   for (int i = 0; i < 70; ++i) store.push_back(SizedComponent(10, static_cast<std::uint8_t>(i)));
   LinkRig rig(store);  // 1120 bytes of list: two blocks
@@ -38,7 +38,7 @@ TEST(Link, FetchesTheComponentList) {
   EXPECT_EQ(Bytes(commands.begin(), commands.begin() + 7), (Bytes{1, 4, 2, 2, 1, 1, 5}));
 }
 
-TEST(Link, EmptyInstrumentGivesAnEmptyList) {
+TEST(G386Link, EmptyInstrumentGivesAnEmptyList) {
   LinkRig rig({});
   rig.RequestList();
   const plat::WindowMessage list = rig.Expect(kMsgComponentList);
@@ -47,7 +47,7 @@ TEST(Link, EmptyInstrumentGivesAnEmptyList) {
   EXPECT_EQ(rig.device.Commands(), (Bytes{1, 4}));
 }
 
-TEST(Link, FetchesAllComponents) {
+TEST(G386Link, FetchesAllComponents) {
   LinkRig rig(sim::MakeSampleStore(6, 3));
   const Bytes all = rig.device.AllData();
   const int blocks = static_cast<int>((all.size() + 1023) / 1024);
@@ -78,7 +78,7 @@ TEST(Link, FetchesAllComponents) {
   EXPECT_EQ(rig.device.Commands(), expected);
 }
 
-TEST(Link, FetchesChosenComponentsAndEnds) {
+TEST(G386Link, FetchesChosenComponentsAndEnds) {
   LinkRig rig({SizedComponent(1500, 1), SizedComponent(700, 2), SizedComponent(2048, 3)});
   rig.link->SetChosen({0, 2});
   ASSERT_TRUE(rig.link->RequestComponent(0));
@@ -103,7 +103,7 @@ TEST(Link, FetchesChosenComponentsAndEnds) {
   for (const auto& m : rig.window.TakeAll()) EXPECT_NE(m.message, kMsgTransferDone);
 }
 
-TEST(Link, BlockCountFollowsTheAnnouncedSize) {
+TEST(G386Link, BlockCountFollowsTheAnnouncedSize) {
   struct Case {
     std::size_t size;
     std::size_t blockRequests;
@@ -122,7 +122,7 @@ TEST(Link, BlockCountFollowsTheAnnouncedSize) {
   }
 }
 
-TEST(Link, DeletesOnNewAndOldFirmware) {
+TEST(G386Link, DeletesOnNewAndOldFirmware) {
   for (bool old : {false, true}) {
     SCOPED_TRACE(old ? "old firmware" : "new firmware");
     LinkRig rig(sim::MakeSampleStore(3), old);
@@ -150,7 +150,7 @@ TEST(Link, DeletesOnNewAndOldFirmware) {
   }
 }
 
-TEST(Link, ToleratesLineFaults) {
+TEST(G386Link, ToleratesLineFaults) {
   struct Case {
     const char* what;
     sim::G386Faults faults;
@@ -180,7 +180,7 @@ TEST(Link, ToleratesLineFaults) {
   }
 }
 
-TEST(Link, FiveUnansweredSendsFail) {
+TEST(G386Link, FiveUnansweredSendsFail) {
   LinkRig rig(sim::MakeSampleStore(2));
   sim::G386Faults f;
   f.silentCommands = {4};
@@ -192,7 +192,7 @@ TEST(Link, FiveUnansweredSendsFail) {
   EXPECT_TRUE(rig.Before(kMsgComponentList).empty());
 }
 
-TEST(Link, InstrumentStates) {
+TEST(G386Link, InstrumentStates) {
   {
     SCOPED_TRACE("measuring screen");
     LinkRig rig(sim::MakeSampleStore(1));
@@ -235,7 +235,7 @@ TEST(Link, InstrumentStates) {
   }
 }
 
-TEST(Link, NoBridgePort) {
+TEST(G386Link, NoBridgePort) {
   struct Case {
     const char* what;
     const char* variable;
@@ -252,13 +252,13 @@ TEST(Link, NoBridgePort) {
     if (c.variable) setenv(plat::kSerialPortsVariable, c.variable, 1);
     else unsetenv(plat::kSerialPortsVariable);
     plat::MessageQueueWindow window;
-    CCnCommUartThread link(&window);
+    g386::G386Link link(&window);
     link.Start();
     link.SetLanguage(1);
     link.RequestConnect();
     plat::WindowMessage m;
     std::vector<plat::WindowMessage> before;
-    ASSERT_TRUE(window.WaitFor(kMsgShowMessage, m, 10s, &before));
+    ASSERT_TRUE(window.WaitFor(kMsgLangMessage, m, 10s, &before));
     EXPECT_EQ(m.wParam, 25u);
     EXPECT_FALSE(link.IsPortOpen());
     link.Shutdown();
@@ -266,7 +266,7 @@ TEST(Link, NoBridgePort) {
     for (const plat::WindowMessage& b : before)
       if (b.message == tolv::kMsgShowText) texts.emplace_back(b.data.begin(), b.data.end());
     const std::vector<std::string> expected =
-        c.listFails ? std::vector<std::string>{CCnCommUartThread::kPortListFailedEn} : std::vector<std::string>{};
+        c.listFails ? std::vector<std::string>{g386::G386Link::kPortListFailedEn} : std::vector<std::string>{};
     EXPECT_EQ(texts, expected);
   }
 }

@@ -38,6 +38,20 @@ plat::IniFile LoadLanguageFile(const std::string& path) {
   return {};
 }
 
+// The built-in copy of the language file `name` alone (empty when there is none).
+plat::IniFile BuiltInLanguageFile(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_resourceMutex);
+  for (const auto& [id, r] : Resources())
+    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
+  return {};
+}
+
+std::string MessageOf(const plat::IniFile& file, int n) {
+  const std::optional<std::string> v = file.Find("MSG", plat::Format("MSG_%d", n));
+  if (!v || v->empty()) return {};
+  return ExpandLineBreaks(plat::GbkToUtf8(plat::GbkCutChars(*v, kLangBufferChars - 1)));
+}
+
 }  // namespace
 
 std::string ExpandLineBreaks(std::string_view utf8) {
@@ -48,10 +62,10 @@ std::string ExpandLineBreaks(std::string_view utf8) {
   return out;
 }
 
-std::string LoadLangMessage(int n, const std::string& langPath) {
-  const std::optional<std::string> v = LoadLanguageFile(langPath).Find("MSG", plat::Format("MSG_%d", n));
-  if (!v || v->empty()) return {};
-  return ExpandLineBreaks(plat::GbkToUtf8(plat::GbkCutChars(*v, kLangBufferChars - 1)));
+std::string LoadLangMessage(int n, const std::string& langPath) { return MessageOf(LoadLanguageFile(langPath), n); }
+
+std::string LoadBuiltInLangMessage(int n, const std::string& fileName) {
+  return MessageOf(BuiltInLanguageFile(fileName), n);
 }
 
 void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::string& langPath) {

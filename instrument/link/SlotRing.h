@@ -1,47 +1,46 @@
-// The fixed stores through which the H476 link's threads hand data to each
-// other, allocated once with the link: received chunks (raw ring), parsed
-// frames (frame ring), blocks to write (send ring) and written blocks that
-// wait for their acknowledgement (repeat table).
+// The fixed stores through which a link's threads hand bytes to each other,
+// allocated once with the link: the chunks read from the port (chunk ring),
+// the writes waiting their turn (send ring) and the writes that wait for
+// their answer (repeat table).
 //
 // Each store has its own lock, held only while a slot is copied in or out and
-// the counters change; no code holds two store locks at once. The rings are
-// written at the write index and read at the read index; both return to 0
-// after the last slot used, so one allocated slot is never used (the raw and
-// frame rings use 199 of 200 slots in Dunmere and 159 of 160 in Pellisor,
-// the send ring 159 of 160). A ring whose used slots are all waiting refuses
-// the next entry instead of overwriting one that was not read yet.
+// the counters change; no code holds two store locks at once. A ring is
+// written at its write index and read at its read index; both return to 0
+// after the last slot used, so one allocated slot is never used (a ring of
+// 159 slots in turn allocates 160). A ring whose used slots are all waiting
+// refuses the next entry instead of overwriting one that was not read yet.
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
-#include "HammerProtocol.h"
+namespace instrument {
 
-namespace h476 {
-
-// A chunk or block of at most 1063 bytes (a slot holds one more byte).
+// A slot holds up to 1063 bytes (and a terminating zero after a chunk).
 inline constexpr int kSlotBytes = 1064;
-inline constexpr int kMaxChunkBytes = kSlotBytes - 1;
+inline constexpr int kMaxSlotBytes = kSlotBytes - 1;
+// The send ring uses 159 of its 160 slots; the repeat table has 160.
 inline constexpr int kSendSlots = 160;
 inline constexpr int kSendSlotsUsed = 159;
 
-struct RawSlot {
+// A chunk read from the port, and the port line it was read on.
+struct ChunkSlot {
   std::int32_t length = 0;
-  std::uint32_t line = 0;  // the port line the bytes were read from
-  std::uint8_t data[kSlotBytes] = {};
-};
-
-// A parsed frame and the port line it came from.
-struct FrameSlot {
-  FrameHeader frame;
   std::uint32_t line = 0;
+  std::uint8_t data[kSlotBytes] = {};
+
+  std::span<const std::uint8_t> Bytes() const { return {data, static_cast<std::size_t>(length)}; }
 };
 
+// A write of a queued frame or block.
 struct SendSlot {
   std::int32_t length = 0;
-  std::int32_t retries = -1;  // -1: never resent; else the writes so far
+  std::int32_t retries = -1;  // -1: never written again; else the writes so far
   std::int32_t mark = 0;      // -1: not yet seen by the resender; else its tick
   std::uint8_t data[kSlotBytes] = {};
+
+  std::span<const std::uint8_t> Bytes() const { return {data, static_cast<std::size_t>(length)}; }
 };
 
 struct RingCounters {
@@ -50,7 +49,7 @@ struct RingCounters {
   std::int32_t write = 0;
 };
 
-// A ring of `used` slots of T (one more is allocated).
+// A ring of `used` slots of T used in turn (one more is allocated).
 template <class T>
 class SlotRing {
  public:
@@ -88,44 +87,37 @@ class SlotRing {
   int Count() const { return Counters().count; }
   int Used() const { return used_; }
 
- protected:
+ private:
   mutable std::mutex mutex_;
   const int used_;
   RingCounters c_;
   std::vector<T> slots_;
 };
 
-class RawRing : public SlotRing<RawSlot> {
+class ChunkRing : public SlotRing<ChunkSlot> {
  public:
-  explicit RawRing(int used) : SlotRing(used) {}
-  // A chunk of 1..1063 bytes and a terminating 0, read from port line `line`.
-  bool Put(const std::uint8_t* bytes, int length, std::uint32_t line = 0);
-};
-
-class FrameRing : public SlotRing<FrameSlot> {
- public:
-  explicit FrameRing(int used) : SlotRing(used) {}
-  bool Put(const FrameHeader& frame, std::uint32_t line = 0);
+  explicit ChunkRing(int used) : SlotRing(used) {}
+  // A chunk of 1..1063 bytes and a terminating 0, read on port line `line`;
+  // false for a longer chunk or a full ring.
+  bool Put(std::span<const std::uint8_t> chunk, std::uint32_t line = 0);
 };
 
 class SendRing : public SlotRing<SendSlot> {
  public:
-  SendRing() : SlotRing(kSendSlotsUsed) { Init(); }
-  // Counters 0; every slot length 0, retries -1, mark 0, data 0.
-  void Init();
-  // A block of 1..1063 bytes with its retries; the mark becomes -1. False for
-  // a longer block (nothing stored) or a full ring.
-  bool Put(const std::uint8_t* bytes, int length, int retries);
+  SendRing() : SlotRing(kSendSlotsUsed) {}
+  // A write of 1..1063 bytes with its retries; the mark becomes -1. False for
+  // a longer write (nothing stored) or a full ring.
+  bool Put(std::span<const std::uint8_t> bytes, int retries);
 };
 
-// Written blocks waiting for their acknowledgement, in the first free of 160
+// Written frames or blocks waiting for their answer, in the first free of 160
 // slots.
 class RepeatTable {
  public:
   RepeatTable() { Clear(); }
-  // A copy of `slot` with one retry more and the mark it carries; a slot with
-  // negative retries is not added. When no slot is free, the slot written
-  // last is replaced.
+  // A copy of `slot` with one write more and no mark yet (-1); a slot with
+  // negative retries is not added. When no slot is free, the slot added last
+  // is replaced.
   void Add(const SendSlot& slot);
   // The resender's look at slot `index` at `tick`: a slot not seen before
   // gets the tick as its mark; one whose mark is at most tick - 1 is copied
@@ -142,4 +134,4 @@ class RepeatTable {
   std::vector<SendSlot> slots_ = std::vector<SendSlot>(kSendSlots);
 };
 
-}  // namespace h476
+}  // namespace instrument

@@ -1,6 +1,8 @@
-// The first 1220 bytes that the thickness and the corrosion data files share:
-// version text, unit counts, the project texts and a date. Each file's header
-// derives from it and adds its own fields behind it. Header only.
+// The head that the instruments' data files share: version text, unit
+// counts, the project texts and a date, 1170 bytes. The rebar data file's
+// header goes on from there with its own fields; the thickness and the
+// corrosion data files add a block of 50 bytes first (GaugeFileHead, 1220
+// bytes). Header only.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -23,7 +25,6 @@ class InstrumentFileHead {
   char m_Date[16];
   char m_Text14[50];
   char m_Text15[20];
-  std::uint8_t m_Block1[50];
 
  protected:
   // Empty texts, no units and the date "2005年01月01日".
@@ -37,7 +38,6 @@ class InstrumentFileHead {
     std::memset(m_Text13, 0, sizeof m_Text13);
     std::memset(m_Text14, 0, sizeof m_Text14);
     std::memset(m_Text15, 0, sizeof m_Text15);
-    std::memset(m_Block1, 0, sizeof m_Block1);
     std::memset(m_Date, 0, sizeof m_Date);
     std::strcpy(m_Date, "2005\xC4\xEA" "01\xD4\xC2" "01\xC8\xD5");  // 2005年01月01日
   }
@@ -57,7 +57,6 @@ class InstrumentFileHead {
     ar.Write(m_Date, sizeof m_Date);
     ar.Write(m_Text14, sizeof m_Text14);
     ar.Write(m_Text15, sizeof m_Text15);
-    ar.Write(m_Block1, sizeof m_Block1);
   }
   void LoadHead(plat::ArchiveReader& ar) {
     ar.Read(m_Version, sizeof m_Version);
@@ -71,6 +70,25 @@ class InstrumentFileHead {
     ar.Read(m_Date, sizeof m_Date);
     ar.Read(m_Text14, sizeof m_Text14);
     ar.Read(m_Text15, sizeof m_Text15);
+  }
+};
+
+// The head of the thickness and the corrosion data files.
+class GaugeFileHead : public InstrumentFileHead {
+ public:
+  std::uint8_t m_Block1[50];
+
+ protected:
+  GaugeFileHead() { std::memset(m_Block1, 0, sizeof m_Block1); }
+  GaugeFileHead(const GaugeFileHead&) = default;
+  GaugeFileHead& operator=(const GaugeFileHead&) = default;
+
+  void StoreGaugeHead(plat::ArchiveWriter& ar) const {
+    StoreHead(ar);
+    ar.Write(m_Block1, sizeof m_Block1);
+  }
+  void LoadGaugeHead(plat::ArchiveReader& ar) {
+    LoadHead(ar);
     ar.Read(m_Block1, sizeof m_Block1);
   }
 };

@@ -1,0 +1,80 @@
+// The fixture of the instrument programs' window tests (Tolvane, Dunmere and
+// its settings dialog, Pellisor): a folder of the test's own, message boxes
+// and file dialogs answered from a script, the simulated instrument on a
+// pseudo-terminal found through SUITE_SERIAL_PORTS, and all of it put back
+// after the test. The window (`Window`) is the test's to make.
+//
+//   class DunmereWindow : public InstrumentWindowTest<CDunmereDlg> {
+//    protected:
+//     DunmereWindow() : InstrumentWindowTest("dunmere_test") {}
+//     void SetUp() override { InstrumentWindowTest::SetUp(); ... }
+//   };
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "serial/PortDiscovery.h"
+#include "ui/Prompts.h"
+#undef signals  // the simulator's lines have a member of that name
+#include "PtySimulator.h"
+
+template <class Window, class Prompts = plat::ScriptedPrompts>
+class InstrumentWindowTest : public ::testing::Test {
+ protected:
+  enum class Sysfs { Own, System };
+
+  // `name` names the test's folder (with the process id); with Sysfs::Own
+  // the ports come from SUITE_SERIAL_PORTS alone.
+  explicit InstrumentWindowTest(std::string name, Sysfs sysfs = Sysfs::Own) : name_(std::move(name)), sysfs_(sysfs) {}
+
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / (name_ + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (sysfs_ == Sysfs::Own) plat::SetSysfsRoot((dir_ / "nosys").string());
+    plat::SetMessageSink(&sink_);
+    plat::SetPrompts(&prompts_);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    pty_.reset();  // before the test's device goes
+    plat::SetPrompts(nullptr);
+    plat::SetMessageSink(nullptr);
+    ::unsetenv(plat::kSerialPortsVariable);
+    if (sysfs_ == Sysfs::Own) plat::SetSysfsRoot("");
+    std::filesystem::remove_all(dir_);
+  }
+
+  // `device` on a new pseudo-terminal at `baud` (0: at once), found as port
+  // `number` of the USB bridge.
+  void StartLine(sim::SimDevice& device, int number, int baud = 0) {
+    pty_ = std::make_unique<sim::PtySimulator>(device, baud);
+    ASSERT_TRUE(pty_->Start());
+    ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(number).c_str(), 1);
+  }
+
+  // The texts of the message boxes shown so far.
+  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
+  bool Shown(const std::string& text) const {
+    const std::vector<std::string> m = Messages();
+    return std::find(m.begin(), m.end(), text) != m.end();
+  }
+
+  std::filesystem::path dir_;
+  Prompts prompts_;
+  plat::UiMessageSink sink_;
+  std::unique_ptr<sim::PtySimulator> pty_;
+  std::unique_ptr<Window> dlg_;
+
+ private:
+  std::string name_;
+  Sysfs sysfs_;
+};
