@@ -171,7 +171,7 @@ TEST(H476Record, TestDatesThatAreNoDatesAndNoiseAreRefused) {
                {2015, 13, 3, false},  {2015, 6, 0, false},   {2015, 6, 31, false},  {2015, 2, 29, false},
                {65535, 255, 255, false}};
   for (const Case& c : cases) {
-    Bytes record = sim::MakeH476Object(Spec(2)).record;
+    Bytes record = sim::MakeH476Object(ObjectWithAreas(2)).record;
     PutDate(record, c.year, c.month, c.day);
     EXPECT_EQ(ConvertObjectRecord(record, "").has_value(), c.taken) << c.year << "-" << c.month << "-" << c.day;
   }
