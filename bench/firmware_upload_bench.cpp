@@ -7,13 +7,19 @@
 // send worker's shortest pause (100 ms) after each write of the upload
 // (header block, 1024 data blocks, EOT, closing block). The pause begins
 // when a write is handed to the port, so it runs while the block is on the
-// line: an upload can come in below this floor.
+// line: an upload can come in below this floor. The floor it cannot beat is
+// floor_overlap_s: the requests' line time, then for every write of the
+// upload the larger of its pause and its own bytes with the answer on the
+// line. With the pauses' random part at its mean (floor_mean_s) that is
+// what a paced upload takes on average.
 //
 // Counters: seconds taken, floor_s (line_s + pauses_s), ratio = seconds /
-// floor_s, and repeats (blocks the receiver got twice).
+// floor_s, floor_overlap_s and ratio_overlap, floor_mean_s and ratio_mean,
+// and repeats (blocks the receiver got twice).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "H476Link.h"
@@ -80,12 +86,25 @@ void BM_UploadFirmware(benchmark::State& state) {
     const double instrumentBytes = static_cast<double>(line.BytesWritten() - instrumentBytesBefore);
     const double lineSeconds = (requestBytes + blockBytes + instrumentBytes) / (kBaud / 10.0);
     const double floor = lineSeconds + pausesFloor;
+    // Every write of the upload: its bytes and a one-byte answer, or the pause, whichever is longer.
+    const double byteSeconds = 10.0 / kBaud;
+    auto overlapped = [&](double pause) {
+      auto paced = [&](double bytes) { return std::max(pause, (bytes + 1) * byteSeconds); };
+      return requestBytes * byteSeconds + 2 * paced(h476::kYmodemSmallBlock + h476::kYmodemBlockOverhead) +
+             paced(1) + blocks * paced(h476::kYmodemLargeBlock + h476::kYmodemBlockOverhead);
+    };
+    const double floorOverlap = overlapped(options.pacingMs / 1000.0);
+    const double floorMean = overlapped((options.pacingMs + (options.pacingJitterMs - 1) / 2.0) / 1000.0);
     state.SetIterationTime(seconds);
     state.counters["seconds"] = seconds;
     state.counters["line_s"] = lineSeconds;
     state.counters["pauses_s"] = pausesFloor;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = seconds / floor;
+    state.counters["floor_overlap_s"] = floorOverlap;
+    state.counters["ratio_overlap"] = seconds / floorOverlap;
+    state.counters["floor_mean_s"] = floorMean;
+    state.counters["ratio_mean"] = seconds / floorMean;
     state.counters["repeats"] = device.ReceivedFirmware().repeats;
   }
   link.Shutdown();
