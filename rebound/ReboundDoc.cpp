@@ -14,6 +14,7 @@
 #include "archive/Archive.h"
 #include "fs/InputFile.h"
 #include "fs/Paths.h"
+#include "notify/UserError.h"
 #include "text/Ascii.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
@@ -141,11 +142,17 @@ void CReboundDoc::SetCurve(int kind, const std::string& nameGbk) {
   m_nCurveKind = kind;
 }
 
+std::vector<CurveFileEntry> CReboundDoc::ListCurves() const {
+  CurveFileList list = ListCurveFiles(CurveFolder(), CurveOpenFailure::Report);
+  if (list.openFailure) plat::ShowMessages({*list.openFailure});
+  return std::move(list.files);
+}
+
 // Without a matching file the curve stays as it was.
-void CReboundDoc::LoadCurve() { LoadCurveFor(m_Curve, CurveFolder(), m_strCurveName, m_nCurveKind); }
+void CReboundDoc::LoadCurve() { LoadCurveFor(m_Curve, ListCurves(), m_strCurveName, m_nCurveKind); }
 
 void CReboundDoc::ReloadCurveLists() {
-  const auto files = ListCurveFiles(CurveFolder());
+  const auto files = ListCurves();
   m_RegulationCurves = CurveNamesOfKind(files, 0);
   m_DedicatedCurves = CurveNamesOfKind(files, 1);
 }
@@ -298,7 +305,10 @@ void CReboundDoc::OpenFiles(const std::vector<std::string>& paths, int kind) {
   reader.m_Kind = static_cast<std::int16_t>(kind);
   for (const std::string& path : paths) {
     reader.m_Path = path;
-    if (!reader.Import()) {
+    try {
+      reader.Import();
+    } catch (const plat::UserError& e) {
+      plat::ShowError(e);
       UpdateAllViews(nullptr);
       return;
     }
@@ -415,7 +425,7 @@ void CReboundDoc::OnCalcBatch() {
   if (m_bEditAllowed != 1) return;
   m_Curve.SetFile(&m_File);
   try {
-    m_Curve.CalcBatch();
+    plat::ShowMessages(m_Curve.CalcBatch());
   } catch (const CurveCalcError& e) {
     plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);  // nothing was computed
     return;
@@ -481,7 +491,10 @@ void CReboundDoc::OnImportData() {
   reader.SetTarget(&m_File);
   reader.m_Kind = CInstrumentFileReader::kKindQvz;
   reader.m_Path = path;
-  if (!reader.Import()) {
+  try {
+    reader.Import();
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);
     UpdateAllViews(nullptr);
     return;
   }

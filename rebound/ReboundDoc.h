@@ -9,6 +9,7 @@
 #include "HTFile.h"
 #include "PrintSetInfo.h"
 #include "RebCurve.h"
+#include "RebCurveFiles.h"
 #include "ui/Document.h"
 
 class CReboundApp;
@@ -48,6 +49,8 @@ class CReboundDoc : public plat::Document {
   void SetCurve(int kind, const std::string& nameGbk);
   void LoadCurve();
   void ReloadCurveLists();
+  // The curve files of the curve folder, after the message about a file that cannot be opened.
+  std::vector<CurveFileEntry> ListCurves() const;
   void StoreDefaultComponent();
   void FillFromDefaults(CompData& comp) const;
   // The import kind of a path by its extension, as File > Open and dropped

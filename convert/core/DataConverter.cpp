@@ -8,6 +8,7 @@
 #include "InstrumentFileReader.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
+#include "notify/UserError.h"
 #include "text/CFormat.h"
 #include "text/TextFile.h"
 
@@ -37,7 +38,12 @@ std::int32_t CDataConverter::ConvertToHtd() {
   reader.m_Kind = CInstrumentFileReader::kKindQvz;
   reader.m_BcdDates = true;
   reader.SetTarget(&file);
-  if (!reader.Import()) return m_Status = kQvzUnreadable;  // the reader has said why
+  try {
+    reader.Import();
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);
+    return m_Status = kQvzUnreadable;
+  }
   file.m_WriteVersion = 2;
   const std::string target = m_BasePath + ".HTD";
   std::error_code ec;
