@@ -96,16 +96,7 @@ void CReboundDoc::OnReceiveData() {
 }
 
 int CReboundDoc::ImportReceivedFile(const std::string& path) {
-  CInstrumentFileReader reader;
-  reader.SetTarget(&m_File);
-  reader.m_Kind = CInstrumentFileReader::kKindHt;
-  reader.m_Path = path;
-  try {
-    reader.Import();
-  } catch (const plat::UserError& e) {
-    plat::ShowError(e);
-    return 0;
-  }
+  if (!ReadInstrumentFile(path, CInstrumentFileReader::kKindHt)) return 0;
   RemoveDefaultComponent();
   m_File.m_CurrentComp = std::max(0, static_cast<int>(m_File.m_Components.size()) - 1);
   m_nHasData = 1;

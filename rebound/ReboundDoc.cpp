@@ -287,6 +287,20 @@ void CReboundDoc::RemoveDefaultComponent() {
   }
 }
 
+bool CReboundDoc::ReadInstrumentFile(const std::string& path, std::int16_t kind) {
+  CInstrumentFileReader reader;
+  reader.SetTarget(&m_File);
+  reader.m_Kind = kind;
+  reader.m_Path = path;
+  try {
+    reader.Import();
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);
+    return false;
+  }
+  return true;
+}
+
 void CReboundDoc::OpenFiles(const std::vector<std::string>& paths, int kind) {
   if (paths.empty()) return;
   if (kind != kOpenHt && paths.size() > 1) {
@@ -300,15 +314,8 @@ void CReboundDoc::OpenFiles(const std::vector<std::string>& paths, int kind) {
     return;
   }
   OnNewDocument();
-  CInstrumentFileReader reader;
-  reader.SetTarget(&m_File);
-  reader.m_Kind = static_cast<std::int16_t>(kind);
   for (const std::string& path : paths) {
-    reader.m_Path = path;
-    try {
-      reader.Import();
-    } catch (const plat::UserError& e) {
-      plat::ShowError(e);
+    if (!ReadInstrumentFile(path, static_cast<std::int16_t>(kind))) {
       UpdateAllViews(nullptr);
       return;
     }
@@ -487,14 +494,7 @@ void CReboundDoc::OnImportData() {
   auto files = plat::Prompts().ChooseFiles(r);
   if (!files || files->empty()) return;
   const std::string path = files->front();
-  CInstrumentFileReader reader;
-  reader.SetTarget(&m_File);
-  reader.m_Kind = CInstrumentFileReader::kKindQvz;
-  reader.m_Path = path;
-  try {
-    reader.Import();
-  } catch (const plat::UserError& e) {
-    plat::ShowError(e);
+  if (!ReadInstrumentFile(path, CInstrumentFileReader::kKindQvz)) {
     UpdateAllViews(nullptr);
     return;
   }

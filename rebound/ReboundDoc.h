@@ -46,6 +46,9 @@ class CReboundDoc : public plat::Document {
 
   // ---- the document's operations
   void OpenFiles(const std::vector<std::string>& paths, int kind);
+  // Imports an instrument file of `kind` (CInstrumentFileReader) into the
+  // data; false after the messages of its failure, the data unchanged.
+  bool ReadInstrumentFile(const std::string& path, std::int16_t kind);
   void SetCurve(int kind, const std::string& nameGbk);
   void LoadCurve();
   void ReloadCurveLists();
