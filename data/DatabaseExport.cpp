@@ -1,10 +1,9 @@
 #include "DatabaseExport.h"
 
 #include <ctime>
-
-#include "RebUtil.h"
 #include <stdexcept>
 
+#include "RebUtil.h"
 #include "archive/SafeFile.h"
 #include "notify/UserError.h"
 #include "text/CFormat.h"
@@ -32,6 +31,12 @@ std::vector<std::string> FieldNames(const Table& t, bool withKey) {
 
 plat::UserError CreateFailure(const std::string& reason, int code) {
   return plat::UserError(plat::Format("  创建数据库失败！ 原因：%s (%d)\n\n", reason.c_str(), code), plat::Icon::Error);
+}
+
+// The tables are written into a created database from a data file.
+void RequireReady(const CDatabaseExport& db) {
+  if (!db.m_pHeader || !db.m_pFile || db.m_strPath.empty())
+    throw std::logic_error("the database export has no database or no data file");
 }
 
 std::string NowText() {
@@ -157,13 +162,6 @@ void CDatabaseExport::CreateDatabase(const std::string& path) {
   }
   m_strPath = target_->TempPath();
 }
-
-namespace {
-void RequireReady(const CDatabaseExport& db) {
-  if (!db.m_pHeader || !db.m_pFile || db.m_strPath.empty())
-    throw std::logic_error("the database export has no database or no data file");
-}
-}  // namespace
 
 void CDatabaseExport::WriteReportTable() {
   RequireReady(*this);
