@@ -1,10 +1,11 @@
 #include "DatabaseExport.h"
 
 #include <ctime>
+#include <stdexcept>
 
 #include "RebUtil.h"
 #include "archive/SafeFile.h"
-#include "notify/Messages.h"
+#include "notify/UserError.h"
 #include "text/CFormat.h"
 
 using plat::db::Field;
@@ -28,9 +29,14 @@ std::vector<std::string> FieldNames(const Table& t, bool withKey) {
   return names;
 }
 
-void ShowCreateFailure(const std::string& reason, int code) {
-  plat::ShowMessage(plat::Format("  创建数据库失败！ 原因：%s (%d)\n\n", reason.c_str(), code), plat::Buttons::Ok,
-                    plat::Icon::Error);
+plat::UserError CreateFailure(const std::string& reason, int code) {
+  return plat::UserError(plat::Format("  创建数据库失败！ 原因：%s (%d)\n\n", reason.c_str(), code), plat::Icon::Error);
+}
+
+// The tables are written into a created database from a data file.
+void RequireReady(const CDatabaseExport& db) {
+  if (!db.m_pHeader || !db.m_pFile || db.m_strPath.empty())
+    throw std::logic_error("the database export has no database or no data file");
 }
 
 std::string NowText() {
@@ -43,8 +49,8 @@ std::string NowText() {
 }
 
 // Writes rows into one table of the database at `path` in one transaction;
-// false after the engine's message.
-bool WriteRows(const std::string& path, const Table& table, const std::vector<std::vector<Value>>& rows) {
+// throws the engine's message.
+void WriteRows(const std::string& path, const Table& table, const std::vector<std::vector<Value>>& rows) {
   try {
     plat::db::Database db(path, false);
     db.Begin();
@@ -54,10 +60,8 @@ bool WriteRows(const std::string& path, const Table& table, const std::vector<st
     }
     db.Commit();
     db.Close();
-    return true;
   } catch (const plat::db::DbError& e) {
-    plat::ShowMessage(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-    return false;
+    throw plat::UserError(e.what(), plat::Icon::Warning);
   }
 }
 
@@ -137,14 +141,13 @@ std::vector<Value> CDatabaseExport::ComponentRow(const CompData& c) {
 CDatabaseExport::CDatabaseExport() = default;
 CDatabaseExport::~CDatabaseExport() = default;
 
-bool CDatabaseExport::CreateDatabase(const std::string& path) {
+void CDatabaseExport::CreateDatabase(const std::string& path) {
   target_.reset();
   m_strPath.clear();
   try {
     target_ = std::make_unique<plat::SafeFile>(plat::ToNativePath(path));
   } catch (const std::exception& e) {
-    ShowCreateFailure(e.what(), 0);
-    return false;
+    throw CreateFailure(e.what(), 0);
   }
   try {
     plat::db::Database db(target_->TempPath(), false);
@@ -155,43 +158,41 @@ bool CDatabaseExport::CreateDatabase(const std::string& path) {
     db.Close();
   } catch (const plat::db::DbError& e) {
     target_.reset();
-    ShowCreateFailure(e.what(), e.Code());
-    return false;
+    throw CreateFailure(e.what(), e.Code());
   }
   m_strPath = target_->TempPath();
-  return true;
 }
 
-bool CDatabaseExport::WriteReportTable() {
-  if (!m_pHeader || !m_pFile || m_strPath.empty()) return false;
-  return WriteRows(m_strPath, ReportTable(), ReportRows(*m_pFile, NowText()));
+void CDatabaseExport::WriteReportTable() {
+  RequireReady(*this);
+  WriteRows(m_strPath, ReportTable(), ReportRows(*m_pFile, NowText()));
 }
 
-bool CDatabaseExport::WriteComponentTable() {
-  if (!m_pHeader || !m_pFile || m_strPath.empty()) return false;
+void CDatabaseExport::WriteComponentTable() {
+  RequireReady(*this);
   std::vector<std::vector<Value>> rows;
   for (int i = 0; i < m_pFile->CompCount(); ++i) rows.push_back(ComponentRow(m_pFile->m_Components[i]));
-  return WriteRows(m_strPath, ComponentTable(), rows);
+  WriteRows(m_strPath, ComponentTable(), rows);
 }
 
-bool CDatabaseExport::Finish() {
-  if (!target_) return false;
+void CDatabaseExport::Finish() {
+  if (!target_) throw std::logic_error("the database export has no database to finish");
   try {
     target_->Commit();
   } catch (const std::exception& e) {
     target_.reset();
     m_strPath.clear();
-    ShowCreateFailure(e.what(), 0);
-    return false;
+    throw CreateFailure(e.what(), 0);
   }
   target_.reset();
-  return true;
 }
 
-bool ExportDatabase(const CHTFile& file, const std::string& path) {
+void ExportDatabase(const CHTFile& file, const std::string& path) {
   CDatabaseExport db;
-  if (!db.CreateDatabase(path)) return false;
+  db.CreateDatabase(path);
   db.m_pHeader = &file.m_Header;
   db.m_pFile = &file;
-  return db.WriteReportTable() && db.WriteComponentTable() && db.Finish();
+  db.WriteReportTable();
+  db.WriteComponentTable();
+  db.Finish();
 }

@@ -4,7 +4,8 @@
 //
 // The database is built in a temporary file beside the target; Finish puts it
 // in place of the target, so an existing file is replaced only by a complete
-// database. Every failure is shown through the message service.
+// database. Every failure throws a plat::UserError with the message for the
+// user; the caller shows it.
 #pragma once
 #include <memory>
 #include <optional>
@@ -28,14 +29,15 @@ class CDatabaseExport {
   // The database being written (a temporary file until Finish).
   std::string m_strPath;
 
-  // Creates the database for `path` with both tables, empty; false after
-  // "  创建数据库失败！ 原因：%s (%d)".
-  bool CreateDatabase(const std::string& path);
-  // Fill the tables; false after the engine's message (or without a header).
-  bool WriteReportTable();
-  bool WriteComponentTable();
-  // Replaces the target by the finished database; false after a message.
-  bool Finish();
+  // Creates the database for `path` with both tables, empty; throws
+  // "  创建数据库失败！ 原因：%s (%d)" (an error).
+  void CreateDatabase(const std::string& path);
+  // Fill the tables (the database created, header and file set); throw the
+  // engine's message (a warning).
+  void WriteReportTable();
+  void WriteComponentTable();
+  // Replaces the target by the finished database; throws the creation message.
+  void Finish();
 
   // The two tables: names, fields, types and sizes.
   static const plat::db::Table& ReportTable();
@@ -49,6 +51,7 @@ class CDatabaseExport {
   std::unique_ptr<plat::SafeFile> target_;
 };
 
-// The whole export of `file` into the database `path`; false after the
-// failure message. No success message (the caller shows it).
-bool ExportDatabase(const CHTFile& file, const std::string& path);
+// The whole export of `file` into the database `path`; throws plat::UserError
+// as the steps do, and leaves no database then. No success message (the
+// caller shows it).
+void ExportDatabase(const CHTFile& file, const std::string& path);

@@ -7,7 +7,13 @@
 
 const char kFormatMessage[] = "文件格式不正确！";
 
-DataFormatError::DataFormatError() : std::runtime_error(kFormatMessage) {}
+DataFormatError::DataFormatError() : plat::UserError(kFormatMessage) {}
+
+DataFormatError::DataFormatError(std::vector<plat::UserMessage> earlier)
+    : plat::UserError([&] {
+        earlier.push_back({kFormatMessage});
+        return std::move(earlier);
+      }()) {}
 
 namespace {
 

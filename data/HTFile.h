@@ -7,13 +7,16 @@
 
 #include "HTRecords.h"
 #include "archive/Archive.h"
+#include "notify/UserError.h"
 
 // A file that is not a valid rebound data file. what() is the UTF-8 message
 // the user sees ("文件格式不正确！").
-class DataFormatError : public std::runtime_error {
+class DataFormatError : public plat::UserError {
  public:
   DataFormatError();
-  explicit DataFormatError(const std::string& message) : std::runtime_error(message) {}
+  explicit DataFormatError(const std::string& message) : plat::UserError(message) {}
+  // The format message after the messages of an earlier failure.
+  explicit DataFormatError(std::vector<plat::UserMessage> earlier);
 };
 
 // The message shown for every refused data or instrument file.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RebUtil.h"
+#include "TextExportChoices.h"
 
 namespace plat {
 class TextFileWriter;
@@ -219,8 +220,9 @@ struct CommonInfo : CommonInfoFields {
   // Sets m_StrengthLow and m_StrengthHigh by the curve id of m_CurveName.
   void SetStrengthRange();
   void SetFromHtaProject(const HtaProjectData& project);
-  // Writes part 1 (project), 2 (calculation settings) or 3 (batch) of the text report.
-  void ExportText(plat::TextFileWriter& out, std::int16_t part) const;
+  // Writes one of the text report's sections about the project: the project
+  // information, the calculation settings or the batch result.
+  void ExportText(plat::TextFileWriter& out, HeaderSection section) const;
 
   // The header's version text, and its code.
   std::string VersionText() const { return plat::GetField(m_Version); }
@@ -358,8 +360,9 @@ struct CompData : CompDataFields {
   std::int16_t CutCarbonation(std::int16_t limitCode);
   std::int16_t CountAreasAbove(float x) const;
   void FillFromHtaPart(const HtaPartData& part);
-  // Writes section 0 (validity, grade, dates), 1 (test settings) or 2 (results) of the text report.
-  void ExportSection(std::int16_t section, plat::TextFileWriter& out) const;
+  // Writes one of the text report's sections about the component: its information
+  // (validity, grade, dates), its test settings or its results.
+  void ExportSection(ComponentSection section, plat::TextFileWriter& out) const;
   // Largest measured depth (0 or more) of the current test areas; 0 when none.
   float GetMaxCarbonation() const;
 

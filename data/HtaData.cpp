@@ -5,32 +5,33 @@
 #include <ctime>
 
 #include "HTFile.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 
 namespace {
 const char kBlank[] = " ";
-
-std::int16_t LittleEndian16(const unsigned char* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
 // ---- the import records ------------------------------------------------------
 
 void HtaAreaData::ReadBlock(const unsigned char* block) {
-  for (int i = 0; i < 16; ++i) m_Readings[i] = static_cast<std::int8_t>(block[i]);
+  // 16 readings (signed bytes), 5 depths and the strength little-endian, attributes between
+  plat::ByteReader r(block, kHtaBlockSize);
+  for (std::int16_t& reading : m_Readings) reading = static_cast<std::int8_t>(r.U8());
   int sum = 0, count = 0;
-  for (int i = 0; i < 5; ++i) {
-    m_CarbReadings[i] = LittleEndian16(block + 16 + 2 * i);
-    if (m_CarbReadings[i] > 0) {
-      sum += m_CarbReadings[i];
+  for (std::int16_t& depth : m_CarbReadings) {
+    depth = static_cast<std::int16_t>(r.Le16());
+    if (depth > 0) {
+      sum += depth;
       ++count;
     }
   }
   m_CarbDepth = count ? static_cast<float>(sum * 0.01 / count) : -1.0f;
-  m_Attr1 = block[26];
-  m_Attr2 = block[27];
-  m_Attr3 = block[28];
-  m_Strength = LittleEndian16(block + 29);
-  m_Attr4 = block[31];
+  m_Attr1 = r.U8();
+  m_Attr2 = r.U8();
+  m_Attr3 = r.U8();
+  m_Strength = static_cast<std::int16_t>(r.Le16());
+  m_Attr4 = r.U8();
 }
 
 HtaPartData::HtaPartData() {

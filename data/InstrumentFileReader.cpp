@@ -8,8 +8,8 @@
 
 #include "NameAlphabet.h"
 #include "RebUtil.h"
+#include "bytes/Bytes.h"
 #include "fs/InputFile.h"
-#include "notify/Messages.h"
 #include "text/Ascii.h"
 #include "text/CFormat.h"
 
@@ -24,6 +24,7 @@ constexpr int kH476MaxAreas = 40;
 constexpr std::size_t kH476CarbonationAt = 90;
 // The header counts components and test areas in 16 bits.
 constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
+constexpr char kOpenFailedMessage[] = "打开文件失败！";
 
 // Angle of an instrument angle code; 0 for a code outside the table.
 std::int16_t AngleOfCode(int code) {
@@ -33,14 +34,9 @@ std::int16_t AngleOfCode(int code) {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-int BigEndian16(std::string_view s, std::size_t at) {
-  const unsigned char* p = Bytes(s) + at;
-  return static_cast<std::int16_t>((p[0] << 8) | p[1]);
-}
-
-unsigned BigEndianU16(std::string_view s, std::size_t at) {
-  const unsigned char* p = Bytes(s) + at;
-  return (p[0] << 8) | p[1];
+// A reader of the file's big-endian numbers from `at` on.
+plat::ByteReader ReaderAt(std::string_view s, std::size_t at) {
+  return plat::ByteReader(plat::ByteSpan(Bytes(s), s.size()), at);
 }
 
 bool IsMarkAt(std::string_view s, std::size_t i) {
@@ -65,51 +61,43 @@ void CInstrumentFileReader::SetTarget(CHTFile* file) {
   m_Header = file ? &file->m_Header : nullptr;
 }
 
-int CInstrumentFileReader::Import() {
+void CInstrumentFileReader::Import() {
   if (!m_Target || !m_Header) throw std::logic_error("the instrument file reader has no target");
-  if (GetFileLength(m_Path) == 0) {
-    plat::ShowMessage(kFormatMessage);
-    return 0;
+  int length = 0;
+  try {
+    length = GetFileLength(m_Path);
+  } catch (const plat::UserError& e) {
+    throw DataFormatError(e.Messages());  // a file that cannot be opened counts as empty too
   }
+  if (length == 0) throw DataFormatError();
   if (m_Kind == kKindHta) {
-    if (!ImportHta(m_Path)) return 0;
+    ImportHta(m_Path);
     m_Header->SetCurveByCode(0, 0);
     m_CurveCode = 0;
     m_Header->SetStrengthRange();
-    return 1;
+    return;
   }
-  std::string buffer;
-  if (!ReadWholeFile(m_Path, buffer)) return 0;
-  return ImportBytes(buffer);
+  ImportBytes(ReadWholeFile(m_Path));
 }
 
-int CInstrumentFileReader::ImportBytes(std::string_view buffer) {
+void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
   if (!m_Target || !m_Header) throw std::logic_error("the instrument file reader has no target");
   std::vector<CompData> records;
   const bool h476 = IsH476(buffer);
   // the curve code of a .qvz header decides the carbonation limit of its records
   const std::int16_t code = m_Kind == kKindQvz && buffer.size() > 1 ? Bytes(buffer)[1] >> 4 : 0;
   m_CurveCode = code;
-  try {
-    if (m_Kind != kKindQvz && m_Kind != kKindHt) throw DataFormatError();
-    if (h476) {
-      records.push_back(ImportH476(buffer));
-    } else if (ReadOldRecords(buffer, records) == 0) {
-      plat::ShowMessage("该文件中没有有效数据！");
-      return 0;
-    }
-    // the target's components and test areas must stay countable by its header
-    std::size_t areas = 0;
-    for (const CompData& c : m_Target->m_Components) areas += c.m_Areas.size();
-    for (const CompData& c : records) areas += c.m_Areas.size();
-    if (m_Target->m_Components.size() + records.size() > kMaxCount ||
-        static_cast<std::size_t>(std::max<int>(m_Header->m_CompCount, 0)) + records.size() > kMaxCount ||
-        areas > kMaxCount)
-      throw DataFormatError();
-  } catch (const DataFormatError& e) {
-    plat::ShowMessage(e.what());
-    return 0;
-  }
+  if (m_Kind != kKindQvz && m_Kind != kKindHt) throw DataFormatError();
+  if (h476) records.push_back(ImportH476(buffer));
+  else if (ReadOldRecords(buffer, records) == 0) throw plat::UserError("该文件中没有有效数据！");
+  // the target's components and test areas must stay countable by its header
+  std::size_t areas = 0;
+  for (const CompData& c : m_Target->m_Components) areas += c.m_Areas.size();
+  for (const CompData& c : records) areas += c.m_Areas.size();
+  if (m_Target->m_Components.size() + records.size() > kMaxCount ||
+      static_cast<std::size_t>(std::max<int>(m_Header->m_CompCount, 0)) + records.size() > kMaxCount ||
+      areas > kMaxCount)
+    throw DataFormatError();
   // Everything is read: now the target changes, and nothing below can fail.
   m_Header->SetCurveByCode(code, 0);
   for (CompData& c : records) {
@@ -124,31 +112,25 @@ int CInstrumentFileReader::ImportBytes(std::string_view buffer) {
     m_Header->SetCurveByCode(static_cast<std::int8_t>(buffer[46]), Bytes(buffer)[43]);
   }
   m_Header->SetStrengthRange();
-  return 1;
 }
 
-int CInstrumentFileReader::ReadWholeFile(const std::string& path, std::string& buffer) {
-  buffer.clear();
+std::string CInstrumentFileReader::ReadWholeFile(const std::string& path) {
   const int fd = plat::OpenInputFile(plat::ToNativePath(path));  // never waits on a FIFO or a device
-  if (fd < 0) {
-    plat::ShowMessage("打开文件失败！");
-    return 0;
-  }
+  if (fd < 0) throw plat::UserError(kOpenFailedMessage);
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  std::string buffer;
   char piece[4096];
   for (;;) {
     const ssize_t n = ::read(fd, piece, sizeof piece);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      buffer.clear();
-      plat::ShowMessage("打开文件失败！");
-      return 0;
-    }
+    if (n < 0) throw plat::UserError(kOpenFailedMessage);
     if (n == 0) break;
     buffer.append(piece, static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  return 1;
+  return buffer;
 }
 
 bool CInstrumentFileReader::IsH476(std::string_view b) {
@@ -161,7 +143,7 @@ int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<C
   std::size_t expected = 0, start = 0;
   if (m_Kind == kKindQvz) {
     if (buffer.size() < kQvzHeaderSize) throw DataFormatError();  // the file header is cut short
-    expected = BigEndianU16(buffer, 6);
+    expected = ReaderAt(buffer, 6).Be16();
     start = kQvzHeaderSize;
   } else {
     for (std::size_t i = 0; i + 1 < buffer.size(); ++i) expected += IsMarkAt(buffer, i);
@@ -193,7 +175,7 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   const std::size_t size = carbonationAt + 16u * ((n + 15) / 16);
   if (buffer.size() - mark < size) throw DataFormatError();
 
-  c.m_Number = static_cast<std::int16_t>(BigEndian16(buffer, mark + 2));
+  c.m_Number = static_cast<std::int16_t>(ReaderAt(buffer, mark + 2).Be16());
   const std::string name = DecodeAlphabetName(r + 4, 6, 0x80);
   plat::SetField(c.m_Name, name);
   plat::SetField(c.m_Code, name);
@@ -269,7 +251,7 @@ CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
   c.m_InstrumentHead = b[17];
   std::memcpy(c.m_InstrumentTag, b + 18, sizeof c.m_InstrumentTag);
   plat::SetField(c.m_Name, DecodeAlphabetName(b + 26, 6));
-  const std::string date = plat::Format("%04d", static_cast<int>(BigEndianU16(buffer, 32))) + plat::G("年") +
+  const std::string date = plat::Format("%04d", static_cast<int>(ReaderAt(buffer, 32).Be16())) + plat::G("年") +
                            plat::Format("%02d", b[34]) + plat::G("月") + plat::Format("%02d", b[35]) + plat::G("日");
   if (!IsValidDateText(date)) throw DataFormatError();
   plat::SetField(c.m_CastDate, date);
@@ -281,19 +263,23 @@ CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
   c.m_Pumped = b[43];
   c.m_InstrumentCurveCode = b[46];
   std::memcpy(c.m_InstrumentBlock, b + 47, sizeof c.m_InstrumentBlock);
-  c.m_Temperature = static_cast<std::int16_t>(BigEndian16(buffer, 79));
-  c.m_Min = Tenths(BigEndian16(buffer, 82));
-  c.m_Mean = Tenths(BigEndian16(buffer, 84));
-  c.m_Sd = Tenths(BigEndian16(buffer, 86));
-  c.m_Estimate = Tenths(BigEndian16(buffer, 88));
+  // temperature at 79, then (after a byte) minimum, mean, deviation and estimate
+  plat::ByteReader numbers = ReaderAt(buffer, 79);
+  c.m_Temperature = static_cast<std::int16_t>(numbers.Be16());
+  numbers.Skip(1);
+  c.m_Min = Tenths(static_cast<std::int16_t>(numbers.Be16()));
+  c.m_Mean = Tenths(static_cast<std::int16_t>(numbers.Be16()));
+  c.m_Sd = Tenths(static_cast<std::int16_t>(numbers.Be16()));
+  c.m_Estimate = Tenths(static_cast<std::int16_t>(numbers.Be16()));
   std::memcpy(c.m_RawCarbonation, b + kH476CarbonationAt, sizeof c.m_RawCarbonation);
 
   // depth of each group of three readings: the mean of those from 0 to 30 mm
   float depths[kRawCarbonationGroups];
+  plat::ByteReader triples = ReaderAt(buffer, kH476CarbonationAt);
   for (int g = 0; g < kRawCarbonationGroups; ++g) {
     int sum = 0, count = 0;
     for (int k = 0; k < 3; ++k) {
-      const int v = BigEndian16(buffer, kH476CarbonationAt + 6 * g + 2 * k);
+      const int v = static_cast<std::int16_t>(triples.Be16());
       if (v >= 0 && v <= 3000) {
         sum += v;
         ++count;

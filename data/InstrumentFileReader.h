@@ -11,6 +11,8 @@
 // inconsistent, or that would leave the target with more components or test
 // areas than its header can count, is refused with "文件格式不正确！" and the
 // target stays as it was: the whole file is parsed before anything changes.
+// Every failure is thrown as a plat::UserError carrying the messages for the
+// user (a DataFormatError for a refused file); the caller shows them.
 // What the layouts give to check is checked: a ".qvz" header's record count
 // against the records present, an H476 file's test-area count and its test
 // date. Everything else of the older layout has a value for every byte
@@ -53,13 +55,17 @@ class CInstrumentFileReader {
   // Sets the target and its header.
   void SetTarget(CHTFile* file);
 
-  // Imports m_Path: 1 on success; 0 after a message on failure, the target unchanged.
-  int Import();
+  // Imports m_Path. On failure the target is unchanged and it throws:
+  // DataFormatError for an empty or refused file, after "打开文件失败！" when
+  // the file cannot be opened at all; plat::UserError "打开文件失败！" when it
+  // cannot be read, "该文件中没有有效数据！" for a file without a record, and
+  // "打开文件失败" for an .HTA file that cannot be read.
+  void Import();
   // Imports the bytes of a file of kind 1 or 2, as Import does after reading it.
-  int ImportBytes(std::string_view bytes);
+  void ImportBytes(std::string_view bytes);
 
-  // Reads a whole file in pieces of 4096 bytes; 0 after "打开文件失败！".
-  int ReadWholeFile(const std::string& path, std::string& buffer);
+  // Reads a whole file in pieces of 4096 bytes; throws plat::UserError "打开文件失败！".
+  static std::string ReadWholeFile(const std::string& path);
 
   // Older layout: the component records found in the buffer (at most the number
   // announced); throws DataFormatError for a record that runs past the end, for
@@ -75,10 +81,11 @@ class CInstrumentFileReader {
   // True when bytes 11 and 12 mark the H476 layout.
   static bool IsH476(std::string_view buffer);
 
-  // .HTA: reads the file and fills the target; 0 after a message on failure.
-  int ImportHta(const std::string& path);
-  // 1 when read; 0 after "打开文件失败" (file not opened) or "文件格式不正确！".
-  int ReadHtaFile(const std::string& path, HtaFileData& data);
+  // .HTA: reads the file and fills the target (which is unchanged when ReadHtaFile throws).
+  void ImportHta(const std::string& path);
+  // Reads an .HTA file; throws plat::UserError "打开文件失败" when it cannot be
+  // read, DataFormatError as ReadHtaBytes does.
+  static HtaFileData ReadHtaFile(const std::string& path);
   // Parses the bytes of an .HTA file; throws DataFormatError for a file whose
   // JSON does not parse or whose lengths and counts do not fit its bytes.
   static void ReadHtaBytes(std::string_view bytes, HtaFileData& data);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "InstrumentFileReader.h"
-#include "notify/Messages.h"
+#include "bytes/Bytes.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -36,34 +36,24 @@ void CInstrumentFileReader::CopyUtf8Field(char* destination, std::size_t width, 
   plat::SetField(destination, width, Utf8ToAnsi(utf8));
 }
 
-int CInstrumentFileReader::ImportHta(const std::string& path) {
-  HtaFileData data;
-  if (!ReadHtaFile(path, data)) return 0;
-  m_Target->FillFromHta(data);
-  return 1;
-}
+void CInstrumentFileReader::ImportHta(const std::string& path) { m_Target->FillFromHta(ReadHtaFile(path)); }
 
-int CInstrumentFileReader::ReadHtaFile(const std::string& path, HtaFileData& data) {
+HtaFileData CInstrumentFileReader::ReadHtaFile(const std::string& path) {
   std::string bytes;
   try {
     bytes = plat::ReadFileBytes(plat::ToNativePath(path));
   } catch (const std::exception&) {
-    plat::ShowMessage("打开文件失败");
-    return 0;
+    throw plat::UserError("打开文件失败");
   }
-  try {
-    ReadHtaBytes(bytes, data);
-  } catch (const DataFormatError& e) {
-    plat::ShowMessage(e.what());
-    return 0;
-  }
-  return 1;
+  HtaFileData data;
+  ReadHtaBytes(bytes, data);
+  return data;
 }
 
 void CInstrumentFileReader::ReadHtaBytes(std::string_view bytes, HtaFileData& data) {
   if (bytes.size() < 4) throw DataFormatError();
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::uint64_t length = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint64_t>(b[3]) << 24);
+  const std::uint64_t length = plat::ByteReader(b, bytes.size()).Le32();
   if (length > bytes.size() - 4) throw DataFormatError();
   std::string_view text = bytes.substr(4, length);
   text = text.substr(0, text.find('\0'));  // the text ends at its first NUL

@@ -2,9 +2,7 @@
 // estimates, the correction by cores or cubes, range check and qualification.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "RebCalcRules.h"
 #include "RebCurve.h"
@@ -56,10 +54,10 @@ const CurveRules& RulesOf(int curveId) {
 
 }  // namespace calc
 
-namespace {
+using calc::Round1;
+using calc::Round2;
 
-float Round1(float v) { return RoundDecimal(v, 1); }
-float Round2(float v) { return RoundDecimal(v, 2); }
+namespace {
 
 // Carbonation coefficients by strength class (rows) and depth 1..6 mm (columns).
 const float kCarbonationCoef[4][6] = {
@@ -128,7 +126,7 @@ bool CRebCurve::FactorCorrection() const {
 
 // ---- test areas --------------------------------------------------------------
 
-void CRebCurve::CalcComponent(int index) try {
+void CRebCurve::CalcComponent(int index) {
   if (!m_File || index < 0 || index >= m_File->CompCount()) return;
   CheckCalculable();
   m_CompIndex = index;
@@ -158,8 +156,6 @@ void CRebCurve::CalcComponent(int index) try {
       }
     }
   }
-} catch (const std::bad_alloc&) {
-  std::exit(1);  // no memory for a working buffer
 }
 
 void CRebCurve::AreaCarbonation(int list) {
@@ -439,7 +435,7 @@ void CRebCurve::Qualify(CompData& c) const {
   c.m_Qualified = qualified ? 1 : 0;
 }
 
-void CRebCurve::CalcAll() try {
+void CRebCurve::CalcAll() {
   if (!m_File) return;
   CheckCalculable();
   CommonInfo& h = m_File->m_Header;
@@ -463,6 +459,4 @@ void CRebCurve::CalcAll() try {
     RangeCheck(m_File->m_Components[k]);
     Qualify(m_File->m_Components[k]);
   }
-} catch (const std::bad_alloc&) {
-  std::exit(1);  // no memory for a working buffer
 }

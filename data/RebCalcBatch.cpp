@@ -1,12 +1,9 @@
 // The batch evaluation: the test areas of all valid components together.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "RebCalcRules.h"
 #include "RebCurve.h"
-#include "notify/Messages.h"
 
 const char kBatchCountMessage[] = "有效构件总数或测区总数太少，建议不进行批处理！";
 const char kBatchNoComponentMessage[] = "有效构件数不足，不能进行按批处理";
@@ -14,34 +11,32 @@ const char kBatchSdMessage[] = "强度标准差超差，建议不进行批处理
 const char kBatchAnhuiMessage[] =
     "由于存在小于10.0MPa或者大于90.0MPa的测区强度值，故应按单个构件检测或者重新划分检验批";
 
-namespace {
-float Round1(float v) { return RoundDecimal(v, 1); }
-float Round2(float v) { return RoundDecimal(v, 2); }
-void Show(const char* text) { plat::ShowMessage(text, plat::Buttons::Ok, plat::Icon::None); }
-}  // namespace
+using calc::Round1;
+using calc::Round2;
 
-void CRebCurve::CalcBatch() try {
-  if (!m_File) return;
+std::vector<plat::UserMessage> CRebCurve::CalcBatch() {
+  std::vector<plat::UserMessage> warnings;
+  if (!m_File) return warnings;
   CheckCalculable();
   CommonInfo& h = m_File->m_Header;
   // the exclusions of an earlier evaluation do not carry over
   for (CompData& c : m_File->m_Components) c.m_BatchExcluded = 0;
-  CountCheck(h.m_ValidAreaCount, h.m_ValidCompCount);
+  if (CountCheck(h.m_ValidAreaCount, h.m_ValidCompCount)) warnings.push_back({kBatchCountMessage});
   CalcAll();
   const calc::CurveRules& rules = calc::RulesOf(CurveId());
   if (rules.estimate == calc::EstimateRule::Anhui &&
       (m_File->GetMaxAreaStrength() > 90 || m_File->GetMinComponentStrength() < 10)) {
-    Show(kBatchAnhuiMessage);
-    return;
+    warnings.push_back({kBatchAnhuiMessage});
+    return warnings;
   }
   float mean = 0, sd = 0, minMean = 0;
-  BatchStats(&mean, &sd, &minMean);
+  if (!BatchStats(&mean, &sd, &minMean)) warnings.push_back({kBatchNoComponentMessage});
   if (mean <= 0.00001f || sd <= 0.00001f) {
     h.m_BatchMean = mean;
     h.m_BatchSd = sd;
     h.m_BatchEstimate = h.m_BatchMinArea;
     h.m_BatchMinMean = minMean;
-    return;
+    return warnings;
   }
   // The Grubbs curves pool corrected strengths already: their correction is not applied twice.
   if (h.m_CorrectionMethod <= 0 || rules.grubbs) {
@@ -57,26 +52,23 @@ void CRebCurve::CalcBatch() try {
   }
   h.m_BatchMean = mean;
   h.m_BatchSd = sd;
-  CheckBatchSd(mean, sd);
+  if (CheckBatchSd(mean, sd)) warnings.push_back({kBatchSdMessage});
   h.m_BatchEstimate = BatchEstimate(mean, sd, minMean);
   BatchQualify();
-} catch (const std::bad_alloc&) {
-  std::exit(1);  // no memory for a working buffer
+  return warnings;
 }
 
-void CRebCurve::CountCheck(int validAreas, int validComps) const {
-  bool warn;
+bool CRebCurve::CountCheck(int validAreas, int validComps) const {
   switch (RegionIndex()) {
-    case 2: warn = validAreas < 100; break;         // 山东
-    case kRegionOther: warn = validAreas < 10; break;
-    default: warn = validComps < 10; break;          // 全国, 江苏, 上海
+    case 2: return validAreas < 100;  // 山东
+    case kRegionOther: return validAreas < 10;
+    default: return validComps < 10;  // 全国, 江苏, 上海
   }
-  if (warn) Show(kBatchCountMessage);
 }
 
-void CRebCurve::BatchStats(float* mean, float* sd, float* minMean) {
+bool CRebCurve::BatchStats(float* mean, float* sd, float* minMean) {
   *mean = *sd = *minMean = 0;
-  if (!m_File) return;
+  if (!m_File) return true;
   CommonInfo& h = m_File->m_Header;
   const calc::CurveRules& rules = calc::RulesOf(CurveId());
   const float hi = static_cast<float>(h.m_StrengthHigh / 10);
@@ -96,10 +88,7 @@ void CRebCurve::BatchStats(float* mean, float* sd, float* minMean) {
     }
     minima.push_back(c.m_Min);
   }
-  if (minima.empty()) {
-    Show(kBatchNoComponentMessage);
-    return;
-  }
+  if (minima.empty()) return false;
   if (rules.grubbs) {
     BatchGrubbs();
     *mean = h.m_BatchMean;
@@ -114,6 +103,7 @@ void CRebCurve::BatchStats(float* mean, float* sd, float* minMean) {
   MeanAndSd(static_cast<int>(minima.size()), minima.data(), minMean, &minSd);
   h.m_BatchMinMean = *minMean;
   h.m_BatchMinArea = *std::min_element(minima.begin(), minima.end());
+  return true;
 }
 
 int CRebCurve::GrubbsReduce(float* values, int n, float* mean, float* sd) const {
@@ -170,7 +160,7 @@ void CRebCurve::BatchGrubbs() {
   }
 }
 
-void CRebCurve::CheckBatchSd(float mean, float sd) const {
+bool CRebCurve::CheckBatchSd(float mean, float sd) const {
   bool warn = false;
   switch (calc::RulesOf(CurveId()).spread) {
     case calc::SpreadRule::Never:
@@ -193,7 +183,7 @@ void CRebCurve::CheckBatchSd(float mean, float sd) const {
       break;
     }
   }
-  if (warn) Show(kBatchSdMessage);
+  return warn;
 }
 
 float CRebCurve::BatchEstimate(float mean, float sd, float minMean) const {

@@ -56,4 +56,8 @@ struct CurveRules {
 // The rules of a curve id (0..25; any other id has the rules of id 0).
 const CurveRules& RulesOf(int curveId);
 
+// A value rounded to one or two decimals, as the calculation stores its results.
+inline float Round1(float v) { return RoundDecimal(v, 1); }
+inline float Round2(float v) { return RoundDecimal(v, 2); }
+
 }  // namespace calc

@@ -2,9 +2,7 @@
 #include "RebCurve.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 #include "archive/SafeFile.h"
@@ -22,7 +20,7 @@ CurveFormatError::CurveFormatError(std::string detail) : DataFormatError(), deta
 
 // ---- CRebTable -------------------------------------------------------------
 
-void CRebTable::Serialize(plat::ArchiveReader& ar) try {
+void CRebTable::Serialize(plat::ArchiveReader& ar) {
   if (ar.Remaining() < 16)
     throw CurveFormatError(plat::Format("table cut short: 16 bytes needed, %llu left",
                                         static_cast<unsigned long long>(ar.Remaining())));
@@ -50,8 +48,6 @@ void CRebTable::Serialize(plat::ArchiveReader& ar) try {
   m_Keys = std::move(keys);
   m_Data = std::move(data);
   RowsChanged();
-} catch (const std::bad_alloc&) {
-  std::exit(1);  // no memory for the table
 }
 
 void CRebTable::Serialize(plat::ArchiveWriter& ar) const {
@@ -75,10 +71,15 @@ void CRebTable::Clear() {
 }
 
 void CRebTable::Build(const std::vector<float>& keys, int rows, float first, float step) {
-  m_Cols = static_cast<std::int32_t>(keys.size());
-  m_Rows = m_Cols > 0 ? std::max(rows, 0) : 0;
-  m_Keys = keys;
-  m_Data.assign(static_cast<std::size_t>(m_Cols) * m_Rows, 0.0f);
+  // the new rows first: without memory for them the table stays as it was
+  const std::int32_t cols = static_cast<std::int32_t>(keys.size());
+  const std::int32_t rowCount = cols > 0 ? std::max(rows, 0) : 0;
+  std::vector<float> newKeys = keys;
+  std::vector<float> data(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rowCount), 0.0f);
+  m_Cols = cols;
+  m_Rows = rowCount;
+  m_Keys = std::move(newKeys);
+  m_Data = std::move(data);
   RowsChanged();
   for (int r = 0; r < m_Rows; ++r) Row(r)[0] = first + static_cast<float>(r) * step;
   m_First = first;

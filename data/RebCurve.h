@@ -24,10 +24,10 @@ class CurveFormatError : public DataFormatError {
 };
 
 // A curve the calculation cannot compute with. what() is the user's message
-// (UTF-8); nothing was computed or changed.
-class CurveCalcError : public std::runtime_error {
+// (UTF-8), shown as a warning; nothing was computed or changed.
+class CurveCalcError : public plat::UserError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CurveCalcError(const std::string& message) : plat::UserError(message, plat::Icon::Warning) {}
 };
 
 // A two-dimensional table: column 0 of each row is the row's x, columns 1 and
@@ -52,13 +52,14 @@ class CRebTable {
   // m_Rows rows of m_Cols values, row after row.
   const std::vector<float>& Data() const { return m_Data; }
 
-  // Loads one table; on a refused table (CurveFormatError) nothing changes.
-  // Without memory for its rows the program ends with exit code 1.
+  // Loads one table; on a refused table (CurveFormatError), or without memory
+  // for its rows (std::bad_alloc), nothing changes.
   void Serialize(plat::ArchiveReader& ar);
   void Serialize(plat::ArchiveWriter& ar) const;
   // Frees the rows and keys; counts and range become 0.
   void Clear();
   // Sets the shape: the keys given, `rows` rows keyed first + i * step, cells 0.
+  // Without memory for them (std::bad_alloc) the table stays as it was.
   void Build(const std::vector<float>& keys, int rows, float first, float step);
   // The table value at x for the column of `key` (interpolated, rounded to 0.1).
   float Lookup(float x, float key) const;
@@ -120,10 +121,9 @@ class CRebCurve {
   float FaceCorrection(float rebound, std::int16_t face) const;
   float PumpedCorrection(float strength, float carbonation) const;
 
-  // ---- test areas (CalcComponent, CalcAll and CalcBatch end the program with
-  // exit code 1 when memory for a working buffer cannot be had; they throw
-  // CurveCalcError, before they change anything, for a curve that CalcRefusal
-  // refuses)
+  // ---- test areas (CalcComponent, CalcAll and CalcBatch throw CurveCalcError,
+  // before they change anything, for a curve that CalcRefusal refuses; without
+  // memory for a working buffer std::bad_alloc leaves the results half computed)
   void SetFile(CHTFile* file) { m_File = file; }
   // Why the calculation cannot compute with this curve (UTF-8), empty when it
   // can: a table curve (no formula) converts readings by interpolating between
@@ -152,13 +152,20 @@ class CRebCurve {
   void QualifyComponents();
 
   // ---- batch
-  void CalcBatch();
-  void CountCheck(int validAreas, int validComps) const;
-  void BatchStats(float* mean, float* sd, float* minMean);
+  // Evaluates the batch; returns the warnings for the user in the order they
+  // arose (kBatchCountMessage, then kBatchAnhuiMessage, which stops the
+  // evaluation, or kBatchNoComponentMessage, or kBatchSdMessage).
+  std::vector<plat::UserMessage> CalcBatch();
+  // True when the batch has too few valid test areas or components for the
+  // curve's region (kBatchCountMessage).
+  bool CountCheck(int validAreas, int validComps) const;
+  // False when no component is valid (kBatchNoComponentMessage): all three are 0.
+  bool BatchStats(float* mean, float* sd, float* minMean);
   // Drops outliers by Grubbs' test from values (sorted in place); returns the count left.
   int GrubbsReduce(float* values, int n, float* mean, float* sd) const;
   void BatchGrubbs();
-  void CheckBatchSd(float mean, float sd) const;
+  // True when the spread exceeds what the curve admits at that mean (kBatchSdMessage).
+  bool CheckBatchSd(float mean, float sd) const;
   float BatchEstimate(float mean, float sd, float minMean) const;
   void BatchQualify();
 

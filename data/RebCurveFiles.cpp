@@ -1,7 +1,6 @@
 #include "RebCurveFiles.h"
 
 #include "fs/Paths.h"
-#include "notify/Messages.h"
 
 bool CurveFitsKind(std::int32_t regulation, int kind) {
   return (kind == 0 && regulation == 1) || (kind == 1 && regulation == 0);
@@ -13,8 +12,8 @@ std::string CurveSearchFolder() {
   return ".";
 }
 
-std::vector<CurveFileEntry> ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure) {
-  std::vector<CurveFileEntry> out;
+CurveFileList ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure) {
+  CurveFileList out;
   for (const std::string& path : paths) {
     CRebCurve scratch;
     try {
@@ -23,15 +22,15 @@ std::vector<CurveFileEntry> ReadCurveEntries(const std::vector<std::string>& pat
       continue;  // opens, but is not a curve that can be read
     } catch (const std::exception&) {
       if (onOpenFailure == CurveOpenFailure::Report)
-        plat::ShowMessage("无法打开文件：" + path, plat::Buttons::Ok, plat::Icon::Warning);
+        out.openFailure = plat::UserMessage{"无法打开文件：" + path, plat::Icon::Warning};
       break;
     }
-    out.push_back({path, scratch.NameText(), scratch.m_Regulation});
+    out.files.push_back({path, scratch.NameText(), scratch.m_Regulation});
   }
   return out;
 }
 
-std::vector<CurveFileEntry> ListCurveFiles(const std::string& folder, CurveOpenFailure onOpenFailure) {
+CurveFileList ListCurveFiles(const std::string& folder, CurveOpenFailure onOpenFailure) {
   return ReadCurveEntries(plat::ListFiles(plat::ToNativePath(folder), "*.cve"), onOpenFailure);
 }
 
@@ -49,7 +48,10 @@ const CurveFileEntry* FindCurveFile(const std::vector<CurveFileEntry>& files, st
 }
 
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, std::string_view nameGbk, int kind) {
-  const auto files = ListCurveFiles(folder);
+  return LoadCurveFor(curve, ListCurveFiles(folder, CurveOpenFailure::Silent).files, nameGbk, kind);
+}
+
+bool LoadCurveFor(CRebCurve& curve, const std::vector<CurveFileEntry>& files, std::string_view nameGbk, int kind) {
   const CurveFileEntry* found = FindCurveFile(files, nameGbk, kind);
   if (!found) return false;
   try {

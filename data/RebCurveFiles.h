@@ -2,11 +2,13 @@
 // data file names. Rebound's document and the command-line tools share this.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "RebCurve.h"
+#include "notify/UserError.h"
 
 // One curve file that reads as a curve.
 struct CurveFileEntry {
@@ -24,16 +26,26 @@ bool CurveFitsKind(std::int32_t regulation, int kind);
 std::string CurveSearchFolder();
 
 // What a scan of the curve files does at a file it cannot open: the scan ends
-// there, after a message or without one. A file that opens but does not read
-// as a curve is always skipped without a message.
+// there, with a message for the user or without one. A file that opens but
+// does not read as a curve is always skipped without a message.
 enum class CurveOpenFailure { Report, Silent };
+
+// The curve files a scan found, in the order of the scan.
+struct CurveFileList {
+  std::vector<CurveFileEntry> files;
+  // Report: the message about the file that could not be opened and ended the
+  // scan ("无法打开文件：" and its path, a warning); the caller shows it.
+  std::optional<plat::UserMessage> openFailure;
+
+  auto begin() const { return files.begin(); }
+  auto end() const { return files.end(); }
+};
 
 // The *.cve files of `folder` (extension in any case) that read as curves, in
 // name order, up to a file that cannot be opened.
-std::vector<CurveFileEntry> ListCurveFiles(const std::string& folder,
-                                           CurveOpenFailure onOpenFailure = CurveOpenFailure::Report);
+CurveFileList ListCurveFiles(const std::string& folder, CurveOpenFailure onOpenFailure);
 // The same over the given paths, in their order.
-std::vector<CurveFileEntry> ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure);
+CurveFileList ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure);
 
 // The names (GBK) of the curves of one kind, in the order of the list.
 std::vector<std::string> CurveNamesOfKind(const std::vector<CurveFileEntry>& files, int kind);
@@ -42,9 +54,11 @@ std::vector<std::string> CurveNamesOfKind(const std::vector<CurveFileEntry>& fil
 // `kind`; nullptr when there is none.
 const CurveFileEntry* FindCurveFile(const std::vector<CurveFileEntry>& files, std::string_view nameGbk, int kind);
 
-// Loads into `curve` the first file of `folder` that matches the name and kind
-// (listed as ListCurveFiles lists them). Returns false, with `curve` unchanged,
-// when no file matches.
+// Loads into `curve` the first of `files` that matches the name and kind.
+// Returns false, with `curve` unchanged, when no file matches.
+bool LoadCurveFor(CRebCurve& curve, const std::vector<CurveFileEntry>& files, std::string_view nameGbk, int kind);
+// The same over the files of `folder`, listed as ListCurveFiles lists them
+// (without the message about a file that cannot be opened).
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, std::string_view nameGbk, int kind);
 // The same for the curve that a data file's header names (m_CurveName, m_CurveKind).
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, const CommonInfo& header);

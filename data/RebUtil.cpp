@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "fs/InputFile.h"
-#include "notify/Messages.h"
+#include "notify/UserError.h"
 #include "text/CFormat.h"
 
 namespace {
@@ -339,10 +339,7 @@ std::string GetCurveSearchPath() { return plat::ProgramPath("\\Tools\\*.cve"); }
 int GetFileLength(const std::string& path) {
   std::uint64_t size = 0;
   const int fd = plat::OpenInputFile(plat::ToNativePath(path), &size);  // never waits on a FIFO or a device
-  if (fd < 0) {
-    plat::ShowMessage("打开文件失败！");
-    return 0;
-  }
+  if (fd < 0) throw plat::UserError("打开文件失败！");
   ::close(fd);
   return static_cast<int>(std::min<std::uint64_t>(size, INT32_MAX));
 }

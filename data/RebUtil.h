@@ -125,7 +125,8 @@ int ShownTenths(float v);
 
 // Program folder + "\Tools\*.cve" (native separators).
 std::string GetCurveSearchPath();
-// Length of a file; 0 after "打开文件失败！" when it cannot be opened.
+// Length of a file (at most INT32_MAX); throws plat::UserError "打开文件失败！"
+// when it cannot be opened.
 int GetFileLength(const std::string& path);
 
 // Conversions between UTF-8 and the 8-bit code page (GBK).

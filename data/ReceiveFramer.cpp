@@ -1,6 +1,7 @@
 #include "ReceiveFramer.h"
 
 #include "NameAlphabet.h"
+#include "bytes/Bytes.h"
 
 std::string CReceiveFramer::FileNameOf(const unsigned char codes[kNameLength]) {
   std::string name = DecodeAlphabetName(codes, kNameLength);
@@ -31,8 +32,7 @@ std::vector<CReceiveFramer::Event> CReceiveFramer::Append(std::string_view bytes
     buffer_.push_back(bytes[i]);
     ++count_;
     if (count_ == 5) {
-      const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data());
-      length_ = (static_cast<std::uint32_t>(p[2]) << 16) | (p[3] << 8) | p[4];
+      length_ = plat::ByteReader(reinterpret_cast<const std::uint8_t*>(buffer_.data()) + 2, 3).Be24();
       if (length_ < kMinLength) {
         events.push_back({Event::kTooShort, length_, {}, {}});
         Reset();

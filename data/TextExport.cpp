@@ -109,8 +109,8 @@ void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16
   }
 }
 
-void CommonInfo::ExportText(plat::TextFileWriter& out, std::int16_t part) const {
-  if (part == 1) {
+void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section) const {
+  if (section == HeaderSection::ProjectInfo) {
     Put(out, "\n工程名称: %s\n", Text(m_ProjectName).c_str());
     Put(out, "工程地址: %s\n", Text(m_ProjectAddress).c_str());
     Put(out, "设计单位: %s\n", Text(m_DesignUnit).c_str());
@@ -130,7 +130,7 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, std::int16_t part) const 
     Put(out, "测区总数: %d\n", m_AreaTotal);
     Put(out, "有效构件总数: %d\n", m_ValidCompCount);
     Put(out, "有效测区总数: %d\n\n", m_ValidAreaCount);
-  } else if (part == 2) {
+  } else if (section == HeaderSection::CalcParams) {
     if (m_CorrectionMethod == 0) Put(out, "修正方式: 无修正\n");
     else if (m_CorrectionMethod == 1) Put(out, "修正方式: 芯样修正\n");
     else Put(out, "修正方式: 同条件试块修正\n");
@@ -146,7 +146,7 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, std::int16_t part) const 
           break;
       }
     }
-  } else if (part == 3) {
+  } else if (section == HeaderSection::BatchResult) {
     if (m_BatchMode != 0) {
       Put(out, "处理方式: 批处理\n");
       if (m_BatchMean > 0.00001f) Put(out, "批处理强度平均值: %.1f\n", m_BatchMean);
@@ -161,20 +161,20 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, std::int16_t part) const 
   }
 }
 
-void CompData::ExportSection(std::int16_t section, plat::TextFileWriter& out) const {
-  if (section == 0) {
+void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out) const {
+  if (section == ComponentSection::CompInfo) {
     if (m_Valid < 1) Put(out, "构件有效性: 无效\n");
     else Put(out, "构件有效性: 有效\n");
     Put(out, "强度等级: C%d\n", m_DesignGrade);
     Put(out, "浇筑日期: %s\n", Text(m_CastDate).c_str());
     Put(out, "测试日期: %s\n", Text(m_TestDate).c_str());
-  } else if (section == 1) {
+  } else if (section == ComponentSection::TestParams) {
     Put(out, "测区数: %d\n", m_AreaCount);
     Put(out, "测试角度: %d\n", m_Angle);
     Put(out, "测试面类型: %s\n", FaceName(m_Face).c_str());
     if (m_Pumped) Put(out, "混凝土类型: 泵送\n");
     else Put(out, "混凝土类型: 非泵送\n");
-  } else if (section == 2) {
+  } else if (section == ComponentSection::CompResult) {
     Put(out, "构件碳化深度平均值: %.1f\n", m_Carbonation);
     WriteMeanAndSd(out, *this);
     Put(out, "各测区强度最小值(MPa): %.1fMPa\n", m_Min);
@@ -185,9 +185,9 @@ void CompData::ExportSection(std::int16_t section, plat::TextFileWriter& out) co
 // ---- whole files -------------------------------------------------------------------
 
 void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& ch) const {
-  if (ch.m_ProjectInfo) m_Header.ExportText(out, 1);
-  if (ch.m_CalcParams) m_Header.ExportText(out, 2);
-  if (ch.m_BatchResult) m_Header.ExportText(out, 3);
+  if (ch.m_ProjectInfo) m_Header.ExportText(out, HeaderSection::ProjectInfo);
+  if (ch.m_CalcParams) m_Header.ExportText(out, HeaderSection::CalcParams);
+  if (ch.m_BatchResult) m_Header.ExportText(out, HeaderSection::BatchResult);
   const std::string area = plat::G("测区"), readings = plat::G("16个回弹值"), depth = plat::G("碳化深度"),
                     mean = plat::G("平均回弹"), angled = plat::G("角度修正后"), faced = plat::G("测面修正后"),
                     strength = plat::G("测区强度");
@@ -195,9 +195,9 @@ void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& c
     const CompData& c = m_Components[i];
     if (!c.m_Valid) continue;
     Put(out, "\n构件名称: %s\n", Text(c.m_Name).c_str());
-    if (ch.m_CompInfo) c.ExportSection(0, out);
-    if (ch.m_TestParams) c.ExportSection(1, out);
-    if (ch.m_CompResult) c.ExportSection(2, out);
+    if (ch.m_CompInfo) c.ExportSection(ComponentSection::CompInfo, out);
+    if (ch.m_TestParams) c.ExportSection(ComponentSection::TestParams, out);
+    if (ch.m_CompResult) c.ExportSection(ComponentSection::CompResult, out);
     if (ch.m_AreaReadings && ch.m_AreaResults)
       Put(out, "%-10s %-50s %-10s %-10s %-15s %-15s %-10s\n", area.c_str(), readings.c_str(), depth.c_str(),
           mean.c_str(), angled.c_str(), faced.c_str(), strength.c_str());

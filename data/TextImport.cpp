@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "RebUtil.h"
-#include "notify/Messages.h"
 #include "text/CFormat.h"
 #include "text/TextFile.h"
 
@@ -186,38 +185,30 @@ void ConvertTextImport(std::string_view bytes, CHTFile& out) {
 
 std::string TextImportOutputPath(const std::string& path) { return GetPathWithoutFileExt(path) + ".HTD"; }
 
-TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, ExistingDataFile existing) {
+TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, const ReplaceQuestion& replace) {
   std::string bytes;
   try {
     bytes = plat::ReadFileBytes(plat::ToNativePath(path), kTextImportMaxBytes);
   } catch (const std::exception& e) {
-    plat::ShowMessage(std::string("打开文本文件失败!\n") + e.what());
-    return TextImportResult::Failed;
+    throw plat::UserError(std::string("打开文本文件失败!\n") + e.what());
   }
   CHTFile file;
   try {
     ConvertTextImport(bytes, file);
   } catch (const TextImportError& e) {
-    plat::ShowMessage(GetFileName(path) + "\n" + e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-    return TextImportResult::Failed;
+    throw TextImportError(GetFileName(path) + "\n" + e.what());
   }
-  if (existing == ExistingDataFile::Ask) {
+  if (replace) {
     std::error_code ec;
     const std::filesystem::path target(plat::ToNativePath(outPath));
     if (std::filesystem::exists(target, ec) && !std::filesystem::is_directory(target, ec) &&
-        plat::ShowMessage("数据文件已存在，是否替换？\n" + outPath, plat::Buttons::YesNo, plat::Icon::Question) !=
-            plat::Answer::Yes)
+        !replace("数据文件已存在，是否替换？\n" + outPath))
       return TextImportResult::Skipped;
   }
   try {
     file.Store(outPath);
   } catch (const std::exception& e) {
-    plat::ShowMessage(std::string("打开保存文件失败!\n") + e.what());
-    return TextImportResult::Failed;
+    throw plat::UserError(std::string("打开保存文件失败!\n") + e.what());
   }
   return TextImportResult::Written;
-}
-
-TextImportResult ImportTextFile(const std::string& path) {
-  return ImportTextFile(path, TextImportOutputPath(path), ExistingDataFile::Ask);
 }

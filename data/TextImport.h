@@ -11,16 +11,18 @@
 // a byte that is not GBK is refused as a whole.
 #pragma once
 #include <cstdint>
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "HTFile.h"
+#include "notify/UserError.h"
 
-// A text file that does not follow the layout; what() is the message (UTF-8).
-class TextImportError : public std::runtime_error {
+// A text file that does not follow the layout; what() is the message (UTF-8),
+// shown as a warning.
+class TextImportError : public plat::UserError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TextImportError(const std::string& message) : plat::UserError(message, plat::Icon::Warning) {}
 };
 
 // Limits of the items of the text file.
@@ -39,19 +41,18 @@ void ConvertTextImport(std::string_view bytes, CHTFile& out);
 // name, plus ".HTD" ("a.b.txt" gives "a.b.HTD").
 std::string TextImportOutputPath(const std::string& path);
 
-// What became of one text file.
+// What became of one text file (Failed: the caller showed why).
 enum class TextImportResult { Written, Skipped, Failed };
 
-// What happens to a file that already stands at the output path.
-enum class ExistingDataFile {
-  Ask,      // "是" replaces it, "否" skips this text file
-  Replace,  // replaced without a question (the command line, which cannot ask)
-};
+// Asked before a data file that stands at the output path is replaced, with
+// the question ("数据文件已存在，是否替换？" and the path): true replaces it,
+// false skips this text file. Without a function the file is replaced without
+// a question (the command line, which cannot ask).
+using ReplaceQuestion = std::function<bool(const std::string& question)>;
 
-// Converts the text file `path` into the data file `outPath`. Failed after a
-// message: "打开文本文件失败!", the format message or "打开保存文件失败!",
-// each followed by the file and the cause; nothing is written then. Skipped
-// when the user keeps an existing file.
-TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, ExistingDataFile existing);
-// The same into the data file beside the text file, asking before it replaces one.
-TextImportResult ImportTextFile(const std::string& path);
+// Converts the text file `path` into the data file `outPath`: Written, or
+// Skipped when the question keeps an existing file. When it fails nothing is
+// written and it throws plat::UserError: "打开文本文件失败!", the format message
+// (TextImportError, after the file's name) or "打开保存文件失败!", each
+// followed by the file and the cause.
+TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, const ReplaceQuestion& replace);

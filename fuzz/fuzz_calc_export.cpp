@@ -45,13 +45,18 @@ bool ReadAny(std::string_view bytes, CHTFile& file) {
   CInstrumentFileReader reader;
   reader.m_Kind = bytes[0] % 2 ? CInstrumentFileReader::kKindQvz : CInstrumentFileReader::kKindHt;
   reader.SetTarget(&file);
-  return reader.ImportBytes(bytes.substr(1)) == 1;
+  try {
+    reader.ImportBytes(bytes.substr(1));
+  } catch (const plat::UserError&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_entries = ListCurveFiles(SUITE_TOOLS_DIR, CurveOpenFailure::Silent);
+  g_entries = ListCurveFiles(SUITE_TOOLS_DIR, CurveOpenFailure::Silent).files;
   for (const CurveFileEntry& e : g_entries) {
     g_curves.emplace_back();
     g_curves.back().Load(e.path);

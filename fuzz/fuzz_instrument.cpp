@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.m_Kind = data[0] % 2 ? CInstrumentFileReader::kKindQvz : CInstrumentFileReader::kKindHt;
   reader.SetTarget(&file);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (!reader.ImportBytes(bytes)) {
+  try {
+    reader.ImportBytes(bytes);
+  } catch (const plat::UserError&) {
     if (!file.m_Components.empty() || file.m_Header.m_CompCount != 0) std::abort();
     return 0;
   }

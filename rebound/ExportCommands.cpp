@@ -8,6 +8,7 @@
 #include "ReboundView.h"
 #include "Resource.h"
 #include "SendDataDlg.h"
+#include "notify/UserError.h"
 #include "text/TextFile.h"
 #include "ui/Prompts.h"
 
@@ -70,7 +71,13 @@ void CReboundDoc::OnExportNdh() {
 void CReboundDoc::OnExportMdb() {
   const auto path = ChooseExportPath(GetPathName(), DialogFolder(), "db", "数据库文件 (*.db)|*.db||");
   if (!path) return;
-  if (ExportDatabase(m_File, *path)) plat::MessageBox("导出到数据库文件成功！");
+  try {
+    ExportDatabase(m_File, *path);
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);
+    return;
+  }
+  plat::MessageBox("导出到数据库文件成功！");
 }
 
 void CReboundDoc::OnImportText() {
@@ -89,11 +96,7 @@ void CReboundDoc::OnReceiveData() {
 }
 
 int CReboundDoc::ImportReceivedFile(const std::string& path) {
-  CInstrumentFileReader reader;
-  reader.SetTarget(&m_File);
-  reader.m_Kind = CInstrumentFileReader::kKindHt;
-  reader.m_Path = path;
-  if (!reader.Import()) return 0;
+  if (!ReadInstrumentFile(path, CInstrumentFileReader::kKindHt)) return 0;
   RemoveDefaultComponent();
   m_File.m_CurrentComp = std::max(0, static_cast<int>(m_File.m_Components.size()) - 1);
   m_nHasData = 1;

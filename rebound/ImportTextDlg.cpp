@@ -1,6 +1,8 @@
 #include "ImportTextDlg.h"
 
 #include "TextImport.h"
+#include "notify/UserError.h"
+#include "ui/Prompts.h"
 
 namespace {
 constexpr int kDialogId = 147;
@@ -43,7 +45,17 @@ void CImportTextDlg::OnClearList() {
     ListReset(kListId);
 }
 
-TextImportResult CImportTextDlg::ImportTextFile(const std::string& path) { return ::ImportTextFile(path); }
+TextImportResult CImportTextDlg::ImportTextFile(const std::string& path) {
+  const auto ask = [](const std::string& question) {
+    return plat::MessageBox(question, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
+  };
+  try {
+    return ::ImportTextFile(path, TextImportOutputPath(path), ask);
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);
+    return TextImportResult::Failed;
+  }
+}
 
 void CImportTextDlg::OnOK() {
   const int n = ListCount(kListId);

@@ -13,7 +13,7 @@ class CImportTextDlg : public plat::Dialog {
   void OnSelectFiles();
   void OnClearList();
   // Converts one file into the data file beside it, asking before it
-  // replaces one (the conversion shows its own failures).
+  // replaces one; Failed after the message that says why.
   TextImportResult ImportTextFile(const std::string& path);
 
  protected:

@@ -14,6 +14,7 @@
 #include "archive/Archive.h"
 #include "fs/InputFile.h"
 #include "fs/Paths.h"
+#include "notify/UserError.h"
 #include "text/Ascii.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
@@ -141,11 +142,17 @@ void CReboundDoc::SetCurve(int kind, const std::string& nameGbk) {
   m_nCurveKind = kind;
 }
 
+std::vector<CurveFileEntry> CReboundDoc::ListCurves() const {
+  CurveFileList list = ListCurveFiles(CurveFolder(), CurveOpenFailure::Report);
+  if (list.openFailure) plat::ShowMessages({*list.openFailure});
+  return std::move(list.files);
+}
+
 // Without a matching file the curve stays as it was.
-void CReboundDoc::LoadCurve() { LoadCurveFor(m_Curve, CurveFolder(), m_strCurveName, m_nCurveKind); }
+void CReboundDoc::LoadCurve() { LoadCurveFor(m_Curve, ListCurves(), m_strCurveName, m_nCurveKind); }
 
 void CReboundDoc::ReloadCurveLists() {
-  const auto files = ListCurveFiles(CurveFolder());
+  const auto files = ListCurves();
   m_RegulationCurves = CurveNamesOfKind(files, 0);
   m_DedicatedCurves = CurveNamesOfKind(files, 1);
 }
@@ -280,6 +287,20 @@ void CReboundDoc::RemoveDefaultComponent() {
   }
 }
 
+bool CReboundDoc::ReadInstrumentFile(const std::string& path, std::int16_t kind) {
+  CInstrumentFileReader reader;
+  reader.SetTarget(&m_File);
+  reader.m_Kind = kind;
+  reader.m_Path = path;
+  try {
+    reader.Import();
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);
+    return false;
+  }
+  return true;
+}
+
 void CReboundDoc::OpenFiles(const std::vector<std::string>& paths, int kind) {
   if (paths.empty()) return;
   if (kind != kOpenHt && paths.size() > 1) {
@@ -293,12 +314,8 @@ void CReboundDoc::OpenFiles(const std::vector<std::string>& paths, int kind) {
     return;
   }
   OnNewDocument();
-  CInstrumentFileReader reader;
-  reader.SetTarget(&m_File);
-  reader.m_Kind = static_cast<std::int16_t>(kind);
   for (const std::string& path : paths) {
-    reader.m_Path = path;
-    if (!reader.Import()) {
+    if (!ReadInstrumentFile(path, static_cast<std::int16_t>(kind))) {
       UpdateAllViews(nullptr);
       return;
     }
@@ -415,7 +432,7 @@ void CReboundDoc::OnCalcBatch() {
   if (m_bEditAllowed != 1) return;
   m_Curve.SetFile(&m_File);
   try {
-    m_Curve.CalcBatch();
+    plat::ShowMessages(m_Curve.CalcBatch());
   } catch (const CurveCalcError& e) {
     plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);  // nothing was computed
     return;
@@ -477,11 +494,7 @@ void CReboundDoc::OnImportData() {
   auto files = plat::Prompts().ChooseFiles(r);
   if (!files || files->empty()) return;
   const std::string path = files->front();
-  CInstrumentFileReader reader;
-  reader.SetTarget(&m_File);
-  reader.m_Kind = CInstrumentFileReader::kKindQvz;
-  reader.m_Path = path;
-  if (!reader.Import()) {
+  if (!ReadInstrumentFile(path, CInstrumentFileReader::kKindQvz)) {
     UpdateAllViews(nullptr);
     return;
   }

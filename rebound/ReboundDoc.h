@@ -9,6 +9,7 @@
 #include "HTFile.h"
 #include "PrintSetInfo.h"
 #include "RebCurve.h"
+#include "RebCurveFiles.h"
 #include "ui/Document.h"
 
 class CReboundApp;
@@ -45,9 +46,14 @@ class CReboundDoc : public plat::Document {
 
   // ---- the document's operations
   void OpenFiles(const std::vector<std::string>& paths, int kind);
+  // Imports an instrument file of `kind` (CInstrumentFileReader) into the
+  // data; false after the messages of its failure, the data unchanged.
+  bool ReadInstrumentFile(const std::string& path, std::int16_t kind);
   void SetCurve(int kind, const std::string& nameGbk);
   void LoadCurve();
   void ReloadCurveLists();
+  // The curve files of the curve folder, after the message about a file that cannot be opened.
+  std::vector<CurveFileEntry> ListCurves() const;
   void StoreDefaultComponent();
   void FillFromDefaults(CompData& comp) const;
   // The import kind of a path by its extension, as File > Open and dropped

@@ -8,6 +8,7 @@
 #include "InstrumentFileReader.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
+#include "notify/UserError.h"
 #include "text/CFormat.h"
 #include "text/TextFile.h"
 
@@ -38,17 +39,13 @@ std::int32_t CDataConverter::ConvertToHtd() {
   reader.m_Kind = CInstrumentFileReader::kKindQvz;
   reader.m_BcdDates = true;
   reader.SetTarget(&file);
-  bool imported = false;
-  {
-    // The reader tells its failures through the message service: they are
-    // kept with this conversion's messages.
-    plat::RecordingMessageSink told;
-    plat::ScopedMessageSink keep(&told);
-    imported = reader.Import();
-    const std::vector<std::string> texts = told.Texts();
-    m_Messages.insert(m_Messages.end(), texts.begin(), texts.end());
+  try {
+    reader.Import();
+  } catch (const plat::UserError& e) {
+    // The reader's failures are kept with this conversion's messages.
+    for (const plat::UserMessage& m : e.Messages()) m_Messages.push_back(m.text);
+    return m_Status = kQvzUnreadable;
   }
-  if (!imported) return m_Status = kQvzUnreadable;
   file.m_WriteVersion = 2;
   const std::string target = m_BasePath + ".HTD";
   std::error_code ec;

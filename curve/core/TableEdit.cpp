@@ -1,23 +1,13 @@
 #include "TableEdit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 
-// Runs `work`; without memory for it the program ends at once.
-template <class F> void OrExit(F&& work) {
-  try {
-    work();
-  } catch (const std::bad_alloc&) {
-    std::exit(1);
-  }
-}
-
 // Rebuilds `t` with `rows` rows: row r takes old row source(r) (or stays
 // blank when source(r) is -1). Counts, first, last and step are kept.
+// Everything that needs memory comes before the table changes.
 template <class Source> void Reshape(CRebTable& t, int rows, Source source) {
   const std::vector<float> old = t.Data();
   const int oldRows = t.m_Rows;
@@ -46,9 +36,7 @@ void Renumber(CRebTable& t, int from) {
 
 void InsertAt(CRebTable& t, int at) {
   if (t.m_Cols <= 0) return;
-  OrExit([&] {
-    Reshape(t, t.m_Rows + 1, [at](int r) { return r < at ? r : r == at ? -1 : r - 1; });
-  });
+  Reshape(t, t.m_Rows + 1, [at](int r) { return r < at ? r : r == at ? -1 : r - 1; });
   t.m_Last = t.m_Last + t.m_Step;
   Renumber(t, at);
 }
@@ -89,19 +77,17 @@ float RowKey(float first, float step, int i) {
 
 void SetHeader(CRebTable& t, std::span<const float> defaults) {
   const std::size_t cols = static_cast<std::size_t>(std::max(t.m_Cols, 0));
-  OrExit([&] {
-    std::vector<float> keys(cols);
-    const std::size_t given = std::min(cols, defaults.size());
-    std::copy_n(defaults.begin(), given, keys.begin());
-    const float tailStep = defaults.size() >= 2 ? defaults.back() - defaults[defaults.size() - 2] : 0.0f;
-    for (std::size_t i = given; i < cols; ++i) keys[i] = (i > 0 ? keys[i - 1] : 0.0f) + tailStep;
-    t.m_Keys = std::move(keys);
-  });
+  std::vector<float> keys(cols);
+  const std::size_t given = std::min(cols, defaults.size());
+  std::copy_n(defaults.begin(), given, keys.begin());
+  const float tailStep = defaults.size() >= 2 ? defaults.back() - defaults[defaults.size() - 2] : 0.0f;
+  for (std::size_t i = given; i < cols; ++i) keys[i] = (i > 0 ? keys[i - 1] : 0.0f) + tailStep;
+  t.m_Keys = std::move(keys);
 }
 
 void BuildRows(CRebTable& t) {
   const int rows = std::max(t.m_Rows, 0);
-  OrExit([&] { Reshape(t, rows, [](int) { return -1; }); });
+  Reshape(t, rows, [](int) { return -1; });
   Renumber(t, 0);
 }
 
@@ -117,7 +103,7 @@ void InsertRowAfter(CRebTable& t, int index) {
 
 void DeleteRow(CRebTable& t, int index) {
   if (t.m_Rows <= 0 || index < 0 || index >= t.m_Rows) return;
-  OrExit([&] { Reshape(t, t.m_Rows - 1, [index](int r) { return r < index ? r : r + 1; }); });
+  Reshape(t, t.m_Rows - 1, [index](int r) { return r < index ? r : r + 1; });
   t.m_Last = t.m_Last - t.m_Step;
   Renumber(t, index);
 }

@@ -4,8 +4,8 @@
 //
 // Column count, row count, step and first are set before SetHeader and
 // BuildRows. The row operations take indexes from 0 to row count - 1 (others
-// change nothing). When memory for a header or a row cannot be had, the
-// program ends with exit code 1.
+// change nothing). When memory for a header or a row cannot be had, they
+// throw std::bad_alloc and the table stays as it was.
 #pragma once
 #include <span>
 #include <vector>

@@ -5,6 +5,7 @@
 
 #include "NameAlphabet.h"
 #include "RebUtil.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kTriples = 40;
 constexpr char kHammerModel[] = "H476";
-
-unsigned Be16(std::span<const std::uint8_t> r, std::size_t at) { return static_cast<unsigned>(r[at] << 8 | r[at + 1]); }
 
 // The test angle of an angle code; 0 for a code past the table.
 std::int16_t AngleOfCode(int code) {
@@ -40,8 +39,8 @@ std::optional<CompData> ConvertObjectRecord(std::span<const std::uint8_t> r, con
   std::memcpy(c.m_InstrumentTag, r.data() + 3, sizeof c.m_InstrumentTag);
   plat::SetField(c.m_Name, DecodeNameCharset(r.data() + 11, 6));
 
-  const std::string date = plat::Format("%d", Be16(r, 17)) + plat::G("年") + plat::Format("%02d", r[19]) +
-                           plat::G("月") + plat::Format("%02d", r[20]) + plat::G("日");
+  const std::string date = plat::Format("%d", plat::ByteReader(r, 17).Be16()) + plat::G("年") +
+                           plat::Format("%02d", r[19]) + plat::G("月") + plat::Format("%02d", r[20]) + plat::G("日");
   if (!IsValidDateText(date)) return std::nullopt;
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);
@@ -54,20 +53,25 @@ std::optional<CompData> ConvertObjectRecord(std::span<const std::uint8_t> r, con
   const int lower = r[30];
   c.m_InstrumentCurveCode = r[31];
   std::memcpy(c.m_InstrumentBlock, r.data() + 32, sizeof c.m_InstrumentBlock);
-  c.m_Temperature = static_cast<std::int16_t>(Be16(r, 64));
-  c.m_Min = Tenths(Be16(r, 67));
-  c.m_Mean = Tenths(Be16(r, 69));
-  c.m_Sd = Tenths(Be16(r, 71));
-  c.m_Estimate = Tenths(Be16(r, 73));
+  // temperature at 64, then (after a byte) minimum, mean, deviation and estimate
+  plat::ByteReader numbers(r, 64);
+  c.m_Temperature = static_cast<std::int16_t>(numbers.Be16());
+  numbers.Skip(1);
+  c.m_Min = Tenths(numbers.Be16());
+  c.m_Mean = Tenths(numbers.Be16());
+  c.m_Sd = Tenths(numbers.Be16());
+  c.m_Estimate = Tenths(numbers.Be16());
   std::memcpy(c.m_RawCarbonation, r.data() + 75, sizeof c.m_RawCarbonation);
 
   c.m_Areas.clear();
+  plat::ByteReader triples(r, 75);
   for (int j = 0; j < areas; ++j) {
     TestAreaData a;
     const std::uint8_t* readings = r.data() + kH476RecordHead + kH476AreaBytes * static_cast<std::size_t>(j);
     for (int i = 0; i < 16; ++i) a.m_Readings[i] = readings[i] > upper || readings[i] < lower ? 0 : readings[i];
     static_assert(kTriples == kH476MaxAreas);
-    const int sum = static_cast<int>(Be16(r, 75 + 6 * j) + Be16(r, 77 + 6 * j) + Be16(r, 79 + 6 * j));
+    int sum = 0;
+    for (int k = 0; k < 3; ++k) sum += triples.Be16();
     a.m_Carbonation = static_cast<float>(sum) * 0.01f / 3;
     if (a.m_Readings[0] >= lower && a.m_Readings[0] <= upper) c.m_Areas.push_back(a);
   }

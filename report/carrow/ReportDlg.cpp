@@ -8,7 +8,7 @@
 #include "Formatting.h"
 #include "Report.h"
 #include "fs/Paths.h"
-#include "notify/Failure.h"
+#include "notify/UserError.h"
 #include "text/GbkText.h"
 #include "ui/Launch.h"
 

@@ -8,7 +8,7 @@
 #include "HTFile.h"
 #include "docx/Body.h"
 #include "fs/Paths.h"
-#include "notify/Failure.h"
+#include "notify/UserError.h"
 #include "xlsx/Workbook.h"
 
 namespace report {
@@ -27,7 +27,7 @@ const char kRunFailed[] = "生成报告出错！";
 
 // Ends the run: "生成报告出错！" and the detail, with the warning icon.
 [[noreturn]] void Fail(const std::string& detail = {}) {
-  throw plat::Failure(detail.empty() ? std::string(kRunFailed) : std::string(kRunFailed) + "\n" + detail,
+  throw plat::UserError(detail.empty() ? std::string(kRunFailed) : std::string(kRunFailed) + "\n" + detail,
                       plat::Icon::Warning);
 }
 
@@ -113,7 +113,7 @@ int ReportContext::ValidCount(const Header& h) const {
 
 void ReportContext::SectionFailed(const char* message) {
   ++sectionFailures;
-  messages.push_back(plat::MessageRequest{message, {}, plat::Buttons::Ok, plat::Icon::Information});
+  messages.push_back(plat::UserMessage{message, plat::Icon::Information});
 }
 
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section) {
@@ -211,7 +211,7 @@ ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
     DataReader reader(ctx.dataFileName);
     reader.ReadHeaderRecord(ctx.header);
   } catch (const DataFormatError& e) {
-    throw plat::Failure(e.what(), plat::Icon::Warning);
+    throw plat::UserError(e.what(), plat::Icon::Warning);
   } catch (const std::exception&) {
     Fail("无法读取数据文件：" + ctx.dataFileName);
   }
@@ -245,9 +245,9 @@ ReportResult MakeReport(const ReportRequest& req) {
   ReportResult result;
   try {
     result.outcome = Run(req, ctx);
-  } catch (const plat::Failure& f) {
+  } catch (const plat::UserError& f) {
     result.outcome = ReportOutcome::Failed;
-    ctx.messages.push_back(f.Message());
+    ctx.messages.insert(ctx.messages.end(), f.Messages().begin(), f.Messages().end());
   }
   result.messages = std::move(ctx.messages);
   return result;

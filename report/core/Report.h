@@ -11,6 +11,7 @@
 #include "DataFile.h"
 #include "docx/Document.h"
 #include "notify/Messages.h"
+#include "notify/UserError.h"
 
 namespace office::xlsx {
 class Workbook;
@@ -36,7 +37,7 @@ struct ReportContext {
   int validMembers = 0;      // the members of the file whose valid flag is not 0
   int sectionFailures = 0;   // sections that failed, left their message and let the run go on
   // What the run has to tell, in order (ReportResult::messages).
-  std::vector<plat::MessageRequest> messages;
+  std::vector<plat::UserMessage> messages;
 
   // The header's valid member count as far as the file holds such members:
   // rows, pages and tables are made for at most this many (none when negative).
@@ -119,7 +120,7 @@ struct ReportResult {
   // What the run has to tell, in order, for the program to show: the message
   // of each section that failed (information icon), then why the run failed
   // (warning icon). The run shows none itself.
-  std::vector<plat::MessageRequest> messages;
+  std::vector<plat::UserMessage> messages;
 };
 
 struct ReportRequest {

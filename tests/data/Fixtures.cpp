@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "InstrumentFileReader.h"
+
 RawBytes& RawBytes::I16(size_t off, std::int16_t v) {
   std::memcpy(&b[off], &v, 2);
   return *this;
@@ -133,4 +135,14 @@ HtdtoolRun RunHtdtoolCommand(const std::string& args) {
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+ImportRun ImportInstrumentFile(CHTFile& f, const std::string& path, std::int16_t kind) {
+  CInstrumentFileReader reader;
+  reader.m_Path = path;
+  reader.m_Kind = kind;
+  reader.SetTarget(&f);
+  ImportRun run{1, ErrorTexts([&] { reader.Import(); })};
+  if (!run.messages.empty()) run.result = 0;
+  return run;
 }

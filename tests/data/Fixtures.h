@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HTFile.h"
+#include "notify/UserError.h"
 
 struct RawBytes {
   std::string b;
@@ -41,6 +42,31 @@ std::string RawFile(int version, int comps, int areas, float carbonation = 1.5f)
 void LoadBytes(CHTFile& f, const std::string& bytes);
 // Stores a file object in a version and returns the bytes.
 std::string StoreBytes(CHTFile& f, int version);
+
+// The messages of the plat::UserError that `work` throws, in their order;
+// none when it throws none.
+template <class Work> std::vector<plat::UserMessage> ErrorMessages(Work&& work) {
+  try {
+    work();
+  } catch (const plat::UserError& e) {
+    return e.Messages();
+  }
+  return {};
+}
+// Their texts alone.
+template <class Work> std::vector<std::string> ErrorTexts(Work&& work) {
+  std::vector<std::string> texts;
+  for (const plat::UserMessage& m : ErrorMessages(work)) texts.push_back(m.text);
+  return texts;
+}
+
+// What the instrument file reader made of the file `path` read as `kind`:
+// result 1, or 0 with the messages of the error it threw.
+struct ImportRun {
+  int result;
+  std::vector<std::string> messages;
+};
+ImportRun ImportInstrumentFile(CHTFile& f, const std::string& path, std::int16_t kind);
 
 // A temporary folder removed at the end of the test program.
 std::string TempFolder();

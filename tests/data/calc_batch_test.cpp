@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CalcFixtures.h"
-#include "notify/Messages.h"
+#include "notify/UserError.h"
 
 namespace {
 
@@ -20,12 +20,13 @@ struct BatchRun {
 
 // Evaluates the batch of `file` with the linear curve of the header's name.
 void RunBatch(BatchRun& run, const std::string& region = "全国") {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
   CRebCurve curve = LinearCurve(plat::GetFieldUtf8(run.file.m_Header.m_CurveName), region);
   curve.SetFile(&run.file);
-  curve.CalcBatch();
-  run.messages = sink.Texts();
+  run.messages.clear();
+  for (const plat::UserMessage& m : curve.CalcBatch()) {
+    EXPECT_EQ(m.icon, plat::Icon::None) << m.text;
+    run.messages.push_back(m.text);
+  }
 }
 
 }  // namespace
@@ -72,11 +73,7 @@ TEST(Batch, SpreadWarningCountWarningAndEstimate) {
       {"港口规程", 30.0f, 20.0f, false}, {"福建泵送", 30.0f, 20.0f, false},
   };
   for (const auto& c : spread) {
-    plat::RecordingMessageSink sink;
-    plat::ScopedMessageSink scope(&sink);
-    LinearCurve(c.curve).CheckBatchSd(c.mean, c.sd);
-    EXPECT_EQ(sink.Texts(), c.warned ? std::vector<std::string>{kBatchSdMessage} : std::vector<std::string>{})
-        << c.curve << " " << c.mean << " " << c.sd;
+    EXPECT_EQ(LinearCurve(c.curve).CheckBatchSd(c.mean, c.sd), c.warned) << c.curve << " " << c.mean << " " << c.sd;
   }
 
   const struct {
@@ -89,10 +86,17 @@ TEST(Batch, SpreadWarningCountWarningAndEstimate) {
       {"北方", 200, 9, true},  // a region outside the table counts as 全国
   };
   for (const auto& c : counts) {
-    plat::RecordingMessageSink sink;
-    plat::ScopedMessageSink scope(&sink);
-    LinearCurve("全国规程", c.region).CountCheck(c.areas, c.comps);
-    EXPECT_EQ(sink.Texts().size(), c.warned ? 1u : 0u) << c.region << " " << c.areas << " " << c.comps;
+    EXPECT_EQ(LinearCurve("全国规程", c.region).CountCheck(c.areas, c.comps), c.warned)
+        << c.region << " " << c.areas << " " << c.comps;
+  }
+  // An evaluation gives both warnings in the order they arise: the count first, the spread last.
+  for (const std::size_t comps : {std::size_t{10}, std::size_t{9}}) {
+    BatchRun run{ProjectOf("全国规程", std::vector<CompData>(comps, SpreadComp(20.0f, 40.0f))), {}};
+    RunBatch(run);
+    const std::vector<std::string> expected =
+        comps == 10 ? std::vector<std::string>{kBatchSdMessage}
+                    : std::vector<std::string>{kBatchCountMessage, kBatchSdMessage};
+    EXPECT_EQ(run.messages, expected);
   }
 
   const struct {

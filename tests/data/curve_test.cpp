@@ -218,7 +218,7 @@ TEST(CurveFiles, ListByKindAndChooseTheFileAHeaderNames) {
   plat::WriteFileSafely(dir + "/bad.cve", "not a curve");
   write("f.txt", "全国规程", 1, 6);
 
-  const auto files = ListCurveFiles(dir);
+  const auto files = ListCurveFiles(dir, CurveOpenFailure::Report).files;
   ASSERT_EQ(files.size(), 5u);  // the unreadable file and the .txt are left out
   EXPECT_EQ(CurveNamesOfKind(files, 0), (std::vector<std::string>{plat::G("全国规程"), plat::G("全国规程")}));
   EXPECT_EQ(CurveNamesOfKind(files, 1), (std::vector<std::string>{plat::G("全国规程"), plat::G("我的曲线")}));
@@ -250,13 +250,12 @@ TEST(CurveFiles, AFileThatCannotBeOpenedEndsTheScan) {
   LinearCurve("全国规程").Store(dir + "/a.cve");
   LinearCurve("我的曲线").Store(dir + "/c.cve");
   const std::vector<std::string> paths = {dir + "/a.cve", dir + "/missing.cve", dir + "/c.cve"};
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  EXPECT_EQ(ReadCurveEntries(paths, CurveOpenFailure::Report).size(), 1u);
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"无法打开文件：" + dir + "/missing.cve"}));
-  sink.Clear();
-  EXPECT_EQ(ReadCurveEntries(paths, CurveOpenFailure::Silent).size(), 1u);
-  EXPECT_TRUE(sink.Texts().empty());
+  const CurveFileList reported = ReadCurveEntries(paths, CurveOpenFailure::Report);
+  EXPECT_EQ(reported.files.size(), 1u);
+  EXPECT_EQ(reported.openFailure, (plat::UserMessage{"无法打开文件：" + dir + "/missing.cve", plat::Icon::Warning}));
+  const CurveFileList silent = ReadCurveEntries(paths, CurveOpenFailure::Silent);
+  EXPECT_EQ(silent.files.size(), 1u);
+  EXPECT_FALSE(silent.openFailure);
 }
 
 TEST(CurveFiles, ShippedCurvesAreFormulaCurvesWithMatchingTables) {

@@ -12,7 +12,6 @@
 #include "Fixtures.h"
 #include "archive/SafeFile.h"
 #include "db/Database.h"
-#include "notify/Messages.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -54,7 +53,7 @@ CHTFile Project() {
 
 TEST(DatabaseExport, TablesHaveTheirFieldsTypesAndSizes) {
   const std::string path = TempFolder() + "/tables.db";
-  ASSERT_TRUE(ExportDatabase(Project(), path));
+  ASSERT_NO_THROW(ExportDatabase(Project(), path));
   plat::db::Database db(path, false);
   const auto report = plat::db::TableFields(db, "报表数据");
   EXPECT_EQ(report, (std::vector<std::pair<std::string, std::string>>{{"项目栏", "VARCHAR(80)"}, {"项目值", "VARCHAR(80)"}}));
@@ -72,10 +71,7 @@ TEST(DatabaseExport, RowsReadBack) {
   const std::string path = TempFolder() + "/rows.db";
   // an existing file is replaced as a whole
   plat::WriteFileSafely(path, "not a database");
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  ASSERT_TRUE(ExportDatabase(Project(), path));
-  EXPECT_TRUE(sink.Texts().empty());
+  ASSERT_NO_THROW(ExportDatabase(Project(), path));
   plat::db::Database db(path, false);
 
   const auto report = plat::db::ReadTable(db, "报表数据");
@@ -111,7 +107,7 @@ TEST(DatabaseExport, RowsReadBack) {
 
   // no components: an empty instrument number, an empty table
   CHTFile empty;
-  ASSERT_TRUE(ExportDatabase(empty, path));
+  ASSERT_NO_THROW(ExportDatabase(empty, path));
   plat::db::Database again(path, false);
   EXPECT_EQ(plat::db::ReadTable(again, "报表数据").rows[0][1], " ");
   EXPECT_TRUE(plat::db::ReadTable(again, "构件数据").rows.empty());
@@ -124,7 +120,7 @@ TEST(DatabaseExport, DepthsAreTheTenthsTheWindowShows) {
   f.m_Components[0].m_Areas[0].m_Carbonation = 0.26f;
   f.m_Components[0].m_Areas[2].m_Carbonation = 2.34f;
   const std::string path = TempFolder() + "/depths.db";
-  ASSERT_TRUE(ExportDatabase(f, path));
+  ASSERT_NO_THROW(ExportDatabase(f, path));
   plat::db::Database db(path, false);
   const Row a = plat::db::ReadTable(db, "构件数据").rows.at(0);
   EXPECT_EQ(a[23], "13");
@@ -133,18 +129,16 @@ TEST(DatabaseExport, DepthsAreTheTenthsTheWindowShows) {
 }
 
 TEST(DatabaseExport, FailureLeavesNoFileAndKeepsTheOld) {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  EXPECT_FALSE(ExportDatabase(Project(), TempFolder() + "/no/such/folder/x.db"));
-  ASSERT_EQ(sink.Shown().size(), 1u);
-  EXPECT_EQ(sink.Shown()[0].text.rfind("  创建数据库失败！ 原因：", 0), 0u) << sink.Shown()[0].text;
-  EXPECT_EQ(sink.Shown()[0].icon, plat::Icon::Error);
+  const auto messages = ErrorMessages([] { ExportDatabase(Project(), TempFolder() + "/no/such/folder/x.db"); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.rfind("  创建数据库失败！ 原因：", 0), 0u) << messages[0].text;
+  EXPECT_EQ(messages[0].icon, plat::Icon::Error);
   EXPECT_FALSE(std::filesystem::exists(TempFolder() + "/no"));
 
   // the target is a folder: the rename fails, the folder stays, no temporary file is left
   const std::string dir = TempFolder() + "/dbfolder";
   std::filesystem::create_directories(dir + "/target.db");
-  EXPECT_FALSE(ExportDatabase(Project(), dir + "/target.db"));
+  EXPECT_EQ(ErrorMessages([&] { ExportDatabase(Project(), dir + "/target.db"); }).size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/target.db"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
@@ -159,7 +153,11 @@ TEST(DatabaseExport, TheNextExportRemovesWhatAKilledOneLeft) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     CDatabaseExport db;
-    if (!db.CreateDatabase(target)) ::_exit(1);
+    try {
+      db.CreateDatabase(target);
+    } catch (const plat::UserError&) {
+      ::_exit(1);
+    }
     plat::db::Database open(db.m_strPath, false);
     open.Begin();
     open.Execute("INSERT INTO \"构件数据\" DEFAULT VALUES");
@@ -176,7 +174,7 @@ TEST(DatabaseExport, TheNextExportRemovesWhatAKilledOneLeft) {
   EXPECT_TRUE(std::regex_match(left[0], std::regex(R"(\.out\.db\.[A-Za-z0-9]{6})"))) << left[0];
   EXPECT_EQ(left[1], left[0] + "-journal");
 
-  ASSERT_TRUE(ExportDatabase(Project(), target));
+  ASSERT_NO_THROW(ExportDatabase(Project(), target));
   left.clear();
   for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"out.db"});

@@ -287,40 +287,44 @@ TEST(TextExport, SecondVendorLayout) {
   EXPECT_EQ(Written([&](auto& out) { f.ExportText(out, 3); }), TextMode(expected));
 }
 
-TEST(TextExport, HeaderPartsBySettings) {
+TEST(TextExport, HeaderSectionsBySettings) {
+  // the project section names the structure type (type 5 by its own text)
+  const std::pair<std::int16_t, std::string> structures[] = {
+      {0, "砖混"}, {1, "框架"}, {3, "框架-剪力墙"}, {4, "筒体"}, {5, "钢结构"}, {9, ""},
+  };
+  for (const auto& [type, name] : structures) {
+    CommonInfo h;
+    h.m_StructureType = type;
+    plat::SetFieldUtf8(h.m_StructureText, "钢结构");
+    const std::string text = Written([&](auto& out) { h.ExportText(out, HeaderSection::ProjectInfo); });
+    EXPECT_NE(text.find(TextMode("结构类型: " + name + "\n")), std::string::npos) << type;
+  }
+
   struct Case {
-    std::int16_t part, structure, method, useAmount;
+    HeaderSection section;
+    std::int16_t method, useAmount;
     const char* curve;
-    std::int32_t batchMode;
-    std::string line;  // a line the part must hold
+    std::string line;  // a line the section must hold
   } cases[] = {
-      {1, 0, 0, 0, "全国规程", 0, "结构类型: 砖混\n"},
-      {1, 1, 0, 0, "全国规程", 0, "结构类型: 框架\n"},
-      {1, 3, 0, 0, "全国规程", 0, "结构类型: 框架-剪力墙\n"},
-      {1, 4, 0, 0, "全国规程", 0, "结构类型: 筒体\n"},
-      {1, 5, 0, 0, "全国规程", 0, "结构类型: 钢结构\n"},
-      {1, 9, 0, 0, "全国规程", 0, "结构类型: \n"},
-      {2, 0, 0, 0, "江苏规程", 0, "修正方式: 无修正\n规程名称: 江苏规程\n"},
-      {2, 0, 1, 0, "江苏规程", 0, "修正方式: 芯样修正\n规程名称: 江苏规程\n修正量: 1.23\n"},
-      {2, 0, 1, 0, "贵州泵送", 0, "修正量: 1.23\n"},
-      {2, 0, 2, 1, "北京规程", 0, "修正方式: 同条件试块修正\n规程名称: 北京规程\n修正量: 1.234000\n"},
-      {2, 0, 1, 0, "港口规程", 0, "修正系数: 0.950000\n"},
-      {3, 0, 0, 0, "全国规程", 0, "处理方式: 单件处理\n"},
+      {HeaderSection::CalcParams, 0, 0, "江苏规程", "修正方式: 无修正\n规程名称: 江苏规程\n"},
+      {HeaderSection::CalcParams, 1, 0, "江苏规程", "修正方式: 芯样修正\n规程名称: 江苏规程\n修正量: 1.23\n"},
+      {HeaderSection::CalcParams, 1, 0, "贵州泵送", "修正量: 1.23\n"},
+      {HeaderSection::CalcParams, 2, 1, "北京规程", "修正方式: 同条件试块修正\n规程名称: 北京规程\n修正量: 1.234000\n"},
+      {HeaderSection::CalcParams, 1, 0, "港口规程", "修正系数: 0.950000\n"},
+      {HeaderSection::BatchResult, 0, 0, "全国规程", "处理方式: 单件处理\n"},
   };
   for (const Case& c : cases) {
     CommonInfo h;
-    h.m_StructureType = c.structure;
-    plat::SetFieldUtf8(h.m_StructureText, "钢结构");
     h.m_CorrectionMethod = c.method;
     h.m_UseAmount = c.useAmount;
     h.m_CorrectionAmount = 1.234f;
     h.m_CorrectionFactor = 0.95f;
     plat::SetFieldUtf8(h.m_CurveName, c.curve);
-    h.m_BatchMode = c.batchMode;
-    const std::string text = Written([&](auto& out) { h.ExportText(out, c.part); });
+    h.m_BatchMode = 0;
+    const std::string text = Written([&](auto& out) { h.ExportText(out, c.section); });
     EXPECT_NE(text.find(TextMode(c.line)), std::string::npos) << c.line;
-    if (c.part == 2 && c.method == 0) EXPECT_EQ(text, TextMode(c.line));
-    if (c.part == 3) EXPECT_EQ(text, TextMode(c.line));
+    if (c.section == HeaderSection::CalcParams && c.method == 0) EXPECT_EQ(text, TextMode(c.line));
+    if (c.section == HeaderSection::BatchResult) EXPECT_EQ(text, TextMode(c.line));
   }
 }
 

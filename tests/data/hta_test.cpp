@@ -10,7 +10,6 @@
 #include "InstrumentFileReader.h"
 #include "archive/SafeFile.h"
 #include "import_fixtures.h"
-#include "notify/Messages.h"
 
 using namespace fixture;
 
@@ -18,23 +17,11 @@ namespace {
 
 template <std::size_t N> std::string Field(const char (&f)[N]) { return plat::GetFieldUtf8(f); }
 
-struct HtaRun {
-  int result;
-  std::vector<std::string> messages;
-};
-
-HtaRun ImportHtaBytes(CHTFile& f, const std::string& bytes) {
+ImportRun ImportHtaBytes(CHTFile& f, const std::string& bytes) {
   static int serial = 0;
   const std::string path = TempFolder() + "/data" + std::to_string(++serial) + ".HTA";
   plat::WriteFileSafely(path, bytes);
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  CInstrumentFileReader reader;
-  reader.m_Path = path;
-  reader.m_Kind = CInstrumentFileReader::KindOfPath(path);
-  reader.SetTarget(&f);
-  const int result = reader.Import();
-  return {result, sink.Texts()};
+  return ImportInstrumentFile(f, path, CInstrumentFileReader::KindOfPath(path));
 }
 
 // Runs a test body with the local time zone eight hours east of UTC.
@@ -65,7 +52,7 @@ TEST(HtaImport, ProjectAndPartsBecomeHeaderAndComponents) {
   f.m_Header.m_CompCount = 1;
   plat::SetFieldUtf8(f.m_Header.m_CurveName, "港口规程");
   plat::SetFieldUtf8(f.m_Header.m_DesignUnit, "设计院");
-  const HtaRun run = ImportHtaBytes(f, HtaFile(HtaJson(), HtaBlocks()));
+  const ImportRun run = ImportHtaBytes(f, HtaFile(HtaJson(), HtaBlocks()));
   ASSERT_EQ(run.result, 1);
   EXPECT_TRUE(run.messages.empty());
 
@@ -247,7 +234,7 @@ TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {
     f.m_Header.m_CompCount = 1;
     plat::SetFieldUtf8(f.m_Header.m_ProjectName, "原工程");
     const std::string before = DumpJson(f);
-    const HtaRun run = ImportHtaBytes(f, bytes);
+    const ImportRun run = ImportHtaBytes(f, bytes);
     EXPECT_EQ(run.result, 0) << what;
     EXPECT_EQ(run.messages, std::vector<std::string>{format}) << what;
     EXPECT_EQ(DumpJson(f), before) << what;
@@ -259,9 +246,6 @@ TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {
   EXPECT_THROW(CInstrumentFileReader::ReadHtaBytes(HtaFile(many, std::string(32768 * 32, '\x01')), data),
                DataFormatError);
 
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  CInstrumentFileReader reader;
-  EXPECT_EQ(reader.ReadHtaFile(TempFolder() + "/missing.HTA", data), 0);
-  EXPECT_EQ(sink.Texts(), std::vector<std::string>{"打开文件失败"});
+  EXPECT_EQ(ErrorTexts([] { CInstrumentFileReader::ReadHtaFile(TempFolder() + "/missing.HTA"); }),
+            std::vector<std::string>{"打开文件失败"});
 }

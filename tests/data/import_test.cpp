@@ -15,7 +15,6 @@
 #include "RebUtil.h"
 #include "archive/SafeFile.h"
 #include "import_fixtures.h"
-#include "notify/Messages.h"
 
 using namespace fixture;
 
@@ -27,25 +26,9 @@ std::string WriteTemp(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-struct ImportRun {
-  int result;
-  std::vector<std::string> messages;
-};
-
-ImportRun ImportFile(CHTFile& f, const std::string& path, std::int16_t kind) {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  CInstrumentFileReader reader;
-  reader.m_Path = path;
-  reader.m_Kind = kind;
-  reader.SetTarget(&f);
-  const int result = reader.Import();
-  return {result, sink.Texts()};
-}
-
 ImportRun ImportBytes(CHTFile& f, const std::string& bytes, std::int16_t kind, const std::string& ext = ".bin") {
   static int serial = 0;
-  return ImportFile(f, WriteTemp("in" + std::to_string(++serial) + ext, bytes), kind);
+  return ImportInstrumentFile(f, WriteTemp("in" + std::to_string(++serial) + ext, bytes), kind);
 }
 
 std::string Utf8(const std::string& gbk) { return plat::GbkToUtf8(gbk); }
@@ -251,7 +234,7 @@ TEST(InstrumentImport, BcdRecordDatesWithADigitAboveNineGiveTheDefaultDate) {
     reader.m_Kind = kQvz;
     reader.m_BcdDates = true;
     reader.SetTarget(&f);
-    ASSERT_EQ(reader.ImportBytes(QvzFile({}, 0, 1) + record), 1);
+    ASSERT_NO_THROW(reader.ImportBytes(QvzFile({}, 0, 1) + record));
     EXPECT_EQ(Field(f.m_Components[0].m_TestDate), c.date.empty() ? Utf8(TodayDateText()) : c.date)
         << std::hex << c.day << " " << c.month << " " << c.year;
   }
@@ -375,7 +358,7 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
   }
 
   CHTFile f;
-  const ImportRun missing = ImportFile(f, TempFolder() + "/no-such-file.HT", kHt);
+  const ImportRun missing = ImportInstrumentFile(f, TempFolder() + "/no-such-file.HT", kHt);
   EXPECT_EQ(missing.result, 0);
   EXPECT_EQ(missing.messages, (std::vector<std::string>{"打开文件失败！", format}));
 }
@@ -453,11 +436,11 @@ TEST(InstrumentImport, AFifoIsRefusedWithoutWaiting) {
   ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
   testing_fifo::FifoWatchdog watchdog(fifo);
   CHTFile f;
-  const ImportRun run = ImportFile(f, fifo, kHt);
+  const ImportRun run = ImportInstrumentFile(f, fifo, kHt);
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.messages, (std::vector<std::string>{"打开文件失败！", "文件格式不正确！"}));
   EXPECT_TRUE(f.m_Components.empty());
-  EXPECT_EQ(GetFileLength(fifo), 0);
+  EXPECT_EQ(ErrorTexts([&] { GetFileLength(fifo); }), std::vector<std::string>{"打开文件失败！"});
   EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "RebUtil.h"
-#include "notify/Messages.h"
+#include "Fixtures.h"
 #include "text/CFormat.h"
 
 using plat::G;
@@ -180,11 +180,8 @@ TEST(Dates, ScannerAndMonthEarlier) {
 }
 
 TEST(Files, LengthReportsUnreadableFiles) {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  EXPECT_EQ(GetFileLength("/no/such/file"), 0);
-  ASSERT_EQ(sink.Texts().size(), 1u);
-  EXPECT_EQ(sink.Texts()[0], "打开文件失败！");
+  const std::vector<plat::UserMessage> expected = {{"打开文件失败！", plat::Icon::None}};
+  EXPECT_EQ(ErrorMessages([] { GetFileLength("/no/such/file"); }), expected);
   std::string text;
   AssignTextViaWide(text, std::string("ok\x81", 3));
   EXPECT_EQ(text, "ok?");

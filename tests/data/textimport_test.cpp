@@ -3,11 +3,11 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "Fixtures.h"
 #include "TextImport.h"
 #include "archive/SafeFile.h"
-#include "notify/Messages.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -35,13 +35,34 @@ std::string Padded(const std::string& gbk, size_t width) { return gbk + std::str
 constexpr size_t kComp = 1116 + 320;  // first component: after the header and its extension
 constexpr size_t kBody = kComp + 279;
 
+// One import as a program runs it: the result (Failed when it threw), the
+// messages of its error and the questions asked before a data file is replaced.
+struct ImportTextRun {
+  TextImportResult result = TextImportResult::Failed;
+  std::vector<plat::UserMessage> messages;
+  std::vector<std::string> questions;
+};
+
+// Into `out` (by default the data file beside the text); each question gets
+// `answer`, and without an answer the file is replaced without a question.
+ImportTextRun RunImport(const std::string& in, std::optional<bool> answer = true, const std::string& out = {}) {
+  ImportTextRun run;
+  ReplaceQuestion ask;
+  if (answer) ask = [&run, answer](const std::string& question) {
+    run.questions.push_back(question);
+    return *answer;
+  };
+  const std::string target = out.empty() ? TextImportOutputPath(in) : out;
+  run.messages = ErrorMessages([&] { run.result = ImportTextFile(in, target, ask); });
+  return run;
+}
+
 TEST(TextImport, WritesTheDataFileOfTheLayout) {
   const std::string in = Write("two.txt", "2\r\n一层柱 2 侧面 -90\r\n" + Readings(30) + Readings(40) +
                                               "梁 1 底面 45\r\n" + Readings(20));
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  ASSERT_EQ(ImportTextFile(in), TextImportResult::Written);
-  EXPECT_TRUE(sink.Texts().empty());
+  const ImportTextRun run = RunImport(in);
+  ASSERT_EQ(run.result, TextImportResult::Written);
+  EXPECT_TRUE(run.messages.empty());
   const std::string b = plat::ReadFileBytes(TempFolder() + "/two.HTD");
   ASSERT_EQ(b.size(), kComp + 2 * (279 + 374) + 3 * 80);
   auto i16 = [&](size_t off) { return static_cast<std::int16_t>((std::uint8_t)b[off] | ((std::uint8_t)b[off + 1] << 8)); };
@@ -148,12 +169,13 @@ TEST(TextImport, RefusesWhatDoesNotFitAndWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string in = Write(std::string(c.name) + ".txt", c.text);
-    plat::RecordingMessageSink sink;
-    plat::ScopedMessageSink scope(&sink);
-    EXPECT_EQ(ImportTextFile(in), TextImportResult::Failed);
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_NE(sink.Texts()[0].find("文本文件格式不正确！"), std::string::npos) << sink.Texts()[0];
-    EXPECT_NE(sink.Texts()[0].find(c.detail), std::string::npos) << sink.Texts()[0];
+    const ImportTextRun run = RunImport(in);
+    EXPECT_EQ(run.result, TextImportResult::Failed);
+    ASSERT_EQ(run.messages.size(), 1u);
+    const std::string& text = run.messages[0].text;
+    EXPECT_EQ(text.rfind(std::string(c.name) + ".txt\n文本文件格式不正确！", 0), 0u) << text;
+    EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+    EXPECT_EQ(run.messages[0].icon, plat::Icon::Warning);
     EXPECT_FALSE(std::filesystem::exists(TextImportOutputPath(in)));
   }
   // bytes that are not GBK: a lone 0x80, a lead byte without its second byte
@@ -169,67 +191,63 @@ TEST(TextImport, RefusesWhatDoesNotFitAndWritesNothing) {
 }
 
 TEST(TextImport, ATextLargerThanTheLargestOfItsLayoutIsNotRead) {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
   const std::string in = Write("huge.txt", "0\n");
   std::filesystem::resize_file(in, kTextImportMaxBytes + 1);  // sparse: no disk space
-  EXPECT_EQ(ImportTextFile(in), TextImportResult::Failed);
-  ASSERT_EQ(sink.Texts().size(), 1u);
-  EXPECT_EQ(sink.Texts()[0].rfind("打开文本文件失败!\n", 0), 0u) << sink.Texts()[0];
+  const ImportTextRun run = RunImport(in);
+  EXPECT_EQ(run.result, TextImportResult::Failed);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].text.rfind("打开文本文件失败!\n", 0), 0u) << run.messages[0].text;
   EXPECT_FALSE(std::filesystem::exists(TempFolder() + "/huge.HTD"));
 }
 
 TEST(TextImport, FilesThatCannotBeOpenedOrWritten) {
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
   const std::string missing = TempFolder() + "/missing.txt";
-  EXPECT_EQ(ImportTextFile(missing), TextImportResult::Failed);
+  const ImportTextRun unread = RunImport(missing);
+  EXPECT_EQ(unread.result, TextImportResult::Failed);
   // the output name is taken by a folder: the old entry stays
   const std::string in = Write("blocked.txt", "0\n");
   std::filesystem::create_directories(TempFolder() + "/blocked.HTD");
-  EXPECT_EQ(ImportTextFile(in), TextImportResult::Failed);
+  const ImportTextRun unwritten = RunImport(in);
+  EXPECT_EQ(unwritten.result, TextImportResult::Failed);
   EXPECT_TRUE(std::filesystem::is_directory(TempFolder() + "/blocked.HTD"));
   // each message names the file, its cause follows
-  const auto texts = sink.Texts();
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].rfind("打开文本文件失败!\n", 0), 0u);
-  EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
-  EXPECT_EQ(texts[1].rfind("打开保存文件失败!\n", 0), 0u);
-  EXPECT_NE(texts[1].find(TempFolder()), std::string::npos) << texts[1];
+  ASSERT_EQ(unread.messages.size(), 1u);
+  ASSERT_EQ(unwritten.messages.size(), 1u);
+  const std::string& first = unread.messages[0].text;
+  const std::string& second = unwritten.messages[0].text;
+  EXPECT_EQ(first.rfind("打开文本文件失败!\n", 0), 0u);
+  EXPECT_NE(first.find(missing), std::string::npos) << first;
+  EXPECT_EQ(second.rfind("打开保存文件失败!\n", 0), 0u);
+  EXPECT_NE(second.find(TempFolder()), std::string::npos) << second;
 }
 
 TEST(TextImport, AnExistingDataFileIsReplacedOnlyWhenTheUserSaysSo) {
   const std::string in = Write("again.txt", "0\n");
   const std::string out = TempFolder() + "/again.HTD";
   const struct {
-    ExistingDataFile existing;
-    std::vector<plat::Answer> answers;
+    std::optional<bool> answer;  // none: replaced without a question
     TextImportResult result;
     bool asked, replaced;
   } cases[] = {
-      {ExistingDataFile::Ask, {plat::Answer::No}, TextImportResult::Skipped, true, false},
-      {ExistingDataFile::Ask, {plat::Answer::Yes}, TextImportResult::Written, true, true},
-      {ExistingDataFile::Replace, {}, TextImportResult::Written, false, true},
+      {false, TextImportResult::Skipped, true, false},
+      {true, TextImportResult::Written, true, true},
+      {std::nullopt, TextImportResult::Written, false, true},
   };
   for (const auto& c : cases) {
     plat::WriteFileSafely(out, "old");
-    plat::RecordingMessageSink sink;
-    plat::ScopedMessageSink scope(&sink);
-    for (plat::Answer a : c.answers) sink.QueueAnswer(a);
-    EXPECT_EQ(ImportTextFile(in, out, c.existing), c.result);
-    ASSERT_EQ(sink.Shown().size(), c.asked ? 1u : 0u);
-    if (c.asked) {
-      EXPECT_EQ(sink.Shown()[0].buttons, plat::Buttons::YesNo);
-      EXPECT_NE(sink.Shown()[0].text.find(out), std::string::npos);
-    }
+    const ImportTextRun run = RunImport(in, c.answer, out);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(run.questions,
+              c.asked ? std::vector<std::string>{"数据文件已存在，是否替换？\n" + out} : std::vector<std::string>{});
     EXPECT_EQ(plat::ReadFileBytes(out) != "old", c.replaced);
   }
   // nothing there: no question
   std::filesystem::remove(out);
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scope(&sink);
-  EXPECT_EQ(ImportTextFile(in), TextImportResult::Written);
-  EXPECT_TRUE(sink.Texts().empty());
+  const ImportTextRun run = RunImport(in);
+  EXPECT_EQ(run.result, TextImportResult::Written);
+  EXPECT_TRUE(run.questions.empty());
+  EXPECT_TRUE(run.messages.empty());
   CHTFile f;
   f.Load(out);
   EXPECT_EQ(f.m_Header.m_CompCount, 0);

@@ -93,6 +93,28 @@ TEST_F(DocumentTest, OpenComputesAndSaveWritesWhatTheCalculatorGives) {
   EXPECT_TRUE(script_.MessageTexts().empty());
 }
 
+TEST_F(DocumentTest, TheBatchWarningsAreShownInTheirOrderAfterTheEvaluation) {
+  CHTFile f;
+  f.Load(SUITE_DIR "/Samples/sample.HTD");
+  f.m_Header.m_BatchMode = 1;  // five components are too few for a batch
+  const std::string path = Path("batch.HTD");
+  f.Store(path);
+  // the warnings that the data library gives for this batch
+  CRebCurve curve;
+  ASSERT_TRUE(LoadCurveFor(curve, folder_ + "/Tools", f.m_Header));
+  curve.SetFile(&f);
+  std::vector<std::string> expected;
+  for (const plat::UserMessage& m : curve.CalcBatch()) expected.push_back(m.text);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected.front(), kBatchCountMessage);
+
+  CReboundDoc& doc = Start();
+  script_.QueueFiles({path});
+  Run(cmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts(), expected);
+  EXPECT_FLOAT_EQ(doc.m_File.m_Header.m_BatchMean, f.m_Header.m_BatchMean);
+}
+
 TEST_F(DocumentTest, SaveKeepsTheCurrentComponentAsTheNextDefault) {
   const std::string path = Path("a.htd");
   MakeDataFile(path, 3, 2);

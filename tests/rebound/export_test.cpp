@@ -195,6 +195,11 @@ TEST_F(ExportTest, TextImportDialogAsksBeforeItReplacesADataFile) {
     const auto texts = script_.MessageTexts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "数据文件已存在，是否替换？\n" + Path("dup.HTD"));
+    for (const auto& e : script_.Events())
+      if (e.kind == plat::ScriptedPrompts::Kind::Message && e.text == texts[0]) {
+        EXPECT_EQ(e.message.buttons, plat::Buttons::YesNo);
+        EXPECT_EQ(e.message.icon, plat::Icon::Question);
+      }
     if (answer == plat::Answer::No) {
       EXPECT_EQ(components(), 5);
       EXPECT_EQ(texts[1], "已写入数据文件：\n" + Path("new.HTD") + "\n\n未替换的已有数据文件：\n" + Path("dup.HTD"));

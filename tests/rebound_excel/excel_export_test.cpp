@@ -26,6 +26,13 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
+// Cells and the texts they must hold.
+using Cells = std::vector<std::pair<std::string, std::string>>;
+
+void ExpectCells(const Worksheet& sheet, const Cells& cells) {
+  for (const auto& [cell, text] : cells) EXPECT_EQ(sheet.Text(cell), text) << sheet.Name() << " " << cell;
+}
+
 }  // namespace
 
 TEST(ExcelExport, SheetFramesAtThePageBoundaries) {
@@ -55,9 +62,8 @@ TEST(ExcelExport, SheetFramesAtThePageBoundaries) {
   }
   // The copies stay in order: data sheet 2 holds components 6 to 10.
   Workbook book = BuildWorkbook(MakeProject(12, 1), 1);
-  EXPECT_EQ(book.SheetNamed("数据表2").Text("C3"), "构件6");
-  EXPECT_EQ(book.SheetNamed("数据表3").Text("C33"), "构件12");
-  EXPECT_EQ(book.SheetNamed("数据表3").Text("C63"), "");
+  ExpectCells(book.SheetNamed("数据表2"), {{"C3", "构件6"}});
+  ExpectCells(book.SheetNamed("数据表3"), {{"C33", "构件12"}, {"C63", ""}});
 }
 
 TEST(ExcelExport, SummarySheets) {
@@ -75,35 +81,23 @@ TEST(ExcelExport, SummarySheets) {
   Workbook book = BuildWorkbook(f, 1);
   const Worksheet& s1 = book.SheetNamed("汇总表1");
   const Worksheet& s2 = book.SheetNamed("汇总表2");
-  for (const Worksheet* s : {&s1, &s2}) {
-    EXPECT_EQ(s->Text("D3"), "示例工程");
-    EXPECT_EQ(s->Text("J3"), "WT-118");
-    EXPECT_EQ(s->Text("D4"), "委托单位乙");
-    EXPECT_EQ(s->Text("J4"), "2026年11月18日");
-    EXPECT_EQ(s->Text("D5"), "检测中心丙");
-    EXPECT_EQ(s->Text("J5"), kToday);
-    EXPECT_EQ(s->Text("D6"), "施工单位甲");
-    EXPECT_EQ(s->Text("J6"), "江苏DGJ32/TJ 145-2012");
-    EXPECT_EQ(s->Text("C30"), "该工程所有构件的混凝土强度按单个构件检测，共检测18个构件，其中18个构件符合设计要求。");
-    EXPECT_EQ(s->Text("A1"), "回弹法检测混凝土抗压强度结果汇总表");  // the form stays
-  }
-  EXPECT_EQ(s1.Text("K2"), "第1页");
-  EXPECT_EQ(s2.Text("K2"), "第2页");
-  const std::pair<const char*, const char*> row13[] = {
-      {"A13", "1"}, {"B13", "构件1"}, {"E13", "C05"}, {"F13", "—"}, {"G13", "--"},
-      {"H13", "--"}, {"I13", "<10.0"}, {"K13", ">60.0"}, {"C13", ""}, {"D13", ""}, {"J13", ""},
+  const Cells onBoth = {
+      {"D3", "示例工程"},   {"J3", "WT-118"},         {"D4", "委托单位乙"}, {"J4", "2026年11月18日"},
+      {"D5", "检测中心丙"}, {"J5", kToday},            {"D6", "施工单位甲"}, {"J6", "江苏DGJ32/TJ 145-2012"},
+      {"C30", "该工程所有构件的混凝土强度按单个构件检测，共检测18个构件，其中18个构件符合设计要求。"},
+      {"A1", "回弹法检测混凝土抗压强度结果汇总表"},  // the form stays
   };
-  for (const auto& [cell, text] : row13) EXPECT_EQ(s1.Text(cell), text) << cell;
-  // Invalid components are passed over; numbers run over all summary sheets.
-  const std::pair<const char*, const char*> rows[] = {
-      {"A14", "2"},     {"B14", "构件2"}, {"E14", "C30"}, {"F14", "1.5"}, {"G14", "34.5"}, {"H14", "2.25"},
-      {"I14", "10.0"},  {"K14", "60.0"},  {"A29", "17"},  {"B29", "构件17"}, {"I29", "28.4"}, {"K29", "31.2"},
-  };
-  for (const auto& [cell, text] : rows) EXPECT_EQ(s1.Text(cell), text) << cell;
-  EXPECT_EQ(s2.Text("A13"), "18");
-  EXPECT_EQ(s2.Text("B13"), "构件18");
-  EXPECT_EQ(s2.Text("A14"), "");
-  EXPECT_EQ(s2.Text("B14"), "");
+  for (const Worksheet* s : {&s1, &s2}) ExpectCells(*s, onBoth);
+  ExpectCells(s1, {
+                      {"K2", "第1页"}, {"A13", "1"},     {"B13", "构件1"}, {"E13", "C05"}, {"F13", "—"},
+                      {"G13", "--"},   {"H13", "--"},    {"I13", "<10.0"}, {"K13", ">60.0"}, {"C13", ""},
+                      {"D13", ""},     {"J13", ""},
+                      // Invalid components are passed over; numbers run over all summary sheets.
+                      {"A14", "2"},    {"B14", "构件2"}, {"E14", "C30"},   {"F14", "1.5"},   {"G14", "34.5"},
+                      {"H14", "2.25"}, {"I14", "10.0"},  {"K14", "60.0"},  {"A29", "17"},    {"B29", "构件17"},
+                      {"I29", "28.4"}, {"K29", "31.2"},
+                  });
+  ExpectCells(s2, {{"K2", "第2页"}, {"A13", "18"}, {"B13", "构件18"}, {"A14", ""}, {"B14", ""}});
 }
 
 TEST(ExcelExport, RangeMarksTestTheirBoundInOrder) {
@@ -114,8 +108,10 @@ TEST(ExcelExport, RangeMarksTestTheirBoundInOrder) {
   f.m_Components[0].m_Min = 30;
   f.m_Components[0].m_Estimate = 30;
   Workbook book = BuildWorkbook(f, 1);
-  EXPECT_EQ(book.Sheet(0).Text("I13"), ">10.0");  // maximum first
-  EXPECT_EQ(book.Sheet(0).Text("K13"), "<60.0");  // minimum first
+  ExpectCells(book.Sheet(0), {
+                                 {"I13", ">10.0"},  // maximum first
+                                 {"K13", "<60.0"},  // minimum first
+                             });
 }
 
 TEST(ExcelExport, ConclusionTexts) {
@@ -154,15 +150,10 @@ TEST(ExcelExport, Format1Blocks) {
   f.m_Components.back().m_Areas[3].m_ConvertedStrength = 61;
   f.m_Components.back().m_Areas[3].m_FinalStrength = 9;
   Workbook book = BuildWorkbook(f, 1);
-  const Worksheet& d1 = book.SheetNamed("数据表1");
-  EXPECT_EQ(d1.Text("A2"), "第1页");
-  EXPECT_EQ(d1.Text("C3"), "构件1");
-  EXPECT_EQ(d1.Text("M3"), "C30");
-  EXPECT_EQ(d1.Text("A122"), "第5页");
-  EXPECT_EQ(d1.Text("C123"), "构件5");
+  ExpectCells(book.SheetNamed("数据表1"),
+              {{"A2", "第1页"}, {"C3", "构件1"}, {"M3", "C30"}, {"A122", "第5页"}, {"C123", "构件5"}});
   // Component 7 is block 2 of data sheet 2: b = 30.
   const Worksheet& d2 = book.SheetNamed("数据表2");
-  EXPECT_EQ(d2.Text("A32"), "第7页");
   const char* cols[] = {"C", "E", "F", "G", "H", "I", "K", "L", "N", "O", "P", "Q"};
   for (int j = 0; j < 12; ++j) {
     auto at = [&](int row) { return d2.Text(std::string(cols[j]) + std::to_string(30 + row)); };
@@ -176,15 +167,18 @@ TEST(ExcelExport, Format1Blocks) {
     EXPECT_EQ(at(25), plat::Format("%.1f", 34.0 + j));
     if (j != 3) EXPECT_EQ(at(26), plat::Format("%.1f", 30.0 + j));
   }
-  EXPECT_EQ(d2.Text("R34"), "");
-  EXPECT_EQ(d2.Text("G56"), ">60.0");
-  EXPECT_EQ(d2.Text("G57"), "<10.0");
-  EXPECT_EQ(d2.Text("C58"), "34.5");
-  EXPECT_EQ(d2.Text("H58"), "28.4");
-  EXPECT_EQ(d2.Text("N58"), "2.25");
-  EXPECT_EQ(d2.Text("D59"), "31.2");
-  EXPECT_EQ(d2.Text("A62"), "");  // blocks 3 to 5 stay empty forms
-  EXPECT_EQ(d2.Text("A61"), "回弹法检测原始记录表");
+  ExpectCells(d2, {
+                      {"A32", "第7页"},
+                      {"R34", ""},
+                      {"G56", ">60.0"},
+                      {"G57", "<10.0"},
+                      {"C58", "34.5"},
+                      {"H58", "28.4"},
+                      {"N58", "2.25"},
+                      {"D59", "31.2"},
+                      {"A62", ""},  // blocks 3 to 5 stay empty forms
+                      {"A61", "回弹法检测原始记录表"},
+                  });
 }
 
 TEST(ExcelExport, Formats2And4Blocks) {
@@ -211,7 +205,7 @@ TEST(ExcelExport, Formats2And4Blocks) {
   Workbook two = BuildWorkbook(f, 2);
   const Worksheet& w = two.SheetNamed("数据表1");
   // Component 1 (b = 0, a = 6, s = 40).
-  const std::pair<const char*, const char*> first[] = {
+  ExpectCells(w, {
       {"C3", "委托单位乙"},   {"L3", "WT-118"},        {"C4", "示例工程"},        {"L4", "C30"},
       {"C5", "构件1"},        {"L5", "2026年08月12日(100天)"}, {"C6", "1"},       {"E6", "2"},
       {"C7", "30"},           {"E22", "46"},            {"C23", "1.5"},           {"E23", "—"},
@@ -222,33 +216,27 @@ TEST(ExcelExport, Formats2And4Blocks) {
       {"E37", "31.0"},        {"E38", "2.0"},           {"E39", "33.0"},
       {"C40", "现龄期推定值=31.2 平均值=34.5 标准差=2.25 测区最小值=28.4"},
       {"C41", "采用专用测强曲线"}, {"C42", "JGJ/T 23-2001"},
-  };
-  for (const auto& [cell, text] : first) EXPECT_EQ(w.Text(cell), text) << cell;
+  });
   // Component 2 (b = 45): the casting date alone, bounds with the pumped correction.
-  const std::pair<const char*, const char*> second[] = {
+  ExpectCells(w, {
       {"L50", "2026年12月01日"}, {"C69", ""},      {"C70", "光滑 ，干燥"}, {"C71", "水平0度"},
       {"C82", "<10.0"},          {"E82", ">60.0"}, {"C84", "<12.0"},       {"E84", ">62.0"},
       // bounded values keep their sign, as on the summary sheet
       {"C85", "现龄期推定值=>60.0 平均值=-- 标准差=-- 测区最小值=<10.0"},
-  };
-  for (const auto& [cell, text] : second) EXPECT_EQ(w.Text(cell), text) << cell;
+  });
   // Face 7 has no face text; component 3 has no test areas: nothing from row a on.
-  EXPECT_EQ(w.Text("C95"), "构件3");
-  for (const char* cell : {"C96", "C114", "C130", "C131", "C132"}) EXPECT_EQ(w.Text(cell), "") << cell;
+  ExpectCells(w, {{"C95", "构件3"}, {"C96", ""}, {"C114", ""}, {"C130", ""}, {"C131", ""}, {"C132", ""}});
 
   Workbook four = BuildWorkbook(f, 4);
-  const Worksheet& v = four.SheetNamed("数据表1");
-  const std::pair<const char*, const char*> fourth[] = {
+  ExpectCells(four.SheetNamed("数据表1"), {
       {"C3", "示例工程"}, {"L3", "C30"},         {"C4", "构件1"},     {"L4", "2026年08月12日(100天)"},
       {"C5", "1"},        {"C23", "底面"},       {"N25", "是■  否□"}, {"C36", "30.0"},
       {"C37", "现龄期推定值=31.2 平均值=34.5 标准差=2.25 测区最小值=28.4"},
       {"C38", "采用专用测强曲线"}, {"C39", "JGJ/T 23-2001"}, {"C48", "构件2"}, {"N69", "是□  否■"},
-  };
-  for (const auto& [cell, text] : fourth) EXPECT_EQ(v.Text(cell), text) << cell;
-  EXPECT_EQ(v.Text("C81"), "现龄期推定值=>60.0 平均值=-- 标准差=-- 测区最小值=<10.0");
-  // No pumped rows in format 4: a + 32 and a + 33 are the summary rows.
-  EXPECT_EQ(v.Text("E81"), "");
-  EXPECT_EQ(v.Text("E82"), "");
+      {"C81", "现龄期推定值=>60.0 平均值=-- 标准差=-- 测区最小值=<10.0"},
+      // No pumped rows in format 4: a + 32 and a + 33 are the summary rows.
+      {"E81", ""}, {"E82", ""},
+  });
 }
 
 TEST(ExcelExport, Format3Blocks) {
@@ -262,8 +250,7 @@ TEST(ExcelExport, Format3Blocks) {
   f.m_Components[0].m_Min = 5;
   f.m_Components[0].m_Estimate = 75;
   Workbook book = BuildWorkbook(f, 3);
-  const Worksheet& d1 = book.SheetNamed("数据表1");
-  const std::pair<const char*, const char*> first[] = {
+  ExpectCells(book.SheetNamed("数据表1"), {
       {"C3", "委托单位乙"},  {"J3", "示例工程"}, {"R3", "WT-118"},   {"Y3", "JY-9"},
       {"C4", "施工单位甲"},  {"J4", "2026年08月12日"}, {"R4", "JGJ/T 23-2001"}, {"Y4", "2026年11月20日"},
       {"A8", "构件1"},       {"C8", "30"},       {"R8", "45"},       {"S8", "1.5"},   {"S9", "—"},
@@ -274,18 +261,18 @@ TEST(ExcelExport, Format3Blocks) {
       {"Q20", "SG-05"},      {"AA20", "C30"},    {"G21", "80±2"},   {"Q21", "规程曲线"}, {"AA21", "18 ℃"},
       {"Z22", " 6 "},        {"AB22", " 1 "},    {"K42", "34.5 MPa"}, {"P42", "2.25 MPa"}, {"U42", "28.4 MPa"},
       {"AA42", "31.2 MPa"},  {"AB46", " 2 "},
-  };
-  for (const auto& [cell, text] : first) EXPECT_EQ(d1.Text(cell), text) << cell;
+  });
   // Component 6: ten of its twelve areas get a row, the count shows all twelve.
-  const Worksheet& d2 = book.SheetNamed("数据表2");
-  EXPECT_EQ(d2.Text("A8"), "构件6");
-  EXPECT_EQ(d2.Text("C17"), "39");
-  EXPECT_EQ(d2.Text("T17"), "-45");
-  EXPECT_EQ(d2.Text("U17"), "粗糙,干燥");
-  EXPECT_EQ(d2.Text("C18"), "");  // area 11 is not written; row 18 holds the results
-  EXPECT_EQ(d2.Text("F18"), "12");
-  EXPECT_EQ(d2.Text("AA19"), "--");  // cast after the test
-  EXPECT_EQ(d2.Text("AB22"), " 6 ");
+  ExpectCells(book.SheetNamed("数据表2"), {
+                                             {"A8", "构件6"},
+                                             {"C17", "39"},
+                                             {"T17", "-45"},
+                                             {"U17", "粗糙,干燥"},
+                                             {"C18", ""},  // area 11 is not written; row 18 holds the results
+                                             {"F18", "12"},
+                                             {"AA19", "--"},  // cast after the test
+                                             {"AB22", " 6 "},
+                                         });
 }
 
 TEST(ExcelExport, Format5CoverAndLists) {
@@ -294,32 +281,23 @@ TEST(ExcelExport, Format5CoverAndLists) {
   f.m_Components[0].m_Min = 70;
   Workbook book = BuildWorkbook(f, 5);
   EXPECT_EQ(SheetNames(book), (std::vector<std::string>{"封面", "数据表1"}));
-  const Worksheet& cover = book.SheetNamed("封面");
-  const std::pair<const char*, const char*> cells[] = {
+  ExpectCells(book.SheetNamed("封面"), {
       {"C25", "委托编号：WT-118"}, {"C27", "委托单位：委托单位乙"}, {"C29", "工程名称：示例工程"},
       {"C31", "施工单位：施工单位甲"}, {"C48", "委托单位乙"}, {"H48", "WT-118"}, {"C50", "示例工程"},
       {"H50", "2026年11月18日"}, {"C52", "施工单位甲"}, {"H54", kToday},
       {"C81", "该工程所有构件的混凝土强度按单个构件检测，共检测30个构件，其中30个构件符合设计要求。"},
-  };
-  for (const auto& [cell, text] : cells) EXPECT_EQ(cover.Text(cell), text) << cell;
-  const Worksheet& list = book.SheetNamed("数据表1");
-  EXPECT_EQ(list.Text("B6"), "构件1");
-  EXPECT_EQ(list.Text("D6"), "--");
-  EXPECT_EQ(list.Text("E6"), "2.25");
-  EXPECT_EQ(list.Text("F6"), ">60.0");
-  EXPECT_EQ(list.Text("G6"), "31.2");
-  EXPECT_EQ(list.Text("B33"), "构件28");
-  EXPECT_EQ(list.Text("B42"), "构件29");
-  EXPECT_EQ(list.Text("B43"), "构件30");
-  for (const char* cell : {"B44", "B78", "B114", "B150"}) EXPECT_EQ(list.Text(cell), "以下空白") << cell;
-  for (const char* cell : {"B45", "D44", "B79", "B151", "B34"}) EXPECT_EQ(list.Text(cell), "") << cell;
+  });
+  ExpectCells(book.SheetNamed("数据表1"), {
+      {"B6", "构件1"},     {"D6", "--"},       {"E6", "2.25"},     {"F6", ">60.0"},    {"G6", "31.2"},
+      {"B33", "构件28"},   {"B42", "构件29"},  {"B43", "构件30"},  {"B44", "以下空白"}, {"B78", "以下空白"},
+      {"B114", "以下空白"}, {"B150", "以下空白"}, {"B45", ""},     {"D44", ""},        {"B79", ""},
+      {"B151", ""},        {"B34", ""},
+  });
 
   // 141 components: the second list sheet starts with component 141.
   Workbook more = BuildWorkbook(MakeProject(141, 1), 5);
-  EXPECT_EQ(more.SheetNamed("数据表1").Text("B177"), "构件140");
-  EXPECT_EQ(more.SheetNamed("数据表2").Text("B6"), "构件141");
-  EXPECT_EQ(more.SheetNamed("数据表2").Text("B7"), "以下空白");
-  EXPECT_EQ(more.SheetNamed("数据表2").Text("B42"), "以下空白");
+  ExpectCells(more.SheetNamed("数据表1"), {{"B177", "构件140"}});
+  ExpectCells(more.SheetNamed("数据表2"), {{"B6", "构件141"}, {"B7", "以下空白"}, {"B42", "以下空白"}});
 }
 
 TEST(ExcelExport, FailuresWriteNothing) {

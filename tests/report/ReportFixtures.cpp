@@ -156,7 +156,7 @@ RunResult RunReport(int format, const std::string& data, const std::string& out,
   const report::ReportOutcome outcome = made.outcome;
   result.written = outcome == report::ReportOutcome::Written || outcome == report::ReportOutcome::SectionFailed;
   result.sectionFailed = outcome == report::ReportOutcome::SectionFailed;
-  for (const plat::MessageRequest& m : made.messages) result.messages.push_back(m.text);
+  for (const plat::UserMessage& m : made.messages) result.messages.push_back(m.text);
   EXPECT_TRUE(sink.Texts().empty()) << "the report run showed a message itself";
   return result;
 }

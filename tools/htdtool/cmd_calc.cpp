@@ -1,6 +1,7 @@
 // calc: computes a data file with the curve that its header names.
 #include "Command.h"
 #include "RebCurveFiles.h"
+#include "notify/UserError.h"
 
 namespace {
 
@@ -12,12 +13,14 @@ int Calc(const Args& in) {
   CHTFile file;
   file.Load(args[0]);
   CRebCurve curve;
-  if (!LoadCurveFor(curve, curves, file.m_Header))
+  const CurveFileList list = ListCurveFiles(curves, CurveOpenFailure::Report);
+  if (list.openFailure) plat::ShowMessages({*list.openFailure});
+  if (!LoadCurveFor(curve, list.files, plat::GetField(file.m_Header.m_CurveName), file.m_Header.m_CurveKind))
     return Fail("no curve file in " + curves + " for the curve \"" + plat::GetFieldUtf8(file.m_Header.m_CurveName) +
                 "\" of kind " + std::to_string(file.m_Header.m_CurveKind));
   curve.SetFile(&file);
   try {
-    if (batch) curve.CalcBatch();
+    if (batch) plat::ShowMessages(curve.CalcBatch());  // the warnings, one a line on stderr
     else curve.CalcAll();
   } catch (const CurveCalcError& e) {
     return Fail(e.what());  // nothing computed, no file written

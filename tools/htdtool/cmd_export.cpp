@@ -3,6 +3,7 @@
 #include "DatabaseExport.h"
 #include "HTFile.h"
 #include "TextExportChoices.h"
+#include "notify/UserError.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -12,7 +13,13 @@ int Export(const Args& args) {
   if (args[0] == "db") {
     CHTFile file;
     file.Load(args[1]);
-    return ExportDatabase(file, args[2]) ? 0 : 1;  // the failure is on stderr
+    try {
+      ExportDatabase(file, args[2]);
+    } catch (const plat::UserError& e) {
+      plat::ShowError(e);  // on stderr
+      return 1;
+    }
+    return 0;
   }
   int mode = -1;
   if (args[0] == "report") mode = 0;

@@ -3,6 +3,7 @@
 #include "HTFile.h"
 #include "InstrumentFileReader.h"
 #include "TextImport.h"
+#include "notify/UserError.h"
 
 namespace {
 
@@ -13,7 +14,13 @@ int Import(const Args& args) {
     // messages, on stderr), into OUT. A command line cannot ask: an existing
     // OUT is replaced, as every verb replaces its output.
     if (args.size() != 3) return Fail("usage: htdtool import text OUT.HTD IN.TXT");
-    return ImportTextFile(args[2], args[1], ExistingDataFile::Replace) == TextImportResult::Written ? 0 : 1;
+    try {
+      ImportTextFile(args[2], args[1], nullptr);
+    } catch (const plat::UserError& e) {
+      plat::ShowError(e);
+      return 1;
+    }
+    return 0;
   }
   std::int16_t kind = -1;
   if (args[0] == "qvz") kind = CInstrumentFileReader::kKindQvz;
@@ -26,7 +33,12 @@ int Import(const Args& args) {
     reader.m_Path = args[i];
     reader.m_Kind = kind;
     reader.SetTarget(&file);
-    if (!reader.Import()) return 1;  // the reader has shown its message on stderr
+    try {
+      reader.Import();
+    } catch (const plat::UserError& e) {
+      plat::ShowError(e);  // on stderr
+      return 1;
+    }
   }
   file.m_WriteVersion = 3;
   file.Store(args[1]);

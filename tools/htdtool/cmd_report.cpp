@@ -5,7 +5,7 @@
 #include "Command.h"
 #include "Report.h"
 #include "fs/Paths.h"
-#include "notify/Failure.h"
+#include "notify/UserError.h"
 
 namespace {
 

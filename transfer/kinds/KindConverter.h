@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "LangFile.h"
-#include "notify/Failure.h"
+#include "notify/UserError.h"
 
 namespace kinds {
 

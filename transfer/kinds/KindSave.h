@@ -8,7 +8,7 @@
 
 #include "KindConverter.h"
 #include "LangFile.h"
-#include "notify/Failure.h"
+#include "notify/UserError.h"
 
 namespace kinds {
 
