@@ -25,7 +25,7 @@ void Activate(plat::FrameWindow& frame, plat::View* v) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(plat::Application& app) : plat::FrameWindow(app) {
+marlock::CMainFrame::CMainFrame(plat::Application& app) : plat::FrameWindow(app) {
   // Pane 1 stretches and carries the focus text; then Num Lock and Scroll Lock.
   QStatusBar* bar = statusBar();
   focusPane_ = new QLabel(bar);
@@ -51,12 +51,12 @@ CMainFrame::CMainFrame(plat::Application& app) : plat::FrameWindow(app) {
   OnCommand(mcmd::PrevPane, [this] { ActivateNextPane(-1); });
 }
 
-CMainFrame::~CMainFrame() {
+marlock::CMainFrame::~CMainFrame() {
   SetActiveView(nullptr);
   delete m_pSplitter;
 }
 
-bool CMainFrame::OnCreateClient(CMarlockDoc* doc) {
+bool marlock::CMainFrame::OnCreateClient(CMarlockDoc* doc) {
   CCreateContext context;
   context.m_pCurrentDoc = doc;
   m_pSplitter = new CSwitchSplitterWnd(0);
@@ -74,7 +74,7 @@ bool CMainFrame::OnCreateClient(CMarlockDoc* doc) {
   return true;
 }
 
-void CMainFrame::ShowTable(int table, int row, int place) {
+void marlock::CMainFrame::ShowTable(int table, int row, int place) {
   if (m_pDoc) m_pDoc->m_nActiveTable = table;
   if (!m_pSplitter) return;
   m_pSplitter->ShowView(row, place);
@@ -82,12 +82,12 @@ void CMainFrame::ShowTable(int table, int row, int place) {
   if (plat::View* v = m_pSplitter->GetPaneView(row)) Activate(*this, v);
 }
 
-void CMainFrame::OnViewStrengthTable() { ShowTable(0, 0, m_nStrengthView); }
-void CMainFrame::OnViewFaceTable() { ShowTable(2, 0, m_nFaceView); }
-void CMainFrame::OnViewAngleTable() { ShowTable(1, 1, m_nAngleView); }
-void CMainFrame::OnViewPumpTable() { ShowTable(3, 1, m_nPumpView); }
+void marlock::CMainFrame::OnViewStrengthTable() { ShowTable(0, 0, m_nStrengthView); }
+void marlock::CMainFrame::OnViewFaceTable() { ShowTable(2, 0, m_nFaceView); }
+void marlock::CMainFrame::OnViewAngleTable() { ShowTable(1, 1, m_nAngleView); }
+void marlock::CMainFrame::OnViewPumpTable() { ShowTable(3, 1, m_nPumpView); }
 
-void CMainFrame::ActivateNextPane(int step) {
+void marlock::CMainFrame::ActivateNextPane(int step) {
   if (!m_pSplitter) return;
   plat::View* views[2] = {m_pSplitter->GetPaneView(0), m_pSplitter->GetPaneView(1)};
   const int at = GetActiveView() == views[1] ? 1 : 0;
@@ -95,13 +95,13 @@ void CMainFrame::ActivateNextPane(int step) {
   if (next) Activate(*this, next);
 }
 
-void CMainFrame::SetFocusText(const std::string& text) {
+void marlock::CMainFrame::SetFocusText(const std::string& text) {
   if (focusPane_) focusPane_->setText(plat::Qs(text));
 }
 
-std::string CMainFrame::FocusText() const { return focusPane_ ? focusPane_->text().toStdString() : std::string(); }
+std::string marlock::CMainFrame::FocusText() const { return focusPane_ ? focusPane_->text().toStdString() : std::string(); }
 
-void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+void marlock::CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   if (plat::Application* app = plat::Application::Instance()) app->OpenDocumentFile(paths.front());
 }

@@ -11,6 +11,8 @@
 class QLabel;
 class CMarlockDoc;
 
+namespace marlock {
+
 class CMainFrame : public plat::FrameWindow {
   Q_OBJECT
  public:
@@ -49,3 +51,8 @@ class CMainFrame : public plat::FrameWindow {
 
   QLabel* focusPane_ = nullptr;
 };
+
+}  // namespace marlock
+
+// Marlock's own main window; Rebound has one of the same name.
+using marlock::CMainFrame;

@@ -8,7 +8,10 @@
 #include "ui/Application.h"
 
 class CMarlockDoc;
+namespace marlock {
 class CMainFrame;
+}
+using marlock::CMainFrame;
 
 class CMarlockApp : public plat::Application {
  public:

@@ -85,11 +85,11 @@ constexpr int kPendingDelete = 0, kPendingList = 1;
 
 // ---------------------------------------------------------------- progress window
 
-CTransProgressDlg::CTransProgressDlg(QWidget* parent) : plat::Dialog(ProgressTemplate(), parent) {
+dunmere::CTransProgressDlg::CTransProgressDlg(QWidget* parent) : plat::Dialog(ProgressTemplate(), parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 }
 
-bool CTransProgressDlg::OnInitDialog() {
+bool dunmere::CTransProgressDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   SetItemText(kIdcProgressText, m_Text);
   QProgressBar* bar = ItemAs<QProgressBar>(kIdcProgressBar);
@@ -103,7 +103,7 @@ bool CTransProgressDlg::OnInitDialog() {
   return true;
 }
 
-void CTransProgressDlg::keyPressEvent(QKeyEvent* e) {
+void dunmere::CTransProgressDlg::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
     OnOK();
     return;
@@ -111,12 +111,12 @@ void CTransProgressDlg::keyPressEvent(QKeyEvent* e) {
   plat::Dialog::keyPressEvent(e);
 }
 
-void CTransProgressDlg::SetPos(int pos) {
+void dunmere::CTransProgressDlg::SetPos(int pos) {
   if (Built()) ItemAs<QProgressBar>(kIdcProgressBar)->setValue(pos);
 }
 
-int CTransProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->value() : 0; }
-int CTransProgressDlg::RangeMax() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->maximum() : m_RangeEnd; }
+int dunmere::CTransProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->value() : 0; }
+int dunmere::CTransProgressDlg::RangeMax() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->maximum() : m_RangeEnd; }
 
 // ---------------------------------------------------------------- main window
 

@@ -57,6 +57,8 @@ inline constexpr char kDeviceDisconnected[] = "设备连接断开！";
 
 // The progress window (dialog 129, no caption): a text and a bar from the
 // range start to the range end, centred on its owner. Enter and Esc end it.
+namespace dunmere {
+
 class CTransProgressDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -73,6 +75,11 @@ class CTransProgressDlg : public plat::Dialog {
   // Enter ends the window as Esc does: it has no button to take it.
   void keyPressEvent(QKeyEvent* e) override;
 };
+
+}  // namespace dunmere
+
+// Dunmere's own progress window; Tolvane has one of the same name.
+using dunmere::CTransProgressDlg;
 
 class CDunmereDlg : public plat::Dialog {
   Q_OBJECT
