@@ -15,7 +15,6 @@
 // python3-openpyxl writing the same cells into the same template (its
 // interpreter start and import included), wall time of the whole process.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -25,9 +24,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
+#include "BenchSupport.h"
 #include "ExcelExport.h"
 
 namespace {
@@ -62,37 +61,12 @@ CHTFile MakeProject(int components) {
   return f;
 }
 
-const CHTFile& Project(int components) {
-  static std::map<int, CHTFile> projects;
-  auto it = projects.find(components);
-  if (it == projects.end()) it = projects.emplace(components, MakeProject(components)).first;
-  return it->second;
-}
+const CHTFile& Project(int components) { return bench::Kept(components, MakeProject); }
 
 std::string Template() { return std::string(SUITE_DIR) + "/Tools/" + ExcelFormatOf(1).templateName; }
 
 std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + name)).string();
-}
-
-// kB of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string k = key;
-  while (std::getline(in, line))
-    if (line.compare(0, k.size(), k) == 0) return std::atol(line.c_str() + k.size());
-  return 0;
-}
-
-// Starts a new peak of the resident set at what the process holds now.
-long ResetPeakKb() {
-  malloc_trim(0);
-  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-  return StatusKb("VmRSS:");
 }
 
 // The sum of the uncompressed sizes of a package's parts.
@@ -125,13 +99,13 @@ struct Run {
 Run Export(int components, const std::string& out) {
   const CHTFile& project = Project(components);
   Run run;
-  const long before = ResetPeakKb();
+  const long before = bench::ResetPeakKb();
   const auto start = std::chrono::steady_clock::now();
   const double cpu = CpuSeconds();
   ExportExcelFile(project, 1, Template(), out, "2026年11月21日");
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = CpuSeconds() - cpu;
-  run.peakBytes = static_cast<double>(StatusKb("VmHWM:") - before) * 1024;
+  run.peakBytes = static_cast<double>(bench::StatusKb("VmHWM:") - before) * 1024;
   run.partBytes = UncompressedBytes(out);
   return run;
 }

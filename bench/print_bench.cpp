@@ -18,10 +18,9 @@
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <string>
 
+#include "BenchSupport.h"
 #include "ReboundReport.h"
 #include "text/GbkText.h"
 
@@ -60,31 +59,7 @@ CHTFile MakeProject(int components) {
   return file;
 }
 
-CHTFile& Project(int components) {
-  static std::map<int, CHTFile> projects;
-  auto it = projects.find(components);
-  if (it == projects.end()) it = projects.emplace(components, MakeProject(components)).first;
-  return it->second;
-}
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string k = key;
-  while (std::getline(in, line))
-    if (line.compare(0, k.size(), k) == 0) return std::atol(line.c_str() + k.size());
-  return 0;
-}
-
-// Starts a new peak of the resident set at what the process holds now.
-long ResetPeakKb() {
-  malloc_trim(0);
-  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-  return StatusKb("VmRSS:");
-}
+CHTFile& Project(int components) { return bench::Kept(components, MakeProject); }
 
 double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
 
@@ -137,12 +112,12 @@ Run PrintOnce(int components, const PrintSetInfo& settings) {
   WatchedReport watched(report);
   const std::string path = "/tmp/bench_print_" + std::to_string(::getpid()) + ".pdf";
   Run run;
-  const long before = ResetPeakKb();
+  const long before = bench::ResetPeakKb();
   const auto start = std::chrono::steady_clock::now();
   std::string error;
   const bool ok = plat::PrintToPdf(watched, report.PageSetup(), path, error);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakBytes = static_cast<double>(StatusKb("VmHWM:") - before) * 1024;
+  run.peakBytes = static_cast<double>(bench::StatusKb("VmHWM:") - before) * 1024;
   if (!ok) return {};
   run.pages = report.SummaryPageCount() + report.ComponentPageCount();
   run.planBytes = watched.plan;
