@@ -29,47 +29,39 @@ class InstrumentFileHead {
  protected:
   // Empty texts, no units and the date "2005年01月01日".
   InstrumentFileHead() {
-    std::memset(m_Version, 0, sizeof m_Version);
-    for (char* t : {m_Text1, m_Text2, m_Text3, m_Text4, m_Text5, m_Text6, m_Text7, m_Text8, m_Text9, m_Text11})
-      std::memset(t, 0, 100);
-    m_UnitCount = m_UnitTotal = 0;
-    std::memset(m_Text10, 0, sizeof m_Text10);
-    std::memset(m_Text12, 0, sizeof m_Text12);
-    std::memset(m_Text13, 0, sizeof m_Text13);
-    std::memset(m_Text14, 0, sizeof m_Text14);
-    std::memset(m_Text15, 0, sizeof m_Text15);
-    std::memset(m_Date, 0, sizeof m_Date);
+    Fields(*this, [](char* text, std::size_t size) { std::memset(text, 0, size); },
+           [](std::int16_t& count) { count = 0; });
     std::strcpy(m_Date, "2005\xC4\xEA" "01\xD4\xC2" "01\xC8\xD5");  // 2005年01月01日
   }
   InstrumentFileHead(const InstrumentFileHead&) = default;
   InstrumentFileHead& operator=(const InstrumentFileHead&) = default;
 
   void StoreHead(plat::ArchiveWriter& ar) const {
-    ar.Write(m_Version, sizeof m_Version);
-    ar.WriteI16(m_UnitCount);
-    ar.WriteI16(m_UnitTotal);
-    for (const char* t : {m_Text1, m_Text2, m_Text3, m_Text4, m_Text5, m_Text6, m_Text7, m_Text8, m_Text9})
-      ar.Write(t, 100);
-    ar.Write(m_Text10, sizeof m_Text10);
-    ar.Write(m_Text11, sizeof m_Text11);
-    ar.Write(m_Text12, sizeof m_Text12);
-    ar.Write(m_Text13, sizeof m_Text13);
-    ar.Write(m_Date, sizeof m_Date);
-    ar.Write(m_Text14, sizeof m_Text14);
-    ar.Write(m_Text15, sizeof m_Text15);
+    Fields(*this, [&](const char* text, std::size_t size) { ar.Write(text, size); },
+           [&](std::int16_t count) { ar.WriteI16(count); });
   }
   void LoadHead(plat::ArchiveReader& ar) {
-    ar.Read(m_Version, sizeof m_Version);
-    m_UnitCount = ar.ReadI16();
-    m_UnitTotal = ar.ReadI16();
-    for (char* t : {m_Text1, m_Text2, m_Text3, m_Text4, m_Text5, m_Text6, m_Text7, m_Text8, m_Text9}) ar.Read(t, 100);
-    ar.Read(m_Text10, sizeof m_Text10);
-    ar.Read(m_Text11, sizeof m_Text11);
-    ar.Read(m_Text12, sizeof m_Text12);
-    ar.Read(m_Text13, sizeof m_Text13);
-    ar.Read(m_Date, sizeof m_Date);
-    ar.Read(m_Text14, sizeof m_Text14);
-    ar.Read(m_Text15, sizeof m_Text15);
+    Fields(*this, [&](char* text, std::size_t size) { ar.Read(text, size); },
+           [&](std::int16_t& count) { count = ar.ReadI16(); });
+  }
+
+ private:
+  // Hands each field to `text` (its bytes and their number) or `count` (the
+  // two unit counts), in the order the file holds them.
+  template <class Head, class Text, class Count>
+  static void Fields(Head& h, Text text, Count count) {
+    text(h.m_Version, sizeof h.m_Version);
+    count(h.m_UnitCount);
+    count(h.m_UnitTotal);
+    for (auto* t : {h.m_Text1, h.m_Text2, h.m_Text3, h.m_Text4, h.m_Text5, h.m_Text6, h.m_Text7, h.m_Text8, h.m_Text9})
+      text(t, 100);
+    text(h.m_Text10, sizeof h.m_Text10);
+    text(h.m_Text11, sizeof h.m_Text11);
+    text(h.m_Text12, sizeof h.m_Text12);
+    text(h.m_Text13, sizeof h.m_Text13);
+    text(h.m_Date, sizeof h.m_Date);
+    text(h.m_Text14, sizeof h.m_Text14);
+    text(h.m_Text15, sizeof h.m_Text15);
   }
 };
 
