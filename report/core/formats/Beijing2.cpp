@@ -3,6 +3,7 @@
 // a row inserted for each valid member, the batch result, the conclusion and
 // the basis block with page numbers.
 #include "Formatting.h"
+#include "formats/Conclusion.h"
 #include "Report.h"
 
 namespace report {
@@ -138,16 +139,9 @@ void WriteBj2Conclusion(ReportContext& c) {
            "MPa，达到混凝土设计强度等级C" + std::to_string(g) + "的" +
            RenderPercent(h.m_BatchEstimate, bounds, grade, "##0.0") + "%。";
   } else {
-    std::string low = kNoEstimate, high = kNoEstimate, lowPercent = kNoEstimate, highPercent = kNoEstimate;
-    float lowest = 0, highest = 0;
-    if (GetEstimateRange(c.dataFileName, lowest, highest)) {
-      low = RenderEstimate(lowest, bounds, "###.0");
-      high = RenderEstimate(highest, bounds, "###.0");
-      lowPercent = RenderPercent(lowest, bounds, grade, "##0.0");
-      highPercent = RenderPercent(highest, bounds, grade, "##0.0");
-    }
-    text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" + low + "MPa～" +
-           high + "MPa，达到设计强度等级C" + std::to_string(g) + "的" + lowPercent + "%～" + highPercent + "%。";
+    const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, grade, "##0.0");
+    text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" + r.low + "MPa～" +
+           r.high + "MPa，达到设计强度等级C" + std::to_string(g) + "的" + r.lowPercent + "%～" + r.highPercent + "%。";
   }
   c.TypeAt("检测结论", text);
 }

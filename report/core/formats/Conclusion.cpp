@@ -5,24 +5,27 @@
 
 namespace report {
 
+EstimateRange RenderEstimateRange(const std::string& dataFileName, const StrengthBounds& bounds, float grade,
+                                  std::string_view percentPattern) {
+  EstimateRange r{kNoEstimate, kNoEstimate, kNoEstimate, kNoEstimate};
+  float lowest = 0, highest = 0;
+  if (GetEstimateRange(dataFileName, lowest, highest)) {
+    r.low = RenderEstimate(lowest, bounds, "###.0");
+    r.high = RenderEstimate(highest, bounds, "###.0");
+    r.lowPercent = RenderPercent(lowest, bounds, grade, percentPattern);
+    r.highPercent = RenderPercent(highest, bounds, grade, percentPattern);
+  }
+  return r;
+}
+
 std::string GetSingleConclusion(const ReportContext& c) {
   const int grade = c.header.m_BatchGrade == 0 ? 30 : c.header.m_BatchGrade;
   const StrengthBounds bounds = BoundsOfCurve(FixedToText(c.header.m_CurveName));
-  const float g = static_cast<float>(grade);
-  // the estimates as the results table shows them, and their percentages
-  // with the same signs; none without a valid member
-  std::string low = kNoEstimate, high = kNoEstimate, lowPercent = kNoEstimate, highPercent = kNoEstimate;
-  float lowest = 0, highest = 0;
-  if (GetEstimateRange(c.dataFileName, lowest, highest)) {
-    low = RenderEstimate(lowest, bounds, "###.0");
-    high = RenderEstimate(highest, bounds, "###.0");
-    lowPercent = RenderPercent(lowest, bounds, g, "###.0");
-    highPercent = RenderPercent(highest, bounds, g, "###.0");
-  }
+  const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, static_cast<float>(grade), "###.0");
   return "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n"
          "    所抽检构件的混凝土强度推定值为" +
-         low + "MPa～" + high + "MPa，达到设计强度等级C" + std::to_string(grade) + "的" + lowPercent + "%～" +
-         highPercent + "%。";
+         r.low + "MPa～" + r.high + "MPa，达到设计强度等级C" + std::to_string(grade) + "的" + r.lowPercent + "%～" +
+         r.highPercent + "%。";
 }
 
 std::string GetBatchConclusion(const ReportContext& c) {

@@ -4,10 +4,24 @@
 // is set: the text takes the template's formatting at its place.
 #pragma once
 #include <string>
+#include <string_view>
+
+#include "Formatting.h"
 
 namespace report {
 
 struct ReportContext;
+
+// The lowest and highest estimate over the valid members of a data file and
+// their percentages of `grade`, as the sentences quote them: outside the
+// curve's range as the results table shows them, each percentage that of the
+// bound with the same sign (in `percentPattern`); with no valid member "---"
+// for each. Reads the file only through GetEstimateRange.
+struct EstimateRange {
+  std::string low, high, lowPercent, highPercent;
+};
+EstimateRange RenderEstimateRange(const std::string& dataFileName, const StrengthBounds& bounds, float grade,
+                                  std::string_view percentPattern);
 
 // The single-member text: the lowest and highest estimate over the valid
 // members, in MPa and as percentages of the header's design grade (30 for 0).
