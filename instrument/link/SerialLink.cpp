@@ -76,10 +76,12 @@ void SerialLink::Wake(plat::MessageThread& worker, unsigned message, std::intptr
 }
 
 void SerialLink::PostToOwner(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::vector<std::uint8_t> data) {
-  if (owner_) owner_->PostWindowMessage(plat::WindowMessage{message, wParam, lParam, std::move(data)});
+  PostToOwner(LinkPost{message, wParam, lParam, std::move(data)});
 }
 
-void SerialLink::PostToOwner(LinkPost post) { PostToOwner(post.message, post.wParam, post.lParam, std::move(post.data)); }
+void SerialLink::PostToOwner(LinkPost post) {
+  if (owner_) owner_->PostWindowMessage(std::move(post));
+}
 
 void SerialLink::PostText(const char* utf8) {
   std::vector<std::uint8_t> text(utf8, utf8 + std::strlen(utf8));

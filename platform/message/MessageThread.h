@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "message/WindowMessage.h"
+
 namespace plat {
 
 // A message posted to a thread.
@@ -93,15 +95,6 @@ class MessageThread {
 // Posts to a thread (false for a null or stopped thread).
 bool PostThreadMessage(MessageThread* thread, unsigned message, std::uintptr_t wParam = 0,
                        std::intptr_t lParam = 0);
-
-// A message posted to a window. `data` is handed over with the message: the
-// receiver owns it from then on (the sender keeps no reference to it).
-struct WindowMessage {
-  unsigned message = 0;
-  std::uintptr_t wParam = 0;
-  std::intptr_t lParam = 0;
-  std::vector<std::uint8_t> data;
-};
 
 // The receiving side of posted window messages. Posting is thread-safe and
 // never blocks; messages arrive in posting order on the window's thread.
