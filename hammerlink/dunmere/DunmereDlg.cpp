@@ -218,13 +218,7 @@ bool CDunmereDlg::OnInitDialog() {
   link_->SetFramed(1);
   link_->OpenPort();  // a failure is reported by the link (1732)
 
-  watcher_ = std::make_unique<plat::PortWatcher>(
-      [this](const plat::PortChange& c) {
-        messages_.PostData(plat::kDeviceChangeMessage, c.arrived ? plat::kDeviceArrival : plat::kDeviceRemoveComplete,
-                           static_cast<std::intptr_t>(c.name.size()), {c.name.begin(), c.name.end()});
-      },
-      watchPeriod_);
-  watcher_->Start();
+  watcher_ = plat::PostPortChanges(messages_, watchPeriod_);
   return true;
 }
 

@@ -114,13 +114,7 @@ bool CSystemConfigureDlg::OnInitDialog() {
   reads_.clear();
   staleTimer_->start(250);
   if (!watcher_) {
-    watcher_ = std::make_unique<plat::PortWatcher>(
-        [this](const plat::PortChange& c) {
-          messages_.PostData(plat::kDeviceChangeMessage, c.arrived ? plat::kDeviceArrival : plat::kDeviceRemoveComplete,
-                             static_cast<std::intptr_t>(c.name.size()), {c.name.begin(), c.name.end()});
-        },
-        watchPeriod_);
-    watcher_->Start();
+    watcher_ = plat::PostPortChanges(messages_, watchPeriod_);
   }
   return true;
 }

@@ -64,4 +64,15 @@ void PortWatcher::Poll() {
     if (notify_) notify_(c);
 }
 
+std::unique_ptr<PortWatcher> PostPortChanges(MessageWindow& window, std::chrono::milliseconds period) {
+  auto watcher = std::make_unique<PortWatcher>(
+      [&window](const PortChange& c) {
+        window.PostData(kDeviceChangeMessage, c.arrived ? kDeviceArrival : kDeviceRemoveComplete,
+                        static_cast<std::intptr_t>(c.name.size()), {c.name.begin(), c.name.end()});
+      },
+      period);
+  watcher->Start();
+  return watcher;
+}
+
 }  // namespace plat

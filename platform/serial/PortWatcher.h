@@ -10,10 +10,12 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "message/MessageThread.h"
 #include "serial/PortDiscovery.h"
 
 namespace plat {
@@ -61,5 +63,11 @@ class PortWatcher {
   bool stop_ = false;
   std::thread thread_;
 };
+
+// A started watcher that posts every change to `window` as a device-change
+// message: kDeviceArrival or kDeviceRemoveComplete, the name's length as
+// lParam and the name itself as the data.
+std::unique_ptr<PortWatcher> PostPortChanges(MessageWindow& window,
+                                             std::chrono::milliseconds period = std::chrono::milliseconds(250));
 
 }  // namespace plat
