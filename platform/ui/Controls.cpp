@@ -668,6 +668,10 @@ void DataExchange::Fail(int id, const char* message) {
   host_.SelectEditText(id, 0, -1);
 }
 
+void DataExchange::FailRange(int id, long long min, long long max) {
+  Fail(id, Format("请输入一个 %lld 至 %lld 之间的整数。", min, max).c_str());
+}
+
 void DataExchange::Text(int id, std::string& utf8, int maxGbkBytes) {
   if (Skip()) return;
   if (saving_) {
@@ -691,8 +695,8 @@ void DataExchange::Int(int id, int& value) {
     return;
   }
   long long v = 0;
-  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v) || v < INT32_MIN || v > INT32_MAX)
-    return Fail(id, "请输入一个整数。");
+  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v)) return Fail(id, "请输入一个整数。");
+  if (v < INT32_MIN || v > INT32_MAX) return FailRange(id, INT32_MIN, INT32_MAX);
   value = static_cast<int>(v);
 }
 
@@ -711,8 +715,8 @@ void DataExchange::Int(int id, std::int16_t& value) {
     return;
   }
   long long v = 0;
-  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v) || v < INT16_MIN || v > INT16_MAX)
-    return Fail(id, "请输入一个整数。");
+  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v)) return Fail(id, "请输入一个整数。");
+  if (v < INT16_MIN || v > INT16_MAX) return FailRange(id, INT16_MIN, INT16_MAX);
   value = static_cast<std::int16_t>(v);
 }
 
@@ -724,13 +728,13 @@ void DataExchange::Byte(int id, std::uint8_t& value) {
   }
   long long v = 0;
   if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v) || v < 0 || v > 255)
-    return Fail(id, "请输入一个 0 至 255 之间的整数。");
+    return FailRange(id, 0, 255);
   value = static_cast<std::uint8_t>(v);
 }
 
 void DataExchange::MinMax(int id, int value, int min, int max) {
   if (Skip() || !saving_) return;
-  if (value < min || value > max) Fail(id, Format("请输入一个 %d 至 %d 之间的整数。", min, max).c_str());
+  if (value < min || value > max) FailRange(id, min, max);
 }
 
 void DataExchange::UInt(int id, unsigned& value) {
@@ -740,8 +744,8 @@ void DataExchange::UInt(int id, unsigned& value) {
     return;
   }
   long long v = 0;
-  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v) || v < 0 || v > UINT32_MAX)
-    return Fail(id, "请输入一个正整数。");
+  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v)) return Fail(id, "请输入一个正整数。");
+  if (v < 0 || v > UINT32_MAX) return FailRange(id, 0, UINT32_MAX);
   value = static_cast<unsigned>(v);
 }
 

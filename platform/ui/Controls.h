@@ -44,6 +44,9 @@ class DataExchange {
   void Text(int id, std::string& utf8, int maxGbkBytes = -1);
   // The same for a GBK text.
   void TextGbk(int id, std::string& gbk, int maxGbkBytes = -1);
+  // Int, Int16 and UInt: a text that is no whole number gets "请输入一个整数。"
+  // ("请输入一个正整数。" for UInt), a whole number the field cannot hold the
+  // range message "请输入一个 <min> 至 <max> 之间的整数。".
   void Int(int id, int& value);
   // An integer that must lie in min..max; saving refuses any other with the range message.
   void IntRange(int id, int& value, int min, int max);
@@ -67,6 +70,8 @@ class DataExchange {
  private:
   bool Skip() const { return failed_; }
   void Fail(int id, const char* message);
+  // A whole number outside what the field holds: the message names the range.
+  void FailRange(int id, long long min, long long max);
   ControlHost& host_;
   bool saving_;
   bool failed_ = false;

@@ -131,6 +131,65 @@ TEST(Dialog, NumberCheckKeepsTheDialogOpen) {
   }
 }
 
+class WholeNumbersDlg : public plat::Dialog {
+ public:
+  WholeNumbersDlg()
+      : plat::Dialog({501, "整数", 120, 80,
+                      {
+                          {10, ControlKind::Edit, "", 4, 4, 80, 12, 0},
+                          {11, ControlKind::Edit, "", 4, 20, 80, 12, 0},
+                          {12, ControlKind::Edit, "", 4, 36, 80, 12, 0},
+                          {1, ControlKind::Button, "确定", 4, 52, 50, 14, ctl::Default},
+                          {2, ControlKind::Button, "取消", 60, 52, 50, 14, 0},
+                      }}) {}
+  int wide = 1;
+  std::int16_t narrow = 2;
+  unsigned count = 3;
+
+ protected:
+  void DoDataExchange(plat::DataExchange& dx) override {
+    dx.Int(10, wide);
+    dx.Int(11, narrow);
+    dx.UInt(12, count);
+  }
+};
+
+// A whole number the field cannot hold is told with the field's range; a text
+// that is no number keeps the plain message. The member keeps its value.
+TEST(Dialog, WholeNumbersOutsideTheirFieldNameTheRange) {
+  struct Case {
+    int id;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {10, "3000000000", "请输入一个 -2147483648 至 2147483647 之间的整数。"},
+      {10, "12a", "请输入一个整数。"},
+      {11, "70000", "请输入一个 -32768 至 32767 之间的整数。"},
+      {11, "-40000", "请输入一个 -32768 至 32767 之间的整数。"},
+      {12, "-5", "请输入一个 0 至 4294967295 之间的整数。"},
+      {12, "4294967296", "请输入一个 0 至 4294967295 之间的整数。"},
+      {12, "", "请输入一个正整数。"},
+  };
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  for (const Case& c : cases) {
+    WholeNumbersDlg dlg;
+    script.Clear();
+    script.QueueDialog(501, [&](plat::Dialog& d) {
+      d.TypeText(c.id, c.typed);
+      d.Click(plat::kIdOk);
+      EXPECT_FALSE(d.IsEnded()) << c.typed;
+      d.Click(plat::kIdCancel);
+    });
+    EXPECT_EQ(dlg.DoModal(), plat::kIdCancel) << c.typed;
+    EXPECT_EQ(script.MessageTexts(), std::vector<std::string>{c.message}) << c.typed;
+    EXPECT_EQ(dlg.wide, 1);
+    EXPECT_EQ(dlg.narrow, 2);
+    EXPECT_EQ(dlg.count, 3u);
+  }
+}
+
 TEST(Dialog, ScriptRecordsDialogsItDoesNotExpect) {
   plat::ScriptedPrompts script;
   plat::ScopedPrompts use(&script);
