@@ -701,11 +701,15 @@ void DataExchange::Int(int id, int& value) {
 }
 
 void DataExchange::IntRange(int id, int& value, int min, int max) {
-  int v = value;
-  Int(id, v);
-  if (Skip() || !saving_) return;
+  if (Skip()) return;
+  if (!saving_) {
+    host_.SetItemText(id, Format("%d", value));
+    return;
+  }
+  long long v = 0;
+  if (!ParseIntStrict(QString::fromStdString(host_.GetItemText(id)), v)) return Fail(id, "请输入一个整数。");
   if (v < min || v > max) return Fail(id, Format("请输入一个介于 %d 和 %d 之间的整数。", min, max).c_str());
-  value = v;
+  value = static_cast<int>(v);
 }
 
 void DataExchange::Int(int id, std::int16_t& value) {

@@ -139,18 +139,21 @@ class WholeNumbersDlg : public plat::Dialog {
                           {10, ControlKind::Edit, "", 4, 4, 80, 12, 0},
                           {11, ControlKind::Edit, "", 4, 20, 80, 12, 0},
                           {12, ControlKind::Edit, "", 4, 36, 80, 12, 0},
+                          {13, ControlKind::Edit, "", 4, 52, 80, 12, 0},
                           {1, ControlKind::Button, "确定", 4, 52, 50, 14, ctl::Default},
                           {2, ControlKind::Button, "取消", 60, 52, 50, 14, 0},
                       }}) {}
   int wide = 1;
   std::int16_t narrow = 2;
   unsigned count = 3;
+  int margin = 4;
 
  protected:
   void DoDataExchange(plat::DataExchange& dx) override {
     dx.Int(10, wide);
     dx.Int(11, narrow);
     dx.UInt(12, count);
+    dx.IntRange(13, margin, 2, 50);
   }
 };
 
@@ -170,6 +173,8 @@ TEST(Dialog, WholeNumbersOutsideTheirFieldNameTheRange) {
       {12, "-5", "请输入一个 0 至 4294967295 之间的整数。"},
       {12, "4294967296", "请输入一个 0 至 4294967295 之间的整数。"},
       {12, "", "请输入一个正整数。"},
+      {13, "51", "请输入一个介于 2 和 50 之间的整数。"},
+      {13, "3000000000", "请输入一个介于 2 和 50 之间的整数。"},
   };
   plat::ScriptedPrompts script;
   plat::ScopedPrompts use(&script);
@@ -187,6 +192,7 @@ TEST(Dialog, WholeNumbersOutsideTheirFieldNameTheRange) {
     EXPECT_EQ(dlg.wide, 1);
     EXPECT_EQ(dlg.narrow, 2);
     EXPECT_EQ(dlg.count, 3u);
+    EXPECT_EQ(dlg.margin, 4);
   }
 }
 
