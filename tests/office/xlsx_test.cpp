@@ -482,6 +482,11 @@ TEST(XlsxWorkbook, RefusesWhatIsNotAWorkbook) {
       {"xl/worksheets/sheet2.xml", "<worksheet><sheetData/><mergeCells><mergeCell ref=\"A\"/></mergeCells></worksheet>"},
       {"xl/worksheets/sheet2.xml", "<worksheet><sheetData>"},
       {"xl/worksheets/sheet2.xml", "<worksheet/>"},
+      // names the writer marks its own places with, standing in the part already
+      {"xl/worksheets/sheet2.xml", "<worksheet><cols><xlsx.sheetData/></cols><sheetData/></worksheet>"},
+      {"xl/worksheets/sheet2.xml", "<worksheet><sheetData/><xlsx.mergeCells/><mergeCells/></worksheet>"},
+      {"xl/worksheets/sheet2.xml",
+       "<worksheet><dimension ref=\"A1\"/><sheetPr codeName=\"xlsx.dimension\"/><sheetData/></worksheet>"},
       {"xl/sharedStrings.xml", "<sst><si>"},
       {"xl/styles.xml", "<notStyles/>"},
       {"xl/workbook.xml", "<workbook/>"},

@@ -197,6 +197,17 @@ std::unique_ptr<Worksheet> Worksheet::Parse(std::string_view xml, SharedStrings*
         after = c;
     root.insert_child_after(kMergeMarker, after);
   }
+  // The writer finds the cells, the merges and the dimension by their markers
+  // in the printed part; a part that already holds one of these names
+  // elsewhere (an element, an attribute or a text) cannot be written back.
+  const std::string head = PrintRaw(root);
+  auto count = [&head](std::string_view marker) {
+    std::size_t n = 0;
+    for (std::size_t at = head.find(marker); at != std::string::npos; at = head.find(marker, at + marker.size())) ++n;
+    return n;
+  };
+  if (count(kSheetDataMarker) != 1 || count(kMergeMarker) != 1 || count(kDimensionMarker) > 1)
+    throw OfficeError("damaged package part: worksheet");
   return ws;
 }
 
