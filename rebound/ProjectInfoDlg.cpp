@@ -21,10 +21,44 @@ const char* const kStructureTypes[] = {"砖混", "框架", "剪力墙", "框架-
 template <std::size_t N> std::string Text(const char (&field)[N]) { return GbkToUtf8(GetField(field)); }
 template <std::size_t N> void Put(char (&field)[N], const std::string& utf8) { SetField(field, Utf8ToGbk(utf8)); }
 
-// The first `bytes` GBK bytes of a UTF-8 text, cut at a character boundary.
-std::string Cut(const std::string& utf8, std::size_t bytes) {
-  return GbkToUtf8(plat::GbkCut(Utf8ToGbk(utf8), bytes));
-}
+// The GBK bytes a header text field holds: its size less the closing zero.
+constexpr int Room(std::size_t size) { return static_cast<int>(size) - 1; }
+
+// A text edit, the dialog's text it exchanges and the room of the header
+// field that text goes to: the edit takes no more.
+struct TextEdit {
+  int id;
+  std::string CProjectInfoDlg::*text;
+  int room;
+};
+
+using D = CProjectInfoDlg;
+using H = CommonInfo;
+
+// The edits before the structure type and after it, in the dialog's order.
+constexpr TextEdit kEditsBefore[] = {
+    {idc_project::ProjectName, &D::m_strProjectName, Room(sizeof H::m_ProjectName)},
+    {idc_project::ProjectAddress, &D::m_strProjectAddress, Room(sizeof H::m_ProjectAddress)},
+    {idc_project::DesignUnit, &D::m_strDesignUnit, Room(sizeof H::m_DesignUnit)},
+    {idc_project::BuildUnit, &D::m_strBuildUnit, Room(sizeof H::m_BuildUnit)},
+    {idc_project::OwnerUnit, &D::m_strOwnerUnit, Room(sizeof H::m_OwnerUnit)},
+    {idc_project::SupervisionUnit, &D::m_strSupervisionUnit, Room(sizeof H::m_SupervisionUnit)},
+    {idc_project::ReportNo, &D::m_strReportNo, Room(sizeof H::m_ReportNo)},
+    {idc_project::TestUnit, &D::m_strTestUnit, Room(sizeof H::m_TestUnit)},
+    {idc_project::CertNo, &D::m_strCertNo, Room(sizeof H::m_TestUnitCertNo)},
+    {idc_project::ClientUnit, &D::m_strClientUnit, Room(sizeof H::m_ClientUnit)},
+};
+constexpr TextEdit kEditsAfter[] = {
+    {idc_project::ConsignNo, &D::m_strConsignNo, Room(sizeof H::m_ConsignNo)},
+    {idc_project::InspectionNo, &D::m_strInspectionNo, Room(sizeof H::m_InspectionNo)},
+    {idc_project::StructureText, &D::m_strStructureText, Room(sizeof H::m_StructureText)},
+    {idc_project::UnitAddress, &D::m_strUnitAddress, Room(sizeof H::m_TestUnitAddress)},
+    {idc_project::CompKind, &D::m_strCompKind, Room(sizeof H::m_CompKindName)},
+    {idc_project::PostCode, &D::m_strPostCode, Room(sizeof H::m_PostCode)},
+    {idc_project::Phone, &D::m_strPhone, Room(sizeof H::m_ContactPhone)},
+    {idc_project::Contact, &D::m_strContact, Room(sizeof H::m_ContactPerson)},
+    {idc_project::Fax, &D::m_strFax, Room(sizeof H::m_ContactFax)},
+};
 
 }  // namespace
 
@@ -46,26 +80,9 @@ CProjectInfoDlg::CProjectInfoDlg() : plat::Dialog(ProjectInfoTemplate()) {
 void CProjectInfoDlg::DoDataExchange(plat::DataExchange& dx) {
   dx.Date(idc_project::CalcDate, m_dtCalc);
   dx.Date(idc_project::ConsignDate, m_dtConsign);
-  dx.Text(idc_project::ProjectName, m_strProjectName, 99);
-  dx.Text(idc_project::ProjectAddress, m_strProjectAddress, 99);
-  dx.Text(idc_project::DesignUnit, m_strDesignUnit, 99);
-  dx.Text(idc_project::BuildUnit, m_strBuildUnit, 99);
-  dx.Text(idc_project::OwnerUnit, m_strOwnerUnit, 99);
-  dx.Text(idc_project::SupervisionUnit, m_strSupervisionUnit, 99);
-  dx.Text(idc_project::ReportNo, m_strReportNo, 19);
-  dx.Text(idc_project::TestUnit, m_strTestUnit, 99);
-  dx.Text(idc_project::CertNo, m_strCertNo, 19);
-  dx.Text(idc_project::ClientUnit, m_strClientUnit, 99);
+  for (const TextEdit& e : kEditsBefore) dx.Text(e.id, this->*e.text, e.room);
   dx.ComboIndex(idc_project::StructureType, m_nStructureType);
-  dx.Text(idc_project::ConsignNo, m_strConsignNo);
-  dx.Text(idc_project::InspectionNo, m_strInspectionNo, 20);
-  dx.Text(idc_project::StructureText, m_strStructureText, 30);
-  dx.Text(idc_project::UnitAddress, m_strUnitAddress, 99);
-  dx.Text(idc_project::CompKind, m_strCompKind, 50);
-  dx.Text(idc_project::PostCode, m_strPostCode, 10);
-  dx.Text(idc_project::Phone, m_strPhone, 20);
-  dx.Text(idc_project::Contact, m_strContact, 20);
-  dx.Text(idc_project::Fax, m_strFax, 20);
+  for (const TextEdit& e : kEditsAfter) dx.Text(e.id, this->*e.text, e.room);
 }
 
 bool CProjectInfoDlg::OnInitDialog() {
@@ -129,18 +146,8 @@ void CProjectInfoDlg::OnDefaults() {
 }
 
 void CProjectInfoDlg::OnOK() {
+  // the exchange has cut every text to its field's room
   if (!UpdateData(true)) return;
-  // Each text to its field's width minus one byte.
-  for (std::string* s : {&m_strProjectName, &m_strProjectAddress, &m_strDesignUnit, &m_strBuildUnit, &m_strOwnerUnit,
-                         &m_strSupervisionUnit, &m_strClientUnit, &m_strTestUnit, &m_strUnitAddress})
-    *s = Cut(*s, 99);
-  for (std::string* s : {&m_strCertNo, &m_strReportNo, &m_strConsignNo, &m_strInspectionNo, &m_strContact, &m_strPhone,
-                         &m_strFax})
-    *s = Cut(*s, 19);
-  m_strStructureText = Cut(m_strStructureText, 29);
-  m_strCompKind = Cut(m_strCompKind, 49);
-  m_strPostCode = Cut(m_strPostCode, 9);
-
   CommonInfo& h = *m_pHeader;
   Put(h.m_ProjectName, m_strProjectName);
   Put(h.m_ProjectAddress, m_strProjectAddress);

@@ -420,7 +420,7 @@ void CReboundDoc::OnCalcSingle() {
   try {
     m_Curve.CalcAll();
   } catch (const CurveCalcError& e) {
-    plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);  // nothing was computed
+    plat::ShowError(e);  // nothing was computed
     return;
   }
   if (m_bUpdateViews) UpdateAllViews(nullptr);
@@ -434,7 +434,7 @@ void CReboundDoc::OnCalcBatch() {
   try {
     plat::ShowMessages(m_Curve.CalcBatch());
   } catch (const CurveCalcError& e) {
-    plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);  // nothing was computed
+    plat::ShowError(e);  // nothing was computed
     return;
   }
   UpdateAllViews(nullptr);

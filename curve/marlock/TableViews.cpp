@@ -130,12 +130,7 @@ void CRebTableView::StoreCellValue(int row, int col, const std::string& text) {
   if (!d) return;
   CRebTable& t = d->Table(m_nTable);
   if (row < 0 || row >= t.m_Rows || col < 0 || col >= t.m_Cols) return;
-  // The grid ends an edit only with a number that fits; nothing else is taken as 0.
-  const plat::GridInput& input = grid_->GetColumnInput(col);
-  if (!input.Accepts(QString::fromStdString(text))) {
-    plat::MessageBox(input.RefusalText().toStdString(), plat::Buttons::Ok, plat::Icon::Warning);
-    return;
-  }
+  // The grid hands over only a number its column input accepts.
   t.Row(row)[col] = static_cast<float>(plat::ParseDouble(text));
   d->SetModifiedFlag(true);
 }

@@ -1,13 +1,13 @@
 // Marlock: makes and edits strength curve files (*.cve).
-#include <QApplication>
-
 #include "MarlockApp.h"
 #include "fs/FileSizeSignal.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
-  QApplication qapp(argc, argv);
+  // an exception of a command (a row operation short of memory) becomes a message
+  plat::GuardedApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Marlock"));
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);
   CMarlockApp app;

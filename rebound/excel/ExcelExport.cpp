@@ -89,10 +89,16 @@ std::string CExcelExport::MaxFirst(float v, const char* fmt) const {
   return Format(fmt, v);
 }
 
+CExcelExport::RangeMark CExcelExport::MarkMinFirst(float v) const {
+  // the bounds are whole numbers: as floats they are the same values
+  if (v < lo_) return {"<", static_cast<float>(lo_)};
+  if (v > hi_) return {">", static_cast<float>(hi_)};
+  return {"", v};
+}
+
 std::string CExcelExport::MinFirst(float v, const char* fmt) const {
-  if (v < lo_) return "<" + Format(fmt, lo_);
-  if (v > hi_) return ">" + Format(fmt, hi_);
-  return Format(fmt, v);
+  const RangeMark mark = MarkMinFirst(v);
+  return mark.sign + Format(fmt, mark.shown);
 }
 
 
@@ -103,14 +109,12 @@ std::string CExcelExport::BuildConclusionText() const {
   if (h.m_BatchMode != 0) {
     const int g = h.m_BatchGrade > 0 ? h.m_BatchGrade : 30;
     // An estimate outside the curve's range is quoted as its bound with the
-    // sign, and so is its share of the design grade.
-    const std::string estimate = MinFirst(h.m_BatchEstimate);
-    const char sign = estimate[0] == '<' || estimate[0] == '>' ? estimate[0] : '\0';
-    const double shown = sign == '<' ? lo_ : sign == '>' ? hi_ : h.m_BatchEstimate;
-    const std::string percent = (sign ? std::string(1, sign) : std::string()) + Format("%.2f", shown / g * 100);
+    // sign, and so is its share of the design grade (reckoned in float).
+    const RangeMark mark = MarkMinFirst(h.m_BatchEstimate);
+    const float percent = mark.shown / g * 100;
     return std::string("该工程所有构件的混凝土强度按批构件检测，结果如下：") + Format("共抽检%d个构件，", n_) +
-           "该批构件的混凝土强度推定值为" + estimate + "MPa，" +
-           Format("达到混凝土设计强度等级C%d的", g) + percent + "％。";
+           "该批构件的混凝土强度推定值为" + mark.sign + Format("%.1f", mark.shown) + "MPa，" +
+           Format("达到混凝土设计强度等级C%d的", g) + mark.sign + Format("%.2f", percent) + "％。";
   }
   return std::string("该工程所有构件的混凝土强度按单个构件检测，") +
          Format("共检测%d个构件，其中%d个构件符合设计要求。", n_, qualified_);

@@ -67,6 +67,12 @@ class CExcelExport {
   // Range-marked values: the bound with "<" or ">" outside the strength range.
   std::string MaxFirst(float v, const char* fmt = "%.1f") const;
   std::string MinFirst(float v, const char* fmt = "%.1f") const;
+  // The mark of MinFirst: its sign ("<", ">" or none) and the value shown.
+  struct RangeMark {
+    std::string sign;
+    float shown;
+  };
+  RangeMark MarkMinFirst(float v) const;
   void MakeSheets(office::xlsx::Workbook& book, const char* templateName, const char* prefix, int count) const;
 
   const CHTFile& file_;

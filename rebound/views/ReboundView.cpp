@@ -123,13 +123,7 @@ void CReboundView::StoreCell(int row, int col, const std::string& text) {
   CReboundDoc* d = Doc();
   CompData* c = d ? d->CurrentComponent() : nullptr;
   if (!c || row < 1 || row > static_cast<int>(c->m_Areas.size())) return;
-  // The grid lets only what a cell takes end an edit; anything else is
-  // refused whole, never cut to fit.
-  const plat::GridInput& input = grid_->GetColumnInput(col);
-  if (!input.Accepts(QString::fromStdString(text))) {
-    plat::MessageBox(input.RefusalText().toStdString(), plat::Buttons::Ok, plat::Icon::Warning);
-    return;
-  }
+  // The grid hands over only text its column input accepts.
   TestAreaData& a = c->m_Areas[row - 1];
   if (col >= 1 && col <= 16) {
     a.m_Readings[col - 1] = static_cast<std::int16_t>(plat::ParseInt(text));  // "--" and "" give 0

@@ -134,25 +134,6 @@ std::int32_t GetBlobBlockLength(const std::string& path) {
   }
 }
 
-float GetEstimateExtreme(const std::string& path, int which) {
-  float value = which == 0 ? 1000.0f : 0.0f;
-  try {
-    DataReader reader(path);
-    Header h;
-    reader.ReadHeader(h);
-    Member m;
-    for (int i = 0; i < h.m_CompCount; ++i) {
-      reader.ReadMember(m);
-      if (m.m_Valid > 0) {
-        if (which == 0 ? m.m_Estimate < value : m.m_Estimate > value) value = m.m_Estimate;
-      }
-    }
-    return value;
-  } catch (const std::exception&) {
-    return 0.0f;
-  }
-}
-
 bool GetEstimateRange(const std::string& path, float& low, float& high) {
   try {
     DataReader reader(path);

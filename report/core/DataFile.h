@@ -75,9 +75,6 @@ class DataReader {
 
 // The byte length of the attachment block, 0 when there is none or on any failure.
 std::int32_t GetBlobBlockLength(const std::string& path);
-// The smallest (which 0) or largest (which nonzero) estimate over the members
-// whose valid flag is above 0; 1000 or 0 without one; 0 on any failure.
-float GetEstimateExtreme(const std::string& path, int which);
 // The smallest and largest estimate over the members whose valid flag is above
 // 0; false (and no estimate) when there is none or the file cannot be read.
 bool GetEstimateRange(const std::string& path, float& low, float& high);

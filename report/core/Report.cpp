@@ -70,7 +70,8 @@ ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std:
   } catch (const std::exception& e) {
     Fail("无法写入报告文件：" + reportPath + "（" + CauseOf(e) + "）");
   }
-  return ctx.sectionFailures > 0 ? ReportOutcome::SectionFailed : ReportOutcome::Written;
+  // only a failed section leaves a message before the report is saved
+  return ctx.messages.empty() ? ReportOutcome::Written : ReportOutcome::SectionFailed;
 }
 
 }  // namespace
@@ -111,16 +112,11 @@ int ReportContext::ValidCount(const Header& h) const {
   return std::clamp<int>(h.m_ValidCompCount, 0, validMembers);
 }
 
-void ReportContext::SectionFailed(const char* message) {
-  ++sectionFailures;
-  messages.push_back(plat::UserMessage{message, plat::Icon::Information});
-}
-
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section) {
   try {
     section();
   } catch (const std::exception&) {
-    c.SectionFailed(message);
+    c.messages.push_back(plat::UserMessage{message, plat::Icon::Information});
   }
 }
 

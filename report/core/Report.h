@@ -35,16 +35,13 @@ struct ReportContext {
   office::docx::Document* word = nullptr;  // the report, for Word formats
   office::xlsx::Workbook* excel = nullptr;  // the report, for the Excel format
   int validMembers = 0;      // the members of the file whose valid flag is not 0
-  int sectionFailures = 0;   // sections that failed, left their message and let the run go on
-  // What the run has to tell, in order (ReportResult::messages).
+  // What the run has to tell, in order (ReportResult::messages): until the
+  // builder ends, the message of each section that failed and let the run go on.
   std::vector<plat::UserMessage> messages;
 
   // The header's valid member count as far as the file holds such members:
   // rows, pages and tables are made for at most this many (none when negative).
   int ValidCount(const Header& h) const;
-  // A section that traps its own failure: leaves its message (information
-  // icon) and counts the failure; the builder goes on.
-  void SectionFailed(const char* message);
 
   office::docx::Selection& Sel() { return word->GetSelection(); }
   // Selects a bookmark and types a text there.
@@ -147,7 +144,7 @@ std::string StripExtension(const std::string& path);
 std::string GetExtension(const std::string& path);
 
 // Runs a section that traps its own failures: on any it leaves the message
-// (information icon), counts the failure and returns, and the builder goes on.
+// (information icon) and returns, and the builder goes on.
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section);
 
 // Runs steps that each may fail on their own, going on past every failure.

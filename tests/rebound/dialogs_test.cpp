@@ -358,6 +358,54 @@ TEST_F(ProjectInfoTest, TextsGoToHeaderAndDefaultsAsTyped) {
   EXPECT_EQ(plat::GetField(h.m_CalcDate), TodayDateText());
 }
 
+// Every text edit takes no more GBK bytes than its header field holds (less
+// the closing zero), so what the dialog shows is what is stored.
+TEST_F(ProjectInfoTest, EditsTakeNoMoreThanTheirFieldsHold) {
+  CReboundDoc& doc = Start();
+  const CommonInfo& h = doc.m_File.m_Header;
+  const struct {
+    int id;
+    const char* field;
+    std::size_t size;
+  } edits[] = {
+      {idc_project::ProjectName, h.m_ProjectName, sizeof h.m_ProjectName},
+      {idc_project::ProjectAddress, h.m_ProjectAddress, sizeof h.m_ProjectAddress},
+      {idc_project::DesignUnit, h.m_DesignUnit, sizeof h.m_DesignUnit},
+      {idc_project::BuildUnit, h.m_BuildUnit, sizeof h.m_BuildUnit},
+      {idc_project::OwnerUnit, h.m_OwnerUnit, sizeof h.m_OwnerUnit},
+      {idc_project::SupervisionUnit, h.m_SupervisionUnit, sizeof h.m_SupervisionUnit},
+      {idc_project::ReportNo, h.m_ReportNo, sizeof h.m_ReportNo},
+      {idc_project::TestUnit, h.m_TestUnit, sizeof h.m_TestUnit},
+      {idc_project::CertNo, h.m_TestUnitCertNo, sizeof h.m_TestUnitCertNo},
+      {idc_project::ClientUnit, h.m_ClientUnit, sizeof h.m_ClientUnit},
+      {idc_project::ConsignNo, h.m_ConsignNo, sizeof h.m_ConsignNo},
+      {idc_project::InspectionNo, h.m_InspectionNo, sizeof h.m_InspectionNo},
+      {idc_project::StructureText, h.m_StructureText, sizeof h.m_StructureText},
+      {idc_project::UnitAddress, h.m_TestUnitAddress, sizeof h.m_TestUnitAddress},
+      {idc_project::CompKind, h.m_CompKindName, sizeof h.m_CompKindName},
+      {idc_project::PostCode, h.m_PostCode, sizeof h.m_PostCode},
+      {idc_project::Phone, h.m_ContactPhone, sizeof h.m_ContactPhone},
+      {idc_project::Contact, h.m_ContactPerson, sizeof h.m_ContactPerson},
+      {idc_project::Fax, h.m_ContactFax, sizeof h.m_ContactFax},
+  };
+  const std::string typed(120, 'x');
+  std::vector<std::string> shown;
+  script_.QueueDialog(dlg::ProjectInfo, [&](plat::Dialog& d) {
+    d.ChooseItem(idc_project::StructureType, 5);  // 其他: its text edit is enabled
+    for (const auto& e : edits) {
+      d.TypeText(e.id, typed);
+      shown.push_back(d.GetItemText(e.id));
+    }
+    d.Click(plat::kIdOk);
+  });
+  Run(cmd::ProjectInfo);
+  ASSERT_EQ(shown.size(), std::size(edits));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], std::string(edits[i].size - 1, 'x')) << edits[i].id;
+    EXPECT_EQ(plat::GetField(edits[i].field, edits[i].size), shown[i]) << edits[i].id;
+  }
+}
+
 TEST_F(ProjectInfoTest, DefaultsButtonReadsTheStoredFileOnly) {
   CReboundDoc& doc = Start();
   plat::SetFieldUtf8(doc.m_Defaults.m_ProjectName, "内存中的默认值");

@@ -346,6 +346,7 @@ TEST_F(PanesTest, ACurveWithoutTwoStrengthRowsIsRefusedWithAMessage) {
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{message});
   TypeIntoGrid(2, 1, "45");
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{message, message}));
+  for (const auto& e : script_.Events()) EXPECT_EQ(e.message.icon, plat::Icon::Warning);
   const TestAreaData& a = doc.m_File.m_Components[0].m_Areas[1];
   EXPECT_EQ(a.m_Readings[0], 45);  // what was typed is kept
   EXPECT_FLOAT_EQ(a.m_AreaStrength, 33.3f);

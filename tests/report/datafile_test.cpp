@@ -1,5 +1,5 @@
 // The data file as the reports read it: versions, the attachment block,
-// original areas, the estimate extremes.
+// original areas, the estimate range.
 #include <gtest/gtest.h>
 
 #include "DataFile.h"
@@ -39,8 +39,9 @@ TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
       EXPECT_EQ(FixedToText(m.m_Name), "构件" + std::to_string(i + 1)) << version;
     }
     EXPECT_EQ(GetBlobBlockLength(path), version >= 2 ? 2 + 4 + 3 + 4 + 5 : 0);
-    EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 0), 20.0f);
-    EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 1), 21.0f);
+    float low = 0, high = 0;
+    EXPECT_TRUE(GetEstimateRange(path, low, high));
+    EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.0f, 21.0f)) << version;
     EXPECT_NO_THROW(CheckDataFile(path));
   }
   // a flag above 0 with no entries is a block of two bytes
@@ -57,32 +58,29 @@ TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
   EXPECT_EQ(FixedToText(m.m_Name), "构件1");
 }
 
-TEST(ReportDataFile, EstimateExtremesOverValidMembersOnly) {
+TEST(ReportDataFile, EstimateRangeOverValidMembersOnly) {
   FileSpec content;
   content.members = Members(4);
   content.members[0].valid = 0;   // 20.0, not counted
   content.members[3].valid = -1;  // 21.5, not counted (not above 0)
   content.members[2].valid = 2;   // 21.0, counted
   const std::string path = WriteDataFile("extremes.HTD", content);
-  EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 0), 20.5f);
-  EXPECT_FLOAT_EQ(GetEstimateExtreme(path, 1), 21.0f);
   float low = 0, high = 0;
   EXPECT_TRUE(GetEstimateRange(path, low, high));
   EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.0f));
   // the check counts every member whose valid flag is not 0
   EXPECT_EQ(CheckDataFile(path), 3);
-  for (auto& m : content.members) m.valid = 0;
-  const std::string none = WriteDataFile("novalid.HTD", content);
-  EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 0), 1000.0f);
-  EXPECT_FLOAT_EQ(GetEstimateExtreme(none, 1), 0.0f);
-  EXPECT_FALSE(GetEstimateRange(none, low, high));  // no estimate, not the start values
-  EXPECT_EQ(CheckDataFile(none), 0);
-  EXPECT_FLOAT_EQ(GetEstimateExtreme(TempFolder() + "/missing.HTD", 0), 0.0f);
-  // a file shorter than its counts: the reading fails, the extremes give 0
+  // a file shorter than its counts (its last member cut): the reading fails,
+  // no estimate although valid members come before the cut
   const std::string bytes = BuildDataFile(content);
   const std::string shortPath = TempFolder() + "/short.HTD";
   plat::WriteFileSafely(shortPath, bytes.substr(0, bytes.size() - 100));
-  EXPECT_FLOAT_EQ(GetEstimateExtreme(shortPath, 1), 0.0f);
+  EXPECT_FALSE(GetEstimateRange(shortPath, low, high));
+  for (auto& m : content.members) m.valid = 0;
+  const std::string none = WriteDataFile("novalid.HTD", content);
+  EXPECT_FALSE(GetEstimateRange(none, low, high));  // no estimate, not the start values
+  EXPECT_EQ(CheckDataFile(none), 0);
+  EXPECT_FALSE(GetEstimateRange(TempFolder() + "/missing.HTD", low, high));
   EXPECT_THROW(CheckDataFile(shortPath), DataFormatError);
   DataReader reader(shortPath);
   Header h;

@@ -111,10 +111,28 @@ TEST(ReportEdges, ConclusionsQuoteTheValuesOfTheirTables) {
 TEST(ReportEdges, BatchConclusionsQuoteABoundedBatchEstimate) {
   FileSpec batch = EdgeMembers();
   batch.batch = 1;
+  // the batch verdicts of 北京, 北京2 and 江苏 (grade C30, curve range 10 to 60)
+  const struct {
+    int format;
+    float estimate;
+    const char* text;
+  } verdicts[] = {
+      {0, 8.5f, "<10.0MPa，未达到设计强度等级要求。"},
+      {0, 65.0f, ">60.0MPa，达到设计强度等级要求。"},
+      {0, 28.4f, "28.4MPa，未达到设计强度等级要求。"},
+      {1, 8.5f, "强度推定值为<10.0MPa，未达到设计强度等级要求。"},
+      {1, 65.0f, "强度推定值为>60.0MPa，达到设计强度等级要求。"},
+      {2, 8.5f, "该批构件的混凝土强度推定值为<10.0MPa，未达到设计强度等级要求。"},
+      {2, 65.0f, "该批构件的混凝土强度推定值为>60.0MPa，达到设计强度等级要求。"},
+  };
+  for (const auto& v : verdicts) {
+    batch.batchEstimate = v.estimate;
+    const std::string name = "batch_verdict" + std::to_string(v.format) + "_" + std::to_string(int(v.estimate));
+    EXPECT_NE(BuildReport(v.format, batch, name)->Text().find(v.text), std::string::npos) << name;
+  }
   batch.batchEstimate = 8.5f;
-  // 北京2: the batch result and the conclusion
+  // 北京2: the conclusion
   auto d = BuildReport(1, batch, "batch_low1");
-  EXPECT_NE(d->Text().find("强度推定值为<10.0MPa，未达到设计强度等级要求。"), std::string::npos);
   EXPECT_NE(d->Text().find("该批构件的混凝土强度推定值为<10.0MPa，达到混凝土设计强度等级C30的<33.3%。"),
             std::string::npos);
   // the shared conclusion; 湘西's batch row shows the same bounded estimate
@@ -123,9 +141,6 @@ TEST(ReportEdges, BatchConclusionsQuoteABoundedBatchEstimate) {
     EXPECT_NE(d->Text().find("强度推定值为<10.0MPa，达到混凝土设计强度等级C30的<33.3％"), std::string::npos) << format;
     if (format == 12) EXPECT_TRUE(CellTexts(*d).count("<10.0"));
   }
-  // 江苏's batch conclusion
-  d = BuildReport(2, batch, "batch_low2");
-  EXPECT_NE(d->Text().find("该批构件的混凝土强度推定值为<10.0MPa，未达到设计强度等级要求。"), std::string::npos);
 }
 
 TEST(ReportEdges, LongNamesGrowTheirRowsAndStayWhole) {

@@ -6,6 +6,7 @@
 
 #include "Formatting.h"
 #include "Report.h"
+#include "formats/Conclusion.h"
 
 namespace report {
 namespace {
@@ -71,9 +72,7 @@ void WriteBjBatchResult(ReportContext& c) {
     c.TypeAt("抽检", "，共" + std::to_string(h.m_ValidCompCount) + "个构件。");
     c.TypeAt("检测结果1", FormatNumber(h.m_BatchMean, "###.0") + "-1.645*" + FormatNumber(h.m_BatchSd, "##0.00") + "=" +
                               FormatNumber(h.m_BatchEstimate, "###.0"));
-    c.TypeAt("检测结果3", FormatNumber(h.m_BatchEstimate, "###.0") +
-                              (h.m_BatchEstimate >= h.m_BatchGrade ? "MPa，达到设计强度等级要求。"
-                                                                   : "MPa，未达到设计强度等级要求。"));
+    c.TypeAt("检测结果3", BatchVerdict(h));
   });
 }
 

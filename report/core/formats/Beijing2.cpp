@@ -117,9 +117,7 @@ void WriteBj2BatchResult(ReportContext& c) {
     std::string text = "共抽检" + std::to_string(h.m_ValidCompCount) + "个构件，该批构件强度检验结果如下：";
     text += "强度平均值为" + FormatNumber(h.m_BatchMean, "###.0") + "MPa，";
     text += "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.00") + "MPa，";
-    text += "强度推定值为" + RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0") +
-            "MPa，";
-    text += h.m_BatchEstimate >= h.m_BatchGrade ? "达到设计强度等级要求。" : "未达到设计强度等级要求。";
+    text += "强度推定值为" + BatchVerdict(h);
     c.TypeAt("批结果", text);
   });
 }

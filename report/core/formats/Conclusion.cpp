@@ -49,6 +49,11 @@ std::string GetBatchConclusion(const ReportContext& c) {
          FormatNumber(percent, "###.0") + "％";
 }
 
+std::string BatchVerdict(const Header& h) {
+  return RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0") +
+         (h.m_BatchEstimate >= h.m_BatchGrade ? "MPa，达到设计强度等级要求。" : "MPa，未达到设计强度等级要求。");
+}
+
 void WriteConclusion(ReportContext& c) {
   const std::string text = c.batchMode != 0 ? GetBatchConclusion(c) : GetSingleConclusion(c);
   c.TypeAt("检测结论", text);

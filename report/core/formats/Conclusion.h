@@ -1,11 +1,13 @@
 // The test-conclusion paragraph that the Jiangxi-2, Hubei, Tianjin and Xiangxi
 // reports share: the range of the member estimates for single members, or the
 // batch's count, mean, deviation and estimate for a batch evaluation. No font
-// is set: the text takes the template's formatting at its place.
+// is set: the text takes the template's formatting at its place. Also the
+// batch verdict that ends the batch results of 北京, 北京2 and 江苏.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "DataFile.h"
 #include "Formatting.h"
 
 namespace report {
@@ -31,6 +33,11 @@ EstimateRange RenderEstimateRange(const std::string& dataFileName, const Strengt
 // only through GetEstimateRange, so it may run while a section holds the file
 // open.
 std::string GetSingleConclusion(const ReportContext& c);
+// The batch estimate and whether it reaches the design grade, as the batch
+// results of 北京, 北京2 and 江苏 end: "<10.0MPa，未达到设计强度等级要求。". The
+// estimate is bounded by the header's curve as in the results table; the
+// verdict compares the estimate itself with the header's grade.
+std::string BatchVerdict(const Header& h);
 // The batch text from a fresh read of the header (grade 20 for 0), the batch
 // estimate bounded as in the single text. Never fails: a header that cannot be
 // read gives zero values.

@@ -101,7 +101,7 @@ void WriteUnusedRow(Worksheet& sheet, int row) {
 }
 
 void WriteXlsSingleSheet(ReportContext& c, Worksheet& sheet, const office::xlsx::RangeClip& page) {
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
@@ -135,13 +135,11 @@ void WriteXlsSingleSheet(ReportContext& c, Worksheet& sheet, const office::xlsx:
         sheet.SetText(row, 11, RenderEstimate(m.m_Estimate, bounds));
       }
     }
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void WriteXlsBatchSheet(ReportContext& c, Worksheet& sheet) {
-  try {
+  RunTrapped(c, "生成批处理结果表出错！", [&] {
     Header h;
     Member first;
     {
@@ -159,9 +157,7 @@ void WriteXlsBatchSheet(ReportContext& c, Worksheet& sheet) {
     sheet.SetText("I13:J13", FormatNumber(h.m_BatchMinMean, "##.0"));
     sheet.SetText("K13", FormatNumber(h.m_BatchEstimate, "##.0"));
     for (int row = 14; row <= 18; ++row) WriteUnusedRow(sheet, row);
-  } catch (const std::exception&) {
-    c.SectionFailed("生成批处理结果表出错！");
-  }
+  });
 }
 
 void MakeXlsReport(ReportContext& c) {

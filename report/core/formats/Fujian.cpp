@@ -52,7 +52,7 @@ void WriteFjHeader(ReportContext& c) {
 
 void WriteFjTable(ReportContext& c) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WalkMemberPages(
         c.dataFileName, s,
         {.perPage = kRowsPerPage,
@@ -74,9 +74,7 @@ void WriteFjTable(ReportContext& c) {
                s.MoveDown(Unit::Line, 1);
                s.HomeKey(Unit::Row);
              }});
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void MakeFjReport(ReportContext& c) {

@@ -76,7 +76,7 @@ void WriteGdHeader(ReportContext& c) {
 void WriteMemberPages(ReportContext& c, int perPage, int perRow, const char* failure,
                       const std::function<void(Selection&, const MemberPage&)>& closePage) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, failure, [&] {
     WalkMemberPages(c.dataFileName, s,
                     {.perPage = perPage,
                      .start = [&](const MemberPage&) { GoToMemberRows(s); },
@@ -88,9 +88,7 @@ void WriteMemberPages(ReportContext& c, int perPage, int perRow, const char* fai
                            else NextRow(s);
                          },
                      .end = [&](const MemberPage& page) { closePage(s, page); }});
-  } catch (const std::exception&) {
-    c.SectionFailed(failure);
-  }
+  });
 }
 
 void WriteGdSingleTable(ReportContext& c) {

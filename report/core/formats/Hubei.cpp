@@ -17,7 +17,7 @@ constexpr int kRowsPerPage = 5;
 
 void WriteHbTable(ReportContext& c) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WritePagedRows(
         c, kRowsPerPage,
         [&](int, int) {
@@ -37,9 +37,7 @@ void WriteHbTable(ReportContext& c) {
           s.MoveDown(Unit::Line, 1);
           s.HomeKey(Unit::Row);
         });
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void MakeHbReport(ReportContext& c) {

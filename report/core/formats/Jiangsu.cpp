@@ -5,6 +5,7 @@
 #include "Formatting.h"
 #include "Report.h"
 #include "formats/Beijing.h"
+#include "formats/Conclusion.h"
 
 namespace report {
 namespace {
@@ -55,10 +56,7 @@ void WriteJsBatchResult(ReportContext& c) {
     }
     c.SetFont(12);
     c.TypeAt("检测结论", "本次共抽检" + std::to_string(h.m_ValidCompCount) +
-                             "个构件。经计算可知，该批构件的混凝土强度推定值为" +
-                             RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0") +
-                             (h.m_BatchEstimate >= h.m_BatchGrade ? "MPa，达到设计强度等级要求。"
-                                                                  : "MPa，未达到设计强度等级要求。"));
+                             "个构件。经计算可知，该批构件的混凝土强度推定值为" + BatchVerdict(h));
   });
 }
 

@@ -16,7 +16,7 @@ constexpr int kTemplateRows = 10;
 
 void WriteJx2Table(ReportContext& c) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WriteGrowingRows(c, kTemplateRows, [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
       TypeCells(s, {FixedToText(m.m_Name), FormatNumber(i, "###"), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
                     RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
@@ -25,9 +25,7 @@ void WriteJx2Table(ReportContext& c) {
     });
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void MakeJx2Report(ReportContext& c) {

@@ -17,7 +17,7 @@ constexpr int kRowsPerPage = 5;
 
 void WriteJgjTable(ReportContext& c) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WritePagedRows(
         c, kRowsPerPage,
         [&](int page, int pages) {
@@ -40,9 +40,7 @@ void WriteJgjTable(ReportContext& c) {
                         RenderMinimum(m->m_Min, m->m_Estimate, bounds),
                         RenderEstimate(m->m_Estimate, bounds, "#0.0")});
         });
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void MakeJgjReport(ReportContext& c) {

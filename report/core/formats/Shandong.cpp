@@ -80,7 +80,7 @@ void WriteSdHeader(ReportContext& c) {
 
 void WriteSdSingleTable(ReportContext& c) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WalkMemberPages(c.dataFileName, s,
                     {.perPage = kRowsPerPage,
                      .start = [&](const MemberPage&) { GoAboveMemberRows(s); },
@@ -95,13 +95,11 @@ void WriteSdSingleTable(ReportContext& c) {
                                          RenderMinimum(m->m_Min, m->m_Estimate, page.bounds),
                                          RenderEstimate(m->m_Estimate, page.bounds)});
                          }});
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void WriteSdBatchTable(ReportContext& c) {
-  try {
+  RunTrapped(c, "生成批处理结果出错！", [&] {
     Header h;
     Member first;
     {
@@ -119,9 +117,7 @@ void WriteSdBatchTable(ReportContext& c) {
                   FixedToText(first.m_TestDate), std::to_string(h.m_ValidAreaCount), FormatNumber(h.m_BatchMean, "##.0"),
                   FormatNumber(h.m_BatchSd, "#0.00"), FormatNumber(characteristic, "#0.0"),
                   FormatNumber(h.m_BatchMinMean, "#0.0"), FormatNumber(h.m_BatchEstimate, "##.0")});
-  } catch (const std::exception&) {
-    c.SectionFailed("生成批处理结果出错！");
-  }
+  });
 }
 
 void MakeSdReport(ReportContext& c) {

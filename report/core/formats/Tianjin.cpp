@@ -26,20 +26,18 @@ void WriteTjTable(ReportContext& c) {
     s.MoveDown(Unit::Line, 1);
     if (i < n) s.MoveLeft(Unit::Cell, 6);
   };
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     // the conclusion's row is one cell across the table: rows of seven cells
     // are inserted above the last member row
     WriteGrowingRows(c, kTemplateRows, row, /*aboveLastRow=*/true);
     s.SelectBookmark("检测结果");
     if (c.batchMode == 1) s.Delete(Unit::Character, 1);
     else s.TypeText(GetSingleConclusion(c));
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void WriteTjBatchResult(ReportContext& c) {
-  try {
+  RunTrapped(c, "生成批处理结果表出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
@@ -49,9 +47,7 @@ void WriteTjBatchResult(ReportContext& c) {
     s.SelectBookmark("批评定");
     TypeCells(s, {FormatNumber(static_cast<int>(h.m_ValidAreaCount), "###"), FormatNumber(h.m_BatchMean, "##.0"),
                   FormatNumber(h.m_BatchSd, "#0.00"), FormatNumber(h.m_BatchEstimate, "##.0")});
-  } catch (const std::exception&) {
-    c.SectionFailed("生成批处理结果表出错！");
-  }
+  });
 }
 
 void MakeTjReport(ReportContext& c) {

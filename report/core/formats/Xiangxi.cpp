@@ -45,7 +45,7 @@ void WriteXxHeader(ReportContext& c) {
 
 void WriteXxSingleTable(ReportContext& c) {
   auto& s = c.Sel();
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WriteGrowingRows(c, kTemplateRows, [&](int i, int n, const Member& m, const StrengthBounds& bounds) {
       TypeCells(s, {FixedToText(m.m_Name), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
                     RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0"), "1"});
@@ -54,13 +54,11 @@ void WriteXxSingleTable(ReportContext& c) {
     });
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void WriteXxBatchTable(ReportContext& c) {
-  try {
+  RunTrapped(c, "生成批处理结果表出错！", [&] {
     Header h;
     {
       DataReader reader(c.dataFileName);
@@ -75,9 +73,7 @@ void WriteXxBatchTable(ReportContext& c) {
                   FormatNumber(static_cast<int>(h.m_ValidCompCount), "###")});
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
-  } catch (const std::exception&) {
-    c.SectionFailed("生成批处理结果表出错！");
-  }
+  });
 }
 
 void MakeXxReport(ReportContext& c) {

@@ -82,7 +82,7 @@ void WriteZjHeader(ReportContext& c) {
 }
 
 void WriteZjTable(ReportContext& c) {
-  try {
+  RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
@@ -103,9 +103,7 @@ void WriteZjTable(ReportContext& c) {
                           "检定证号：" + FixedToText(m.m_HammerCertNo), "检测人员：" + FixedToText(m.m_Tester),
                           "上岗证号：" + FixedToText(m.m_TesterCertNo)});
     }
-  } catch (const std::exception&) {
-    c.SectionFailed("生成单件处理结果表出错！");
-  }
+  });
 }
 
 void MakeZjReport(ReportContext& c) {
