@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "fs/FileSizeSignal.h"
+#include "notify/UserError.h"
 
 namespace {
 std::vector<Command>& Registry() {
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(c.name, argv[1]) == 0) {
       try {
         return c.run(args);
+      } catch (const plat::UserError& e) {
+        plat::ShowError(e);  // each of its messages, one a line on stderr
+        return 1;
       } catch (const std::exception& e) {
         return Fail(e.what());
       }
