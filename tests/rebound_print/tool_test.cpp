@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -229,4 +230,19 @@ TEST(DrawContext, AWideLineShrinksIntoItsCellInTheSameFont) {
   EXPECT_LT(maxX, 300);
   EXPECT_GT(maxX - minX, 150);
   EXPECT_LT(maxY - minY, 20);
+}
+
+// Either sign of a height gives an em of its size, at most the largest one.
+TEST(DrawContext, AFontHeightOfEitherSignGivesItsEm) {
+  QImage img(10, 10, QImage::Format_Grayscale8);
+  QPainter painter(&img);
+  plat::DrawContext dc(painter, 10, 10, 96, 96);
+  const std::pair<int, int> cases[] = {{0, 18},       {1, 1},        {-40, 40},        {40, 40},
+                                       {5000, 2000}, {-5000, 2000}, {INT_MAX, 2000}, {INT_MIN, 2000}};
+  for (const auto& [height, em] : cases) {
+    plat::FontSpec font;
+    font.height = height;
+    dc.SelectFont(font);
+    EXPECT_EQ(dc.TextHeight(), em) << height;
+  }
 }
