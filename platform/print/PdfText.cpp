@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <map>
 #include <vector>
 
+#include "fs/InputFile.h"
 #include "print/DrawContext.h"
 
 namespace plat {
@@ -194,13 +194,8 @@ class PdfFile {
   // For reading and writing, and only a regular file: the open never waits
   // on a FIFO or a device.
   static std::FILE* OpenRegular(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDWR);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-      ::close(fd);
-      return nullptr;
-    }
     std::FILE* f = ::fdopen(fd, "r+b");
     if (!f) ::close(fd);
     return f;

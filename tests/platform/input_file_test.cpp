@@ -1,6 +1,7 @@
 // Readers open their input without ever waiting: a FIFO, a device and a folder
 // are refused at once; a regular file is read.
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ TEST(InputFile, AFifoADeviceOrAFolderIsRefusedWithoutWaiting) {
     std::string why;
     EXPECT_EQ(OpenInputFile(path, nullptr, &why), -1) << path;
     EXPECT_EQ(why, "not a regular file: " + path);
+    EXPECT_EQ(OpenRegularFile(path, O_RDWR), -1) << path;
     std::string bytes = "stale";
     EXPECT_FALSE(ReadInputFile(path, bytes)) << path;
     EXPECT_EQ(bytes, "");
