@@ -75,3 +75,19 @@ TEST(InputFile, ARegularFileIsReadWholeWithinItsLimit) {
   EXPECT_TRUE(ReadRecordFile(path, record, sizeof record));  // as far as the file goes
   EXPECT_EQ(std::string(record, 16), "0123456789xxxxxx");
 }
+
+// A regular file whose reads fail: the kernel's power attribute of its software
+// device, while that device does not suspend itself. The record stays as it was.
+TEST(InputFile, ARecordFileThatCannotBeReadIsAFailure) {
+  const std::string path = "/sys/devices/software/power/autosuspend_delay_ms";
+  const int fd = OpenInputFile(path);
+  if (fd < 0) GTEST_SKIP() << "no " << path;
+  char c = 0;
+  const ssize_t n = ::read(fd, &c, 1);
+  ::close(fd);
+  if (n >= 0) GTEST_SKIP() << path << " can be read here";
+  char record[8];
+  std::fill(std::begin(record), std::end(record), 'x');
+  EXPECT_FALSE(ReadRecordFile(path, record, sizeof record));
+  EXPECT_EQ(std::string(record, 8), "xxxxxxxx");
+}
