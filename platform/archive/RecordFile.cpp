@@ -1,28 +1,27 @@
 #include "archive/RecordFile.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <unistd.h>
 
+#include "archive/Archive.h"
 #include "archive/SafeFile.h"
-#include "fs/InputFile.h"
 #include "fs/Paths.h"
 
 namespace plat {
 
 bool ReadRecordFile(const std::string& path, void* record, std::size_t size) {
-  const int fd = OpenInputFile(ToNativePath(path));
-  if (fd < 0) return false;
-  auto* out = static_cast<char*>(record);
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, out + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the file ends (or cannot be read) before the record does
-    got += static_cast<std::size_t>(n);
+  try {
+    ArchiveReader in(ToNativePath(path));
+    // A file shorter than the record fills its start, the rest keeps its bytes.
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, in.Remaining()));
+    const unsigned char* bytes = in.ReadBlock(n);
+    std::memcpy(record, bytes, n);
+    return true;
+  } catch (const ArchiveError&) {
+    return false;  // not opened, or a read failed: the record is as it was
   }
-  ::close(fd);
-  return true;
 }
 
 bool WriteRecordFile(const std::string& path, const void* record, std::size_t size) {

@@ -7,8 +7,9 @@
 
 namespace plat {
 
-// Reads up to `size` bytes of the file over `record`; false when the file cannot
-// be opened or is not a regular file (OpenInputFile).
+// Reads up to `size` bytes of the file over `record`; false, with the record
+// as it was, when the file cannot be opened, is not a regular file
+// (OpenInputFile) or cannot be read.
 bool ReadRecordFile(const std::string& path, void* record, std::size_t size);
 // Writes the record whole through a safe save; false when it cannot be written.
 bool WriteRecordFile(const std::string& path, const void* record, std::size_t size);

@@ -14,10 +14,10 @@ void Tell(std::string* why, std::string text) {
 }
 }  // namespace
 
-int OpenInputFile(const std::string& path, std::uint64_t* size, std::string* why) {
+int OpenRegularFile(const std::string& path, int access, std::uint64_t* size, std::string* why) {
   // O_NONBLOCK: opening a FIFO or a device returns at once instead of waiting
   // for a writer or a carrier; O_NOCTTY: a terminal never becomes ours.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     Tell(why, "cannot open " + path + ": " + std::strerror(errno));
     return -1;
@@ -39,6 +39,10 @@ int OpenInputFile(const std::string& path, std::uint64_t* size, std::string* why
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (size) *size = static_cast<std::uint64_t>(st.st_size);
   return fd;
+}
+
+int OpenInputFile(const std::string& path, std::uint64_t* size, std::string* why) {
+  return OpenRegularFile(path, O_RDONLY, size, why);
 }
 
 bool ReadInputFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes, std::string* why) {

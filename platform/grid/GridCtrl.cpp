@@ -13,12 +13,11 @@
 #include <QToolTip>
 #include <QValidator>
 #include <QRegularExpression>
-#include <cfloat>
-#include <cmath>
 #include <memory>
 #include <set>
 
 #include "grid/GridModel.h"
+#include "text/CFormat.h"
 #include "ui/Prompts.h"
 
 namespace plat {
@@ -69,7 +68,7 @@ bool IsFloatText(const QString& text) {
   if (!IsNumberText(text)) return false;
   bool ok = false;
   const double v = text.toDouble(&ok);  // C locale
-  return ok && std::isfinite(v) && std::fabs(v) <= FLT_MAX;
+  return ok && FitsFloat(v);
 }
 
 // The start of a number text: what typing on may complete.

@@ -51,8 +51,8 @@ QFont DrawContext::ToQFont(const FontSpec& desc) {
     f.setFamilies({QString::fromLatin1(kPrintFace)});
   else
     f.setFamilies({QString::fromStdString(desc.face), QString::fromLatin1(kPrintFace)});
-  int h = desc.height == 0 ? kDefaultHeight : std::abs(desc.height);
-  f.setPixelSize(std::clamp(h, 1, kMaxHeight));
+  // Either sign gives an em of |height|, at most kMaxHeight (clamped before the sign goes).
+  f.setPixelSize(desc.height == 0 ? kDefaultHeight : std::abs(std::clamp(desc.height, -kMaxHeight, kMaxHeight)));
   const int weight = desc.weight <= 0 ? 400 : std::clamp(desc.weight, 1, 1000);
   f.setWeight(static_cast<QFont::Weight>(weight));
   f.setItalic(desc.italic);
@@ -181,9 +181,7 @@ void DrawContext::DrawText(int left, int top, int right, int bottom, std::string
   const QString text = Qs(utf8);
   const double w = Advance(text);
   const FontSpec font = current_->desc;
-  const int em = font.height == 0 ? kDefaultHeight : font.height < -kMaxHeight || font.height > kMaxHeight
-                                                        ? kMaxHeight
-                                                        : std::abs(font.height);
+  const int em = static_cast<int>(current_->em);
   const double width = static_cast<double>(right) - left;
   if ((flags & dt::ShrinkToFit) && !(flags & dt::NoClip) && w > width && width > 0 && em > 1) {
     // The size that fits, from the proportion of the widths, checked downwards.

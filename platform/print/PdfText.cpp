@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <map>
 #include <vector>
 
+#include "fs/InputFile.h"
 #include "print/DrawContext.h"
 
 namespace plat {
@@ -111,6 +111,17 @@ int FixCMap(std::string& pdf, std::size_t begin, std::size_t end) {
   return fixed;
 }
 
+// FixCMap on the map object that begins at `obj` of `text`, its stream ending
+// where "endstream" stands at `end` (npos: not in the text); 0 for an object
+// without a stream, or whose stream is compressed.
+int FixMapObject(std::string& text, std::size_t obj, std::size_t end) {
+  const std::size_t stream = text.find("stream", obj), dict = text.find(">>", obj);
+  if (stream == std::string::npos || end == std::string::npos || stream > end) return 0;
+  // Only a map written out as text can be read.
+  if (text.find("/Filter", obj) < dict) return 0;
+  return FixCMap(text, stream, end);
+}
+
 }  // namespace
 
 int FixPdfText(std::string& pdf) {
@@ -122,12 +133,7 @@ int FixPdfText(std::string& pdf) {
     const std::string head = "\n" + std::to_string(object) + " 0 obj";
     const std::size_t obj = pdf.find(head);
     if (obj == std::string::npos) continue;
-    const std::size_t stream = pdf.find("stream", obj), end = pdf.find("endstream", obj);
-    const std::size_t dict = pdf.find(">>", obj);
-    if (stream == std::string::npos || end == std::string::npos || stream > end) continue;
-    // Only a map written out as text can be read.
-    if (pdf.find("/Filter", obj) < dict) continue;
-    fixed += FixCMap(pdf, stream, end);
+    fixed += FixMapObject(pdf, obj, pdf.find("endstream", obj));
   }
   return fixed;
 }
@@ -194,13 +200,8 @@ class PdfFile {
   // For reading and writing, and only a regular file: the open never waits
   // on a FIFO or a device.
   static std::FILE* OpenRegular(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDWR);
     if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-      ::close(fd);
-      return nullptr;
-    }
     std::FILE* f = ::fdopen(fd, "r+b");
     if (!f) ::close(fd);
     return f;
@@ -246,11 +247,7 @@ bool FixPdfTextFile(const std::string& path, std::size_t chunk) {
       end = obj.find("endstream");
       if (more.size() < chunk) break;
     }
-    const std::size_t stream = obj.find("stream"), dict = obj.find(">>");
-    if (stream == std::string::npos || end == std::string::npos || stream > end) continue;
-    // Only a map written out as text can be read.
-    if (obj.find("/Filter") < dict) continue;
-    if (FixCMap(obj, stream, end) > 0) file.Write(start, obj.substr(0, end));
+    if (FixMapObject(obj, 0, end) > 0) file.Write(start, obj.substr(0, end));
   }
   return file.Close();
 }

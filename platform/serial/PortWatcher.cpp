@@ -48,14 +48,13 @@ void PortWatcher::Poll() {
     if (p.number > 0 && ::access(p.device.c_str(), F_OK) == 0) now[p.number] = p.device;
   std::vector<PortChange> changes;
   if (looked_) {
-    auto name = [](int n) { return ComPortName(n); };
     for (const auto& [n, device] : present_) {
       const auto it = now.find(n);
-      if (it == now.end() || it->second != device) changes.push_back({false, n, name(n)});
+      if (it == now.end() || it->second != device) changes.push_back({false, n, ComPortName(n)});
     }
     for (const auto& [n, device] : now) {
       const auto it = present_.find(n);
-      if (it == present_.end() || it->second != device) changes.push_back({true, n, name(n)});
+      if (it == present_.end() || it->second != device) changes.push_back({true, n, ComPortName(n)});
     }
   }
   present_ = std::move(now);

@@ -1,6 +1,8 @@
 #include "text/CFormat.h"
 
+#include <cfloat>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -44,6 +46,8 @@ std::string Format(const char* fmt, ...) {
   va_end(args);
   return s;
 }
+
+bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
 double ParseDouble(std::string_view text) {
   std::string s(text);

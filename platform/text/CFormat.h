@@ -10,6 +10,9 @@ namespace plat {
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* fmt, va_list args);
 
+// A value a float holds: finite and within the float's range.
+bool FitsFloat(double v);
+
 // atof/atoi semantics: leading blanks, the longest valid prefix, 0 when none.
 double ParseDouble(std::string_view text);
 int ParseInt(std::string_view text);

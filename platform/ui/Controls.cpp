@@ -760,7 +760,8 @@ void DataExchange::Float(int id, float& value) {
     return;
   }
   double v = 0;
-  if (!ParseDoubleStrict(QString::fromStdString(host_.GetItemText(id)), v)) return Fail(id, "请输入一个数字。");
+  if (!ParseDoubleStrict(QString::fromStdString(host_.GetItemText(id)), v) || !FitsFloat(v))
+    return Fail(id, "请输入一个数字。");
   value = static_cast<float>(v);
 }
 

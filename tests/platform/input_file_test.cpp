@@ -1,6 +1,7 @@
 // Readers open their input without ever waiting: a FIFO, a device and a folder
 // are refused at once; a regular file is read.
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ TEST(InputFile, AFifoADeviceOrAFolderIsRefusedWithoutWaiting) {
     std::string why;
     EXPECT_EQ(OpenInputFile(path, nullptr, &why), -1) << path;
     EXPECT_EQ(why, "not a regular file: " + path);
+    EXPECT_EQ(OpenRegularFile(path, O_RDWR), -1) << path;
     std::string bytes = "stale";
     EXPECT_FALSE(ReadInputFile(path, bytes)) << path;
     EXPECT_EQ(bytes, "");
@@ -72,4 +74,20 @@ TEST(InputFile, ARegularFileIsReadWholeWithinItsLimit) {
   std::fill(std::begin(record), std::end(record), 'x');
   EXPECT_TRUE(ReadRecordFile(path, record, sizeof record));  // as far as the file goes
   EXPECT_EQ(std::string(record, 16), "0123456789xxxxxx");
+}
+
+// A regular file whose reads fail: the kernel's power attribute of its software
+// device, while that device does not suspend itself. The record stays as it was.
+TEST(InputFile, ARecordFileThatCannotBeReadIsAFailure) {
+  const std::string path = "/sys/devices/software/power/autosuspend_delay_ms";
+  const int fd = OpenInputFile(path);
+  if (fd < 0) GTEST_SKIP() << "no " << path;
+  char c = 0;
+  const ssize_t n = ::read(fd, &c, 1);
+  ::close(fd);
+  if (n >= 0) GTEST_SKIP() << path << " can be read here";
+  char record[8];
+  std::fill(std::begin(record), std::end(record), 'x');
+  EXPECT_FALSE(ReadRecordFile(path, record, sizeof record));
+  EXPECT_EQ(std::string(record, 8), "xxxxxxxx");
 }

@@ -116,7 +116,7 @@ TEST(Dialog, NumberCheckKeepsTheDialogOpen) {
   plat::ScriptedPrompts script;
   plat::ScopedPrompts use(&script);
   SampleDlg dlg;
-  const std::vector<std::string> bad = {"abc", "", "1.5x", "inf"};
+  const std::vector<std::string> bad = {"abc", "", "1.5x", "inf", "1e39"};
   for (const std::string& text : bad) {
     script.Clear();
     script.QueueDialog(500, [&](plat::Dialog& d) {

@@ -7,6 +7,12 @@
 #include <QProcess>
 #include <QRawFont>
 #include <QSet>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "PrintFixture.h"
@@ -95,6 +101,37 @@ TEST(HtdtoolPrint, FailuresWriteNoFile) {
   EXPECT_NE(Htdtool({"print", Q(ini), Q(other)}).code, 0);
   EXPECT_FALSE(QFile::exists(Q(other)));
   EXPECT_NE(Htdtool({"print", Q(data)}).code, 0);
+}
+
+// Run on its own as well, a write past the file-size limit fails with its
+// message: the old file stays and no temporary file is left.
+TEST(HtdtoolPrint, AWritePastTheFileSizeLimitFailsWithItsMessage) {
+  const std::string dir = TempPath("fsize");
+  std::filesystem::create_directories(dir);
+  const std::string data = dir + "/in.HTD", pdf = dir + "/out.pdf";
+  MakeProject(3, 12).Store(data);
+  std::ofstream(pdf) << "old";
+  // ulimit -f counts blocks of 512 or 1024 bytes; the report is far larger.
+  FILE* p = popen(("ulimit -f 8 && exec " + std::string(SUITE_DIR) + "/Tools/htdtool-print " + data + " " + pdf +
+                   " 2>&1").c_str(),
+                  "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(text.find("cannot write " + pdf + ": "), std::string::npos) << text;
+  std::ifstream in(pdf);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "old");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"in.HTD", "out.pdf"}));
 }
 
 // htdtool's commands that draw nothing load no Qt at all; its print command
@@ -193,4 +230,19 @@ TEST(DrawContext, AWideLineShrinksIntoItsCellInTheSameFont) {
   EXPECT_LT(maxX, 300);
   EXPECT_GT(maxX - minX, 150);
   EXPECT_LT(maxY - minY, 20);
+}
+
+// Either sign of a height gives an em of its size, at most the largest one.
+TEST(DrawContext, AFontHeightOfEitherSignGivesItsEm) {
+  QImage img(10, 10, QImage::Format_Grayscale8);
+  QPainter painter(&img);
+  plat::DrawContext dc(painter, 10, 10, 96, 96);
+  const std::pair<int, int> cases[] = {{0, 18},       {1, 1},        {-40, 40},        {40, 40},
+                                       {5000, 2000}, {-5000, 2000}, {INT_MAX, 2000}, {INT_MIN, 2000}};
+  for (const auto& [height, em] : cases) {
+    plat::FontSpec font;
+    font.height = height;
+    dc.SelectFont(font);
+    EXPECT_EQ(dc.TextHeight(), em) << height;
+  }
 }

@@ -19,12 +19,9 @@ int Calc(const Args& in) {
     return Fail("no curve file in " + curves + " for the curve \"" + plat::GetFieldUtf8(file.m_Header.m_CurveName) +
                 "\" of kind " + std::to_string(file.m_Header.m_CurveKind));
   curve.SetFile(&file);
-  try {
-    if (batch) plat::ShowMessages(curve.CalcBatch());  // the warnings, one a line on stderr
-    else curve.CalcAll();
-  } catch (const CurveCalcError& e) {
-    return Fail(e.what());  // nothing computed, no file written
-  }
+  // A CurveCalcError goes on to main, which prints it: nothing computed, no file written.
+  if (batch) plat::ShowMessages(curve.CalcBatch());  // the warnings, one a line on stderr
+  else curve.CalcAll();
   file.m_WriteVersion = 3;
   file.Store(args[1]);
   return 0;

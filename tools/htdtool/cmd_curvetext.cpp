@@ -1,7 +1,5 @@
 // curvetext, newcurve: what Marlock writes, without its window: the curve
 // text of a curve file, a curve file from a curve text, and a new blank curve.
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,16 +32,13 @@ int CurveTextCommand(const Args& args) {
   return 0;
 }
 
-// A value a float holds: finite and within the float's range.
-bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
-
 // "MIN,MAX,STEP" into a range; false when it is not three numbers that fit a float.
 bool ParseRange(const std::string& text, TableRange& r) {
   if (text.empty()) return true;
   char tail = 0;
   double a = 0, b = 0, c = 0;
   if (std::sscanf(text.c_str(), "%lf,%lf,%lf%c", &a, &b, &c, &tail) != 3) return false;
-  if (!FitsFloat(a) || !FitsFloat(b) || !FitsFloat(c)) return false;
+  if (!plat::FitsFloat(a) || !plat::FitsFloat(b) || !plat::FitsFloat(c)) return false;
   r = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
   return true;
 }

@@ -3,7 +3,6 @@
 #include "DatabaseExport.h"
 #include "HTFile.h"
 #include "TextExportChoices.h"
-#include "notify/UserError.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -13,12 +12,7 @@ int Export(const Args& args) {
   if (args[0] == "db") {
     CHTFile file;
     file.Load(args[1]);
-    try {
-      ExportDatabase(file, args[2]);
-    } catch (const plat::UserError& e) {
-      plat::ShowError(e);  // on stderr
-      return 1;
-    }
+    ExportDatabase(file, args[2]);
     return 0;
   }
   int mode = -1;

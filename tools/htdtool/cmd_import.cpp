@@ -3,7 +3,6 @@
 #include "HTFile.h"
 #include "InstrumentFileReader.h"
 #include "TextImport.h"
-#include "notify/UserError.h"
 
 namespace {
 
@@ -14,12 +13,7 @@ int Import(const Args& args) {
     // messages, on stderr), into OUT. A command line cannot ask: an existing
     // OUT is replaced, as every verb replaces its output.
     if (args.size() != 3) return Fail("usage: htdtool import text OUT.HTD IN.TXT");
-    try {
-      ImportTextFile(args[2], args[1], nullptr);
-    } catch (const plat::UserError& e) {
-      plat::ShowError(e);
-      return 1;
-    }
+    ImportTextFile(args[2], args[1], nullptr);
     return 0;
   }
   std::int16_t kind = -1;
@@ -33,12 +27,7 @@ int Import(const Args& args) {
     reader.m_Path = args[i];
     reader.m_Kind = kind;
     reader.SetTarget(&file);
-    try {
-      reader.Import();
-    } catch (const plat::UserError& e) {
-      plat::ShowError(e);  // on stderr
-      return 1;
-    }
+    reader.Import();
   }
   file.m_WriteVersion = 3;
   file.Store(args[1]);

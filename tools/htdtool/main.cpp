@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "fs/FileSizeSignal.h"
+#include "notify/UserError.h"
 
 namespace {
 std::vector<Command>& Registry() {
@@ -21,32 +22,6 @@ int Usage() {
 RegisterCommand::RegisterCommand(const Command& c) { Registry().push_back(c); }
 const std::vector<Command>& Commands() { return Registry(); }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  return 1;
-}
-
-std::string TakeOption(Args& args, const std::string& name) {
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == name) {
-      std::string v = args[i + 1];
-      args.erase(args.begin() + i, args.begin() + i + 2);
-      return v;
-    }
-  }
-  return {};
-}
-
-bool TakeFlag(Args& args, const std::string& name) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == name) {
-      args.erase(args.begin() + i);
-      return true;
-    }
-  }
-  return false;
-}
-
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   if (argc < 2) return Usage();
@@ -55,6 +30,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(c.name, argv[1]) == 0) {
       try {
         return c.run(args);
+      } catch (const plat::UserError& e) {
+        plat::ShowError(e);  // each of its messages, one a line on stderr
+        return 1;
       } catch (const std::exception& e) {
         return Fail(e.what());
       }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "opc/Package.h"
+#include "text/Ascii.h"
 #include "xlsx/CellRef.h"
 #include "xlsx/XmlNodes.h"
 
@@ -135,23 +136,9 @@ std::string WorkbookPart::ToXml() const {
   return out.str();
 }
 
-std::string FoldSheetName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+std::string FoldSheetName(std::string_view name) { return plat::UpperAscii(std::string(name)); }
 
-bool SameSheetName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameSheetName(std::string_view a, std::string_view b) { return plat::EqualsNoCase(a, b); }
 
 std::string SheetNameProblem(std::string_view name) {
   if (name.empty()) return "a sheet name cannot be empty";

@@ -544,7 +544,7 @@ std::size_t Worksheet::StringRefs() const {
   return refs;
 }
 
-std::string Worksheet::ToXml(std::size_t* stringRefs) const {
+std::string Worksheet::ToXml() const {
   pugi::xml_node root = doc_->document_element();
   const std::string px = Prefix(root);
   // The part around the cells, as read; the dimension is written with the cells.
@@ -566,7 +566,6 @@ std::string Worksheet::ToXml(std::size_t* stringRefs) const {
   for (const auto& [r, row] : rows_) cells += row.cells.size();
   std::string out;
   out.reserve(head.size() + 64 + rows_.size() * 48 + cells * 32 + merges_.size() * 40);
-  std::size_t refs = 0;
   auto writeData = [&] {
     out += "<" + px + "sheetData>";
     for (const auto& [r, row] : rows_) {
@@ -598,7 +597,6 @@ std::string Worksheet::ToXml(std::size_t* stringRefs) const {
           out += " t=\"";
           out += kTypeNames[c.type];
           out += '"';
-          if (c.type == kShared) ++refs;
         }
         if (c.extra) out += c.extra->attrs;
         if (!c.hasValue && !c.HasBefore() && !c.HasAfter()) {
@@ -641,7 +639,6 @@ std::string Worksheet::ToXml(std::size_t* stringRefs) const {
     writeData();
     out.append(head, dataAt + dataMarker.size());
   }
-  if (stringRefs) *stringRefs += refs;
   return out;
 }
 

@@ -121,9 +121,9 @@ class Worksheet {
   RangeRef Selection() const;
   bool TabSelected() const;
 
-  // The part. `stringRefs` (when given) is increased by the number of cells
-  // that point into the string table.
-  std::string ToXml(std::size_t* stringRefs = nullptr) const;
+  // The sheet's XML as written into the file (StringRefs counts its cells that point
+  // into the string table).
+  std::string ToXml() const;
 
  private:
   friend class Workbook;

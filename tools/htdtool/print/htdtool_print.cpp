@@ -1,6 +1,6 @@
 // htdtool-print: `htdtool print`, Rebound's printed report of a data file as
 // a PDF file, drawn by the same code as the printer and the print preview.
-// A program of its own so that htdtool's other commands load no Qt Gui;
+// A program of its own so that htdtool's other commands load no Qt;
 // htdtool runs it in its place.
 #include <QGuiApplication>
 #include <cstdio>
@@ -9,39 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "Command.h"
 #include "HTFile.h"
 #include "PrintSetInfo.h"
 #include "ReboundReport.h"
+#include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
+#include "notify/UserError.h"
 
 namespace {
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  return 1;
-}
-
-// The value of "--name VALUE" (both removed from args); empty when absent.
-std::string TakeOption(std::vector<std::string>& args, const std::string& name) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == name) {
-      std::string v = args[i + 1];
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-      return v;
-    }
-  }
-  return {};
-}
-
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == name) {
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
-    }
-  }
-  return false;
-}
 
 // Paints need a GUI application; a tool never needs a display.
 std::unique_ptr<QGuiApplication> MakeApplication() {
@@ -52,7 +28,7 @@ std::unique_ptr<QGuiApplication> MakeApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int Print(std::vector<std::string> args) {
+int Print(Args args) {
   const std::string settings = TakeOption(args, "--settings");
   const bool outliers = TakeFlag(args, "--outliers");
   if (args.size() != 2) return Fail("usage: htdtool print IN.HTD OUT.pdf [--settings printset.ini] [--outliers]");
@@ -76,8 +52,12 @@ int Print(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
   try {
-    return Print(std::vector<std::string>(argv + 1, argv + argc));
+    return Print(Args(argv + 1, argv + argc));
+  } catch (const plat::UserError& e) {
+    plat::ShowError(e);  // each of its messages, one a line on stderr
+    return 1;
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
