@@ -86,9 +86,6 @@ std::string BluetoothText(const std::string& gbk);
 // number of float range (C locale); false otherwise.
 bool ParseCalibration(const std::string& text, float& value);
 
-// A typed whole number (blanks around it and a sign allowed, C locale);
-// false for any other text or one past the range of long long.
-bool ParseWholeNumber(const std::string& text, long long& value);
 // A naming rule the instrument can take: one to ten NameCharset characters.
 bool IsNamingRule(const std::string& text);
 
