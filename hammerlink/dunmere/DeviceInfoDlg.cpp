@@ -60,8 +60,8 @@ CDeviceInfoDlg::CDeviceInfoDlg(CSystemConfigureDlg& owner) : CSettingsPage(Devic
 }
 
 bool CDeviceInfoDlg::OnInitDialog() {
-  // The number after the prefix has seven characters.
-  SetGbkLimit(idc_device::Number, 7);
+  // The number typed after the prefix.
+  SetGbkLimit(idc_device::Number, kNumberChars);
   return UpdateData(false);
 }
 

@@ -90,8 +90,7 @@ bool ParseCalibration(const std::string& text, float& value);
 bool IsNamingRule(const std::string& text);
 
 // The ranges the settings pages check before they write.
-inline constexpr int kMaxTestAreas = 40;  // an object record holds at most 40 test areas
 inline constexpr int kNamingRuleChars = 10;
-inline constexpr int kNumberChars = 7;    // typed after the prefix "K7"
+inline constexpr int kNumberChars = 7;  // typed after the prefix "K7"
 
 }  // namespace h476
