@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "YmodemSender.h"
+#include "bytes/Bytes.h"
 
 namespace h476 {
 
@@ -88,8 +89,7 @@ void H476Link::SendScanParams(std::span<const std::uint8_t, 16> bytes, std::uint
   // The record's last two bytes (upper and lower limit) as one big-endian word.
   std::array<std::uint8_t, 18> record{};
   std::copy(bytes.begin(), bytes.end(), record.begin());
-  record[16] = static_cast<std::uint8_t>(word >> 8);
-  record[17] = static_cast<std::uint8_t>(word);
+  plat::StoreBe16(record, 16, word);
   SendCommand(LinkCommand(kCmdWrite, kWriteScan, record));
 }
 
