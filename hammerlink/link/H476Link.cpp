@@ -11,15 +11,13 @@ const char H476Link::kLineSettings[] = "115200,n,8,1";
 
 namespace {
 
-constexpr int kMaxBlockWrites = 10;
 constexpr int kFirmwareStartTries = 2;
 
 instrument::SerialLink::Profile SkeletonProfile(const LinkProfile& profile) {
   instrument::SerialLink::Profile p;
   p.receiveSlots = profile.ringSlots;
-  p.readBytes = instrument::kMaxSlotBytes;
   p.maxWriteBytes = instrument::kMaxSlotBytes;
-  p.maxWrites = kMaxBlockWrites;
+  p.maxWrites = kYmodemMaxSends;
   p.giveUpWithoutPort = false;  // a block stays for its resends
   p.watchLine = false;          // the owner watches the port (PortWatcher)
   p.textMessage = kMsgShowText;
@@ -191,7 +189,7 @@ void H476Link::DispatchReply(const FrameHeader& frame) {
     linkState_ = kStateDeviceInfo;
     Wake(firmwareWorker_, kThreadWakeRequest, firmwareRun_);
   }
-  for (LinkPost& p : d.posts) PostToOwner(std::move(p));
+  for (plat::WindowMessage& p : d.posts) PostToOwner(std::move(p));
 }
 
 // ---------------------------------------------------------------- firmware start
