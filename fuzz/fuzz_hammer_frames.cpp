@@ -26,7 +26,7 @@ void Dispatch(h476::ReplyDispatcher& d, const h476::FrameHeader& f, int mode) {
   Check(f.length >= h476::kMinLength && f.length <= h476::kMaxLength);
   Check(f.dataCount == f.length - h476::kHeadBytes);
   const h476::Dispatched r = d.Dispatch(f, mode);
-  for (const h476::LinkPost& p : r.posts) {
+  for (const plat::WindowMessage& p : r.posts) {
     // Whatever is handed over is what its length says.
     if (p.message == h476::kMsgDeviceReply) Check(p.lParam + 1 == static_cast<std::intptr_t>(p.data.size()));
     else Check(p.lParam == static_cast<std::intptr_t>(p.data.size()));

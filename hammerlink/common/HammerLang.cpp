@@ -128,7 +128,7 @@ std::string HammerMessageLines(int first, int last, bool english) {
   std::string lines;
   for (const HammerMessage& m : HammerMessages()) {
     if (m.number < first || m.number > last) continue;
-    lines += plat::Format("MSG_%d=", m.number) + (english && m.english ? m.english : m.chinese) + "\n";
+    lines += plat::Format("MSG_%d=", m.number) + (english ? m.english : m.chinese) + "\n";
   }
   return lines;
 }

@@ -11,10 +11,11 @@ std::string SetUpLanguageFiles(const std::string& folder, const LanguageFiles& f
   const std::string english = plat::JoinPath(folder, files.englishFile);
   if (!PathExists(chinese)) ExtractBinResource(files.chineseResource, chinese);
   if (!PathExists(english)) ExtractBinResource(files.englishResource, english);
-  const std::string word = commandLine.substr(0, commandLine.find(' '));
-  return word == "ENGLISH" ? english : chinese;
+  return ChoosesEnglish(commandLine) ? english : chinese;
 }
 
-void RegisterLanguageResource(int id, const std::string& utf8) {
-  RegisterBinResource(id, plat::ToCrLf(plat::Utf8ToGbk(utf8)));
+bool ChoosesEnglish(const std::string& commandLine) { return commandLine.substr(0, commandLine.find(' ')) == "ENGLISH"; }
+
+void RegisterLanguageResource(int id, const std::string& utf8, const std::string& fileName) {
+  RegisterBinResource(id, plat::ToCrLf(plat::Utf8ToGbk(utf8)), fileName);
 }

@@ -15,12 +15,14 @@ struct LanguageFiles {
 
 // Writes each missing file from its resource, the Chinese one first (a file
 // that cannot be written is skipped), and returns the path of the file to
-// use: the English one when the command line's first word is "ENGLISH"
-// (compared exactly), else the Chinese one. `commandLine`: the arguments
-// joined by blanks.
+// use: the English one when ChoosesEnglish(commandLine), else the Chinese
+// one. `commandLine`: the arguments joined by blanks.
 std::string SetUpLanguageFiles(const std::string& programFolder, const LanguageFiles& files,
                                const std::string& commandLine);
+// The command line's first word is "ENGLISH" (compared exactly).
+bool ChoosesEnglish(const std::string& commandLine);
 
 // Registers a language file's text (UTF-8, "\n" line ends) as resource `id`
-// in GBK with CR LF line ends.
-void RegisterLanguageResource(int id, const std::string& utf8);
+// in GBK with CR LF line ends, and as the built-in copy of the language file
+// `fileName`: a program reads it when that file is missing beside it.
+void RegisterLanguageResource(int id, const std::string& utf8, const std::string& fileName);

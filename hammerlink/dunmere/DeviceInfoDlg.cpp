@@ -4,6 +4,7 @@
 
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -60,8 +61,8 @@ CDeviceInfoDlg::CDeviceInfoDlg(CSystemConfigureDlg& owner) : CSettingsPage(Devic
 }
 
 bool CDeviceInfoDlg::OnInitDialog() {
-  // The number after the prefix has seven characters.
-  SetGbkLimit(idc_device::Number, 7);
+  // The number typed after the prefix.
+  SetGbkLimit(idc_device::Number, kNumberChars);
   return UpdateData(false);
 }
 
@@ -126,8 +127,8 @@ bool CDeviceInfoDlg::Write(int code) {
     Owner().Link()->SendInstrumentNumber(InstrumentNumberBytes(m_Number));
     return true;
   }
-  const std::uint8_t data[4] = {m_Main, m_Sub, static_cast<std::uint8_t>(static_cast<std::uint16_t>(m_Revision) >> 8),
-                                static_cast<std::uint8_t>(m_Revision)};
+  std::uint8_t data[4] = {m_Main, m_Sub};
+  plat::StoreBe16(data, 2, static_cast<std::uint16_t>(m_Revision));
   Owner().Link()->SendCommand(LinkCommand(kCmdWrite, kWriteHardware, data));
   return true;
 }

@@ -12,10 +12,6 @@ std::string SetUpDunmereLanguage(const std::string& folder, const std::string& c
       commandLine);
 }
 
-bool DunmereStartsInEnglish(const std::string& commandLine) {
-  return commandLine.substr(0, commandLine.find(' ')) == "ENGLISH";
-}
-
 std::chrono::milliseconds DunmereReplyWait() {
   const char* text = std::getenv(kReplyWaitVariable);
   if (!text || !*text) return kDefaultReplyWait;

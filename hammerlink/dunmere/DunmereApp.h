@@ -7,10 +7,9 @@
 #include <chrono>
 #include <string>
 
-// The path of the language file to use. `commandLine`: the arguments joined by blanks.
+// The path of the language file to use (English when ChoosesEnglish(), see
+// LanguageFiles.h). `commandLine`: the arguments joined by blanks.
 std::string SetUpDunmereLanguage(const std::string& programFolder, const std::string& commandLine);
-// True when the command line chooses the English language file.
-bool DunmereStartsInEnglish(const std::string& commandLine);
 
 // How long the windows wait for each reply of the instrument: the
 // environment variable SUITE_H476_REPLY_WAIT_MS (a whole number of

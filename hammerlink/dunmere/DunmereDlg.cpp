@@ -304,7 +304,8 @@ void CDunmereDlg::EndOperation() {
 }
 
 void CDunmereDlg::GiveUpOperation() {
-  const bool deleteCut = deleting_;
+  // Only a delete whose first frame went out may have changed the instrument's list.
+  const bool deleteCut = deleting_ && m_DeletePos > 0;
   EndOperation();
   if (deleteCut) List()->clear();
 }

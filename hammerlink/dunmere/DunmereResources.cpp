@@ -51,15 +51,11 @@ std::string DunmereLanguageText(bool english) {
 }
 
 void RegisterDunmereResources() {
-  RegisterLanguageResource(kDunmereChineseResource, DunmereLanguageText(false));
-  RegisterLanguageResource(kDunmereEnglishResource, DunmereLanguageText(true));
+  RegisterLanguageResource(kDunmereChineseResource, DunmereLanguageText(false), kDunmereChineseFile);
+  RegisterLanguageResource(kDunmereEnglishResource, DunmereLanguageText(true), kDunmereEnglishFile);
 }
 
 std::string DunmereMessage(int n, const std::string& langPath) {
-  std::string text = LoadLangMessage(n, langPath);
-  if (!text.empty()) return text;
-  const bool english = GetFileName(langPath) == kDunmereEnglishFile;
-  for (const HammerMessage& m : HammerMessages())
-    if (m.number == n) return english ? m.english : m.chinese;
-  return text;
+  const std::string text = LoadLangMessage(n, langPath);
+  return text.empty() ? LoadBuiltInLangMessage(n, GetFileName(langPath)) : text;
 }

@@ -22,10 +22,11 @@ inline constexpr int Version = 1010;
 }  // namespace dunmere_about
 const plat::DialogTemplate& DunmereAboutTemplate();
 
-// Registers both language files (GBK, CR LF) with RegisterBinResource.
+// Registers both language files (GBK, CR LF) with RegisterBinResource,
+// each as the built-in copy of its file name.
 void RegisterDunmereResources();
 
 // Message MSG_<n> of the language file at `langPath`; a file that lacks it
-// (one written by an earlier version and kept) gives the built-in text of
-// its language (English for the file named kDunmereEnglishFile).
+// (one written by an earlier version and kept) gives the text of the
+// built-in copy of its file name (RegisterDunmereResources).
 std::string DunmereMessage(int n, const std::string& langPath);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "H476Record.h"
 #include "SystemConfigureDlg.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
@@ -93,7 +94,7 @@ bool CScanParaDlg::CheckInput(int code) {
     return Refuse(Naming, plat::Format("%s：请输入 1 至 %d 个字符，只用 0-9、A-Z 和 + - # _。",
                                        GetItemText(NamingLabel).c_str(), kNamingRuleChars));
   long long areas = 0, upper = 0, lower = 0;
-  if (!TakeNumber(Areas, AreasLabel, 1, kMaxTestAreas, areas)) return false;
+  if (!TakeNumber(Areas, AreasLabel, 1, kH476MaxAreas, areas)) return false;
   if (!HasChoice(Face, FaceLabel) || !HasChoice(Angle, AngleLabel) || !HasChoice(Pumping, PumpingLabel) ||
       !HasChoice(Method, MethodLabel))
     return false;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "SystemConfigureDlg.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 
 using namespace h476;
@@ -77,9 +78,8 @@ bool CServiceParaDlg::Write(int code) {
     return true;
   }
   if (code != op::kTotalImpacts || !CheckInput(code)) return false;
-  const std::uint32_t total = m_TotalImpacts;
-  const std::array<std::uint8_t, 4> be = {static_cast<std::uint8_t>(total >> 24), static_cast<std::uint8_t>(total >> 16),
-                                          static_cast<std::uint8_t>(total >> 8), static_cast<std::uint8_t>(total)};
+  std::array<std::uint8_t, 4> be{};
+  plat::StoreBe32(be, 0, m_TotalImpacts);
   Owner().Link()->SendTotalImpacts(be);
   return true;
 }

@@ -1,19 +1,7 @@
 #include "SettingsPage.h"
 
-#include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
 #include "text/CFormat.h"
-#include "ui/Prompts.h"
-
-namespace {
-
-// The range checks' messages, worded as the data exchange words its own; they
-// name the field by its label, which is the same in every language.
-std::string RangeMessage(const std::string& field, long long min, long long max) {
-  return plat::Format("%s：请输入一个 %lld 至 %lld 之间的整数。", field.c_str(), min, max);
-}
-
-}  // namespace
 
 CSettingsPage::CSettingsPage(const plat::DialogTemplate& tmpl, CSystemConfigureDlg& owner)
     : plat::PropertyPage(tmpl), owner_(owner) {}
@@ -36,16 +24,16 @@ void CSettingsPage::SelectValue(int id, unsigned value) {
 }
 
 bool CSettingsPage::Refuse(int id, const std::string& message) {
-  plat::Prompts().Message(plat::MessageRequest{message, {}, plat::Buttons::Ok, plat::Icon::Warning});
-  SetFocusItem(id);
-  SelectEditText(id, 0, -1);
+  RefuseItem(id, message);
   return false;
 }
 
 bool CSettingsPage::TakeNumber(int id, int labelId, long long min, long long max, long long& value) {
   long long v = 0;
-  if (!h476::ParseWholeNumber(GetItemText(id), v) || v < min || v > max)
-    return Refuse(id, RangeMessage(GetItemText(labelId), min, max));
+  // The range message as the data exchange words it, named by the field's
+  // label (the same in every language).
+  if (!plat::ParseWholeNumber(GetItemText(id), v) || v < min || v > max)
+    return Refuse(id, GetItemText(labelId) + "：" + plat::RangeText(min, max));
   value = v;
   return true;
 }

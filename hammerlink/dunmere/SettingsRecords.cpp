@@ -96,20 +96,6 @@ bool ParseCalibration(const std::string& text, float& value) {
   return true;
 }
 
-bool ParseWholeNumber(const std::string& text, long long& value) {
-  const auto first = text.find_first_not_of(" \t");
-  const auto last = text.find_last_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const char* b = text.data() + first;
-  const char* e = text.data() + last + 1;
-  if (*b == '+' && ++b != e && *b == '-') return false;
-  long long v = 0;
-  const auto r = std::from_chars(b, e, v);
-  if (r.ec != std::errc() || r.ptr != e) return false;
-  value = v;
-  return true;
-}
-
 bool IsNamingRule(const std::string& text) {
   if (text.empty() || text.size() > static_cast<std::size_t>(kNamingRuleChars)) return false;
   return std::all_of(text.begin(), text.end(), [](char c) { return NameAlphabetCode(c) < kNameCharsetSize; });

@@ -86,15 +86,11 @@ std::string BluetoothText(const std::string& gbk);
 // number of float range (C locale); false otherwise.
 bool ParseCalibration(const std::string& text, float& value);
 
-// A typed whole number (blanks around it and a sign allowed, C locale);
-// false for any other text or one past the range of long long.
-bool ParseWholeNumber(const std::string& text, long long& value);
 // A naming rule the instrument can take: one to ten NameCharset characters.
 bool IsNamingRule(const std::string& text);
 
 // The ranges the settings pages check before they write.
-inline constexpr int kMaxTestAreas = 40;  // an object record holds at most 40 test areas
 inline constexpr int kNamingRuleChars = 10;
-inline constexpr int kNumberChars = 7;    // typed after the prefix "K7"
+inline constexpr int kNumberChars = 7;  // typed after the prefix "K7"
 
 }  // namespace h476

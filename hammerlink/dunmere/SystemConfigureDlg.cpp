@@ -13,6 +13,9 @@ using plat::ControlKind;
 
 namespace {
 
+// The pages, in the order of their buttons.
+constexpr int kPageIds[] = {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth};
+
 plat::DialogTemplate ContainerTemplate() {
   return {kIddSystemConfig,
           "系统设置",
@@ -89,6 +92,20 @@ CSettingsPage* CSystemConfigureDlg::Page(int dialogId) const {
   }
 }
 
+CSettingsPage* CSystemConfigureDlg::PageOf(int code) const {
+  switch (code) {
+    case op::kInstrumentNumber:
+    case op::kHardwareVersion: return deviceInfo_.get();
+    case op::kScanPara: return scanPara_.get();
+    case op::kLastService:
+    case op::kTotalImpacts: return servicePara_.get();
+    case op::kBluetoothName:
+    case op::kBluetoothPin: return bluetooth_.get();
+    case op::kManualRebound: return systemPara_.get();
+    default: return code >= op::kLanguage && code <= op::kPrinterAddress ? systemPara_.get() : nullptr;
+  }
+}
+
 bool CSystemConfigureDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (!link_) {
@@ -99,7 +116,7 @@ bool CSystemConfigureDlg::OnInitDialog() {
     link_->SetFramed(1);
   }
   const QRect area = Item(kIdcPageArea)->geometry();
-  for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth}) {
+  for (int id : kPageIds) {
     CSettingsPage* page = Page(id);
     page->hide();
     page->setParent(this);
@@ -120,12 +137,12 @@ bool CSystemConfigureDlg::OnInitDialog() {
 }
 
 void CSystemConfigureDlg::ShowPage(int dialogId) {
-  for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth})
+  for (int id : kPageIds)
     Page(id)->setVisible(id == dialogId);
 }
 
 int CSystemConfigureDlg::VisiblePage() const {
-  for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth})
+  for (int id : kPageIds)
     if (!Page(id)->isHidden()) return id;
   return 0;
 }
@@ -146,11 +163,7 @@ bool CSystemConfigureDlg::Ask(int message) {
 void CSystemConfigureDlg::StartOperation(int code) {
   // A value the page refuses sends nothing, not even the request; nor does a
   // question the user answers with No.
-  CSettingsPage* page = nullptr;
-  if (code == op::kInstrumentNumber || code == op::kHardwareVersion) page = deviceInfo_.get();
-  else if ((code >= op::kLanguage && code <= op::kPrinterAddress) || code == op::kManualRebound) page = systemPara_.get();
-  else if (code == op::kScanPara) page = scanPara_.get();
-  else if (code == op::kLastService || code == op::kTotalImpacts) page = servicePara_.get();
+  CSettingsPage* page = PageOf(code);
   if (page && !page->CheckInput(code)) return;
   // What the page shows before it has read the instrument is not the
   // instrument's: writing it replaces the instrument's values.
@@ -215,14 +228,11 @@ void CSystemConfigureDlg::RunPendingWrite(int code) {
       link_->SendCommand(LinkCommand(kCmdWrite, kWriteKey));
       sent = true;
       break;
-    case op::kInstrumentNumber:
-    case op::kHardwareVersion: sent = deviceInfo_->Write(code); break;
-    case op::kScanPara: sent = scanPara_->Write(code); break;
-    case op::kLastService:
-    case op::kTotalImpacts: sent = servicePara_->Write(code); break;
-    case op::kBluetoothName:
-    case op::kBluetoothPin: sent = bluetooth_->Write(code); break;
-    default: sent = systemPara_->Write(code); break;
+    default: {
+      CSettingsPage* page = PageOf(code);
+      sent = page && page->Write(code);
+      break;
+    }
   }
   if (sent) awaited_.push_back({code, std::chrono::steady_clock::now()});
 }
@@ -263,7 +273,7 @@ void CSystemConfigureDlg::OnDeviceChange(bool arrived, const std::string& portNa
   if (arrived || !link_ || !link_->IsPortOpen() || portName.empty() || portName != link_->PortName()) return;
   link_->MarkPortClosed();
   // Another instrument may come back on the port: the pages hold nothing of it yet.
-  for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth}) Page(id)->ForgetRead();
+  for (int id : kPageIds) Page(id)->ForgetRead();
   if (pending_.empty() && awaited_.empty() && reads_.empty()) return;
   pending_.clear();
   awaited_.clear();

@@ -55,7 +55,6 @@ class CSystemConfigureDlg : public plat::Dialog {
   ~CSystemConfigureDlg() override;
 
   h476::H476Link* Link() const { return link_.get(); }
-  const std::string& LangPath() const { return m_LangPath; }
   // Starts operation `code` (buttons of the dialog and of its pages).
   void StartOperation(int code);
   // Shows page 135..139.
@@ -68,6 +67,9 @@ class CSystemConfigureDlg : public plat::Dialog {
   CServiceParaDlg& ServiceParaPage() { return *servicePara_; }
   CBluetoothSetDlg& BluetoothPage() { return *bluetooth_; }
   CSettingsPage* Page(int dialogId) const;
+  // The page whose values operation `code` checks and writes; nullptr for
+  // the dialog's own operations.
+  CSettingsPage* PageOf(int code) const;
   // Sends the read of a page's record (sub-command 0x01 to 0x03), which
   // waits for its reply as every request does.
   void SendRead(std::uint8_t sub);

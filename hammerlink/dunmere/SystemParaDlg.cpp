@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SystemConfigureDlg.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 
 using namespace h476;
@@ -165,15 +166,15 @@ bool CSystemParaDlg::Write(int code) {
     case op::kCalibration: {
       std::uint32_t bits = 0;
       std::memcpy(&bits, &m_Calibration, 4);
-      const std::uint8_t le[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                  static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+      std::uint8_t le[4];
+      plat::StoreLe32(le, 0, bits);
       SendSetting(kWriteCalibration, le);
       return true;
     }
     case op::kExportFormat: {
       const int sel = ComboGetSel(ExportFormat);
-      const std::uint16_t v = sel < 0 ? 0xFFFF : static_cast<std::uint16_t>(sel);
-      const std::uint8_t be[2] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+      std::uint8_t be[2];
+      plat::StoreBe16(be, 0, sel < 0 ? 0xFFFF : static_cast<std::uint16_t>(sel));
       SendSetting(kWriteExportFormat, be);
       return true;
     }

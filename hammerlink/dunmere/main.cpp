@@ -7,6 +7,7 @@
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
 #include "DunmereStart.h"
+#include "LanguageFiles.h"
 #include "SystemConfigureDlg.h"
 #include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
   const std::string langPath = SetUpDunmereLanguage(plat::ProgramFolder(), commandLine);
-  InstallDunmereTranslations(DunmereStartsInEnglish(commandLine));
+  InstallDunmereTranslations(ChoosesEnglish(commandLine));
   {
     CDunmereDlg dlg(langPath);
     dlg.SetSettingsRunner(SettingsDialogRunner(langPath));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "YmodemSender.h"
+#include "bytes/Bytes.h"
 
 namespace h476 {
 
@@ -10,15 +11,13 @@ const char H476Link::kLineSettings[] = "115200,n,8,1";
 
 namespace {
 
-constexpr int kMaxBlockWrites = 10;
 constexpr int kFirmwareStartTries = 2;
 
 instrument::SerialLink::Profile SkeletonProfile(const LinkProfile& profile) {
   instrument::SerialLink::Profile p;
   p.receiveSlots = profile.ringSlots;
-  p.readBytes = instrument::kMaxSlotBytes;
   p.maxWriteBytes = instrument::kMaxSlotBytes;
-  p.maxWrites = kMaxBlockWrites;
+  p.maxWrites = kYmodemMaxSends;
   p.giveUpWithoutPort = false;  // a block stays for its resends
   p.watchLine = false;          // the owner watches the port (PortWatcher)
   p.textMessage = kMsgShowText;
@@ -88,8 +87,7 @@ void H476Link::SendScanParams(std::span<const std::uint8_t, 16> bytes, std::uint
   // The record's last two bytes (upper and lower limit) as one big-endian word.
   std::array<std::uint8_t, 18> record{};
   std::copy(bytes.begin(), bytes.end(), record.begin());
-  record[16] = static_cast<std::uint8_t>(word >> 8);
-  record[17] = static_cast<std::uint8_t>(word);
+  plat::StoreBe16(record, 16, word);
   SendCommand(LinkCommand(kCmdWrite, kWriteScan, record));
 }
 
@@ -191,7 +189,7 @@ void H476Link::DispatchReply(const FrameHeader& frame) {
     linkState_ = kStateDeviceInfo;
     Wake(firmwareWorker_, kThreadWakeRequest, firmwareRun_);
   }
-  for (LinkPost& p : d.posts) PostToOwner(std::move(p));
+  for (plat::WindowMessage& p : d.posts) PostToOwner(std::move(p));
 }
 
 // ---------------------------------------------------------------- firmware start

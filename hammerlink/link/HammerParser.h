@@ -12,16 +12,13 @@
 
 #include "HammerProtocol.h"
 #include "LinkMessages.h"
-#include "LinkPost.h"
+#include "message/WindowMessage.h"
 
 namespace h476 {
 
-// One window message to post to the owner.
-using instrument::LinkPost;
-
 // What one reply asks of the link.
 struct Dispatched {
-  std::vector<LinkPost> posts;
+  std::vector<plat::WindowMessage> posts;  // posted to the owner as they are
   // Reply 0x20: the link turns raw (framed flag 0) and waits for 'C' (state 2).
   bool turnRaw = false;
   // A device-information or parameter reply in mode 0 (firmware start): the

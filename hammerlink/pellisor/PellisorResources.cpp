@@ -37,8 +37,8 @@ std::string PellisorLanguageText(bool english) {
 }
 
 void RegisterPellisorResources() {
-  RegisterLanguageResource(kPellisorChineseResource, PellisorLanguageText(false));
-  RegisterLanguageResource(kPellisorEnglishResource, PellisorLanguageText(true));
+  RegisterLanguageResource(kPellisorChineseResource, PellisorLanguageText(false), kPellisorChineseFile);
+  RegisterLanguageResource(kPellisorEnglishResource, PellisorLanguageText(true), kPellisorEnglishFile);
 }
 
 std::string SetUpPellisorLanguage(const std::string& folder, const std::string& commandLine) {

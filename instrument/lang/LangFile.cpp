@@ -25,25 +25,20 @@ std::map<int, Resource>& Resources() {
   return resources;
 }
 
-// The language file at `path`; when it is missing or unreadable, the
-// built-in copy registered under its file name (if any).
-plat::IniFile LoadLanguageFile(const std::string& path) {
-  std::string bytes;
-  if (plat::ReadInputFile(plat::ToNativePath(path), bytes)) return plat::IniFile::Parse(bytes);
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::lock_guard<std::mutex> lock(g_resourceMutex);
-  for (const auto& [id, r] : Resources())
-    if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
-  return {};
-}
-
 // The built-in copy of the language file `name` alone (empty when there is none).
 plat::IniFile BuiltInLanguageFile(const std::string& name) {
   std::lock_guard<std::mutex> lock(g_resourceMutex);
   for (const auto& [id, r] : Resources())
     if (!name.empty() && r.languageFileName == name) return plat::IniFile::Parse(r.bytes);
   return {};
+}
+
+// The language file at `path`; when it is missing or unreadable, the
+// built-in copy registered under its file name (if any).
+plat::IniFile LoadLanguageFile(const std::string& path) {
+  std::string bytes;
+  if (plat::ReadInputFile(plat::ToNativePath(path), bytes)) return plat::IniFile::Parse(bytes);
+  return BuiltInLanguageFile(GetFileName(path));
 }
 
 std::string MessageOf(const plat::IniFile& file, int n) {

@@ -76,10 +76,10 @@ void SerialLink::Wake(plat::MessageThread& worker, unsigned message, std::intptr
 }
 
 void SerialLink::PostToOwner(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::vector<std::uint8_t> data) {
-  PostToOwner(LinkPost{message, wParam, lParam, std::move(data)});
+  PostToOwner(plat::WindowMessage{message, wParam, lParam, std::move(data)});
 }
 
-void SerialLink::PostToOwner(LinkPost post) {
+void SerialLink::PostToOwner(plat::WindowMessage post) {
   if (owner_) owner_->PostWindowMessage(std::move(post));
 }
 

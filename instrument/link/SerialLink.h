@@ -49,9 +49,9 @@
 #include <string>
 #include <vector>
 
-#include "LinkPost.h"
 #include "SlotRing.h"
 #include "message/MessageThread.h"
+#include "message/WindowMessage.h"
 #include "serial/PortDiscovery.h"
 #include "serial/SerialStream.h"
 
@@ -82,7 +82,6 @@ class SerialLink : public plat::MessageThread {
   // Where the links differ in numbers.
   struct Profile {
     int receiveSlots = 159;              // chunk-ring slots used in turn
-    int readBytes = kMaxSlotBytes;       // the largest chunk read at once
     int maxWriteBytes = kMaxSlotBytes;   // the longest write Queue() takes
     int maxWrites = 10;                  // writes of one queued write before it is given up
     bool giveUpWithoutPort = false;      // a queued write that finds no port to open is given up at once
@@ -153,7 +152,7 @@ class SerialLink : public plat::MessageThread {
   // The settings text of the port ("115200,n,8,1").
   virtual std::string LineSettings() const = 0;
   // The largest chunk read at once (at most kMaxSlotBytes).
-  virtual std::size_t ReadBytes() const { return static_cast<std::size_t>(profile_.readBytes); }
+  virtual std::size_t ReadBytes() const { return static_cast<std::size_t>(kMaxSlotBytes); }
   // A chunk read on port line `line` (link thread). By default it goes to the
   // receive worker (QueueReceived).
   virtual void TakeChunk(std::span<const std::uint8_t> chunk, std::uint32_t line) { QueueReceived(chunk, line); }
@@ -176,7 +175,7 @@ class SerialLink : public plat::MessageThread {
 
   // ---- For the derived link.
   void PostToOwner(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0, std::vector<std::uint8_t> data = {});
-  void PostToOwner(LinkPost post);
+  void PostToOwner(plat::WindowMessage post);
   // A text (UTF-8) for the owner to show, as Profile::textMessage.
   void PostText(const char* utf8);
   // Hands a chunk to the receive worker.
@@ -187,10 +186,6 @@ class SerialLink : public plat::MessageThread {
   // skeleton's own (call in the constructor).
   void AddWorker(plat::MessageThread& worker);
   void Wake(plat::MessageThread& worker, unsigned message, std::intptr_t lParam = 0);
-  const Options& LinkOptions() const { return options_; }
-  bool ShuttingDown() const { return shuttingDown_; }
-  // Chunks waiting for the receive worker.
-  int ChunksWaiting() const { return chunkRing_.Count(); }
 
  private:
   // The port is opened or closed (portMutex_ held): a new line begins and

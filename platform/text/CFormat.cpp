@@ -1,6 +1,7 @@
 #include "text/CFormat.h"
 
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +62,21 @@ long long ParseInt64(std::string_view text) {
 
 int ParseInt(std::string_view text) {
   return static_cast<int>(ParseInt64(text));
+}
+
+bool ParseWholeNumber(std::string_view text, long long& value) {
+  const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = text.find_last_not_of(" \t\n\v\f\r");
+  const char* b = text.data() + first;
+  const char* e = text.data() + last + 1;
+  // from_chars takes a '-' but no '+'; a '+' takes no further sign.
+  if (*b == '+' && ++b != e && *b == '-') return false;
+  long long v = 0;
+  const auto r = std::from_chars(b, e, v);
+  if (r.ec != std::errc() || r.ptr != e) return false;
+  value = v;
+  return true;
 }
 
 }  // namespace plat

@@ -18,4 +18,8 @@ double ParseDouble(std::string_view text);
 int ParseInt(std::string_view text);
 long long ParseInt64(std::string_view text);
 
+// A typed whole number: the whole text, blanks around it allowed, one sign
+// at most, decimal and within long long; false (value untouched) otherwise.
+bool ParseWholeNumber(std::string_view text, long long& value);
+
 }  // namespace plat

@@ -73,15 +73,8 @@ class FocusWatcher : public QObject {
   std::function<void()> onLeave_;
 };
 
-bool ParseIntStrict(const QString& text, long long& out) {
-  std::string s = text.trimmed().toStdString();
-  if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (*b == '+') ++b;
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
-}
+// Qt's trimming also takes the blanks outside ASCII (an ideographic space).
+bool ParseIntStrict(const QString& text, long long& out) { return ParseWholeNumber(text.trimmed().toStdString(), out); }
 
 bool ParseDoubleStrict(const QString& text, double& out) {
   std::string s = text.trimmed().toStdString();
@@ -461,6 +454,12 @@ void ControlHost::SetGbkLimit(int id, int bytes) {
   if (auto* v = dynamic_cast<EditValidator*>(const_cast<QValidator*>(e->validator()))) v->SetLimit(bytes);
 }
 
+void ControlHost::RefuseItem(int id, const std::string& message) {
+  Prompts().Message(MessageRequest{message, {}, Buttons::Ok, Icon::Warning});
+  SetFocusItem(id);
+  SelectEditText(id, 0, -1);
+}
+
 int ControlHost::ComboAdd(int id, const std::string& utf8) {
   auto* cb = ItemAs<QComboBox>(id);
   if (!cb) return -1;
@@ -661,16 +660,14 @@ bool ControlHost::UpdateData(bool save) {
 
 // ---- data exchange ----
 
+std::string RangeText(long long min, long long max) { return Format("请输入一个 %lld 至 %lld 之间的整数。", min, max); }
+
 void DataExchange::Fail(int id, const char* message) {
   failed_ = true;
-  Prompts().Message(MessageRequest{message, {}, Buttons::Ok, Icon::Warning});
-  host_.SetFocusItem(id);
-  host_.SelectEditText(id, 0, -1);
+  host_.RefuseItem(id, message);
 }
 
-void DataExchange::FailRange(int id, long long min, long long max) {
-  Fail(id, Format("请输入一个 %lld 至 %lld 之间的整数。", min, max).c_str());
-}
+void DataExchange::FailRange(int id, long long min, long long max) { Fail(id, RangeText(min, max).c_str()); }
 
 void DataExchange::Text(int id, std::string& utf8, int maxGbkBytes) {
   if (Skip()) return;

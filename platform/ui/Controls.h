@@ -30,6 +30,10 @@ enum class Notify {
 
 class ControlHost;
 
+// "请输入一个 <min> 至 <max> 之间的整数。": what a whole-number field says of a
+// number outside its range.
+std::string RangeText(long long min, long long max);
+
 // One direction of the exchange between the controls and the members.
 // Saving stops at the first value that does not convert: the message is shown,
 // the control gets the focus, and UpdateData gives false.
@@ -118,6 +122,9 @@ class ControlHost {
   void SelectEditText(int id, int start, int end);
   // Edits accept at most `bytes` GBK bytes (also typed text); -1 removes the limit.
   void SetGbkLimit(int id, int bytes);
+  // A value the control holds is refused: `message` (UTF-8) is shown as a
+  // warning, then the control gets the focus with its whole text selected.
+  void RefuseItem(int id, const std::string& message);
 
   // Combo boxes.
   int ComboAdd(int id, const std::string& utf8);

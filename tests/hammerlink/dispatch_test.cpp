@@ -41,13 +41,13 @@ Bytes Entries(int from, int n) {
 
 std::vector<unsigned> Messages(const Dispatched& d) {
   std::vector<unsigned> m;
-  for (const LinkPost& p : d.posts) m.push_back(p.message);
+  for (const plat::WindowMessage& p : d.posts) m.push_back(p.message);
   return m;
 }
 
 // Dispatches the frames in order and gathers every post.
-std::vector<LinkPost> DispatchAll(ReplyDispatcher& d, const std::vector<FrameHeader>& frames, int mode = kModeData) {
-  std::vector<LinkPost> posts;
+std::vector<plat::WindowMessage> DispatchAll(ReplyDispatcher& d, const std::vector<FrameHeader>& frames, int mode = kModeData) {
+  std::vector<plat::WindowMessage> posts;
   for (const FrameHeader& f : frames) {
     Dispatched r = d.Dispatch(f, mode);
     for (auto& p : r.posts) posts.push_back(std::move(p));
@@ -135,7 +135,7 @@ TEST(HammerDispatch, ListsOfOneAndSeveralFrames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ReplyDispatcher d;
-    const std::vector<LinkPost> posts = DispatchAll(d, c.frames);
+    const std::vector<plat::WindowMessage> posts = DispatchAll(d, c.frames);
     std::vector<unsigned> messages;
     for (const auto& p : posts) messages.push_back(p.message);
     EXPECT_EQ(messages, c.messages);

@@ -23,6 +23,7 @@
 #include "H476Record.h"
 #include "HammerLang.h"
 #include "LangFile.h"
+#include "LanguageFiles.h"
 #include "archive/Archive.h"
 #include "archive/SafeFile.h"
 #include "fs/Paths.h"
@@ -676,15 +677,18 @@ TEST(DunmereStart, LanguageFilesAndCommandLine) {
   EXPECT_EQ(DunmereMessage(99, english), "The instrument does not answer!");
   plat::WriteFileSafely(chinese, "[MSG]\r\n");
   EXPECT_EQ(DunmereMessage(102, chinese), "将删除仪器中的 %d 个构件，删除后不能恢复。是否删除？");
+  // a file missing beside the program (a folder that cannot be written) is read from its built-in copy
+  fs::remove(english);
+  EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished！");
   fs::remove_all(dir);
 }
 
 // Qt's own texts follow the start's language: English buttons for an
 // English start, Qt's Chinese (and Chinese dates) for a Chinese one.
 TEST(DunmereStart, QtsOwnTextsFollowTheLanguage) {
-  EXPECT_TRUE(DunmereStartsInEnglish("ENGLISH"));
-  EXPECT_FALSE(DunmereStartsInEnglish("CHINESE"));
-  EXPECT_FALSE(DunmereStartsInEnglish(""));
+  EXPECT_TRUE(ChoosesEnglish("ENGLISH"));
+  EXPECT_FALSE(ChoosesEnglish("CHINESE"));
+  EXPECT_FALSE(ChoosesEnglish(""));
   struct Case {
     bool english;
     QStringList okYesNo;

@@ -79,12 +79,6 @@ TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
   EXPECT_TRUE(ParseCalibration(" 2.5 ", f));
   EXPECT_EQ(f, 2.5f);
   for (const char* bad : {"2.5x", "", "abc", "1e300", "nan"}) EXPECT_FALSE(ParseCalibration(bad, f)) << bad;
-  long long n = 0;
-  EXPECT_TRUE(ParseWholeNumber(" -5 ", n));
-  EXPECT_EQ(n, -5);
-  EXPECT_TRUE(ParseWholeNumber("+70000", n));
-  EXPECT_EQ(n, 70000);
-  for (const char* bad : {"", " ", "1e5", "+-5", "5x", "99999999999999999999"}) EXPECT_FALSE(ParseWholeNumber(bad, n)) << bad;
   EXPECT_TRUE(IsNamingRule("AB+-#_0123"));
   for (const char* bad : {"", "ab", "AB 1", "AB+-#_01234"}) EXPECT_FALSE(IsNamingRule(bad)) << bad;
   EXPECT_EQ(SettingsResultMessage(1, true), 49);

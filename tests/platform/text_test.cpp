@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +47,34 @@ TEST(CFormat, IgnoresTheProcessLocale) {
   EXPECT_EQ(ParseInt("  -42x"), -42);
   EXPECT_EQ(ParseInt("x"), 0);
   std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST(CFormat, WholeNumbersTakeTheWholeText) {
+  struct Case {
+    const char* text;
+    bool taken;
+    long long value;
+  };
+  const Case cases[] = {
+      {" -5 ", true, -5},
+      {"+70000", true, 70000},
+      {"\t12\n", true, 12},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"", false, 0},
+      {" ", false, 0},
+      {"+", false, 0},
+      {"1e5", false, 0},
+      {"+-5", false, 0},
+      {"--5", false, 0},
+      {"5x", false, 0},
+      {"1 2", false, 0},
+      {"99999999999999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    long long n = 7;
+    EXPECT_EQ(ParseWholeNumber(c.text, n), c.taken) << c.text;
+    EXPECT_EQ(n, c.taken ? c.value : 7) << c.text;
+  }
 }
 
 TEST(TextFile, WritesCrLfAndSplitsAnyLineEnd) {

@@ -18,7 +18,7 @@ Dispatched Reply(ReplyDispatcher& d, std::uint8_t code, const Bytes& payload = {
 
 std::vector<unsigned> Messages(const Dispatched& d) {
   std::vector<unsigned> m;
-  for (const instrument::LinkPost& p : d.posts) m.push_back(p.message);
+  for (const plat::WindowMessage& p : d.posts) m.push_back(p.message);
   return m;
 }
 

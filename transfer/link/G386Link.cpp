@@ -14,7 +14,6 @@ constexpr int kMaxSends = 5;
 instrument::SerialLink::Profile SkeletonProfile() {
   instrument::SerialLink::Profile p;
   p.receiveSlots = instrument::kSendSlotsUsed;
-  p.readBytes = kMaxFrameBytes;
   p.maxWriteBytes = kMaxFrameBytes;
   p.maxWrites = kMaxSends;
   // A request that finds no port ends as an unanswered one, so that the
@@ -130,7 +129,7 @@ void G386Link::TakeReply(std::span<const std::uint8_t> frame) {
     linkState_ = 2;
   }
   if (d.deleteAcknowledged) deleteAcknowledged_ = true;
-  for (instrument::LinkPost& p : d.posts) PostToOwner(std::move(p));
+  for (plat::WindowMessage& p : d.posts) PostToOwner(std::move(p));
   for (const Request& r : d.requests) Send(r);
   if (d.closePort) ClosePort();
 }

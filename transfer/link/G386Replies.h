@@ -15,7 +15,7 @@
 
 #include "g386/G386Protocol.h"
 #include "LinkMessages.h"
-#include "LinkPost.h"
+#include "message/WindowMessage.h"
 
 namespace g386 {
 
@@ -37,7 +37,7 @@ Request BlockRequest(int mode, std::uint16_t index, std::uint16_t block);
 // for its answer, post the messages, queue the requests, close the port.
 struct Dispatched {
   bool answered = false;  // a reply came (every well-formed one)
-  std::vector<instrument::LinkPost> posts;
+  std::vector<plat::WindowMessage> posts;
   std::vector<Request> requests;
   // Status 4: the instrument announced its firmware-receive mode; the link
   // stops parsing frames (framed flag 0, link state 2).

@@ -1,6 +1,6 @@
 // ApplyLangToDialog for the Qt dialogs built from dialog templates. Header
 // only, in a folder of its own so that the language library stays free of
-// Qt; programs that include it link transfer_lang_qt.
+// Qt; programs that include it link instrument_lang_qt.
 #pragma once
 #include <string>
 
