@@ -107,16 +107,7 @@ class SettingsDialog : public InstrumentWindowTest<CSystemConfigureDlg> {
   }
   void StartInstrument() { StartLine(device_, 3); }
   // The instrument on a new terminal behind a device path that stays the same.
-  void StartInstrumentBehindLink() {
-    if (pty_) pty_->Stop();
-    pty_ = std::make_unique<sim::PtySimulator>(device_);
-    ASSERT_TRUE(pty_->Start());
-    const fs::path link = dir_ / "tty-h476", fresh = dir_ / "tty-h476.new";
-    fs::remove(fresh);
-    fs::create_symlink(pty_->DevicePath(), fresh);
-    fs::rename(fresh, link);
-    ::setenv(plat::kSerialPortsVariable, ("3=" + link.string() + ",10C4:EA60").c_str(), 1);
-  }
+  void StartInstrumentBehindLink() { StartLineBehindLink(device_, 3); }
   // A click on a button, as the user makes it.
   static void Click(plat::ControlHost& host, int id) { QTest::mouseClick(host.Item(id), Qt::LeftButton); }
   // Reads every page that has a read, as its button does.
