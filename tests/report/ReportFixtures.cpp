@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
+#include "../platform/RunCommand.h"
 #include "Report.h"
 #include "archive/SafeFile.h"
 #include "opc/Package.h"
@@ -198,15 +197,9 @@ std::vector<std::string> TableRows(office::docx::Table table) {
 }
 
 int RunCommand(const std::string& command, std::string* output) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing_shell::CommandRun run = testing_shell::RunCommand(command);
+  if (output) *output = std::move(run.out);
+  return run.code;
 }
 
 // The page count of a PDF (-1 when it cannot be read) and its text.
