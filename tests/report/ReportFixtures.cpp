@@ -176,6 +176,15 @@ std::string TemplateChanged(const std::string& name, const std::string& tag,
   return dir;
 }
 
+std::string TemplateWithoutBookmark(const std::string& templ, const std::string& bookmark, const std::string& tag) {
+  return TemplateChanged(templ, tag, [&](std::string& xml) {
+    const std::string from = "w:name=\"" + bookmark + "\"";
+    const std::size_t at = xml.find(from);
+    ASSERT_NE(at, std::string::npos) << templ << " has no bookmark " << bookmark;
+    xml.replace(at, from.size(), "w:name=\"gone\"");
+  });
+}
+
 std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& content, const std::string& name,
                                                     std::vector<std::string>* messages) {
   const std::string out = TempFolder() + "/" + name + ".docx";
