@@ -16,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool whole = size >= kH476RecordHead && size <= kH476MaxRecordBytes && data[24] <= kH476MaxAreas &&
                        size >= kH476RecordHead + 16u * data[24];
     if (whole) {
-      const int year = data[17] << 8 | data[18], month = data[19], day = data[20];
-      const bool dated = year >= kFirstDateYear && year <= kLastDateYear && month >= 1 && month <= 12 && day >= 1 &&
-                         day <= DaysInMonth(year, month);
+      const bool dated = IsValidDateText(DateText(data[17] << 8 | data[18], data[19], data[20]));
       if (dated) __builtin_trap();  // a whole record with a test date was refused
     }
     return 0;

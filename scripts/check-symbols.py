@@ -3,7 +3,8 @@
 """Global names given two definitions: a symbol (mangled, so that the
 variants of a constructor or destructor stay apart) defined with different
 sizes in the programs and test binaries, and strong symbols defined in two
-static libraries. Prints nothing but the counts when there are none."""
+static libraries. Prints nothing but the counts when there are none, and
+exits with 1 when there are any."""
 import os, subprocess, sys, collections
 root = sys.argv[1]
 bins = []
@@ -40,3 +41,4 @@ for n, d in zip(bad, demangle(bad)):
     print("  size:", d, {k: sorted(v)[0] for k, v in sizes[n].items()})
 for n, d in zip(dup, demangle(dup)):
     print("  libs:", d, sorted(strong[n]))
+sys.exit(1 if bad or dup else 0)

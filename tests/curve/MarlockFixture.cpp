@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "fs/Paths.h"
+#include "text/TextFile.h"
 
 void MarlockTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
@@ -104,6 +105,19 @@ std::string MarlockTest::Path(const std::string& name) const {
   const std::string p = folder_ + "/" + name;
   QDir().mkpath(QString::fromStdString(GetFolderOfPath(p)));
   return p;
+}
+
+std::string MarlockTest::WriteText(const std::string& name, const std::string& text) {
+  const std::string path = Path(name);
+  plat::TextFileWriter w;
+  w.Write(text);
+  w.Save(path);
+  return path;
+}
+
+void MarlockTest::Import(const std::string& path) {
+  script_.QueueFiles({path});
+  Run(mcmd::ImportText);
 }
 
 std::string MarlockTest::Stored() const {

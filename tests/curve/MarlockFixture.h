@@ -53,6 +53,10 @@ class MarlockTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const;
   std::string Stored() const;
+  // Writes `text` (its bytes as they are) to `name` in the test's folder; the path.
+  std::string WriteText(const std::string& name, const std::string& text);
+  // Imports the text file `path`, chosen in the file dialog.
+  void Import(const std::string& path);
 
   QTemporaryDir dir_;
   std::string folder_;

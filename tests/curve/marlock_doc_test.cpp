@@ -40,17 +40,6 @@ class MarlockDocTest : public MarlockTest {
     MarlockTest::SetUp();
     ASSERT_TRUE(Start());
   }
-  std::string WriteText(const std::string& name, const std::string& text) {
-    const std::string path = Path(name);
-    plat::TextFileWriter w;
-    w.Write(text);
-    w.Save(path);
-    return path;
-  }
-  void Import(const std::string& path) {
-    script_.QueueFiles({path});
-    Run(mcmd::ImportText);
-  }
 };
 
 TEST_F(MarlockDocTest, DialogLayouts) {

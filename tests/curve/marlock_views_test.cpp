@@ -6,7 +6,6 @@
 
 #include "MarlockFixture.h"
 #include "TableEdit.h"
-#include "text/TextFile.h"
 
 namespace {
 
@@ -159,12 +158,7 @@ TEST_F(MarlockViewsTest, ColumnsShowEveryValueAfterRowCommandsAndAnImport) {
 
   const std::string text = "imported  全国\n3 2 20.0 21.0\n20.0\t10.5\t-5.0\t\n21.0\t11.5\t-6.0\t\n"
                            "3 2 20.0 21.0\n20.0\t-5.0\t-4.5\t\n21.0\t-5.0\t-4.5\t\n0 0 0.0 0.0\n0 0 0.0 0.0\n";
-  const std::string path = Path("imported.txt");
-  plat::TextFileWriter w;
-  w.Write(plat::G(text));
-  w.Save(path);
-  script_.QueueFiles({path});
-  Run(mcmd::ImportText);
+  Import(WriteText("imported.txt", plat::G(text)));
   ASSERT_EQ(Cell(0, 1, 2), "-5.0");
   ExpectEveryValueShown(0);
   ExpectEveryValueShown(1);

@@ -1,9 +1,7 @@
 #include "Fixtures.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -125,16 +123,7 @@ std::string TempFolder() {
 }
 
 HtdtoolRun RunHtdtoolCommand(const std::string& args) {
-  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
-  HtdtoolRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_shell::RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool " + args);
 }
 
 ImportRun ImportInstrumentFile(CHTFile& f, const std::string& path, std::int16_t kind) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/RunCommand.h"
 #include "HTFile.h"
 #include "notify/UserError.h"
 
@@ -73,8 +74,5 @@ std::string TempFolder();
 
 // What htdtool of the built program folder did with `args` (given to the
 // shell: quote paths with blanks): its exit code and its stdout and stderr.
-struct HtdtoolRun {
-  int code = -1;
-  std::string out;
-};
+using HtdtoolRun = testing_shell::CommandRun;
 HtdtoolRun RunHtdtoolCommand(const std::string& args);

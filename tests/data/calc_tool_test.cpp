@@ -1,8 +1,6 @@
 // htdtool calc and curve on the command line: the built tool and the shipped curves.
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "CalcFixtures.h"
 #include "Fixtures.h"
@@ -11,23 +9,6 @@
 
 namespace {
 
-struct Tool {
-  int code;
-  std::string out;  // stdout and stderr
-};
-
-Tool Htdtool(const std::string& args) {
-  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
-  Tool r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 const std::string kTools = std::string(SUITE_DIR) + "/Tools";
 const std::string kSample = std::string(SUITE_DIR) + "/Samples/sample.HTD";
 
@@ -35,7 +16,7 @@ const std::string kSample = std::string(SUITE_DIR) + "/Samples/sample.HTD";
 
 TEST(CalcTool, SampleProjectComputesWithTheShippedCurves) {
   const std::string out = TempFolder() + "/sample-calc.HTD";
-  const Tool r = Htdtool("calc " + kSample + " " + out + " --curves " + kTools);
+  const HtdtoolRun r = RunHtdtoolCommand("calc " + kSample + " " + out + " --curves " + kTools);
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, "");
   CHTFile f;
@@ -51,7 +32,7 @@ TEST(CalcTool, SampleProjectComputesWithTheShippedCurves) {
   }
 
   // the batch: five components are too few; the messages come one a line on stderr
-  const Tool b = Htdtool("calc " + kSample + " " + out + " --curves " + kTools + " --batch");
+  const HtdtoolRun b = RunHtdtoolCommand("calc " + kSample + " " + out + " --curves " + kTools + " --batch");
   ASSERT_EQ(b.code, 0) << b.out;
   EXPECT_EQ(b.out.rfind(std::string(kBatchCountMessage) + "\n", 0), 0u) << b.out;
   f.Load(out);
@@ -63,7 +44,7 @@ TEST(CalcTool, SampleProjectComputesWithTheShippedCurves) {
 // no byte, and every component has its strengths.
 TEST(CalcTool, TheShippedSampleHoldsTheResultsOfItsReadings) {
   const std::string out = TempFolder() + "/sample-again.HTD";
-  const Tool r = Htdtool("calc " + kSample + " " + out + " --curves " + kTools);
+  const HtdtoolRun r = RunHtdtoolCommand("calc " + kSample + " " + out + " --curves " + kTools);
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(plat::ReadFileBytes(kSample), plat::ReadFileBytes(out));
   CHTFile f;
@@ -91,7 +72,7 @@ TEST(CalcTool, ChoosesByNameAndKindAndRefusesWithoutACurve) {
     project.m_Header.m_CurveKind = static_cast<std::int16_t>(kind);
     project.Store(in);
     const std::string out = dir + "/out" + std::to_string(kind) + ".HTD";
-    const Tool r = Htdtool("calc " + in + " " + out + " --curves " + dir);
+    const HtdtoolRun r = RunHtdtoolCommand("calc " + in + " " + out + " --curves " + dir);
     ASSERT_EQ(r.code, 0) << r.out;
     CHTFile f;
     f.Load(out);
@@ -102,11 +83,11 @@ TEST(CalcTool, ChoosesByNameAndKindAndRefusesWithoutACurve) {
   project.m_Header.m_CurveKind = 0;
   plat::SetFieldUtf8(project.m_Header.m_CurveName, "全国规程");
   project.Store(in);
-  const Tool none = Htdtool("calc " + in + " " + dir + "/never.HTD --curves " + dir);
+  const HtdtoolRun none = RunHtdtoolCommand("calc " + in + " " + dir + "/never.HTD --curves " + dir);
   EXPECT_NE(none.code, 0);
   EXPECT_NE(none.out.find("全国规程"), std::string::npos) << none.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD"));
-  EXPECT_NE(Htdtool("calc " + in + " " + dir + "/never.HTD").code, 0);  // no --curves
+  EXPECT_NE(RunHtdtoolCommand("calc " + in + " " + dir + "/never.HTD").code, 0);  // no --curves
 }
 
 TEST(CalcTool, CurveCommandMakesFilesFromDescriptions) {
@@ -118,7 +99,7 @@ TEST(CalcTool, CurveCommandMakesFilesFromDescriptions) {
     "strength": {"keys": [-1, 0, 1], "rows": [[20, 15.0, 14.0], [40, 35.0, 33.5]]},
     "angle": {"keys": [-1, 0], "range": {"first": 20, "last": 50, "step": 10}}
   })");
-  ASSERT_EQ(Htdtool("curve " + dir + "/t.json " + dir + "/t.cve").code, 0);
+  ASSERT_EQ(RunHtdtoolCommand("curve " + dir + "/t.json " + dir + "/t.cve").code, 0);
   CRebCurve c;
   c.Load(dir + "/t.cve");
   EXPECT_EQ(c.NameText(), plat::G("测试曲线"));
@@ -132,7 +113,7 @@ TEST(CalcTool, CurveCommandMakesFilesFromDescriptions) {
   EXPECT_EQ(c.m_Face.m_Cols, 0);
 
   plat::WriteFileSafely(dir + "/bad.json", R"({"name": "x", "strength": {"keys": [-1, 0], "rows": [[20]]}})");
-  const Tool bad = Htdtool("curve " + dir + "/bad.json " + dir + "/bad.cve");
+  const HtdtoolRun bad = RunHtdtoolCommand("curve " + dir + "/bad.json " + dir + "/bad.cve");
   EXPECT_NE(bad.code, 0);
   EXPECT_NE(bad.out.find("strength.rows[0]"), std::string::npos) << bad.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
@@ -183,7 +164,7 @@ TEST(CalcTool, ATableCurveWithoutTwoStrengthRowsComputesNothing) {
     const std::string in = dir + "/in.HTD";
     project.Store(in);
     for (const char* batch : {"", " --batch"}) {
-      const Tool r = Htdtool("calc " + in + " " + dir + "/out.HTD --curves " + dir + batch);
+      const HtdtoolRun r = RunHtdtoolCommand("calc " + in + " " + dir + "/out.HTD --curves " + dir + batch);
       EXPECT_NE(r.code, 0);
       EXPECT_EQ(r.out, message + "\n");
       EXPECT_FALSE(std::filesystem::exists(dir + "/out.HTD"));
@@ -192,7 +173,7 @@ TEST(CalcTool, ATableCurveWithoutTwoStrengthRowsComputesNothing) {
 
   CHTFile project = ProjectOf("公式曲线", {UniformComp(10, 30.0f)});
   project.Store(dir + "/in.HTD");
-  const Tool r = Htdtool("calc " + dir + "/in.HTD " + dir + "/out.HTD --curves " + dir);
+  const HtdtoolRun r = RunHtdtoolCommand("calc " + dir + "/in.HTD " + dir + "/out.HTD --curves " + dir);
   ASSERT_EQ(r.code, 0) << r.out;
   CHTFile f;
   f.Load(dir + "/out.HTD");

@@ -1,12 +1,10 @@
 // htdtool on the command line: exit codes, messages and files.
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Fixtures.h"
@@ -15,23 +13,6 @@
 #include "text/TextFile.h"
 
 namespace {
-struct ToolRun {
-  int code;
-  std::string out;
-};
-
-ToolRun Htdtool(const std::string& args) {
-  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
-  ToolRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes) { plat::WriteFileSafely(path, bytes); }
 }  // namespace
 
@@ -40,13 +21,13 @@ TEST(Htdtool, StoresEveryVersion) {
   WriteBytes(dir + "/v0.HTD", RawFile(0, 2, 3));
   for (int v = 1; v <= 3; ++v) {
     const std::string out = dir + "/out" + std::to_string(v) + ".HTD";
-    ToolRun r = Htdtool("store " + dir + "/v0.HTD " + out + " --version " + std::to_string(v));
+    HtdtoolRun r = RunHtdtoolCommand("store " + dir + "/v0.HTD " + out + " --version " + std::to_string(v));
     ASSERT_EQ(r.code, 0) << r.out;
     CHTFile f;
     f.Load(out);
     EXPECT_EQ(f.m_Header.VersionCode(), v);
     // and back: storing the result in its own version keeps every byte
-    ToolRun again = Htdtool("store " + out + " " + out + ".again --version " + std::to_string(v));
+    HtdtoolRun again = RunHtdtoolCommand("store " + out + " " + out + ".again --version " + std::to_string(v));
     ASSERT_EQ(again.code, 0);
     EXPECT_EQ(plat::ReadFileBytes(out), plat::ReadFileBytes(out + ".again"));
   }
@@ -55,25 +36,25 @@ TEST(Htdtool, StoresEveryVersion) {
 TEST(Htdtool, BadInputFailsWithoutOutput) {
   const std::string dir = TempFolder();
   WriteBytes(dir + "/bad.HTD", RawFile(3, 2, 3).substr(0, 1800));
-  ToolRun r = Htdtool("store " + dir + "/bad.HTD " + dir + "/never.HTD --version 3");
+  HtdtoolRun r = RunHtdtoolCommand("store " + dir + "/bad.HTD " + dir + "/never.HTD --version 3");
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.out.find("文件格式不正确！"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD"));
-  EXPECT_NE(Htdtool("store " + dir + "/bad.HTD " + dir + "/x --version 4").code, 0);
-  EXPECT_NE(Htdtool("dump " + dir + "/missing.HTD").code, 0);
-  EXPECT_NE(Htdtool("frobnicate").code, 0);
+  EXPECT_NE(RunHtdtoolCommand("store " + dir + "/bad.HTD " + dir + "/x --version 4").code, 0);
+  EXPECT_NE(RunHtdtoolCommand("dump " + dir + "/missing.HTD").code, 0);
+  EXPECT_NE(RunHtdtoolCommand("frobnicate").code, 0);
 }
 
 TEST(Htdtool, DumpAndMakeDescribeTheSameFile) {
   const std::string dir = TempFolder();
   WriteBytes(dir + "/d.HTD", RawFile(3, 1, 2));
-  ToolRun dump = Htdtool("dump " + dir + "/d.HTD");
+  HtdtoolRun dump = RunHtdtoolCommand("dump " + dir + "/d.HTD");
   ASSERT_EQ(dump.code, 0);
   EXPECT_NE(dump.out.find("\"m_ProjectName\": \"测试工程\""), std::string::npos);
   EXPECT_NE(dump.out.find("\"m_CoefA\": 0.0389"), std::string::npos);
   EXPECT_NE(dump.out.find("\"m_Readings\": [30, 31,"), std::string::npos);
   WriteBytes(dir + "/d.json", dump.out);
-  ASSERT_EQ(Htdtool("make " + dir + "/d.json " + dir + "/remade.HTD").code, 0);
+  ASSERT_EQ(RunHtdtoolCommand("make " + dir + "/d.json " + dir + "/remade.HTD").code, 0);
   EXPECT_EQ(plat::ReadFileBytes(dir + "/remade.HTD"), plat::ReadFileBytes(dir + "/d.HTD"));
 }
 
@@ -120,14 +101,14 @@ TEST(Htdtool, MakeRefusesCountsTheFieldsCannotHoldAndDescriptionsWithoutAHeader)
   };
   for (const Case& c : refused) {
     WriteBytes(dir + "/desc.json", c.json);
-    ToolRun r = Htdtool("make " + dir + "/desc.json " + dir + "/never.HTD");
+    HtdtoolRun r = RunHtdtoolCommand("make " + dir + "/desc.json " + dir + "/never.HTD");
     EXPECT_EQ(r.code, 1) << c.what << ": " << r.out;
     EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << c.what << ": " << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD")) << c.what;
   }
   // the most that one component's count holds
   WriteBytes(dir + "/desc.json", R"({"m_Header": {}, "m_Components": [{"m_Areas": )" + Defaults(32767) + "}]}");
-  ASSERT_EQ(Htdtool("make " + dir + "/desc.json " + dir + "/full.HTD").code, 0);
+  ASSERT_EQ(RunHtdtoolCommand("make " + dir + "/desc.json " + dir + "/full.HTD").code, 0);
   CHTFile f;
   f.Load(dir + "/full.HTD");
   EXPECT_EQ(f.m_Header.m_AreaTotal, 32767);
@@ -141,7 +122,7 @@ TEST(Htdtool, DescriptionsAreRegularFilesOfABoundedSize) {
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxDescriptionBytes) + 1), 0);  // sparse: no disk space
   for (const std::string verb : {"make", "curve"}) {
     for (const std::string& in : {std::string("/dev/zero"), dir, big}) {
-      ToolRun r = Htdtool(verb + " " + in + " " + dir + "/never");
+      HtdtoolRun r = RunHtdtoolCommand(verb + " " + in + " " + dir + "/never");
       EXPECT_EQ(r.code, 1) << verb << " " << in;
       EXPECT_NE(r.out.find(in), std::string::npos) << r.out;
       EXPECT_FALSE(std::filesystem::exists(dir + "/never")) << verb << " " << in;
@@ -159,17 +140,17 @@ TEST(Htdtool, SampleProjectLoads) {
 TEST(Htdtool, ImportsTextAndExportsTheDatabase) {
   const std::string dir = TempFolder();
   WriteBytes(dir + "/t.txt", plat::Utf8ToGbk("1\n柱 1 侧面 0\n30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45\n"));
-  ASSERT_EQ(Htdtool("import text " + dir + "/t_out.HTD " + dir + "/t.txt").code, 0);
+  ASSERT_EQ(RunHtdtoolCommand("import text " + dir + "/t_out.HTD " + dir + "/t.txt").code, 0);
   CHTFile f;
   f.Load(dir + "/t_out.HTD");
   ASSERT_EQ(f.m_Header.m_CompCount, 1);
   EXPECT_EQ(f.m_Components[0].m_Areas[0].m_Readings[15], 45);
 
-  ASSERT_EQ(Htdtool("export db " + dir + "/t_out.HTD " + dir + "/t.db").code, 0);
+  ASSERT_EQ(RunHtdtoolCommand("export db " + dir + "/t_out.HTD " + dir + "/t.db").code, 0);
   EXPECT_EQ(plat::ReadFileBytes(dir + "/t.db").substr(0, 16), std::string("SQLite format 3\0", 16));
 
   WriteBytes(dir + "/bad.txt", "1\nA 1 侧面 0\n1 2");
-  const ToolRun bad = Htdtool("import text " + dir + "/bad_out.HTD " + dir + "/bad.txt");
+  const HtdtoolRun bad = RunHtdtoolCommand("import text " + dir + "/bad_out.HTD " + dir + "/bad.txt");
   EXPECT_NE(bad.code, 0);
   EXPECT_NE(bad.out.find("文本文件格式不正确！"), std::string::npos) << bad.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad_out.HTD"));
@@ -186,14 +167,14 @@ TEST(Htdtool, ImportTextGivesTheMessagesOfTheWindowsImport) {
       {dir + "/t.txt", dir + "/no/such/folder/t.HTD", "打开保存文件失败!\n"},
   };
   for (const auto& f : failures) {
-    const ToolRun r = Htdtool("import text " + f.out + " " + f.in);
+    const HtdtoolRun r = RunHtdtoolCommand("import text " + f.out + " " + f.in);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out.find(f.message), 0u) << r.out;
     EXPECT_FALSE(std::filesystem::exists(f.out));
   }
   // The command line cannot ask: the OUT it is given is replaced.
   WriteBytes(dir + "/t.HTD", "old");
-  const ToolRun r = Htdtool("import text " + dir + "/t.HTD " + dir + "/t.txt");
+  const HtdtoolRun r = RunHtdtoolCommand("import text " + dir + "/t.HTD " + dir + "/t.txt");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, "");
   CHTFile f;
@@ -232,14 +213,8 @@ TEST(Htdtool, AFifoAsInputIsRefusedWithoutWaiting) {
   };
   for (const std::string& verb : verbs) {
     // A tool that waits on the FIFO is ended by the time limit: exit code 137.
-    HtdtoolRun r;
-    FILE* p = popen(("timeout -s KILL 120 " + std::string(SUITE_DIR) + "/Tools/htdtool " + verb + " 2>&1").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const HtdtoolRun r =
+        testing_shell::RunCommand("timeout -s KILL 120 " + std::string(SUITE_DIR) + "/Tools/htdtool " + verb);
     EXPECT_EQ(r.code, 1) << verb << ": " << r.out;
     EXPECT_FALSE(r.out.empty()) << verb;
     EXPECT_FALSE(std::filesystem::exists(out)) << verb;
@@ -287,18 +262,11 @@ TEST(Htdtool, AWritePastTheFileSizeLimitFailsWithItsMessage) {
   const HtdtoolRun r = RunHtdtoolCommand("store " + in + " " + out + " --version 3");
   ASSERT_EQ(r.code, 0) << r.out;  // without a limit the file is written
   WriteBytes(out, "old");
-  FILE* p = popen(("ulimit -f 32 && exec " + std::string(SUITE_DIR) + "/Tools/htdtool store " + in + " " + out +
-                   " --version 3 2>&1").c_str(),
-                  "r");
-  ASSERT_NE(p, nullptr);
-  std::string text;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(text, "cannot write " + out + ": " + std::strerror(EFBIG) + "\n");
+  const HtdtoolRun limited = testing_shell::RunCommand("ulimit -f 32 && exec " + std::string(SUITE_DIR) +
+                                                       "/Tools/htdtool store " + in + " " + out + " --version 3");
+  ASSERT_NE(limited.code, -1) << "ended by a signal";
+  EXPECT_EQ(limited.code, 1);
+  EXPECT_EQ(limited.out, "cannot write " + out + ": " + std::strerror(EFBIG) + "\n");
   EXPECT_EQ(plat::ReadFileBytes(out), "old");
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());

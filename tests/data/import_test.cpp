@@ -1,11 +1,9 @@
 // Import of the hammers' binary files: the older layout (.HT, .qvz), the H476
 // layout, refusals of bad files, the name alphabet and htdtool import.
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/wait.h>
 
 #include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
@@ -393,20 +391,6 @@ TEST(InstrumentImport, ImportsPastTheHeaderCountsAreRefused) {
   }
 }
 
-namespace {
-int RunHtdtool(const std::string& args, std::string* output = nullptr) {
-  const std::string cmd = std::string(SUITE_DIR) + "/Tools/htdtool " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  std::string out;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
-
 TEST(InstrumentImport, HtdtoolImportsFilesInOrder) {
   OldRecord a, b;
   a.number = 11;
@@ -414,7 +398,7 @@ TEST(InstrumentImport, HtdtoolImportsFilesInOrder) {
   const std::string first = WriteTemp("first.HT", HtFile({a}));
   const std::string second = WriteTemp("second.HT", HtFile({b}));
   const std::string out = TempFolder() + "/imported.HTD";
-  ASSERT_EQ(RunHtdtool("import ht " + out + " " + first + " " + second), 0);
+  ASSERT_EQ(RunHtdtoolCommand("import ht " + out + " " + first + " " + second).code, 0);
   CHTFile f;
   f.Load(out);
   EXPECT_EQ(f.m_Header.VersionCode(), 3);
@@ -424,11 +408,11 @@ TEST(InstrumentImport, HtdtoolImportsFilesInOrder) {
 
   const std::string bad = WriteTemp("bad.HT", "no records here");
   const std::string never = TempFolder() + "/never.HTD";
-  std::string output;
-  EXPECT_NE(RunHtdtool("import ht " + never + " " + first + " " + bad, &output), 0);
-  EXPECT_NE(output.find("该文件中没有有效数据！"), std::string::npos);
+  const HtdtoolRun r = RunHtdtoolCommand("import ht " + never + " " + first + " " + bad);
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.out.find("该文件中没有有效数据！"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(never));
-  EXPECT_NE(RunHtdtool("import xyz " + never + " " + first), 0);
+  EXPECT_NE(RunHtdtoolCommand("import xyz " + never + " " + first).code, 0);
 }
 
 TEST(InstrumentImport, AFifoIsRefusedWithoutWaiting) {

@@ -129,16 +129,9 @@ class DunmereWindow : public InstrumentWindowTest<CDunmereDlg> {
   // device path (a link that is made to point at the new terminal), as a
   // simulator started again is.
   void StartInstrumentBehindLink(std::vector<sim::H476Object> objects) {
-    if (pty_) pty_->Stop();
-    pty_.reset();
+    pty_.reset();  // before the device it answers for
     device_ = std::make_unique<sim::H476Device>(std::move(objects));
-    pty_ = std::make_unique<sim::PtySimulator>(*device_);
-    ASSERT_TRUE(pty_->Start());
-    const fs::path link = dir_ / "tty-h476", fresh = dir_ / "tty-h476.new";
-    fs::remove(fresh);
-    fs::create_symlink(pty_->DevicePath(), fresh);
-    fs::rename(fresh, link);  // replaces the old link at once
-    ::setenv(plat::kSerialPortsVariable, ("7=" + link.string() + ",10C4:EA60").c_str(), 1);
+    StartLineBehindLink(*device_, 7);
   }
   void Open(std::vector<sim::H476Object> objects, const std::string& lang = {}) {
     StartInstrument(std::move(objects));
@@ -459,9 +452,7 @@ TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
 TEST_F(DunmereWindow, AListLongerThanTheReplyWaitArrivesWhole) {
   device_ = std::make_unique<sim::H476Device>(sim::MakeH476Store(50, 1, 3));
   device_->SetListEntriesPerFrame(1);
-  pty_ = std::make_unique<sim::PtySimulator>(*device_, 4800);  // 50 frames of 34 bytes: about 3.5 s
-  ASSERT_TRUE(pty_->Start());
-  ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(7).c_str(), 1);
+  StartLine(*device_, 7, 4800);  // 50 frames of 34 bytes: about 3.5 s
   OpenWindow();
   dlg_->SetReplyWait(std::chrono::milliseconds(1000));
   GetList(50);

@@ -12,12 +12,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "../platform/FifoWatchdog.h"
 #include "FirmwareFile.h"
 #include "FirmwareUpload.h"
-#include "PtySimulator.h"
+#include "SimulatedPort.h"
 #include "YmodemSender.h"
 #include "h476/H476Device.h"
 #include "serial/PortDiscovery.h"
@@ -446,33 +447,21 @@ std::vector<double> Gaps(const std::vector<LineWrite>& writes) {
   return gaps;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
 struct UploadRig {
   explicit UploadRig(sim::H476FirmwareFaults faults = {}, h476::H476Link::Options o = Paced(2),
                      FirmwareUpload::Options u = {}) {
-    plat::SetSysfsRoot("/nonexistent/sysfs");
     faults.readyIntervalMs = 30;
     sim::H476Faults f;
     f.firmware = faults;
     device.SetFaults(f);
     EXPECT_TRUE(line.Start());
-    setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
+    port.emplace(line, 7);
     Connect(o, u);
   }
   ~UploadRig() {
     upload.reset();
     link.reset();
     line.Stop();
-    unsetenv(plat::kSerialPortsVariable);
-    plat::SetSysfsRoot("");
   }
   // A new link and upload (the program started again).
   void Connect(h476::H476Link::Options o, FirmwareUpload::Options u = {}) {
@@ -506,6 +495,7 @@ struct UploadRig {
   }
   sim::H476Device device;
   sim::PtySimulator line{device};
+  std::optional<SimulatedPort> port;
   plat::MessageQueueWindow window;
   std::shared_ptr<WriteLog> writes = std::make_shared<WriteLog>();
   std::unique_ptr<h476::H476Link> link;
@@ -622,7 +612,7 @@ TEST(FirmwareUploadTest, AnInstrumentLeftInFirmwareModeTakesTheNextUpload) {
   rig.upload->Stop();
   ASSERT_TRUE(rig.device.InFirmwareMode());
   const std::size_t sent = rig.device.FirmwareReceiverSent().size();
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(PollUntil([&] {
     const Bytes s = rig.device.FirmwareReceiverSent();
     return std::find(s.begin() + static_cast<std::ptrdiff_t>(std::min(sent, s.size())), s.end(), 'C') != s.end();
   }));
@@ -667,12 +657,11 @@ struct LateNotifyPort : plat::SerialPort {
 }  // namespace
 
 TEST(FirmwareUploadTest, ReadyBytesWaitingWhenThePortOpensAreRead) {
-  plat::SetSysfsRoot("/nonexistent/sysfs");
   WaitingReceiver receiver;
   sim::PtySimulator line(receiver);
   ASSERT_TRUE(line.Start());
-  setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
-  ASSERT_TRUE(WaitUntil([&] { return line.BytesWritten() >= 3; }));  // before the port is opened
+  const SimulatedPort port(line, 7);
+  ASSERT_TRUE(PollUntil([&] { return line.BytesWritten() >= 3; }));  // before the port is opened
   plat::MessageQueueWindow window;
   h476::H476Link::Options o;
   o.profile = kPellisorProfile;
@@ -683,12 +672,10 @@ TEST(FirmwareUploadTest, ReadyBytesWaitingWhenThePortOpensAreRead) {
     link.Start();
     link.SetLinkState(kStateIdle);
     ASSERT_TRUE(link.PostStartFirmwareMode(kModeFirmwareStart));
-    EXPECT_TRUE(WaitUntil([&] { return link.Framed() == 0; }));
+    EXPECT_TRUE(PollUntil([&] { return link.Framed() == 0; }));
     EXPECT_EQ(link.LinkState(), kStateWaitReceiver);
   }
   line.Stop();
-  unsetenv(plat::kSerialPortsVariable);
-  plat::SetSysfsRoot("");
 }
 
 TEST(FirmwareUploadTest, ALostAckOrALateReadyIsRecovered) {

@@ -7,10 +7,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "H476Link.h"
-#include "PtySimulator.h"
+#include "SimulatedPort.h"
 #include "bytes/Bytes.h"
 #include "h476/H476Device.h"
 #include "serial/MemoryPipe.h"
@@ -33,17 +34,14 @@ LinkCommand Indexed(std::uint8_t command, std::uint8_t sub, std::uint16_t index)
 struct SimRig {
   explicit SimRig(int objects, int areas = 10, h476::H476Link::Options options = {})
       : device(sim::MakeH476Store(objects, areas, 3)), line(device) {
-    plat::SetSysfsRoot("/nonexistent/sysfs");  // only the simulator is a port here
     EXPECT_TRUE(line.Start());
-    setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
+    port.emplace(line, 7);
     link = std::make_unique<h476::H476Link>(&window, std::move(options));
     link->Start();
   }
   ~SimRig() {
     link.reset();
     line.Stop();
-    unsetenv(plat::kSerialPortsVariable);
-    plat::SetSysfsRoot("");
   }
   plat::WindowMessage Expect(unsigned number, std::chrono::milliseconds timeout = 10s) {
     plat::WindowMessage m;
@@ -60,6 +58,7 @@ struct SimRig {
   }
   sim::H476Device device;
   sim::PtySimulator line;
+  std::optional<SimulatedPort> port;
   plat::MessageQueueWindow window;
   std::unique_ptr<h476::H476Link> link;
   std::vector<plat::WindowMessage> before;
@@ -320,15 +319,6 @@ TEST(HammerLink, LongChunksAndDataWhileThePortIsMarkedClosed) {
 
 namespace {
 
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
 // A frame of the object list: sub-command 0x06, then `payload`.
 Bytes ListFrame(std::uint8_t sequence, Bytes payload) {
   payload.insert(payload.begin(), kReadObjectList);
@@ -357,7 +347,7 @@ TEST(HammerLink, NothingHalfReceivedOutlivesThePort) {
     const Bytes object = BuildReplyFrame(kCmdRead, 0xC0, record);
     std::uint64_t parsed = rig.link->ParsedBytesForTest();
     rig.peer->Write(object.data(), object.size() / 2);
-    ASSERT_TRUE(Until([&] { return rig.link->ParsedBytesForTest() >= parsed + object.size() / 2; }));
+    ASSERT_TRUE(PollUntil([&] { return rig.link->ParsedBytesForTest() >= parsed + object.size() / 2; }));
     reopen();
     const Bytes ack = BuildReplyFrame(kCmdAck, 0xC0, Bytes{1});
     rig.peer->Write(ack.data(), ack.size());
@@ -372,7 +362,7 @@ TEST(HammerLink, NothingHalfReceivedOutlivesThePort) {
     const std::uint64_t frames = rig.link->ReceivedFrames();
     const Bytes f0 = ListFrame(0x80 | 4, first);
     rig.peer->Write(f0.data(), f0.size());
-    ASSERT_TRUE(Until([&] { return rig.link->ReceivedFrames() > frames; }));
+    ASSERT_TRUE(PollUntil([&] { return rig.link->ReceivedFrames() > frames; }));
     reopen();
     Bytes rest = ListFrame(5, e1);
     const Bytes f2 = ListFrame(0x40 | 6, e2);

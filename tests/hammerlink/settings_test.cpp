@@ -101,16 +101,7 @@ class SettingsDialog : public InstrumentWindowTest<CSystemConfigureDlg> {
   }
   void StartInstrument() { StartLine(device_, 3); }
   // The instrument on a new terminal behind a device path that stays the same.
-  void StartInstrumentBehindLink() {
-    if (pty_) pty_->Stop();
-    pty_ = std::make_unique<sim::PtySimulator>(device_);
-    ASSERT_TRUE(pty_->Start());
-    const fs::path link = dir_ / "tty-h476", fresh = dir_ / "tty-h476.new";
-    fs::remove(fresh);
-    fs::create_symlink(pty_->DevicePath(), fresh);
-    fs::rename(fresh, link);
-    ::setenv(plat::kSerialPortsVariable, ("3=" + link.string() + ",10C4:EA60").c_str(), 1);
-  }
+  void StartInstrumentBehindLink() { StartLineBehindLink(device_, 3); }
   // A click on a button, as the user makes it.
   static void Click(plat::ControlHost& host, int id) { QTest::mouseClick(host.Item(id), Qt::LeftButton); }
   // Reads every page that has a read, as its button does.
@@ -376,23 +367,23 @@ TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
       {"99 test areas", [&] { scanWith(1087, "99"); }, "测区数：请输入一个 1 至 40 之间的整数。", &scan},
       {"no test area", [&] { scanWith(1087, "0"); }, "测区数：请输入一个 1 至 40 之间的整数。", &scan},
       {"upper limit", [&] { scanWith(1089, "abc"); }, "上限值：请输入一个 0 至 255 之间的整数。", &scan},
-      {"upper below lower", [&] { scanWith(1089, "20"); scan.TypeText(1090, "60"); Click(scan, 1091); }, "上限值不能小于下限值。", &scan},
+      {"upper below lower", [&] { scanWith(1089, "19"); }, "上限值不能小于下限值。", &scan},
       {"negative impacts", [&] { service.TypeText(1047, "-5"); Click(service, 1048); }, "总的弹击次数：请输入一个 0 至 4294967295 之间的整数。", &service},
       {"impacts past 32 bits", [&] { service.TypeText(1047, "4294967296"); Click(service, 1048); }, "总的弹击次数：请输入一个 0 至 4294967295 之间的整数。", &service},
   };
+  device_.ClearLog();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    device_.ClearLog();
     dlg_->ShowPage(c.page->DialogId());
     Press(c.press);
     EXPECT_EQ(Messages().back(), c.message);
     EXPECT_EQ(dlg_->PendingOperations(), 0u);
   }
-  // Nothing went out: the next read is the first request the instrument sees.
-  device_.ClearLog();
+  // Nothing went out: the instrument answers requests in turn, so once this
+  // read is answered, the read is all it has seen since the cases began.
+  service.ForgetRead();
   Click(service, 1100);
-  ASSERT_TRUE(WaitUntil([&] { return !device_.Requests().empty(); }));
-  WaitUntil([] { return false; }, 50);
+  ASSERT_TRUE(WaitUntil([&] { return service.HasRead(); }));
   EXPECT_EQ(Requests(), (std::vector<Seen>{{0x04, 0x03, {0}, true}}));
   // the limits themselves go through
   scan.TypeText(1089, "20");

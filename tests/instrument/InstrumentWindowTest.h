@@ -60,6 +60,21 @@ class InstrumentWindowTest : public ::testing::Test {
     ASSERT_TRUE(pty_->Start());
     ::setenv(plat::kSerialPortsVariable, pty_->PortEntry(number).c_str(), 1);
   }
+  // `device` on a new pseudo-terminal, found as port `number` through a path
+  // in the test's folder that stays the same (a link made to point at the new
+  // terminal at once), as a simulator started again is. The terminal before
+  // stops first; a test that replaces its device lets go of that terminal
+  // (pty_.reset()) before the device goes.
+  void StartLineBehindLink(sim::SimDevice& device, int number) {
+    if (pty_) pty_->Stop();
+    pty_ = std::make_unique<sim::PtySimulator>(device);
+    ASSERT_TRUE(pty_->Start());
+    const std::filesystem::path link = dir_ / "tty-line", fresh = dir_ / "tty-line.new";
+    std::filesystem::remove(fresh);
+    std::filesystem::create_symlink(pty_->DevicePath(), fresh);
+    std::filesystem::rename(fresh, link);  // replaces the old link at once
+    ::setenv(plat::kSerialPortsVariable, (std::to_string(number) + "=" + link.string() + ",10C4:EA60").c_str(), 1);
+  }
 
   // The texts of the message boxes shown so far.
   std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }

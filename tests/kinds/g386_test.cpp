@@ -3,11 +3,9 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "G386Blocks.h"
-#include "LangFile.h"
-#include "TolvaneResources.h"
+#include "KindTestSupport.h"
 #include "g386/G386Kind.h"
 #include "g386/G386Parser.h"
 #include "notify/Messages.h"
@@ -233,17 +231,11 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
   converter->Take(first.data(), first.size());
   converter->Take(second.data(), second.size());
 
-  const fs::path dir = fs::temp_directory_path() / ("g386_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  RegisterTolvaneResources();
-  const std::string lang = (dir / "ch.ini").string();
-  ExtractBinResource(kTolvaneChineseResource, lang);
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scoped(&sink);
-  const kinds::SaveResult saved = converter->Save(dir.string(), lang);
+  kindtest::ConverterFolder dir("g386_kind");
+  const kinds::SaveResult saved = dir.Save(*converter, dir.Dir().string());
   ASSERT_TRUE(saved);
   const std::string& written = saved.writtenPath;
-  EXPECT_EQ(written, (dir / "A1.QRW").string());
+  EXPECT_EQ(written, dir.Path("A1.QRW"));
   const std::string bytes = plat::ReadFileBytes(written);
   EXPECT_EQ(bytes.substr(0, 13), std::string("QMTREBAR5.00\0", 13));
   EXPECT_EQ(bytes.substr(1260, 9), std::string("QMT-G386\0", 9));
@@ -254,31 +246,24 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
   EXPECT_TRUE(saved.messages.empty());
 
   // no unit: MSG_16 and no file; a folder that cannot be written: MSG_9 with the file and the cause
-  std::vector<std::string> told;
   CQrFile empty;
   try {
-    SaveComponentFile(empty, (dir / "e").string(), lang);
+    SaveComponentFile(empty, dir.Path("e"), dir.Lang());
     ADD_FAILURE() << "no unit, but saved";
   } catch (const plat::InputFailure& f) {
-    told.push_back(f.what());
+    EXPECT_STREQ(f.what(), "数据文件中没有数据！");
   }
   auto nothing = g386::MakeConverter();
-  kinds::SaveResult r = nothing->Save((dir / "e").string(), lang);
-  EXPECT_FALSE(r);
-  told.insert(told.end(), r.messages.begin(), r.messages.end());
+  EXPECT_FALSE(dir.Save(*nothing, dir.Path("e")));
   EXPECT_FALSE(nothing->WriteFailed());
-  const fs::path deeper = dir / "none" / "deeper";
-  r = converter->Save(deeper.string(), lang);
-  EXPECT_FALSE(r);
-  told.insert(told.end(), r.messages.begin(), r.messages.end());
+  const fs::path deeper = dir.Dir() / "none" / "deeper";
+  EXPECT_FALSE(dir.Save(*converter, deeper.string()));
   EXPECT_TRUE(converter->WriteFailed());
-  EXPECT_EQ(told, (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！",
-                                            "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
-                                                ": cannot create a file in " + deeper.string() + ": " +
-                                                std::strerror(ENOENT)}));
-  EXPECT_TRUE(sink.Texts().empty());  // a converter shows nothing itself
-  EXPECT_FALSE(fs::exists(dir / "e"));
-  fs::remove_all(dir);
+  EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！",
+                                                      "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
+                                                          ": cannot create a file in " + deeper.string() + ": " +
+                                                          std::strerror(ENOENT)}));
+  EXPECT_FALSE(fs::exists(dir.Path("e")));
 }
 
 TEST(G386Parser, MalformedBlocksAreSkipped) {

@@ -1,38 +1,17 @@
 // htdtool stream run from a folder of its own: the built-in texts, nothing
 // written beside the program, and the failures of the capture file and of a
 // stream that cannot be read.
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "../platform/RunCommand.h"
 #include "archive/SafeFile.h"
 #include "text/TextFile.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct ToolRun {
-  int code = -1;
-  std::string out;  // stdout and stderr
-};
-
-ToolRun RunCommand(const std::string& command) {
-  ToolRun r;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-}  // namespace
+using testing_shell::RunCommand;
 
 TEST(HtdtoolStreamAlone, WritesNothingBesideItselfAndNamesWhatFailed) {
   const fs::path dir = fs::temp_directory_path() / ("stream_tool_" + std::to_string(::getpid()));
@@ -49,7 +28,7 @@ TEST(HtdtoolStreamAlone, WritesNothingBesideItselfAndNamesWhatFailed) {
 
   // a G381 unit: the report and the rebar file
   const std::string unit("\x00\x00\x05\x03\x20\x21\xFF\xFF\xFE\xFE", 10);
-  ToolRun r = stream("good.bin", unit, (dir / "out" / "a.TXT").string());
+  testing_shell::CommandRun r = stream("good.bin", unit, (dir / "out" / "a.TXT").string());
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(fs::exists(dir / "out" / "a.QRW"));
   EXPECT_TRUE(fs::exists(dir / "out" / "temp.txt"));

@@ -86,6 +86,34 @@ TEST(OfficePackage, PartsMadeWhileWriting) {
   EXPECT_EQ(back.ContentType("word/document.xml"), kDocType);
 }
 
+// Level 0 stores the parts as they are: their bytes stand in the archive
+// whole, each entry is stored, and the package reads back as written.
+TEST(OfficePackage, LevelZeroStoresThePartsAsTheyAre) {
+  const Package pkg = SmallDocument();
+  const std::string stored = pkg.ToBytes(0);
+  EXPECT_NE(stored.find("<w:document>文档</w:document>"), std::string::npos);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(stored.data(), stored.size(), 0, &error);
+  ASSERT_NE(source, nullptr);
+  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ASSERT_NE(zip, nullptr) << zip_error_strerror(&error);
+  ASSERT_EQ(zip_get_num_entries(zip, 0), 5);
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE) << st.name;
+    EXPECT_EQ(st.comp_size, st.size) << st.name;
+  }
+  zip_discard(zip);
+  zip_error_fini(&error);
+  const Package back = Package::FromBytes(stored);
+  EXPECT_EQ(back.PartNames(), pkg.PartNames());
+  for (const std::string& name : pkg.PartNames()) EXPECT_EQ(back.Part(name), pkg.Part(name)) << name;
+  EXPECT_EQ(back.ContentType("word/document.xml"), kDocType);
+  EXPECT_EQ(back.ToBytes(0), stored);
+}
+
 TEST(OfficePackage, ResolvesTargets) {
   struct Case {
     const char* source;

@@ -3,13 +3,13 @@
 // that leave no workbook.
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "../platform/RunCommand.h"
 #include "ExcelFixtures.h"
 #include "archive/SafeFile.h"
 #include "opc/Package.h"
@@ -18,25 +18,12 @@ using office::xlsx::Workbook;
 
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-};
-
-ToolRun Shell(const std::string& cmd) {
-  ToolRun r{-1, {}};
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using ToolRun = testing_shell::CommandRun;
+using testing_shell::RunCommand;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-ToolRun Htdtool(const std::string& args) { return Shell(std::string(SUITE_DIR) + "/Tools/htdtool " + args); }
+ToolRun Htdtool(const std::string& args) { return RunCommand(std::string(SUITE_DIR) + "/Tools/htdtool " + args); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,7 +51,7 @@ TEST(HtdtoolExcel, OpenpyxlReadsTheCellsWeWrote) {
     ToolRun r = Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out));
     ASSERT_EQ(r.code, 0) << r.out;
     Workbook ours = Workbook::Open(out);
-    ToolRun dump = Shell("/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) + "/tests/office/xlsx_dump.py " + Quote(out));
+    ToolRun dump = RunCommand("/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) + "/tests/office/xlsx_dump.py " + Quote(out));
     ASSERT_EQ(dump.code, 0) << dump.out;
     Json::Value v;
     std::istringstream(dump.out) >> v;
@@ -98,7 +85,7 @@ TEST(HtdtoolExcel, LibreOfficeOpensEveryFormat) {
     files += " " + Quote(out);
   }
   // One conversion for all five, with a profile of its own.
-  ToolRun lo = Shell("timeout 600 soffice --headless -env:UserInstallation=file://" + dir +
+  ToolRun lo = RunCommand("timeout 600 soffice --headless -env:UserInstallation=file://" + dir +
                      "/profile --convert-to pdf --outdir " + Quote(dir + "/pdf") + files);
   ASSERT_EQ(lo.code, 0) << lo.out;
   // Pages: one a summary sheet, one a block or list page of a data sheet, two the cover.

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
+#include "../platform/RunCommand.h"
 #include "Report.h"
 #include "archive/SafeFile.h"
 #include "opc/Package.h"
@@ -177,6 +176,15 @@ std::string TemplateChanged(const std::string& name, const std::string& tag,
   return dir;
 }
 
+std::string TemplateWithoutBookmark(const std::string& templ, const std::string& bookmark, const std::string& tag) {
+  return TemplateChanged(templ, tag, [&](std::string& xml) {
+    const std::string from = "w:name=\"" + bookmark + "\"";
+    const std::size_t at = xml.find(from);
+    ASSERT_NE(at, std::string::npos) << templ << " has no bookmark " << bookmark;
+    xml.replace(at, from.size(), "w:name=\"gone\"");
+  });
+}
+
 std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& content, const std::string& name,
                                                     std::vector<std::string>* messages) {
   const std::string out = TempFolder() + "/" + name + ".docx";
@@ -198,15 +206,9 @@ std::vector<std::string> TableRows(office::docx::Table table) {
 }
 
 int RunCommand(const std::string& command, std::string* output) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing_shell::CommandRun run = testing_shell::RunCommand(command);
+  if (output) *output = std::move(run.out);
+  return run.code;
 }
 
 // The page count of a PDF (-1 when it cannot be read) and its text.

@@ -79,6 +79,9 @@ std::unique_ptr<office::docx::Document> OpenReport(const std::string& path);
 // folder of its own under the test folder (named by `tag`); returns the folder.
 std::string TemplateChanged(const std::string& name, const std::string& tag,
                             const std::function<void(std::string&)>& change);
+// Such a copy of the Word template `templ` with its bookmark `bookmark`
+// renamed away, so that what goes there fails.
+std::string TemplateWithoutBookmark(const std::string& templ, const std::string& bookmark, const std::string& tag);
 // Writes the data file `name`.HTD, runs the format into `name`.docx in the test
 // folder and opens it; the run's messages go to `messages` (none are expected
 // without it).

@@ -35,15 +35,6 @@ std::unique_ptr<Document> Make(const FileSpec& content, const std::string& name)
   return OpenReport(Out(name + ".docx"));
 }
 
-// A copy of the template with a bookmark renamed, in a folder of its own.
-std::string TemplateWithout(const std::string& bookmark) {
-  return TemplateChanged("BjReb.dotx", "without_" + std::to_string(std::hash<std::string>{}(bookmark)),
-                         [&](std::string& xml) {
-                           const std::string from = "w:name=\"" + bookmark + "\"";
-                           xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
-                         });
-}
-
 }  // namespace
 
 TEST(Beijing2Report, SingleMembers) {
@@ -218,20 +209,20 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
 
   // a run that fails part-way leaves an earlier report of that name as it was
   plat::WriteFileSafely(Out("earlier.docx"), "the earlier report");
-  r = RunReport(kBeijing2, data, Out("earlier.docx"), TemplateWithout("工程名称"));
+  r = RunReport(kBeijing2, data, Out("earlier.docx"), TemplateWithoutBookmark("BjReb.dotx", "工程名称", "bj2_earlier"));
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
   EXPECT_EQ(plat::ReadFileBytes(Out("earlier.docx")), "the earlier report");
 
   // the results table traps its own failure; the rest of the report is written
-  r = RunReport(kBeijing2, data, Out("notable.docx"), TemplateWithout("检测结果"));
+  r = RunReport(kBeijing2, data, Out("notable.docx"), TemplateWithoutBookmark("BjReb.dotx", "检测结果", "bj2_notable"));
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   EXPECT_EQ(OpenReport(Out("notable.docx"))->TextAtBookmark("检验人员"), "李工");
 
   // the basis goes on past a missing bookmark
-  r = RunReport(kBeijing2, data, Out("nopage.docx"), TemplateWithout("页码2"));
+  r = RunReport(kBeijing2, data, Out("nopage.docx"), TemplateWithoutBookmark("BjReb.dotx", "页码2", "bj2_nopage"));
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.messages.empty());
   EXPECT_EQ(OpenReport(Out("nopage.docx"))->TextAtBookmark("检验人员"), "李工");

@@ -199,10 +199,7 @@ TEST_F(CarrowTest, TheReportIsMadeOpenedAndAnnouncedOnlyOnSuccess) {
   // a section that fails shows its message; the report is still written, opened and announced
   script_.Clear();
   opened_.clear();
-  plat::SetProgramFolder(TemplateChanged("BjReb.dotx", "carrow_notable", [](std::string& x) {
-    const std::string from = "w:name=\"检测结果\"";
-    x.replace(x.find(from), from.size(), "w:name=\"gone\"");
-  }));
+  plat::SetProgramFolder(TemplateWithoutBookmark("BjReb.dotx", "检测结果", "carrow_notable"));
   EXPECT_EQ(Run(data,
                 [](plat::Dialog& d) {
                   d.SetItemText(CReportDlg::kReportFile, Path("notable.docx"));

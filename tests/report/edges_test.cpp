@@ -184,7 +184,7 @@ TEST(ReportEdges, LongNamesGrowTheirRowsAndStayWhole) {
 
   // LibreOffice prints both names whole
   if (RunCommand("command -v soffice") != 0) GTEST_SKIP() << "LibreOffice is not installed";
-  const auto pdfs = ConvertToPdf({dir + "/bj2.docx", dir + "/xls.xlsx"});
+  ConvertToPdf({dir + "/bj2.docx", dir + "/xls.xlsx"});
   for (const char* pdf : {"/bj2.pdf", "/xls.pdf"}) {
     std::string text;
     ASSERT_EQ(RunCommand("pdftotext " + dir + pdf + " -", &text), 0) << pdf;
@@ -229,10 +229,7 @@ TEST(ReportEdges, HtdtoolExitsNonZeroWhenASectionFailedButWritesTheReport) {
       {10, "天津报告.dotx", "结果开始", "生成单件处理结果表出错！"},  // one that traps on its own
   };
   for (const Case& c : cases) {
-    const std::string dir = TemplateChanged(c.templateName, "tool_" + std::to_string(c.format), [&](std::string& x) {
-      const std::string from = std::string("w:name=\"") + c.bookmark + "\"";
-      x.replace(x.find(from), from.size(), "w:name=\"gone\"");
-    });
+    const std::string dir = TemplateWithoutBookmark(c.templateName, c.bookmark, "tool_" + std::to_string(c.format));
     const std::string out = Out("tool_sections" + std::to_string(c.format) + ".docx");
     std::string output;
     EXPECT_EQ(RunCommand(kTool + " report " + std::to_string(c.format) + " " + data + " " + out + " --templates " + dir,

@@ -1,15 +1,11 @@
 // The sections the JGJ-family reports share: the header of the four variants
 // and the single-member and batch conclusions.
-#include <filesystem>
-
 #include "JgjFamilyKit.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
 #include "formats/JgjHeader.h"
-#include "opc/Package.h"
 
 using namespace jgj;
-namespace fs = std::filesystem;
 using report::JgjVariant;
 
 namespace {
@@ -79,14 +75,7 @@ TEST(JgjHeader, PumpingStructureNameGradeAndTheFirstMember) {
 
 TEST(JgjHeader, AMissingBookmarkIsPassedOver) {
   // a template without 监理单位: its text goes where the selection stood, and the run goes on
-  const std::string dir = Out("jgj_without");
-  fs::create_directories(dir);
-  office::Package pkg = office::Package::Open(TemplateDir() + "/JgjReb.dotx");
-  std::string xml = pkg.Part("word/document.xml");
-  const std::string from = "w:name=\"监理单位\"";
-  xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
-  pkg.SetPart("word/document.xml", xml);
-  pkg.Save(dir + "/JgjReb.dotx");
+  const std::string dir = TemplateWithoutBookmark("JgjReb.dotx", "监理单位", "jgj_without");
   const RunResult r = RunReport(5, WriteData("jgj_without.HTD", FourMembers()), Out("jgj_without.docx"), dir);
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.messages.empty());

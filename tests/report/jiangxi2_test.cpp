@@ -70,10 +70,7 @@ TEST(Jiangxi2Report, TheEdgesOfTheTemplateRows) {
 
 TEST(Jiangxi2Report, ATableFailureLeavesTheConclusion) {
   // no first member cell to start from
-  const std::string dir = TemplateChanged("JxReb2.dotx", "jx2_nostart", [](std::string& x) {
-    const std::string from = "w:name=\"结果开始\"";
-    x.replace(x.find(from), from.size(), "w:name=\"gone\"");
-  });
+  const std::string dir = TemplateWithoutBookmark("JxReb2.dotx", "结果开始", "jx2_nostart");
   const RunResult r = RunReport(kJiangxi2, WriteData("jx2_nostart.HTD", FourMembers()), Out("jx2_nostart.docx"), dir);
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.sectionFailed);

@@ -498,35 +498,26 @@ TEST(RegionalReports, LibreOfficeLaysOutTheirPages) {
     EXPECT_NE(texts[3].find(page), std::string::npos) << page;
 }
 
-namespace {
-
-void Rename(std::string& xml, const std::string& bookmark) {
-  const std::string from = "w:name=\"" + bookmark + "\"";
-  xml.replace(xml.find(from), from.size(), "w:name=\"gone\"");
-}
-
-}  // namespace
-
 TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
   const std::string data = Out("trap.HTD");
   plat::WriteFileSafely(data, BuildDataFile(ThreeMembers()));
 
   // Beijing: no place for the table; the basis is still written
-  std::string dir = TemplateChanged("BjRebs.dotx", "bj", [](std::string& x) { Rename(x, "检测结果2"); });
+  std::string dir = TemplateWithoutBookmark("BjRebs.dotx", "检测结果2", "bj");
   RunResult r = RunReport(kBeijing, data, Out("trap_bj.docx"), dir);
   EXPECT_TRUE(r.written);
   EXPECT_TRUE(r.sectionFailed);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成单件处理结果表出错！"});
   EXPECT_EQ(OpenReport(Out("trap_bj.docx"))->TextAtBookmark("报告日期"), "2015年03月05日");
   // a missing bookmark of the cover ends the run
-  dir = TemplateChanged("BjRebs.dotx", "bj_cover", [](std::string& x) { Rename(x, "委托单位"); });
+  dir = TemplateWithoutBookmark("BjRebs.dotx", "委托单位", "bj_cover");
   r = RunReport(kBeijing, data, Out("trap_bj_cover.docx"), dir);
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
 
   // Jiangsu: the cover and header go on past a missing bookmark, typing where
   // the selection stands
-  dir = TemplateChanged("JsReb.dotx", "js", [](std::string& x) { Rename(x, "编号"); });
+  dir = TemplateWithoutBookmark("JsReb.dotx", "编号", "js");
   r = RunReport(kJiangsu, data, Out("trap_js.docx"), dir);
   EXPECT_TRUE(r.written);
   EXPECT_FALSE(r.sectionFailed);

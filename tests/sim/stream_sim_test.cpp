@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "../platform/RunCommand.h"
 #include "KindTable.h"
 #include "LangFile.h"
 #include "RawCapture.h"
@@ -84,23 +84,10 @@ TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
 
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-};
+using ToolRun = testing_shell::CommandRun;
 
 // A program of the suite's tools folder with these arguments, its output and stderr together.
-ToolRun RunTool(const std::string& args) {
-  const std::string cmd = std::string(SUITE_DIR) + "/Tools/" + args + " 2>&1";
-  ToolRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ToolRun RunTool(const std::string& args) { return testing_shell::RunCommand(std::string(SUITE_DIR) + "/Tools/" + args); }
 
 }  // namespace
 

@@ -7,13 +7,12 @@
 
 #include <memory>
 #include <numeric>
-#include <thread>
+#include <optional>
 
 #include "G386Link.h"
 #include "g386/G386Device.h"
-#include "PtySimulator.h"
+#include "SimulatedPort.h"
 #include "message/MessageThread.h"
-#include "serial/PortDiscovery.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -21,9 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct LinkRig {
   explicit LinkRig(std::vector<sim::SimComponent> components, bool oldFirmware = false)
       : device(std::move(components), oldFirmware), line(device) {
-    plat::SetSysfsRoot("/nonexistent/sysfs");  // only the simulator is a port here
     EXPECT_TRUE(line.Start());
-    setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
+    port.emplace(line, 7);
     link = std::make_unique<g386::G386Link>(&window);
     link->Start();
     link->SetMode(tolv::kLinkModeTransfer);
@@ -51,9 +49,7 @@ struct LinkRig {
 
   // Waits until the simulator has seen `count` requests.
   std::vector<std::uint8_t> Commands(std::size_t count, std::chrono::milliseconds timeout = 10s) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (device.Commands().size() < count && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(10ms);
+    PollUntil([&] { return device.Commands().size() >= count; }, timeout);
     return device.Commands();
   }
 
@@ -67,6 +63,7 @@ struct LinkRig {
 
   sim::G386Device device;
   sim::PtySimulator line;
+  std::optional<SimulatedPort> port;
   plat::MessageQueueWindow window;
   std::unique_ptr<g386::G386Link> link;
   std::vector<plat::WindowMessage> before;

@@ -98,8 +98,7 @@ TEST(G386Link, FetchesChosenComponentsAndEnds) {
   const auto requests = rig.device.Requests();
   EXPECT_EQ(requests[5].payload, (Bytes{2, 0, 2, 0, 1}));
   // The instrument's answer to 8 closes the port.
-  for (int i = 0; i < 500 && rig.link->IsPortOpen(); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(rig.link->IsPortOpen());
+  EXPECT_TRUE(PollUntil([&] { return !rig.link->IsPortOpen(); }));
   for (const auto& m : rig.window.TakeAll()) EXPECT_NE(m.message, kMsgTransferDone);
 }
 
@@ -141,8 +140,7 @@ TEST(G386Link, DeletesOnNewAndOldFirmware) {
       EXPECT_EQ(steps, (std::vector<std::intptr_t>{20, 40, 60, 80, 100}));
       EXPECT_FALSE(rig.link->DeleteAcknowledged());
     } else {
-      for (int i = 0; i < 500 && !rig.link->DeleteAcknowledged(); ++i) std::this_thread::sleep_for(10ms);
-      EXPECT_TRUE(rig.link->DeleteAcknowledged());
+      EXPECT_TRUE(PollUntil([&] { return rig.link->DeleteAcknowledged(); }));
     }
     EXPECT_EQ(rig.device.ComponentCount(), 0u);
     // Answered at once, the delete request is written once.
@@ -221,8 +219,7 @@ TEST(G386Link, InstrumentStates) {
     f.statusValue = 4;
     rig.device.SetFaults(f);
     rig.RequestList();
-    for (int i = 0; i < 500 && rig.link->LinkState() != 2; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(rig.link->LinkState(), 2);
+    EXPECT_TRUE(PollUntil([&] { return rig.link->LinkState() == 2; }));
     EXPECT_EQ(rig.link->Framed(), 0);
     rig.link->RequestConnect();  // answered, but not parsed
     rig.Commands(2);

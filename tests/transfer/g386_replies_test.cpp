@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "G386Replies.h"
+#include "bytes/Bytes.h"
 
 using namespace g386;
 using Bytes = std::vector<std::uint8_t>;
@@ -23,8 +24,9 @@ std::vector<unsigned> Messages(const Dispatched& d) {
 }
 
 Bytes Be32(std::uint32_t v) {
-  return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-          static_cast<std::uint8_t>(v)};
+  Bytes b;
+  plat::ByteWriter(b).Be32(v);
+  return b;
 }
 
 TEST(G386Replies, RepliesOutsideAFetchChangeNothing) {

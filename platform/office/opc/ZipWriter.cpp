@@ -19,6 +19,7 @@ constexpr std::uint32_t kZip64Locator = 0x07064b50;
 constexpr std::uint16_t kVersion = 20;        // 2.0: deflate
 constexpr std::uint16_t kVersionZip64 = 45;   // 4.5: Zip64 end records
 constexpr std::uint16_t kUtf8Names = 0x0800;  // general purpose flag bit 11
+constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 // 1980-01-02 00:00 as an MS-DOS date and time, whatever the time zone.
 constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 2;
@@ -54,7 +55,7 @@ std::uint32_t Crc(std::string_view data) {
 
 }  // namespace
 
-ZipWriter::ZipWriter(int compressionLevel) : level_(std::clamp(compressionLevel, 1, 9)) {}
+ZipWriter::ZipWriter(int compressionLevel) : level_(std::clamp(compressionLevel, 0, 9)) {}
 
 void ZipWriter::Add(std::string_view name, std::string_view data) {
   if (data.size() > kMax32 || name.size() > 0xFFFF) throw OfficeError("package part too large: " + std::string(name));
@@ -62,12 +63,13 @@ void ZipWriter::Add(std::string_view name, std::string_view data) {
   if (offset > kMax32) throw OfficeError("the package is too large");
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   const std::uint16_t flags = ascii ? 0 : kUtf8Names;
+  const std::uint16_t method = level_ == 0 ? kStored : kDeflated;
 
-  // The local header; its CRC and sizes are filled in once the data is deflated.
+  // The local header; its CRC and sizes are filled in once the data is written.
   Put32(out_, kLocalHeader);
   Put16(out_, kVersion);
   Put16(out_, flags);
-  Put16(out_, kDeflated);
+  Put16(out_, method);
   Put16(out_, kDosTime);
   Put16(out_, kDosDate);
   const std::size_t sums = out_.size();
@@ -78,22 +80,26 @@ void ZipWriter::Add(std::string_view name, std::string_view data) {
   Put16(out_, 0);  // extra field
   out_.append(name);
 
-  z_stream z{};
-  if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw OfficeError("cannot build the package");
   const std::size_t start = out_.size();
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  char chunk[16384];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    result = deflate(&z, Z_FINISH);
-    out_.append(chunk, sizeof chunk - z.avail_out);
+  if (method == kStored) {
+    out_.append(data);
+  } else {
+    z_stream z{};
+    if (deflateInit2(&z, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw OfficeError("cannot build the package");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    char chunk[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof chunk;
+      result = deflate(&z, Z_FINISH);
+      out_.append(chunk, sizeof chunk - z.avail_out);
+    }
+    deflateEnd(&z);
+    if (result != Z_STREAM_END) throw OfficeError("cannot build the package: " + std::string(name));
   }
-  deflateEnd(&z);
-  if (result != Z_STREAM_END) throw OfficeError("cannot build the package: " + std::string(name));
   const std::uint64_t packed = out_.size() - start;
   if (out_.size() > kMax32) throw OfficeError("the package is too large");
   const std::uint32_t crc = Crc(data);
@@ -105,7 +111,7 @@ void ZipWriter::Add(std::string_view name, std::string_view data) {
   Put16(directory_, kVersion);  // made by: MS-DOS, so that no Unix permissions are read
   Put16(directory_, kVersion);
   Put16(directory_, flags);
-  Put16(directory_, kDeflated);
+  Put16(directory_, method);
   Put16(directory_, kDosTime);
   Put16(directory_, kDosDate);
   Put32(directory_, crc);

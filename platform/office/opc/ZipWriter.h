@@ -1,7 +1,7 @@
 // Writes a zip archive into memory, one entry after the other: each entry's
-// bytes are deflated straight into the archive, so a caller that makes an
-// entry, adds it and drops it never holds more than that one entry besides
-// the compressed archive. Every entry has the same fixed time stamp, so equal
+// bytes are deflated (or stored) straight into the archive, so a caller that
+// makes an entry, adds it and drops it never holds more than that one entry
+// besides the archive. Every entry has the same fixed time stamp, so equal
 // entries give equal archives. Zip64 end records are written when there are
 // more entries than the classic format counts; entries and archives beyond
 // 4 GB are refused.
@@ -14,7 +14,8 @@ namespace office {
 
 class ZipWriter {
  public:
-  // Deflate level 1 (fastest) to 9 (smallest).
+  // Level 0 stores the entries as they are; 1 (fastest) to 9 (smallest)
+  // deflates them. A level outside 0..9 is taken as the nearest of those.
   explicit ZipWriter(int compressionLevel);
 
   // Throws OfficeError when the entry or the archive grows beyond what the
