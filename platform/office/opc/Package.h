@@ -87,7 +87,7 @@ class Package {
   std::string MainPart() const;
 
   // The zip archive (deflated, fixed time stamps so equal packages give equal bytes).
-  // Level 1 (fastest) to 9 (smallest); large workbooks are written at level 1.
+  // Level 0 (stored as is), 1 (fastest) to 9 (smallest); large workbooks are written at level 1.
   std::string ToBytes(int compressionLevel = 6) const;
   // The same with the bytes of some parts made while the archive is written:
   // each maker is called when its part's turn comes and its bytes are
