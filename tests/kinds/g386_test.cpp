@@ -266,12 +266,12 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
   kinds::SaveResult r = nothing->Save((dir / "e").string(), lang);
   EXPECT_FALSE(r);
   told.insert(told.end(), r.messages.begin(), r.messages.end());
-  EXPECT_FALSE(nothing->WriteFailed());
+  EXPECT_FALSE(r.writeFailed);
   const fs::path deeper = dir / "none" / "deeper";
   r = converter->Save(deeper.string(), lang);
   EXPECT_FALSE(r);
   told.insert(told.end(), r.messages.begin(), r.messages.end());
-  EXPECT_TRUE(converter->WriteFailed());
+  EXPECT_TRUE(r.writeFailed);
   EXPECT_EQ(told, (std::vector<std::string>{"数据文件中没有数据！", "数据文件中没有数据！",
                                             "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
                                                 ": cannot create a file in " + deeper.string() + ": " +

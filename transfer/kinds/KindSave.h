@@ -54,7 +54,7 @@ inline bool NoByteCame(std::span<const std::uint8_t> stream) { return stream.emp
 // Transfer: `Build` turns the stream into the file's records; when it cannot,
 // `Nothing` tells MSG_16 (nothing to write) from MSG_27 (bytes that could not
 // be read). The file is stored there (MSG_9 when it cannot be written; an
-// earlier file stays, and WriteFailed() is true).
+// earlier file stays, and the result's writeFailed is set).
 template <class File, bool (*Build)(std::span<const std::uint8_t>, File&), HoldsNothing Nothing = &NoByteCame>
 class SingleFileConverter : public StreamConverter {
  protected:

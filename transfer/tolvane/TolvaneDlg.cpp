@@ -442,20 +442,21 @@ bool CTolvaneDlg::SaveRawStream() {
   const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
   converter_->Take(bytes.data(), bytes.size());
   for (;;) {
-    if (SaveConverted(m_OutputPath)) return true;
+    const kinds::SaveResult result = SaveConverted(m_OutputPath);
+    if (result.saved) return true;
     // What came is not given up while the user can name another place for
     // it; "temp.txt" stays where it is either way.
-    if (!converter_->WriteFailed()) return false;
+    if (!result.writeFailed) return false;
     const std::optional<std::string> other = AskOutput(*rawRow_);
     if (!other) return false;
     m_OutputPath = *other;
   }
 }
 
-bool CTolvaneDlg::SaveConverted(const std::string& output) {
-  const kinds::SaveResult result = converter_->Save(output, m_LangPath);
+kinds::SaveResult CTolvaneDlg::SaveConverted(const std::string& output) {
+  kinds::SaveResult result = converter_->Save(output, m_LangPath);
   for (const std::string& text : result.messages) ShowText(text);
-  return result.saved;
+  return result;
 }
 
 void CTolvaneDlg::FinishCapture() {
@@ -507,7 +508,7 @@ void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
 void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   CloseProgress();
   // nothing is reported as done, nor offered for deletion, unless the file was written
-  if (!converter_ || !SaveConverted(m_OutputFolder)) return;
+  if (!converter_ || !SaveConverted(m_OutputFolder).saved) return;
   if (m.lParam == 0) {
     ShowLangMessage(22);
     return;

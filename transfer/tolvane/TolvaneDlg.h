@@ -143,8 +143,8 @@ class CTolvaneDlg : public plat::Dialog {
   // another place until one takes it or the user cancels. True when written.
   bool SaveRawStream();
   // The converter writes what it collected to `output`; its messages are
-  // shown. True when written.
-  bool SaveConverted(const std::string& output);
+  // shown.
+  kinds::SaveResult SaveConverted(const std::string& output);
   // Closes the capture file (once per capture) and tells a write to it that failed.
   void FinishCapture();
   // The user ends a capture: the port closes, the progress closes, nothing
