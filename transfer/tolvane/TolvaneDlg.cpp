@@ -308,14 +308,14 @@ void CTolvaneDlg::OnTransfer() {
     ShowLangMessage(6);
     return;
   }
-  std::optional<std::string> folder = plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
+  std::optional<std::string> folder = AskOutput(row);
   if (!folder) return;
   m_OutputFolder = *folder;
   std::sort(chosen.begin(), chosen.end());
   m_Chosen = chosen;
   link_->SetChosen(chosen);
   link_->SetKind(kinds::kG386);
-  converter_ = kinds::RowOf(m_Kind).makeConverter();
+  converter_ = row.makeConverter();
   progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
   if (static_cast<int>(chosen.size()) == rows) {
     link_->RequestAll();
@@ -432,31 +432,29 @@ void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
     if (progress_) progress_->SetPos(progress_->m_RangeEnd);
     CloseProgress();
     FinishCapture();
-    // the transfer is told complete only when its files were written
-    if (SaveRawStream()) ShowLangMessage(22);
+    const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
+    converter_->Take(bytes.data(), bytes.size());
+    // the transfer is told complete only when its files were written;
+    // "temp.txt" stays where it is either way
+    if (SaveAskingAgain(m_OutputPath, *rawRow_)) ShowLangMessage(22);
   }
   EndDialog(plat::kIdCancel);
 }
 
-bool CTolvaneDlg::SaveRawStream() {
-  const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
-  converter_->Take(bytes.data(), bytes.size());
+bool CTolvaneDlg::SaveAskingAgain(std::string& output, const kinds::KindRow& row) {
+  // The save owns what came: what the link reports while the user chooses
+  // another place (a failed request, a lost line) does not take it away.
+  const std::unique_ptr<kinds::KindConverter> converter = std::move(converter_);
   for (;;) {
-    const kinds::SaveResult result = SaveConverted(m_OutputPath);
+    const kinds::SaveResult result = converter->Save(output, m_LangPath);
+    for (const std::string& text : result.messages) ShowText(text);
     if (result.saved) return true;
-    // What came is not given up while the user can name another place for
-    // it; "temp.txt" stays where it is either way.
+    // What came is not given up while the user can name another place for it.
     if (!result.writeFailed) return false;
-    const std::optional<std::string> other = AskOutput(*rawRow_);
+    const std::optional<std::string> other = AskOutput(row);
     if (!other) return false;
-    m_OutputPath = *other;
+    output = *other;
   }
-}
-
-kinds::SaveResult CTolvaneDlg::SaveConverted(const std::string& output) {
-  kinds::SaveResult result = converter_->Save(output, m_LangPath);
-  for (const std::string& text : result.messages) ShowText(text);
-  return result;
 }
 
 void CTolvaneDlg::FinishCapture() {
@@ -508,7 +506,7 @@ void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
 void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   CloseProgress();
   // nothing is reported as done, nor offered for deletion, unless the file was written
-  if (!converter_ || !SaveConverted(m_OutputFolder).saved) return;
+  if (!converter_ || !SaveAskingAgain(m_OutputFolder, kinds::RowOf(kinds::kG386))) return;
   if (m.lParam == 0) {
     ShowLangMessage(22);
     return;
