@@ -12,18 +12,6 @@
 #include "text/CFormat.h"
 #include "text/TextFile.h"
 
-namespace {
-
-// A failure message that names the file and the cause: the message, then on a
-// line of its own the cause (prefixed by the path where the cause does not
-// name it).
-std::string FailureText(const std::string& message, const std::string& path, const std::string& cause) {
-  if (cause.find(path) != std::string::npos) return message + "\n" + cause;
-  return message + "\n" + path + ": " + cause;
-}
-
-}  // namespace
-
 void CDataConverter::SetSourceFile(const std::string& path) {
   m_SourcePath = path;
   // A dot in a folder's name is no extension: the files stay beside the source.
@@ -55,7 +43,7 @@ std::int32_t CDataConverter::ConvertToHtd() {
       throw std::runtime_error("the source itself");
     file.Store(target);
   } catch (const std::exception& e) {
-    m_Messages.push_back(FailureText("打开保存文件失败!", target, e.what()));
+    m_Messages.push_back(plat::FailureText("打开保存文件失败!", target, e.what()));
     return m_Status = kFileNotOpened;
   }
   return m_Status;
@@ -83,7 +71,7 @@ std::int32_t CDataConverter::Convert() {
   try {
     out.Save(textPath);
   } catch (const std::exception& e) {
-    m_Messages.push_back(FailureText("写文本文件失败！", textPath, e.what()));
+    m_Messages.push_back(plat::FailureText("写文本文件失败！", textPath, e.what()));
     return m_Status = kTextNotWritten;
   }
   return m_Status;

@@ -45,7 +45,7 @@ int Stream(const Args& args) {
   const std::string capturePath = kinds::CapturePathFor(row, out);
   kinds::RawCapture capture(row, capturePath);
   if (!capture.Opened())
-    return Fail(kinds::FailureText(lang.Message(kinds::kMsgOpenFailed), capturePath, capture.Error()));
+    return Fail(plat::FailureText(lang.Message(kinds::kMsgOpenFailed), capturePath, capture.Error()));
   // in the link's chunks of at most 100 bytes
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += 100)
@@ -56,7 +56,7 @@ int Stream(const Args& args) {
     capture.Finish();
   }
   if (!capture.Error().empty())
-    return Fail(kinds::FailureText(lang.Message(kinds::kMsgSaveFailed), capturePath, capture.Error()));
+    return Fail(plat::FailureText(lang.Message(kinds::kMsgSaveFailed), capturePath, capture.Error()));
   using Step = kinds::RawStream::Step;
   if (capture.State() == Step::Empty) return Fail(lang.Message(kinds::kMsgNoMeasurement));
   if (capture.State() == Step::TooLong) return Fail(lang.Message(kinds::kMsgUnreadable));

@@ -390,7 +390,7 @@ bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
   m_CapturePath = kinds::CapturePathFor(row, m_OutputPath);
   capture_ = std::make_unique<kinds::RawCapture>(row, m_CapturePath);
   if (!capture_->Opened()) {
-    ShowText(kinds::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, m_LangPath), m_CapturePath, capture_->Error()));
+    ShowText(plat::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, m_LangPath), m_CapturePath, capture_->Error()));
     capture_.reset();
     return false;
   }
@@ -461,7 +461,7 @@ void CTolvaneDlg::FinishCapture() {
   if (!capture_) return;
   capture_->Finish();
   if (!capture_->Error().empty())
-    ShowText(kinds::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, m_LangPath), m_CapturePath, capture_->Error()));
+    ShowText(plat::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, m_LangPath), m_CapturePath, capture_->Error()));
 }
 
 void CTolvaneDlg::StopRawCapture() {
