@@ -30,8 +30,9 @@ std::int32_t CDataConverter::ConvertToHtd() {
   try {
     reader.Import();
   } catch (const plat::UserError& e) {
-    // The reader's failures are kept with this conversion's messages.
-    for (const plat::UserMessage& m : e.Messages()) m_Messages.push_back(m.text);
+    // The reader's failures are kept with this conversion's messages, after
+    // the file they are about (the reader does not name it).
+    for (const plat::UserMessage& m : e.Messages()) m_Messages.push_back(m_SourcePath + ": " + m.text);
     return m_Status = kQvzUnreadable;
   }
   file.m_WriteVersion = 2;
@@ -86,8 +87,7 @@ ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t s
     if (progress) progress(i, run.files);
     converter.SetSourceFile(paths[i]);
     if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
-    for (const std::string& text : converter.m_Messages)
-      run.messages.push_back(text.find(converter.m_BasePath) != std::string::npos ? text : paths[i] + ": " + text);
+    run.messages.insert(run.messages.end(), converter.m_Messages.begin(), converter.m_Messages.end());
   }
   return run;
 }
