@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "KindSave.h"
+#include "KindConverter.h"
 #include "LangFile.h"
 #include "TolvaneResources.h"
 #include "g386/G386Parser.h"
@@ -390,7 +390,7 @@ bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
   m_CapturePath = kinds::CapturePathFor(row, m_OutputPath);
   capture_ = std::make_unique<kinds::RawCapture>(row, m_CapturePath);
   if (!capture_->Opened()) {
-    ShowText(plat::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, m_LangPath), m_CapturePath, capture_->Error()));
+    ShowText(kinds::CaptureFailureText(*capture_, m_LangPath));
     capture_.reset();
     return false;
   }
@@ -422,12 +422,10 @@ void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
   rawEnded_ = true;
   StopTimer(kTimerEndStream);
   link_->ClosePort();
-  using Step = kinds::RawStream::Step;
-  if (step == Step::Empty || step == Step::TooLong) {
+  if (const int message = kinds::EndedMessage(step); message != 0) {
     CloseProgress();
     FinishCapture();
-    // too long: bytes came that cannot be read
-    ShowLangMessage(step == Step::Empty ? kinds::kMsgNoMeasurement : kinds::kMsgUnreadable);
+    ShowLangMessage(message);
   } else {
     if (progress_) progress_->SetPos(progress_->m_RangeEnd);
     CloseProgress();
@@ -460,8 +458,7 @@ bool CTolvaneDlg::SaveAskingAgain(std::string& output, const kinds::KindRow& row
 void CTolvaneDlg::FinishCapture() {
   if (!capture_) return;
   capture_->Finish();
-  if (!capture_->Error().empty())
-    ShowText(plat::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, m_LangPath), m_CapturePath, capture_->Error()));
+  if (const std::string text = kinds::CaptureFailureText(*capture_, m_LangPath); !text.empty()) ShowText(text);
 }
 
 void CTolvaneDlg::StopRawCapture() {
