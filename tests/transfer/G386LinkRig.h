@@ -26,7 +26,6 @@ struct LinkRig {
     setenv(plat::kSerialPortsVariable, line.PortEntry(7).c_str(), 1);
     link = std::make_unique<g386::G386Link>(&window);
     link->Start();
-    link->SetMode(tolv::kLinkModeTransfer);
   }
   ~LinkRig() {
     link.reset();

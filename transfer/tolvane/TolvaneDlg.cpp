@@ -163,7 +163,6 @@ bool CTolvaneDlg::OnInitDialog() {
   link_ = linkOptions_.makePort || linkOptions_.enumeratePorts
               ? std::make_unique<g386::G386Link>(&messages_, linkOptions_)
               : std::make_unique<g386::G386Link>(&messages_);
-  link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   link_->SetKind(kinds::kG386);
   link_->SetLanguage(m_LanguageFlag);
@@ -243,7 +242,6 @@ void CTolvaneDlg::OnKindSelect(int radioId) {
 void CTolvaneDlg::OnGetComponentList() {
   link_->SetKind(kinds::kG386);
   link_->ResetInfoReplyCount();
-  link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   StopTimer(kTimerKeepAlive);
   // A closed port (never opened, or lost) is opened here, or MSG_25 tells why not.
@@ -320,7 +318,6 @@ void CTolvaneDlg::OnTransfer() {
   if (static_cast<int>(chosen.size()) == rows) {
     link_->RequestAll();
   } else {
-    link_->SetCurrentPosition(0);
     progress_->m_RangeEnd = static_cast<std::int32_t>(chosen.size());
     link_->RequestComponent(chosen.front());
   }
@@ -348,7 +345,6 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
   progress_->SetWayOut([this] { StopRawCapture(); });
   if (const std::int64_t end = capture_->Stream().RangeEnd(); end > 0)
     progress_->m_RangeEnd = static_cast<std::int32_t>(end);
-  link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetKind(row.kind);
   // The port takes the kind's line: one left open at another kind's is opened again.
   if (link_->IsPortOpen()) link_->ClosePort();
