@@ -39,7 +39,6 @@ void Fetch(benchmark::State& state, bool all) {
   plat::MessageQueueWindow window;
   g386::G386Link link(&window);
   link.Start();
-  link.SetMode(tolv::kLinkModeTransfer);
   link.SetKind(kinds::kG386);
 
   // The list first, as the window does; the fetch is what is measured.

@@ -35,7 +35,7 @@ plat::UserError CreateFailure(const std::string& reason, int code) {
 
 // The tables are written into a created database from a data file.
 void RequireReady(const CDatabaseExport& db) {
-  if (!db.m_pHeader || !db.m_pFile || db.m_strPath.empty())
+  if (!db.m_pFile || db.m_strPath.empty())
     throw std::logic_error("the database export has no database or no data file");
 }
 
@@ -190,7 +190,6 @@ void CDatabaseExport::Finish() {
 void ExportDatabase(const CHTFile& file, const std::string& path) {
   CDatabaseExport db;
   db.CreateDatabase(path);
-  db.m_pHeader = &file.m_Header;
   db.m_pFile = &file;
   db.WriteReportTable();
   db.WriteComponentTable();

@@ -24,7 +24,6 @@ class CDatabaseExport {
   CDatabaseExport();
   ~CDatabaseExport();  // an unfinished database is removed
 
-  const CommonInfo* m_pHeader = nullptr;
   const CHTFile* m_pFile = nullptr;
   // The database being written (a temporary file until Finish).
   std::string m_strPath;
@@ -32,7 +31,7 @@ class CDatabaseExport {
   // Creates the database for `path` with both tables, empty; throws
   // "  创建数据库失败！ 原因：%s (%d)" (an error).
   void CreateDatabase(const std::string& path);
-  // Fill the tables (the database created, header and file set); throw the
+  // Fill the tables (the database created and the file set); throw the
   // engine's message (a warning).
   void WriteReportTable();
   void WriteComponentTable();

@@ -1,17 +1,16 @@
 #include "InstrumentFileReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
-#include <unistd.h>
 
 #include "NameAlphabet.h"
 #include "RebUtil.h"
 #include "bytes/Bytes.h"
-#include "fs/InputFile.h"
 #include "text/Ascii.h"
 #include "text/CFormat.h"
+#include "text/TextFile.h"
 
 namespace {
 
@@ -115,22 +114,11 @@ void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
 }
 
 std::string CInstrumentFileReader::ReadWholeFile(const std::string& path) {
-  const int fd = plat::OpenInputFile(plat::ToNativePath(path));  // never waits on a FIFO or a device
-  if (fd < 0) throw plat::UserError(kOpenFailedMessage);
-  const struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  std::string buffer;
-  char piece[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw plat::UserError(kOpenFailedMessage);
-    if (n == 0) break;
-    buffer.append(piece, static_cast<std::size_t>(n));
+  try {
+    return plat::ReadFileBytes(plat::ToNativePath(path));  // never waits on a FIFO or a device
+  } catch (const std::exception&) {
+    throw plat::UserError(kOpenFailedMessage);
   }
-  return buffer;
 }
 
 bool CInstrumentFileReader::IsH476(std::string_view b) {

@@ -64,7 +64,8 @@ class CInstrumentFileReader {
   // Imports the bytes of a file of kind 1 or 2, as Import does after reading it.
   void ImportBytes(std::string_view bytes);
 
-  // Reads a whole file in pieces of 4096 bytes; throws plat::UserError "打开文件失败！".
+  // Reads a whole file (never waiting on a FIFO or a device); throws
+  // plat::UserError "打开文件失败！" when it cannot be opened or read.
   static std::string ReadWholeFile(const std::string& path);
 
   // Older layout: the component records found in the buffer (at most the number

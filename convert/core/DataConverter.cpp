@@ -12,18 +12,6 @@
 #include "text/CFormat.h"
 #include "text/TextFile.h"
 
-namespace {
-
-// A failure message that names the file and the cause: the message, then on a
-// line of its own the cause (prefixed by the path where the cause does not
-// name it).
-std::string FailureText(const std::string& message, const std::string& path, const std::string& cause) {
-  if (cause.find(path) != std::string::npos) return message + "\n" + cause;
-  return message + "\n" + path + ": " + cause;
-}
-
-}  // namespace
-
 void CDataConverter::SetSourceFile(const std::string& path) {
   m_SourcePath = path;
   // A dot in a folder's name is no extension: the files stay beside the source.
@@ -42,8 +30,9 @@ std::int32_t CDataConverter::ConvertToHtd() {
   try {
     reader.Import();
   } catch (const plat::UserError& e) {
-    // The reader's failures are kept with this conversion's messages.
-    for (const plat::UserMessage& m : e.Messages()) m_Messages.push_back(m.text);
+    // The reader's failures are kept with this conversion's messages, after
+    // the file they are about (the reader does not name it).
+    for (const plat::UserMessage& m : e.Messages()) m_Messages.push_back(m_SourcePath + ": " + m.text);
     return m_Status = kQvzUnreadable;
   }
   file.m_WriteVersion = 2;
@@ -55,7 +44,7 @@ std::int32_t CDataConverter::ConvertToHtd() {
       throw std::runtime_error("the source itself");
     file.Store(target);
   } catch (const std::exception& e) {
-    m_Messages.push_back(FailureText("打开保存文件失败!", target, e.what()));
+    m_Messages.push_back(plat::FailureText("打开保存文件失败!", target, e.what()));
     return m_Status = kFileNotOpened;
   }
   return m_Status;
@@ -83,7 +72,7 @@ std::int32_t CDataConverter::Convert() {
   try {
     out.Save(textPath);
   } catch (const std::exception& e) {
-    m_Messages.push_back(FailureText("写文本文件失败！", textPath, e.what()));
+    m_Messages.push_back(plat::FailureText("写文本文件失败！", textPath, e.what()));
     return m_Status = kTextNotWritten;
   }
   return m_Status;
@@ -98,8 +87,7 @@ ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t s
     if (progress) progress(i, run.files);
     converter.SetSourceFile(paths[i]);
     if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
-    for (const std::string& text : converter.m_Messages)
-      run.messages.push_back(text.find(converter.m_BasePath) != std::string::npos ? text : paths[i] + ": " + text);
+    run.messages.insert(run.messages.end(), converter.m_Messages.begin(), converter.m_Messages.end());
   }
   return run;
 }

@@ -26,8 +26,8 @@ class CDataConverter {
   std::int32_t m_Status = kConverted;
   std::string m_SourcePath;
   std::string m_BasePath;  // the source path without the extension of its file name
-  // What the last conversion said (why it failed), in order; for the program
-  // to show.
+  // What the last conversion said (why it failed), in order, each message
+  // naming its file; for the program to show.
   std::vector<std::string> m_Messages;
 
   CDataConverter(std::int32_t sourceKind, std::int32_t target) : m_SourceKind(sourceKind), m_Target(target) {}

@@ -14,6 +14,11 @@ UserError::UserError(const std::string& text, Icon icon) : UserError(std::vector
 UserError::UserError(std::vector<UserMessage> messages)
     : std::runtime_error(AtLeastOne(messages).back().text), messages_(AtLeastOne(std::move(messages))) {}
 
+std::string FailureText(const std::string& message, const std::string& path, const std::string& cause) {
+  if (cause.find(path) != std::string::npos) return message + "\n" + cause;
+  return message + "\n" + path + ": " + cause;
+}
+
 void ShowMessages(const std::vector<UserMessage>& messages) {
   for (const UserMessage& m : messages) ShowMessage(m.text, Buttons::Ok, m.icon);
 }

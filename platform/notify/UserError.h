@@ -48,6 +48,11 @@ class FileFailure : public UserError {
   using UserError::UserError;
 };
 
+// A failure message that names the file and the cause: `message`, then on a
+// line of its own the cause (prefixed by `path` where the cause does not
+// name it).
+std::string FailureText(const std::string& message, const std::string& path, const std::string& cause);
+
 // Shows each message through the message service, with an OK button.
 void ShowMessages(const std::vector<UserMessage>& messages);
 void ShowError(const UserError& error);

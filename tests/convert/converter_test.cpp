@@ -117,8 +117,9 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
       {"damaged data file", CDataConverter::kSourceHtd, Write("cut.HTD", RawFile(3, 2, 3).substr(0, 1500)),
        CDataConverter::kNotDataFile, dir_ + "/cut.HTD: 文件格式不正确！"},
       {"unreadable qvz", CDataConverter::kSourceQvz, Write("bad.qvz", std::string(100, '\x01')),
-       CDataConverter::kQvzUnreadable, "文件格式不正确！"},
-      {"missing qvz", CDataConverter::kSourceQvz, dir_ + "/none.qvz", CDataConverter::kQvzUnreadable, "打开文件失败！"},
+       CDataConverter::kQvzUnreadable, dir_ + "/bad.qvz: 文件格式不正确！"},
+      {"missing qvz", CDataConverter::kSourceQvz, dir_ + "/none.qvz", CDataConverter::kQvzUnreadable,
+       dir_ + "/none.qvz: 打开文件失败！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

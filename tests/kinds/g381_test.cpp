@@ -98,26 +98,30 @@ TEST(G381Converter, ReportAndRebarFileBesideIt) {
   auto none = g381::MakeConverter();
   const Bytes empty = {0x00, 0x00, 0x05, 0xFE};
   none->Take(empty.data(), empty.size());
-  EXPECT_FALSE(dir.Save(*none, dir.Path("none.TXT")));
-  EXPECT_FALSE(none->WriteFailed());
+  kinds::SaveResult r = dir.Save(*none, dir.Path("none.TXT"));
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.writeFailed);
   auto damaged = g381::MakeConverter();
   const Bytes open = {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE};
   damaged->Take(open.data(), open.size());
-  EXPECT_FALSE(dir.Save(*damaged, dir.Path("none.TXT")));
-  EXPECT_FALSE(damaged->WriteFailed());
+  r = dir.Save(*damaged, dir.Path("none.TXT"));
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.writeFailed);
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.TXT")));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none.QRW")));
   // a report that cannot be written: MSG_8 with the file and the cause
-  EXPECT_FALSE(dir.Save(*converter, dir.Path("no/site.TXT")));
-  EXPECT_TRUE(converter->WriteFailed());
+  r = dir.Save(*converter, dir.Path("no/site.TXT"));
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(r.writeFailed);
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！", "与设备通信失败！",
                                                       "打开文件失败！\n" + dir.Path("no/site.TXT") +
                                                           ": cannot create a file in " + dir.Path("no") + ": " +
                                                           std::strerror(ENOENT)}));
   // the rebar file cannot be written (a folder of that name): MSG_9, the report stays
   std::filesystem::create_directories(dir.Path("taken.QRW"));
-  EXPECT_FALSE(dir.Save(*converter, dir.Path("taken.TXT")));
-  EXPECT_TRUE(converter->WriteFailed());
+  r = dir.Save(*converter, dir.Path("taken.TXT"));
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(r.writeFailed);
   EXPECT_EQ(dir.Messages().back(),
             "打开保存文件失败！\ncannot replace " + dir.Path("taken.QRW") + ": " + std::strerror(EISDIR));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("taken.TXT")));

@@ -254,11 +254,13 @@ TEST(G386Kind, ConverterWritesOneFileForATransfer) {
     EXPECT_STREQ(f.what(), "数据文件中没有数据！");
   }
   auto nothing = g386::MakeConverter();
-  EXPECT_FALSE(dir.Save(*nothing, dir.Path("e")));
-  EXPECT_FALSE(nothing->WriteFailed());
+  const kinds::SaveResult none = dir.Save(*nothing, dir.Path("e"));
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(none.writeFailed);
   const fs::path deeper = dir.Dir() / "none" / "deeper";
-  EXPECT_FALSE(dir.Save(*converter, deeper.string()));
-  EXPECT_TRUE(converter->WriteFailed());
+  const kinds::SaveResult cut = dir.Save(*converter, deeper.string());
+  EXPECT_FALSE(cut);
+  EXPECT_TRUE(cut.writeFailed);
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"数据文件中没有数据！",
                                                       "打开保存文件失败！\n" + (deeper / "A1.QRW").string() +
                                                           ": cannot create a file in " + deeper.string() + ": " +

@@ -208,15 +208,17 @@ TEST(ReboundConverter, WritesVersionOneOrTellsWhy) {
     SCOPED_TRACE(r.what);
     auto c = rebound::MakeConverter();
     c->Take(r.stream.data(), r.stream.size());
-    EXPECT_FALSE(dir.Save(*c, out));
-    EXPECT_FALSE(c->WriteFailed());
+    const kinds::SaveResult result = dir.Save(*c, out);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.writeFailed);
     EXPECT_EQ(dir.Messages().back(), r.message);
   }
   EXPECT_EQ(dir.Messages().size(), std::size(refused));
   EXPECT_EQ(plat::ReadFileBytes(out), bytes);
   // a file that cannot be written: MSG_9 with the file and the cause
-  EXPECT_FALSE(dir.Save(*converter, dir.Path("no/p.HTD")));
-  EXPECT_TRUE(converter->WriteFailed());
+  const kinds::SaveResult notSaved = dir.Save(*converter, dir.Path("no/p.HTD"));
+  EXPECT_FALSE(notSaved);
+  EXPECT_TRUE(notSaved.writeFailed);
   EXPECT_EQ(dir.Messages().back(), "打开保存文件失败！\n" + dir.Path("no/p.HTD") + ": cannot create a file in " +
                                        dir.Path("no") + ": " + std::strerror(ENOENT));
 }

@@ -176,11 +176,12 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   auto partly = thickness::MakeW591Converter();
   partly->Take(bs.data(), bs.size());
   std::filesystem::create_directories(dir.Path("partly"));
-  EXPECT_FALSE(dir.Save(*partly, dir.Path("partly")));
+  const kinds::SaveResult partlySaved = dir.Save(*partly, dir.Path("partly"));
+  EXPECT_FALSE(partlySaved);
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB12.QTW")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB88.QTW")));
   EXPECT_EQ(dir.Messages().back(), "与设备通信失败！");
-  EXPECT_FALSE(partly->WriteFailed());
+  EXPECT_FALSE(partlySaved.writeFailed);
 
   // a folder that cannot be written: MSG_9 with the file and the cause for each project with
   // units, and no success; another folder then takes the same projects, chosen once
@@ -192,8 +193,9 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   });
   unwritable->Take(s.data(), s.size());
   const std::size_t before = dir.Messages().size();
-  EXPECT_FALSE(dir.Save(*unwritable, dir.Path("missing")));
-  EXPECT_TRUE(unwritable->WriteFailed());
+  const kinds::SaveResult notSaved = dir.Save(*unwritable, dir.Path("missing"));
+  EXPECT_FALSE(notSaved);
+  EXPECT_TRUE(notSaved.writeFailed);
   const std::vector<std::string> all = dir.Messages();
   const std::string cause = ": cannot create a file in " + dir.Path("missing") + ": " + std::strerror(ENOENT);
   EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
@@ -201,8 +203,9 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
                                       "打开保存文件失败！\n" + dir.Path("missing/AB88.QTW") + cause}));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("missing")));
   std::filesystem::create_directories(dir.Path("other"));
-  EXPECT_TRUE(dir.Save(*unwritable, dir.Path("other")));
-  EXPECT_FALSE(unwritable->WriteFailed());
+  const kinds::SaveResult elsewhere = dir.Save(*unwritable, dir.Path("other"));
+  EXPECT_TRUE(elsewhere);
+  EXPECT_FALSE(elsewhere.writeFailed);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(std::filesystem::exists(dir.Path("other/AB12.QTW")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("other/AB88.QTW")));

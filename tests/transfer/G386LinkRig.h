@@ -24,7 +24,6 @@ struct LinkRig {
     port.emplace(line, 7);
     link = std::make_unique<g386::G386Link>(&window);
     link->Start();
-    link->SetMode(tolv::kLinkModeTransfer);
   }
   ~LinkRig() {
     link.reset();

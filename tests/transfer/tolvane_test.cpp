@@ -311,6 +311,32 @@ TEST_F(TolvaneWindow, RefusalsAndFailures) {
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
 }
 
+TEST_F(TolvaneWindow, AFolderThatCannotBeWrittenAsksForAnother) {
+  // the components fetched are not given up: the folder browser comes again and another folder
+  // takes the file; the transfer then goes on as it would have
+  Open({Component("D0000001", 3, 1), Component("D0000002", 0, 2)});
+  GetList(2);
+  const std::vector<std::uint8_t> all = device_->AllData();
+  const fs::path missing = dir_ / "missing" / "folder";
+  prompts_.QueueFolder(missing.string());
+  prompts_.QueueDialog(kIddTransProgress, UntilClosed());
+  prompts_.QueueFolder((dir_ / "out").string());
+  prompts_.QueueAnswer(plat::Answer::No);  // the delete offered
+  dlg_->Click(kIdcTransfer);
+  const std::string offer = "数据传输完毕，是否删除仪器内所有构件数据?";
+  ASSERT_TRUE(WaitUntil([&] { return Shown(offer); })) << ::testing::PrintToString(Messages());
+  const std::string notSaved = "打开保存文件失败！\n" + (missing / "D0000001.QRW").string() +
+                               ": cannot create a file in " + missing.string() + ": " + std::strerror(ENOENT);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{notSaved, offer}));
+  std::vector<std::string> folders;
+  for (const plat::ScriptedPrompts::Event& e : prompts_.Events())
+    if (e.kind == plat::ScriptedPrompts::Kind::Folder) folders.push_back(e.text);
+  EXPECT_EQ(folders, (std::vector<std::string>{"选择目标文件夹", "选择目标文件夹"}));
+  EXPECT_EQ(plat::ReadFileBytes((dir_ / "out" / "D0000001.QRW").string()), RebarFileOf(all));
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_EQ(device_->ComponentCount(), 2u);
+}
+
 TEST_F(TolvaneWindow, NoInstrumentPortAndExit) {
   ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
   plat::SetSysfsRoot((dir_ / "nosys").string());

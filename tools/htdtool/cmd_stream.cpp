@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Command.h"
-#include "KindSave.h"
+#include "KindConverter.h"
 #include "LangFile.h"
 #include "RawCapture.h"
 #include "TolvaneResources.h"
@@ -44,8 +44,7 @@ int Stream(const Args& args) {
 
   const std::string capturePath = kinds::CapturePathFor(row, out);
   kinds::RawCapture capture(row, capturePath);
-  if (!capture.Opened())
-    return Fail(kinds::FailureText(lang.Message(kinds::kMsgOpenFailed), capturePath, capture.Error()));
+  if (!capture.Opened()) return Fail(kinds::CaptureFailureText(capture, lang));
   // in the link's chunks of at most 100 bytes
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += 100)
@@ -55,11 +54,8 @@ int Stream(const Args& args) {
     if (kinds::SilenceLimitMs(row) == 0) return Fail("the stream ends before its end");
     capture.Finish();
   }
-  if (!capture.Error().empty())
-    return Fail(kinds::FailureText(lang.Message(kinds::kMsgSaveFailed), capturePath, capture.Error()));
-  using Step = kinds::RawStream::Step;
-  if (capture.State() == Step::Empty) return Fail(lang.Message(kinds::kMsgNoMeasurement));
-  if (capture.State() == Step::TooLong) return Fail(lang.Message(kinds::kMsgUnreadable));
+  if (const std::string text = kinds::CaptureFailureText(capture, lang); !text.empty()) return Fail(text);
+  if (const int message = kinds::EndedMessage(capture.State()); message != 0) return Fail(lang.Message(message));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
   converter->Take(stream.data(), stream.size());

@@ -21,6 +21,10 @@ namespace kinds {
 // language file). A converter never shows a message itself.
 struct SaveResult {
   bool saved = false;
+  // Not saved because what was collected could not be written where asked
+  // (the place, the disk): Save may be called again with another output.
+  // False when there was nothing to write or the user cancelled.
+  bool writeFailed = false;
   std::string writtenPath;
   std::vector<std::string> messages;
   explicit operator bool() const { return saved; }
@@ -43,12 +47,11 @@ class KindConverter {
   // it was.
   SaveResult Save(const std::string& output, const LangTexts& lang) {
     SaveResult result;
-    writeFailed_ = false;
     try {
       Write(output, lang, result);
     } catch (const plat::FileFailure& f) {
-      writeFailed_ = true;
       result.saved = false;
+      result.writeFailed = true;
       result.messages.push_back(f.what());
     } catch (const plat::InputFailure& f) {
       result.saved = false;
@@ -57,24 +60,16 @@ class KindConverter {
     return result;
   }
 
-  // After a Save that was not saved: true when what was collected could not
-  // be written where asked (the place, the disk), so that Save may be called
-  // again with another output; false when there was nothing to write or the
-  // user cancelled.
-  bool WriteFailed() const { return writeFailed_; }
-
   // Kinds whose transfer holds several parts (the thickness gauges'
   // projects) ask through `choose` at Save which ones to write.
   virtual void SetPartChooser(ChooseParts choose) { (void)choose; }
 
  protected:
   // Writes the kind's files and fills `result` (saved, the path written, and
-  // the messages of failures it goes on past, which set writeFailed_ where a
-  // file could not be written). Throws plat::InputFailure when there is
-  // nothing it can write, plat::FileFailure when its file cannot be written.
+  // the messages of failures it goes on past, with writeFailed where a file
+  // could not be written). Throws plat::InputFailure when there is nothing
+  // it can write, plat::FileFailure when its file cannot be written.
   virtual void Write(const std::string& output, const LangTexts& lang, SaveResult& result) = 0;
-
-  bool writeFailed_ = false;
 };
 
 // The converter of a raw kind: the stream the capture took is handed over

@@ -22,14 +22,6 @@ inline constexpr int kMsgNoProject = 19;     // "仪器中没有可传输的工�
 // could be read (junk on the line, a stream cut short or too long).
 inline constexpr int kMsgUnreadable = 27;
 
-// A failure message that names the file and the cause: the language message,
-// then on a line of its own the cause (prefixed by the path where the cause
-// does not name it).
-inline std::string FailureText(const std::string& message, const std::string& path, const std::string& cause) {
-  if (cause.find(path) != std::string::npos) return message + "\n" + cause;
-  return message + "\n" + path + ": " + cause;
-}
-
 // Nothing to write or bytes that cannot be read: language message `n`.
 [[noreturn]] inline void FailInput(int n, const LangTexts& lang) { throw plat::InputFailure(lang.Message(n)); }
 
@@ -40,7 +32,7 @@ template <class File> void StoreFile(File& file, const std::string& path, const 
   try {
     file.Store(path);
   } catch (const std::exception& e) {
-    throw plat::FileFailure(FailureText(lang.Message(kMsgSaveFailed), path, e.what()));
+    throw plat::FileFailure(plat::FailureText(lang.Message(kMsgSaveFailed), path, e.what()));
   }
 }
 
@@ -54,7 +46,7 @@ inline bool NoByteCame(std::span<const std::uint8_t> stream) { return stream.emp
 // Transfer: `Build` turns the stream into the file's records; when it cannot,
 // `Nothing` tells MSG_16 (nothing to write) from MSG_27 (bytes that could not
 // be read). The file is stored there (MSG_9 when it cannot be written; an
-// earlier file stays, and WriteFailed() is true).
+// earlier file stays, and the result's writeFailed is set).
 template <class File, bool (*Build)(std::span<const std::uint8_t>, File&), HoldsNothing Nothing = &NoByteCame>
 class SingleFileConverter : public StreamConverter {
  protected:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "KindSave.h"
 #include "fs/Paths.h"
 
 namespace kinds {
@@ -58,6 +59,18 @@ void RawCapture::WriteFailed() {
   if (error_.empty()) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
   if (file_) std::fclose(file_);
   file_ = nullptr;
+}
+
+int EndedMessage(RawStream::Step step) {
+  if (step == RawStream::Step::Empty) return kMsgNoMeasurement;
+  if (step == RawStream::Step::TooLong) return kMsgUnreadable;  // bytes came that cannot be read
+  return 0;
+}
+
+std::string CaptureFailureText(const RawCapture& capture, const LangTexts& lang) {
+  if (capture.Error().empty()) return {};
+  const int message = capture.Opened() ? kMsgSaveFailed : kMsgOpenFailed;
+  return plat::FailureText(lang.Message(message), capture.Path(), capture.Error());
 }
 
 }  // namespace kinds

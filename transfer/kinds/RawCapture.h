@@ -11,6 +11,8 @@
 
 #include "KindTable.h"
 
+class LangTexts;
+
 namespace kinds {
 
 // The name of the capture file, in the output's folder.
@@ -30,6 +32,7 @@ class RawCapture {
   RawCapture& operator=(const RawCapture&) = delete;
 
   bool Opened() const { return opened_; }
+  const std::string& Path() const { return path_; }
   // Why the capture file could not be made or written, naming it and the
   // cause ("cannot write PATH: No space left on device"); empty while every
   // write went through. After a failed write nothing more is written to it;
@@ -61,5 +64,15 @@ class RawCapture {
   bool ended_ = false;
   RawStream::Step state_ = RawStream::Step::More;
 };
+
+// The language message of a stream that ended without a file to make: MSG_1
+// when the instrument announced that it holds nothing, MSG_27 when the stream
+// is longer than the kind can take; 0 for any other step.
+int EndedMessage(RawStream::Step step);
+
+// What the user is told of the capture file: MSG_8 when it could not be
+// created, MSG_9 when a write to it failed, each with the file and the cause
+// (Error()); empty while every write went through.
+std::string CaptureFailureText(const RawCapture& capture, const LangTexts& lang);
 
 }  // namespace kinds

@@ -50,16 +50,6 @@ void G386Link::SetChosen(std::vector<std::uint16_t> indexes) {
   dispatcher_.SetChosen(std::move(indexes));
 }
 
-void G386Link::SetCurrentPosition(int position) {
-  std::lock_guard lock(stateMutex_);
-  dispatcher_.SetPosition(position);
-}
-
-int G386Link::CurrentPosition() const {
-  std::lock_guard lock(stateMutex_);
-  return dispatcher_.Position();
-}
-
 std::array<std::uint8_t, kDeviceInfoBytes> G386Link::DeviceInfo() const {
   std::lock_guard lock(stateMutex_);
   return dispatcher_.DeviceInfo();

@@ -17,7 +17,7 @@
 //
 //   auto link = std::make_unique<g386::G386Link>(&messageWindow);
 //   link->Start();                      // starts the link and its workers
-//   link->SetLanguage(flag); link->SetMode(tolv::kLinkModeTransfer);
+//   link->SetLanguage(flag);
 //
 //   Component list:  SetKind(kinds::kG386); ResetInfoReplyCount(); SetFramed(1);
 //                    RequestConnect();
@@ -104,10 +104,7 @@ class G386Link : public instrument::SerialLink {
   // ---- Setup, written by the window before the request that starts an
   // exchange.
   void SetKind(kinds::Kind kind) { kind_ = kind; }
-  kinds::Kind Kind() const { return kind_; }
   void SetLanguage(int flag) { language_ = flag; }
-  void SetMode(int mode) { mode_ = mode; }
-  int Mode() const { return mode_; }
   // 1: received G386 bytes are parsed as frames (also ends link state 2).
   void SetFramed(int flag);
   int Framed() const { return framed_; }
@@ -118,11 +115,8 @@ class G386Link : public instrument::SerialLink {
   // The chosen component indexes (ascending); sets their count and the
   // current position 0.
   void SetChosen(std::vector<std::uint16_t> indexes);
-  void SetCurrentPosition(int position);
-  int CurrentPosition() const;
   // The end-timer flag: 2 while the window runs the end timer of a stream.
   void SetEndTimerFlag(int flag) { endTimer_ = flag; }
-  int EndTimerFlag() const { return endTimer_; }
   // Set when the instrument acknowledged a delete without progress.
   void ResetDeleteAcknowledged() { deleteAcknowledged_ = false; }
   bool DeleteAcknowledged() const { return deleteAcknowledged_; }
@@ -139,9 +133,6 @@ class G386Link : public instrument::SerialLink {
   bool RequestListHeader() { return Send(ListHeaderRequest()); }
   bool RequestAll() { return SendFrame(0, kCmdAnnounceAll, nullptr); }
   bool RequestComponent(std::uint16_t index) { return Send(ComponentRequest(index)); }
-  bool RequestBlock(int mode, std::uint16_t index, std::uint16_t block) {
-    return Send(BlockRequest(mode, index, block));
-  }
   bool RequestDeleteAll() { return SendFrame(0, kCmdDeleteAll, nullptr); }
   bool RequestEnd() { return Send(EndRequest()); }
 
@@ -169,7 +160,6 @@ class G386Link : public instrument::SerialLink {
   std::atomic<int> language_{0};
   std::atomic<int> framed_{1};
   std::atomic<int> linkState_{0};
-  std::atomic<int> mode_{tolv::kLinkModeTransfer};
   std::atomic<bool> deleteAcknowledged_{false};
 
   // The reply dispatch and its fetch, guarded by stateMutex_ (receive worker

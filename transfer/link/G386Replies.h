@@ -56,7 +56,6 @@ class ReplyDispatcher {
 
   // The chosen component indexes (ascending); the position goes back to 0.
   void SetChosen(std::vector<std::uint16_t> indexes);
-  void SetPosition(int position) { position_ = position; }
   int Position() const { return position_; }
   // Device-information replies since the component-list request: only the
   // first goes on to the list, later ones are the keep-alive answers.

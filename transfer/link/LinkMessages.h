@@ -7,9 +7,6 @@
 
 namespace tolv {
 
-// The link's mode for data transfer (the only one Tolvane uses).
-inline constexpr int kLinkModeTransfer = 2;
-
 // Window messages posted by the link (wParam, lParam; "data" is the buffer
 // handed over with the message, owned by the window from then on).
 inline constexpr unsigned kMsgSendFailed = 1730;       // command byte, 0

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "KindSave.h"
+#include "KindConverter.h"
 #include "LangFile.h"
 #include "TolvaneResources.h"
 #include "g386/G386Parser.h"
@@ -163,7 +163,6 @@ bool CTolvaneDlg::OnInitDialog() {
   link_ = linkOptions_.makePort || linkOptions_.enumeratePorts
               ? std::make_unique<g386::G386Link>(&messages_, linkOptions_)
               : std::make_unique<g386::G386Link>(&messages_);
-  link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   link_->SetKind(kinds::kG386);
   link_->SetLanguage(m_LanguageFlag);
@@ -243,7 +242,6 @@ void CTolvaneDlg::OnKindSelect(int radioId) {
 void CTolvaneDlg::OnGetComponentList() {
   link_->SetKind(kinds::kG386);
   link_->ResetInfoReplyCount();
-  link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetFramed(1);
   StopTimer(kTimerKeepAlive);
   // A closed port (never opened, or lost) is opened here, or MSG_25 tells why not.
@@ -308,19 +306,18 @@ void CTolvaneDlg::OnTransfer() {
     ShowLangMessage(6);
     return;
   }
-  std::optional<std::string> folder = plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
+  std::optional<std::string> folder = AskOutput(row);
   if (!folder) return;
   m_OutputFolder = *folder;
   std::sort(chosen.begin(), chosen.end());
   m_Chosen = chosen;
   link_->SetChosen(chosen);
   link_->SetKind(kinds::kG386);
-  converter_ = kinds::RowOf(m_Kind).makeConverter();
+  converter_ = row.makeConverter();
   progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
   if (static_cast<int>(chosen.size()) == rows) {
     link_->RequestAll();
   } else {
-    link_->SetCurrentPosition(0);
     progress_->m_RangeEnd = static_cast<std::int32_t>(chosen.size());
     link_->RequestComponent(chosen.front());
   }
@@ -348,7 +345,6 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
   progress_->SetWayOut([this] { StopRawCapture(); });
   if (const std::int64_t end = capture_->Stream().RangeEnd(); end > 0)
     progress_->m_RangeEnd = static_cast<std::int32_t>(end);
-  link_->SetMode(tolv::kLinkModeTransfer);
   link_->SetKind(row.kind);
   // The port takes the kind's line: one left open at another kind's is opened again.
   if (link_->IsPortOpen()) link_->ClosePort();
@@ -390,7 +386,7 @@ bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
   m_CapturePath = kinds::CapturePathFor(row, m_OutputPath);
   capture_ = std::make_unique<kinds::RawCapture>(row, m_CapturePath);
   if (!capture_->Opened()) {
-    ShowText(kinds::FailureText(LoadLangMessage(kinds::kMsgOpenFailed, m_LangPath), m_CapturePath, capture_->Error()));
+    ShowText(kinds::CaptureFailureText(*capture_, m_LangPath));
     capture_.reset();
     return false;
   }
@@ -422,47 +418,43 @@ void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
   rawEnded_ = true;
   StopTimer(kTimerEndStream);
   link_->ClosePort();
-  using Step = kinds::RawStream::Step;
-  if (step == Step::Empty || step == Step::TooLong) {
+  if (const int message = kinds::EndedMessage(step); message != 0) {
     CloseProgress();
     FinishCapture();
-    // too long: bytes came that cannot be read
-    ShowLangMessage(step == Step::Empty ? kinds::kMsgNoMeasurement : kinds::kMsgUnreadable);
+    ShowLangMessage(message);
   } else {
     if (progress_) progress_->SetPos(progress_->m_RangeEnd);
     CloseProgress();
     FinishCapture();
-    // the transfer is told complete only when its files were written
-    if (SaveRawStream()) ShowLangMessage(22);
+    const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
+    converter_->Take(bytes.data(), bytes.size());
+    // the transfer is told complete only when its files were written;
+    // "temp.txt" stays where it is either way
+    if (SaveAskingAgain(m_OutputPath, *rawRow_)) ShowLangMessage(22);
   }
   EndDialog(plat::kIdCancel);
 }
 
-bool CTolvaneDlg::SaveRawStream() {
-  const std::vector<std::uint8_t>& bytes = capture_->Stream().Bytes();
-  converter_->Take(bytes.data(), bytes.size());
+bool CTolvaneDlg::SaveAskingAgain(std::string& output, const kinds::KindRow& row) {
+  // The save owns what came: what the link reports while the user chooses
+  // another place (a failed request, a lost line) does not take it away.
+  const std::unique_ptr<kinds::KindConverter> converter = std::move(converter_);
   for (;;) {
-    if (SaveConverted(m_OutputPath)) return true;
-    // What came is not given up while the user can name another place for
-    // it; "temp.txt" stays where it is either way.
-    if (!converter_->WriteFailed()) return false;
-    const std::optional<std::string> other = AskOutput(*rawRow_);
+    const kinds::SaveResult result = converter->Save(output, m_LangPath);
+    for (const std::string& text : result.messages) ShowText(text);
+    if (result.saved) return true;
+    // What came is not given up while the user can name another place for it.
+    if (!result.writeFailed) return false;
+    const std::optional<std::string> other = AskOutput(row);
     if (!other) return false;
-    m_OutputPath = *other;
+    output = *other;
   }
-}
-
-bool CTolvaneDlg::SaveConverted(const std::string& output) {
-  const kinds::SaveResult result = converter_->Save(output, m_LangPath);
-  for (const std::string& text : result.messages) ShowText(text);
-  return result.saved;
 }
 
 void CTolvaneDlg::FinishCapture() {
   if (!capture_) return;
   capture_->Finish();
-  if (!capture_->Error().empty())
-    ShowText(kinds::FailureText(LoadLangMessage(kinds::kMsgSaveFailed, m_LangPath), m_CapturePath, capture_->Error()));
+  if (const std::string text = kinds::CaptureFailureText(*capture_, m_LangPath); !text.empty()) ShowText(text);
 }
 
 void CTolvaneDlg::StopRawCapture() {
@@ -507,7 +499,7 @@ void CTolvaneDlg::OnComponentData(plat::WindowMessage& m) {
 void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   CloseProgress();
   // nothing is reported as done, nor offered for deletion, unless the file was written
-  if (!converter_ || !SaveConverted(m_OutputFolder)) return;
+  if (!converter_ || !SaveAskingAgain(m_OutputFolder, kinds::RowOf(kinds::kG386))) return;
   if (m.lParam == 0) {
     ShowLangMessage(22);
     return;

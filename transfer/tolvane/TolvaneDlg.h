@@ -126,25 +126,25 @@ class CTolvaneDlg : public plat::Dialog {
   void OnLinkLost(plat::WindowMessage& m);
   void RunDelete();
   void CloseProgress();
+  // The kind's save dialog or folder browser; nullopt when cancelled.
+  std::optional<std::string> AskOutput(const kinds::KindRow& row);
+  // The transfer's converter writes what it collected to `output`, the file
+  // or folder chosen for `row`, and its messages are shown; a write that
+  // fails asks for another place (which `output` then holds) until one takes
+  // it or the user cancels. True when written. The converter is the save's
+  // from then on.
+  bool SaveAskingAgain(std::string& output, const kinds::KindRow& row);
 
   // Raw kinds.
   void TransferRaw(const kinds::KindRow& row);
   // The radios and Transfer, off while a capture runs.
   void EnableKindChoice(bool on);
-  // The kind's save dialog or folder browser; nullopt when cancelled.
-  std::optional<std::string> AskOutput(const kinds::KindRow& row);
   // The output and the capture file beside it (MSG_8 when that cannot be made).
   bool ChooseOutputFile(const kinds::KindRow& row);
   void OnRawData(plat::WindowMessage& m);
   // Runs once per transfer, when the stream has ended in `step`: converts,
   // tells the user and ends the program.
   void EndRawStream(kinds::RawStream::Step step);
-  // The converter writes what was captured; a write that fails asks for
-  // another place until one takes it or the user cancels. True when written.
-  bool SaveRawStream();
-  // The converter writes what it collected to `output`; its messages are
-  // shown. True when written.
-  bool SaveConverted(const std::string& output);
   // Closes the capture file (once per capture) and tells a write to it that failed.
   void FinishCapture();
   // The user ends a capture: the port closes, the progress closes, nothing

@@ -14,8 +14,8 @@ class G381Converter : public kinds::StreamConverter {
   // No unit: MSG_16, no file; a unit not closed (bytes that cannot be
   // read): MSG_27, no file. The report cannot be written: MSG_8, no file.
   // The rebar file cannot be written: MSG_9, the report stays. Both name the
-  // file and the cause, and WriteFailed() is true. An earlier file is never
-  // lost.
+  // file and the cause, and the result's writeFailed is set. An earlier
+  // file is never lost.
   void Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) override;
 };
 

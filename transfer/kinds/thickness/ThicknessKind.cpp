@@ -48,7 +48,7 @@ void ThicknessConverter::Write(const std::string& output, const LangTexts& lang,
   }
   if (unreadable) result.messages.push_back(lang.Message(kinds::kMsgUnreadable));
   else if (written == 0 && !failed) result.messages.push_back(lang.Message(kinds::kMsgNoData));
-  writeFailed_ = failed;
+  result.writeFailed = failed;
   result.saved = written > 0 && !failed && !unreadable;
 }
 

@@ -22,8 +22,9 @@ class ThicknessConverter : public kinds::StreamConverter {
   // `output` is the folder. No project: MSG_19. The choice cancelled:
   // nothing, no message. A project without units: no file for it. A file
   // that cannot be written: MSG_9 with the file and the cause, the next
-  // project is still written, and WriteFailed() is true. A project whose
-  // units lie past the stream's end: no file for it, and MSG_27 at the end.
+  // project is still written, and the result's writeFailed is set. A
+  // project whose units lie past the stream's end: no file for it, and
+  // MSG_27 at the end.
   // Saved when every chosen project was written and one at least. A file
   // never replaces another: <name>.QTW, <name>-1.QTW, ... The projects are
   // chosen once: a later Save (into another folder) writes the same ones.
