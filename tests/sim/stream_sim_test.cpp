@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -82,6 +83,51 @@ TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
   fs::remove_all(dir);
 }
 
+// Junk on the line before the stream: no kind makes a file of it, each ends with the failed
+// transfer's message (the capture itself refusing the stream, or the converter its bytes).
+TEST(RawStreams, JunkBeforeAnyKindsStreamWritesNothing) {
+  const fs::path dir = fs::temp_directory_path() / ("stream_junk_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  RegisterTolvaneResources();
+  const std::string lang = (dir / "lang.ini").string();
+  ExtractBinResource(kTolvaneChineseResource, lang);
+  plat::RecordingMessageSink sink;
+  plat::ScopedMessageSink scoped(&sink);
+  const LangTexts texts(lang);
+  for (const sim::RawKindSim& k : sim::RawKindSims()) {
+    SCOPED_TRACE(k.name);
+    sim::StreamDevice device(sim::SampleStream(k));
+    device.SetFaults({.garbage = 7});
+    const Bytes stream = device.Outgoing();
+    const kinds::KindRow& row = kinds::RowOf(k.tolvaneKind);
+    fs::create_directories(dir / "out");
+    const std::string out = row.output == kinds::Output::Folder ? (dir / "out").string() : (dir / "out" / "x").string();
+    kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
+    for (std::size_t at = 0; at < stream.size() && !capture.Ended(); at += 100)
+      capture.Take(stream.data() + at, std::min<std::size_t>(100, stream.size() - at));
+    ASSERT_TRUE(capture.Ended() || kinds::SilenceLimitMs(row) > 0) << "the capture waits";
+    capture.Finish();
+    std::vector<std::string> messages;
+    if (const int m = kinds::EndedMessage(capture.State()); m != 0) {
+      messages.push_back(texts.Message(m));
+    } else {
+      auto converter = row.makeConverter();
+      converter->Take(capture.Stream().Bytes().data(), capture.Stream().Bytes().size());
+      const kinds::SaveResult r = converter->Save(out, lang);
+      EXPECT_FALSE(r);
+      messages = r.messages;
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"与设备通信失败！"});
+    std::vector<std::string> written;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "out")) written.push_back(e.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{"temp.txt"});
+    EXPECT_TRUE(sink.Texts().empty());
+    fs::remove_all(dir / "out");
+  }
+  fs::remove_all(dir);
+}
+
 namespace {
 
 using ToolRun = testing_shell::CommandRun;
@@ -147,17 +193,30 @@ TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
   }
 
   // cut short on the line; damaged by junk before it; no such kind
-  const std::string cut = (dir / "cut.bin").string(), junk = (dir / "junk.bin").string();
+  const std::string cut = (dir / "cut.bin").string();
   ASSERT_EQ(RunTool("streamsim g383 --cut 300 --write " + cut).code, 0);
-  ASSERT_EQ(RunTool("streamsim j742 --garbage 2 --write " + junk).code, 0);
   const std::string outFile = (dir / "tool" / "never.QRW").string();
   const ToolRun cutRun = RunTool("htdtool stream g383 " + cut + " " + outFile);
   EXPECT_NE(cutRun.code, 0);
   EXPECT_NE(cutRun.out.find("the stream ends before its end"), std::string::npos) << cutRun.out;
-  const ToolRun junkRun = RunTool("htdtool stream j742 " + junk + " " + outFile);
-  EXPECT_NE(junkRun.code, 0);
-  EXPECT_NE(junkRun.out.find("与设备通信失败！"), std::string::npos) << junkRun.out;
   EXPECT_FALSE(fs::exists(outFile));
+  for (const char* kind : {"j742 --garbage 2", "g381 --garbage 7", "w591 --garbage 7", "w592 --garbage 7"}) {
+    SCOPED_TRACE(kind);
+    const std::string name(kind, std::strchr(kind, ' '));
+    const std::string junk = (dir / (name + "-junk.bin")).string();
+    ASSERT_EQ(RunTool(std::string("streamsim ") + kind + " --write " + junk).code, 0);
+    const fs::path out = dir / (name + "-out");
+    fs::create_directories(out);
+    // the thickness gauges write into the folder itself
+    const std::string output = name[0] == 'w' ? out.string() : (out / "x.out").string();
+    const ToolRun junkRun = RunTool("htdtool stream " + name + " " + junk + " " + output);
+    EXPECT_NE(junkRun.code, 0);
+    EXPECT_NE(junkRun.out.find("与设备通信失败！"), std::string::npos) << junkRun.out;
+    // the capture file alone: no report, rebar, thickness or corrosion file
+    std::vector<std::string> written;
+    for (const fs::directory_entry& e : fs::directory_iterator(out)) written.push_back(e.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{"temp.txt"});
+  }
   EXPECT_NE(RunTool("htdtool stream h476 " + cut + " " + outFile).code, 0);
   EXPECT_NE(RunTool("htdtool stream g383 " + (dir / "missing.bin").string() + " " + outFile).code, 0);
   fs::remove_all(dir);

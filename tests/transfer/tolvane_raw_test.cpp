@@ -324,18 +324,30 @@ TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
       {kinds::kJ742, Sample("j742"), 2, "与设备通信失败！"},
       {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
       {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE, 0xFE}, 0, "与设备通信失败！"},  // not closed
+      // junk before the stream: the G381's units do not start at its first byte, the thickness
+      // gauges' streams are not as long as their first bytes announce
+      {kinds::kG381, Sample("g381"), 7, "与设备通信失败！"},
+      {kinds::kW591, Sample("w591"), 7, "与设备通信失败！"},
+      {kinds::kW592, Sample("w592"), 7, "与设备通信失败！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     prompts_.Clear();
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
     Open(c.stream);
     sim::StreamFaults faults;
     faults.garbage = c.garbage;
     device_->SetFaults(faults);
-    Transfer(c.kind, Out("data.out"));
+    const bool folder = kinds::RowOf(c.kind).output == kinds::Output::Folder;
+    Transfer(c.kind, folder ? (dir_ / "out").string() : Out("data.out"));
     EXPECT_TRUE(dlg_->IsEnded());
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_FALSE(fs::exists(Out("data.out")));
+    // the capture file alone: no file of the kind, and no project offered
+    std::vector<std::string> written;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "out")) written.push_back(e.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{"temp.txt"});
+    for (const plat::ScriptedPrompts::Event& e : prompts_.Events()) EXPECT_NE(e.dialogId, kIddEngineer);
     dlg_.reset();
     pty_->Stop();
   }
