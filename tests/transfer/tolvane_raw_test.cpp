@@ -270,6 +270,61 @@ TEST_F(TolvaneRaw, ACaptureThatStopsEndsByEveryWayOut) {
   }
 }
 
+TEST_F(TolvaneRaw, TheRestOfALeftTransferNeverReachesTheNext) {
+  // The user leaves a capture while the instrument pauses; the instrument then sends the rest
+  // of its memory to the closed port, where it waits. Transfer again captures the next stream
+  // alone: the file is the one a clean capture makes.
+  ::setenv(kinds::kSilenceVariable, "1500", 1);  // the pause is no end of the rebound stream
+  const struct Case {
+    kinds::Kind kind;
+    const char* sim;
+    int count;
+    const char* output;
+  } cases[] = {{kinds::kRebound, "rebound", 5, "site.HTD"}, {kinds::kG383, "g383", 24, "scan.QRW"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sim);
+    prompts_.Clear();
+    fs::remove_all(dir_ / "out");
+    fs::remove_all(dir_ / "expected");
+    fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "expected");
+    const Bytes stream = Sample(c.sim, c.count);
+    ASSERT_GT(stream.size(), 1000u);
+    Open(stream);
+    device_->SetFaults({.pauseAfter = 400, .pauseMs = 400});
+    prompts_.QueueFiles({Out(c.output)});
+    prompts_.QueueLive(kIddTransProgress, [&](plat::Dialog& d) {
+      auto& progress = static_cast<CTransProgressDlg&>(d);
+      device_->Push();
+      pty_->Wake();
+      ASSERT_TRUE(WaitUntil([&] { return progress.Pos() == 400; }));
+      QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    dlg_->Click(kinds::RowOf(c.kind).radioId);
+    QTest::mouseClick(dlg_->Item(kIdcTransfer), Qt::LeftButton);
+    EXPECT_FALSE(dlg_->IsEnded());
+    EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+    // the rest of the stream goes out to the closed port
+    ASSERT_TRUE(WaitUntil([&] { return pty_->BytesWritten() == stream.size(); }));
+
+    device_->SetFaults({});
+    Transfer(c.kind, Out(c.output));
+    EXPECT_TRUE(dlg_->IsEnded());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"数据传输完毕"});
+    EXPECT_EQ(pty_->BytesWritten(), 2 * stream.size());
+    Expected(c.kind, stream, c.output);
+    ExpectSameFile(c.output);
+    ExpectSameFile("temp.txt");
+    if (c.kind == kinds::kRebound) {
+      CHTFile f;
+      f.Load(Out(c.output));
+      EXPECT_EQ(f.m_Header.m_CompCount, 5);
+    }
+    dlg_.reset();
+    pty_->Stop();
+  }
+}
+
 TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
   const Bytes stream = Sample("rebound", 6);
   Open(stream, 9600);  // long enough to be cut in the middle
