@@ -559,7 +559,8 @@ void CTolvaneDlg::OnDeleteStall() {
 }
 
 void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
-  if (!delete_) return;
+  // a delete that has ended (done, failed or stalled) takes no more progress
+  if (!delete_ || delete_->IsEnded()) return;
   delete_->SetPos(static_cast<int>(m.lParam));
   if (TimerRunning(kTimerDeleteStall)) StartTimer(kTimerDeleteStall, DeleteStallMs());
   if (m.lParam == delete_->m_RangeEnd) {
