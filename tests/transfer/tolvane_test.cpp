@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -462,6 +463,39 @@ TEST(TolvaneStart, LanguageFromTheCommandLine) {
   EXPECT_EQ(dlg.GetItemText(kIdcKindGroup), "Data type");
   EXPECT_EQ(dlg.GetItemText(kinds::RowOf(kinds::kG386).radioId), "QMT-G386");
   EXPECT_EQ(dlg.List()->headerItem()->text(0).toStdString(), "Object Number");
+  fs::remove_all(dir);
+}
+
+// Started in English, the output choice of the raw kinds speaks English: the
+// save dialog's title and filter, the folder browser's title (the real file
+// dialogs, cancelled).
+TEST(TolvaneStart, TheOutputDialogsFollowTheLanguage) {
+  const fs::path dir = StartFolder("tolvane_dialog_language");
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Chinese");
+    const TolvaneLanguage lang = SetUpLanguage(dir.string(), english ? "ENGLISH" : "");
+    InstallTolvaneTranslations(lang);
+    CTolvaneDlg dlg(lang.langPath, lang.flag);
+    dlg.Create();
+    QStringList titles, filters;
+    auto cancel = [&](QFileDialog* d) {
+      titles << d->windowTitle();
+      filters << d->nameFilters().join(";;");
+      d->reject();
+    };
+    dlg.Click(kinds::RowOf(kinds::kJ742).radioId);
+    WhenShown<QFileDialog>(cancel);
+    dlg.Click(kIdcTransfer);
+    dlg.Click(kinds::RowOf(kinds::kW591).radioId);
+    WhenShown<QFileDialog>(cancel);
+    dlg.Click(kIdcTransfer);
+    const QStringList expected = english ? QStringList{"Save As", "Choose the target folder"}
+                                         : QStringList{"另存为", "选择目标文件夹"};
+    EXPECT_EQ(titles, expected);
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.front().toStdString(), english ? "J742 data (*.XS *.xs)" : "锈蚀测试数据文件 (*.XS *.xs)");
+    EXPECT_FALSE(dlg.Link()->IsPortOpen());
+  }
   fs::remove_all(dir);
 }
 
