@@ -79,12 +79,15 @@ std::int32_t CDataConverter::Convert() {
 }
 
 ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t sourceKind, std::int32_t target,
-                           const std::function<void(int, int)>& progress) {
+                           const std::function<bool(int, int)>& progress) {
   ConversionRun run;
   run.files = static_cast<int>(paths.size());
   CDataConverter converter(sourceKind, target);
   for (int i = 0; i < run.files; ++i) {
-    if (progress) progress(i, run.files);
+    if (progress && !progress(i, run.files)) {
+      run.left = run.files - i;
+      break;
+    }
     converter.SetSourceFile(paths[i]);
     if (converter.Convert() > CDataConverter::kConverted) ++run.failed;
     run.messages.insert(run.messages.end(), converter.m_Messages.begin(), converter.m_Messages.end());
@@ -93,6 +96,12 @@ ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t s
 }
 
 std::string ConversionSummary(const ConversionRun& run) {
+  if (run.left > 0) {
+    const int converted = run.files - run.left - run.failed;
+    const std::string failed = run.failed > 0 ? plat::Format("有%d个文件转换失败，", run.failed) : std::string();
+    return plat::Format("转换已停止：共选择%d个文件，成功转换%d个文件，", run.files, converted) + failed +
+           plat::Format("有%d个文件未转换!", run.left);
+  }
   if (run.failed == 0) return plat::Format("成功转换%d个文件!", run.files);
   return plat::Format("共选择%d个文件，有%d个文件转换失败!", run.files, run.failed);
 }

@@ -46,15 +46,20 @@ struct ConversionRun {
   // What the files said while they converted (why each failed file failed),
   // in order, each naming its file.
   std::vector<std::string> messages;
+  // Files not converted because the run was stopped before them.
+  int left = 0;
 };
 
 // Converts the files in order with one converter; a file whose status is above
 // 0 counts as failed and the run goes on. `progress` (when given) hears of
-// each file before it is converted: its index and the number of files. The
-// messages of the conversions are in the run's messages, to be shown after
-// the run.
+// each file before it is converted: its index and the number of files; when
+// it returns false the run stops there, that file and those after it are
+// left (what was converted stays). The messages of the conversions are in the
+// run's messages, to be shown after the run.
 ConversionRun ConvertFiles(const std::vector<std::string>& paths, std::int32_t sourceKind, std::int32_t target,
-                           const std::function<void(int index, int count)>& progress = {});
+                           const std::function<bool(int index, int count)>& progress = {});
 
 // "成功转换%d个文件!" when none failed, else "共选择%d个文件，有%d个文件转换失败!".
+// A stopped run: "转换已停止：共选择%d个文件，成功转换%d个文件，[有%d个文件转换失败，]
+// 有%d个文件未转换!" (the failures only when there were any).
 std::string ConversionSummary(const ConversionRun& run);

@@ -106,15 +106,25 @@ void CSindleDlg::OnOK() {
   }
   // Many large files take a while: a progress window once the run lasts. It
   // blocks this window, so nothing is shown while it is up: why a file
-  // failed is told after the run, with the summary.
+  // failed is told after the run, with the summary. Escape and its close box
+  // stop the run after the file being converted; what was converted stays,
+  // and the summary counts the files left.
   ConversionRun run;
   {
     QProgressDialog progress(QStringLiteral("正在转换数据文件..."), QString(), 0, static_cast<int>(files.size()), this);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    progress.setMinimumDuration(progressDelayMs_);
+    bool stop = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stop] { stop = true; });
+    QObject::connect(&progress, &QDialog::rejected, &progress, [&stop] { stop = true; });
+    // each step of the bar lets the window take its events: Escape and the
+    // close box are seen between two files
     run = ConvertFiles(files, m_nSourceKind == 1 ? CDataConverter::kSourceQvz : CDataConverter::kSourceHtd, m_nTarget,
-                       [&](int index, int) { progress.setValue(index); });
-    progress.setValue(static_cast<int>(files.size()));
+                       [&](int index, int) {
+                         progress.setValue(index);
+                         return !stop;
+                       });
+    if (!stop) progress.setValue(static_cast<int>(files.size()));
   }
   std::string text = ConversionSummary(run);
   if (!run.messages.empty()) text += "\n";

@@ -26,6 +26,8 @@ class CSindleDlg : public plat::Dialog {
   std::vector<std::string> Files() const;
   // Where Tolvane lies: the Tools folder beside the program (any case).
   static std::string TolvanePath();
+  // How long a run goes before its progress window shows (500 ms).
+  void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
 
  protected:
   void DoDataExchange(plat::DataExchange& dx) override;
@@ -35,4 +37,6 @@ class CSindleDlg : public plat::Dialog {
 
  private:
   void ShowCount();
+
+  int progressDelayMs_ = 500;
 };

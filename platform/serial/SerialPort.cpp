@@ -138,6 +138,10 @@ bool SerialPort::OpenDevice(const std::string& device, const std::string& settin
     return false;
   }
   ioctl(fd, TIOCEXCL);  // keep other programs off the port while it is ours
+  // What waits in the port's input came before this opening (the rest of a
+  // transfer the user left, a reply nobody waited for): it is dropped, so
+  // that no byte of an earlier transfer reaches the next.
+  tcflush(fd, TCIFLUSH);
   if (pipe2(wakePipe_, O_CLOEXEC) != 0) {
     ::close(fd);
     return false;

@@ -1,6 +1,7 @@
 // A serial port over POSIX termios. The port is opened by number (the device
 // comes from PortDiscovery.h) or by device path, in raw mode with the settings
-// of a settings text and without flow control. A listener thread waits for
+// of a settings text and without flow control; what waits in its input when
+// it opens is dropped. A listener thread waits for
 // arriving bytes and posts the notification message to the chosen thread.
 //
 // Read and Write may run on different threads at the same time; Close may be

@@ -37,7 +37,8 @@ class SerialStream {
 
   // Opens port `number` with the settings text; false when the port does not
   // exist, cannot be opened or refuses the settings. An open stream is closed
-  // first.
+  // first. The bytes that wait in the port's input when it opens are dropped:
+  // whatever is read afterwards arrived after the opening.
   virtual bool Open(int number, const std::string& settings) = 0;
   virtual bool IsOpen() const = 0;
   // Copies up to `max` waiting bytes; 0 when none wait or the stream is closed.

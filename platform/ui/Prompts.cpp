@@ -173,7 +173,10 @@ Answer QtPrompts::Message(const MessageRequest& request) {
 }
 
 std::optional<std::vector<std::string>> QtPrompts::ChooseFiles(const FileDialogRequest& r) {
-  QFileDialog dlg(ActiveParent(), Qs(r.title.empty() ? (r.save ? "另存为" : "打开") : r.title), Qs(r.initialFolder));
+  // The standard titles speak the program's language, as Qt's own texts of the dialog do.
+  const bool english = CurrentUiLanguage() == UiLanguage::English;
+  const char* standard = r.save ? (english ? "Save As" : "另存为") : (english ? "Open" : "打开");
+  QFileDialog dlg(ActiveParent(), Qs(r.title.empty() ? standard : r.title), Qs(r.initialFolder));
   dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.save ? QFileDialog::AnyFile
                          : (r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));

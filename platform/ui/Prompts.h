@@ -20,7 +20,7 @@ class Dialog;
 
 struct FileDialogRequest {
   bool save = false;            // save dialog (else open)
-  std::string title;            // empty: the standard title
+  std::string title;            // empty: the standard title, in the program's language
   std::string filter;           // "Name (*.a)|*.a|Other|*.b;*.c||"
   std::string defaultExt;       // "HTD": added to a typed name without extension
   std::string initialFolder;

@@ -19,6 +19,8 @@ void Usage() {
       "  --seed N           varies the generated components (default 1)\n"
       "  --port N           port number in the printed variable (default 7)\n"
       "  --old-firmware     delete is acknowledged without progress\n"
+      "  --delete-steps N   steps of the delete's progress to 100 (default 5)\n"
+      "  --delete-step-ms MS  the time before each step (default 60)\n"
       "  --baud N           line rate to imitate, 0 for none (default 115200)\n"
       "  --measuring        answer every request with \"measuring screen\"\n"
       "  --silent           answer nothing\n"
@@ -35,7 +37,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int components = 12, seed = 1, port = 7, baud = 115200;
+  int components = 12, seed = 1, port = 7, baud = 115200, deleteSteps = 5, deleteStepMs = 60;
   bool oldFirmware = false, verbose = false;
   sim::G386Faults faults;
   for (int i = 1; i < argc; ++i) {
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
     else if (a == "--port") ok = value(port) && port > 0;
     else if (a == "--baud") ok = value(baud);
     else if (a == "--old-firmware") oldFirmware = true;
+    else if (a == "--delete-steps") ok = value(deleteSteps) && deleteSteps > 0 && deleteSteps <= 100;
+    else if (a == "--delete-step-ms") ok = value(deleteStepMs);
     else if (a == "--measuring") faults.measuringScreen = true;
     else if (a == "--silent") faults.silent = true;
     else if (a == "--silent-command") ok = value(v) && (faults.silentCommands.insert(v), true);
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
 
   sim::G386Device device(sim::MakeSampleStore(components, static_cast<unsigned>(seed)), oldFirmware);
   device.SetFaults(faults);
+  device.SetDeleteSteps(deleteSteps, deleteStepMs);
   sim::PtySimulator line(device, baud);
   if (!line.Start()) {
     std::perror("g386sim: cannot open a pseudo-terminal");

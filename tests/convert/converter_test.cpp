@@ -170,7 +170,10 @@ TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
                                           Write("damaged.HTD", "HT"), Write("ok2.HTD", RawFile(1, 2, 2))};
   std::vector<int> heard;
   const ConversionRun run =
-      ConvertFiles(files, CDataConverter::kSourceHtd, 0, [&](int index, int count) { heard.push_back(index * 10 + count); });
+      ConvertFiles(files, CDataConverter::kSourceHtd, 0, [&](int index, int count) {
+        heard.push_back(index * 10 + count);
+        return true;
+      });
   EXPECT_EQ(run.files, 4);
   EXPECT_EQ(run.failed, 2);
   EXPECT_EQ(heard, (std::vector<int>{4, 14, 24, 34}));
@@ -186,6 +189,28 @@ TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
   const ConversionRun qvz = ConvertFiles({dir_ + "/none.qvz"}, CDataConverter::kSourceQvz, 0);
   EXPECT_EQ(qvz.messages, (std::vector<std::string>{dir_ + "/none.qvz: 打开文件失败！", dir_ + "/none.qvz: 文件格式不正确！"}));
   EXPECT_TRUE(sink_.Texts().empty());
+}
+
+TEST_F(ConverterTest, AStoppedRunKeepsWhatWasConvertedAndCountsWhatWasLeft) {
+  const std::vector<std::string> files = {Write("a.HTD", RawFile(3, 1, 2)), dir_ + "/missing.HTD",
+                                          Write("b.HTD", RawFile(1, 2, 2)), Write("c.HTD", RawFile(2, 1, 2)),
+                                          Write("d.HTD", RawFile(2, 2, 2))};
+  // stopped when the fourth file is next
+  const ConversionRun run = ConvertFiles(files, CDataConverter::kSourceHtd, 0, [](int index, int) { return index < 3; });
+  EXPECT_EQ(run.files, 5);
+  EXPECT_EQ(run.failed, 1);
+  EXPECT_EQ(run.left, 2);
+  EXPECT_TRUE(Exists(dir_ + "/a.txt"));
+  EXPECT_TRUE(Exists(dir_ + "/b.txt"));
+  EXPECT_FALSE(Exists(dir_ + "/c.txt"));
+  EXPECT_FALSE(Exists(dir_ + "/d.txt"));
+  EXPECT_EQ(ConversionSummary(run), "转换已停止：共选择5个文件，成功转换2个文件，有1个文件转换失败，有2个文件未转换!");
+  EXPECT_EQ(run.messages, std::vector<std::string>{"打开待转换文件" + dir_ + "/missing.HTD失败!"});
+  // stopped before the first: nothing converted; without failures the summary names none
+  const ConversionRun none = ConvertFiles(files, CDataConverter::kSourceHtd, 0, [](int, int) { return false; });
+  EXPECT_EQ(none.left, 5);
+  EXPECT_EQ(ConversionSummary(none), "转换已停止：共选择5个文件，成功转换0个文件，有5个文件未转换!");
+  EXPECT_EQ(ConversionSummary({4, 0, {}, 1}), "转换已停止：共选择4个文件，成功转换3个文件，有1个文件未转换!");
 }
 
 TEST_F(ConverterTest, HtdtoolConvert) {

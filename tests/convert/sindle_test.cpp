@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "ConvertFixtures.h"
@@ -158,6 +161,60 @@ TEST_F(SindleTest, ConversionRunWithABadFile) {
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/a.HTD"));
   EXPECT_FALSE(plat::ReadFileBytes(folder_ + "/data/a.txt").empty());
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/bad.txt"));
+}
+
+// A run of many files is left through its progress window, by Escape or its close box: the
+// file being converted is finished, what was converted stays, the rest is not touched, and the
+// summary says how many were left.
+TEST_F(SindleTest, TheProgressOfALongRunCanBeLeft) {
+  using Leave = std::function<void(QProgressDialog&)>;
+  const std::pair<const char*, Leave> ways[] = {
+      {"Escape", [](QProgressDialog& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
+      {"the close box", [](QProgressDialog& p) { p.close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.first);
+    const Leave& leave = way.second;
+    script_.Clear();
+    std::filesystem::remove_all(folder_ + "/many");
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i)
+      files.push_back(Write("many/f" + std::to_string(i) + ".qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14)));
+    // the user, as soon as the progress window shows
+    QTimer watch;
+    watch.setInterval(0);
+    bool left = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && !left) {
+          left = true;
+          leave(*p);
+        }
+    });
+    const int result = RunDialog([&](CSindleDlg& d) {
+      d.SetProgressDelay(0);
+      d.Click(sid::SourceQvz);
+      script_.QueueFiles(files);
+      d.Click(sid::SelectFiles);
+      watch.start();
+      d.Click(plat::kIdOk);
+      watch.stop();
+    });
+    EXPECT_EQ(result, plat::kIdOk);
+    ASSERT_TRUE(left);
+    int converted = 0;
+    while (converted < 8 && std::filesystem::exists(folder_ + "/many/f" + std::to_string(converted) + ".txt")) ++converted;
+    for (int i = converted; i < 8; ++i) {
+      EXPECT_FALSE(std::filesystem::exists(folder_ + "/many/f" + std::to_string(i) + ".txt")) << i;
+      EXPECT_FALSE(std::filesystem::exists(folder_ + "/many/f" + std::to_string(i) + ".HTD")) << i;
+    }
+    EXPECT_GE(converted, 1);
+    EXPECT_LT(converted, 8);
+    EXPECT_EQ(script_.MessageTexts(),
+              std::vector<std::string>{"转换已停止：共选择8个文件，成功转换" + std::to_string(converted) + "个文件，有" +
+                                       std::to_string(8 - converted) + "个文件未转换!"});
+    EXPECT_TRUE(script_.underProgress_.empty());
+  }
 }
 
 TEST_F(SindleTest, TolvaneStartedFromTheToolsFolder) {

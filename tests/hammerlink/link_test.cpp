@@ -7,8 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "H476Link.h"
 #include "SimulatedPort.h"
@@ -375,6 +377,74 @@ TEST(HammerLink, NothingHalfReceivedOutlivesThePort) {
     ASSERT_TRUE(rig.window.WaitFor(kMsgObjectList, m, 10s));
     EXPECT_EQ(m.data, whole);
   }
+}
+
+namespace {
+
+// The simulated hammer on its line, and bytes sent of its own accord at the
+// test's word (a reply that comes after its port was closed).
+class HammerWithLateBytes : public sim::SimDevice {
+ public:
+  explicit HammerWithLateBytes(sim::H476Device& hammer) : hammer_(hammer) {}
+  std::vector<sim::SimOutput> Feed(const std::uint8_t* bytes, std::size_t count) override {
+    return hammer_.Feed(bytes, count);
+  }
+  std::vector<sim::SimOutput> Tick(std::chrono::milliseconds elapsed) override {
+    std::vector<sim::SimOutput> out = hammer_.Tick(elapsed);
+    std::lock_guard lock(mutex_);
+    if (!late_.empty()) out.push_back({std::exchange(late_, {}), 0});
+    return out;
+  }
+  void SendLate(Bytes bytes) {
+    std::lock_guard lock(mutex_);
+    late_ = std::move(bytes);
+  }
+
+ private:
+  sim::H476Device& hammer_;
+  std::mutex mutex_;
+  Bytes late_;
+};
+
+}  // namespace
+
+// What reached the port while it was closed (an answer the link no longer
+// waited for) is dropped when the port opens: the answer to the next request
+// is the instrument's own, on the first opening and on every one after.
+TEST(HammerLink, BytesWaitingWhenThePortOpensAreDropped) {
+  sim::H476Device hammer(sim::MakeH476Store(3, 10, 3));
+  HammerWithLateBytes device(hammer);
+  sim::PtySimulator line(device);
+  ASSERT_TRUE(line.Start());
+  SimulatedPort port(line, 7);
+  plat::MessageQueueWindow window;
+  auto link = std::make_unique<h476::H476Link>(&window);
+  link->Start();
+  Bytes stale(29, 0x5A);
+  stale[0] = kReadDeviceInfo;
+  const Bytes late = BuildReplyFrame(kCmdRead, 0xC0, stale);
+  Bytes own(1, kReadDeviceInfo);
+  const auto info = hammer.DeviceInfo();
+  own.insert(own.end(), info.begin(), info.end());
+  std::uint64_t written = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
+    device.SendLate(late);
+    line.Wake();
+    written += late.size();
+    ASSERT_TRUE(PollUntil([&] { return line.BytesWritten() == written; }));
+    ASSERT_TRUE(link->OpenPort());
+    link->SendCommand(Read(kReadDeviceInfo));
+    std::vector<plat::WindowMessage> before;
+    plat::WindowMessage m;
+    ASSERT_TRUE(window.WaitFor(kMsgDeviceReply, m, 10s, &before));
+    EXPECT_EQ(m.data, own);
+    EXPECT_FALSE(window.WaitFor(kMsgDeviceReply, m, 300ms));
+    written = line.BytesWritten();
+    link->ClosePort();
+  }
+  link.reset();
+  line.Stop();
 }
 
 TEST(HammerLink, SequenceNumbersRunModulo16) {

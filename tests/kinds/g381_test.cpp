@@ -36,7 +36,7 @@ TEST(G381Stream, OneUnitAndItsReport) {
 }
 
 TEST(G381Stream, UnitsValueLinesAndWhatLiesBetween) {
-  Bytes b = {0x05, 0x01, 0x00, 0x0E};  // the first unit starts with the stream, whatever its byte
+  Bytes b = {0x00, 0x01, 0x00, 0x0E};  // the first unit starts with the stream
   for (int i = 1; i <= 10; ++i) b.push_back(static_cast<std::uint8_t>(10 * i));
   b.insert(b.end(), {0xFF, 0xFF, 0x33, 0x44});  // ignored up to the next 0 byte
   b.insert(b.end(), {0x00, 0x00, 0x02, 0x20, 0x2A, 0xFF, 0xFF, 0xFE});
@@ -59,6 +59,33 @@ TEST(G381Stream, ShortUnclosedAndEmptyStreams) {
   EXPECT_FALSE(ParseG381Units(Bytes{0x00, 0x00, 0x05, 0x03, 0x20, 0x21, 0x22, 0xFE}).has_value());  // not closed
   EXPECT_FALSE(ParseG381Units(Bytes{0x00, 0x00, 0x05, 0x03, 0x20, 0xFF, 0xFF, 0x00, 0x00, 0x06, 0x01, 0x30, 0xFE})
                    .has_value());
+  EXPECT_TRUE(Units({0xFE}).empty());  // an instrument without units sends the end mark alone
+}
+
+TEST(G381Stream, JunkBeforeTheFirstUnitIsNoUnit) {
+  // the units are read from the stream's first byte, a unit's 0: a byte of the line before
+  // the stream would make a unit of junk (its number from the junk, the real unit's start,
+  // number and code taken as covers)
+  const Bytes unit = {0x00, 0x00, 0x01, 0x03, 0x19, 0x1B, 0xFF, 0xFF, 0xFE};
+  ASSERT_EQ(Units(unit).size(), 1u);
+  for (const Bytes& junk : {Bytes{0x32}, Bytes{0x32, 0xA9, 0x05}, Bytes{0x07, 0x00}, Bytes{0xFF, 0xFF}}) {
+    Bytes b = junk;
+    b.insert(b.end(), unit.begin(), unit.end());
+    EXPECT_FALSE(ParseG381Units(b).has_value()) << b.size();
+  }
+  EXPECT_FALSE(ParseG381Units(Bytes{0x05, 0xFE}).has_value());  // junk and the end mark
+  // through the converter: MSG_27 and no file
+  kindtest::ConverterFolder dir("g381_junk");
+  Bytes b = {0x32, 0xA9};
+  b.insert(b.end(), unit.begin(), unit.end());
+  auto converter = g381::MakeConverter();
+  converter->Take(b.data(), b.size());
+  const kinds::SaveResult r = dir.Save(*converter, dir.Path("site.TXT"));
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.writeFailed);
+  EXPECT_EQ(dir.Messages(), std::vector<std::string>{"与设备通信失败！"});
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("site.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("site.QRW")));
 }
 
 TEST(G381Converter, ReportAndRebarFileBesideIt) {

@@ -116,6 +116,43 @@ TEST(ThicknessStream, DatesOfBcdBytes) {
   EXPECT_EQ(thickness::UnitDateText(0x0A, 0x00, 0x9A), G("2005年01月01日"));
 }
 
+TEST(ThicknessConverter, AStreamNotAsLongAsItsHeadSaysIsNotLookedInto) {
+  // junk in front makes the stream's first bytes announce a length that is not the one that came,
+  // and shifts every position: no project is offered and no file written, whatever the directory
+  // seems to hold
+  W591 w;
+  w.Project(18, {10, 11, 1, 2}, {2200});
+  w.Unit(2200, {30, 1, 2, 3}, 200, true, {0x15, 0x06, 0x24}, {180, 195});
+  const Bytes whole = w.Stream();
+  ASSERT_TRUE(thickness::HoldsAnnouncedLength(whole));
+  Bytes junk = {0x11, 0x34, 0x07, 0x56, 0x22, 0x01, 0x48};
+  junk.insert(junk.end(), whole.begin(), whole.end());
+  Bytes longer = whole, shorter = whole, noMark = whole;
+  longer.insert(longer.end() - 1, 0x00);  // a byte more than announced
+  shorter.erase(shorter.end() - 2);       // a byte lost on the line
+  noMark.back() = 0x00;                   // not the D9 of the end mark
+  const std::pair<const char*, Bytes> cases[] = {
+      {"junk in front", junk}, {"longer", longer}, {"shorter", shorter}, {"no end mark", noMark}, {"two bytes", {0x00, 0x01}}};
+  for (const auto& [what, stream] : cases) {
+    SCOPED_TRACE(what);
+    kindtest::ConverterFolder dir("thickness_length");
+    EXPECT_FALSE(thickness::HoldsAnnouncedLength(stream));
+    auto converter = thickness::MakeW591Converter();
+    bool offered = false;
+    converter->SetPartChooser([&](const std::vector<std::string>&) {
+      offered = true;
+      return std::optional<std::vector<std::size_t>>(std::vector<std::size_t>{0});
+    });
+    converter->Take(stream.data(), stream.size());
+    const kinds::SaveResult r = dir.Save(*converter, dir.Dir().string());
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.writeFailed);
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(dir.Messages(), std::vector<std::string>{"与设备通信失败！"});
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("AB12.QTW")));
+  }
+}
+
 TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   kindtest::ConverterFolder dir("thickness_kind");
   W591 w;

@@ -104,17 +104,22 @@ TEST(QtPrompts, AMessageBoxHasRoomForItsCaption) {
 TEST(QtPrompts, StandardDialogsSpeakTheProgramsLanguage) {
   ASSERT_TRUE(plat::InstallQtTranslations(plat::UiLanguage::Chinese));
   plat::QtPrompts real;
-  QStringList buttons;
-  WhenShown<QFileDialog>([&](QFileDialog* d) {
+  QStringList buttons, titles;
+  auto look = [&](QFileDialog* d) {
     for (QPushButton* b : d->findChildren<QPushButton*>()) buttons << b->text();
+    titles << d->windowTitle();
     d->reject();
-  });
+  };
+  WhenShown<QFileDialog>(look);
   plat::FileDialogRequest r;
   r.save = true;
   r.filter = "回弹数据文件 (*.HTD)|*.HTD||";
   EXPECT_FALSE(real.ChooseFiles(r));
   EXPECT_TRUE(buttons.contains("取消")) << buttons.join('|').toStdString();
   EXPECT_TRUE(buttons.contains("保存(&S)")) << buttons.join('|').toStdString();
+  plat::FileDialogRequest open;
+  WhenShown<QFileDialog>(look);
+  EXPECT_FALSE(real.ChooseFiles(open));
   QDialogButtonBox chinese(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(chinese.button(QDialogButtonBox::Cancel)->text(), "取消");
   // The overwrite question too.
@@ -124,6 +129,12 @@ TEST(QtPrompts, StandardDialogsSpeakTheProgramsLanguage) {
   ASSERT_TRUE(plat::InstallQtTranslations(plat::UiLanguage::English));
   QDialogButtonBox english(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+  // the standard titles of the file dialogs follow
+  WhenShown<QFileDialog>(look);
+  EXPECT_FALSE(real.ChooseFiles(r));
+  WhenShown<QFileDialog>(look);
+  EXPECT_FALSE(real.ChooseFiles(open));
+  EXPECT_EQ(titles, (QStringList{"另存为", "打开", "Save As", "Open"}));
 
   // The message boxes' buttons follow: Chinese captions only in Chinese.
   for (const auto language : {plat::UiLanguage::English, plat::UiLanguage::Chinese}) {

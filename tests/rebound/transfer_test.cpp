@@ -125,6 +125,37 @@ TEST_F(ReceiveTest, EveryRecordBecomesAFileThatTheViewImports) {
   EXPECT_EQ(d.GetItemText(1073), "");
 }
 
+TEST_F(ReceiveTest, RecordsSentWhileNotReceivingAreNotTakenByTheNextStart) {
+  // 停止接收 while the hammer still sends: the rest of its records go to the closed port and
+  // wait there; the next 开始接收 takes only what the hammer sends from then on
+  auto& hammer = PutOnLine<sim::HammerPushDevice>(sim::MakeHammerRecords(3), kGapMs);
+  std::uint64_t pushBytes = 0;
+  for (const auto& r : hammer.Records()) pushBytes += sim::MakeHammerFrame(r).size();
+  CReceiveDataDlg& d = StartReceiving();
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return d.m_nRecord == 1; })) << d.m_strMessage;
+  d.Click(plat::kIdCancel);
+  EXPECT_FALSE(d.Receiving());
+  ASSERT_TRUE(WaitUntil([&] { return line_->BytesWritten() == pushBytes; }));
+
+  Run(cmd::ReceiveData);
+  script_.QueueFolder(Path("in/x").substr(0, Path("in/x").size() - 2));
+  d.Click(1219);
+  d.Click(plat::kIdOk);
+  ASSERT_TRUE(d.Receiving());
+  EXPECT_FALSE(WaitUntil([&] { return d.m_nRecord > 0; }, 2 * kGapMs)) << d.m_strMessage;
+  hammer.Push();
+  line_->Wake();
+  ASSERT_TRUE(WaitUntil([&] { return d.m_nRecord == 3; })) << d.m_strMessage;
+  EXPECT_FALSE(WaitUntil([&] { return d.m_nRecord > 3; }, kGapMs)) << d.m_strMessage;
+  EXPECT_EQ(d.m_strMessage, "端口初始化完毕！\r\n第1个构件接收完毕！\r\n第2个构件接收完毕！\r\n第3个构件接收完毕！\r\n");
+  // C001 of the first start, then C001 to C003
+  ASSERT_EQ(Doc().m_File.m_Components.size(), 4u);
+  EXPECT_EQ(plat::GetFieldUtf8(Doc().m_File.m_Components[1].m_Name), "C001");
+  EXPECT_EQ(plat::GetFieldUtf8(Doc().m_File.m_Components[3].m_Name), "C003");
+}
+
 TEST_F(ReceiveTest, AFrameTooLongIsToldAndTheNextOneStillComes) {
   auto& hammer = PutOnLine<sim::HammerPushDevice>(sim::MakeHammerRecords(1), kGapMs);
   hammer.SetFaults({true, -1});

@@ -1,6 +1,7 @@
 // Serial ports: settings texts, port discovery (sysfs and the environment
 // variable), a real port on a pseudo-terminal, and the in-memory pipe.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -278,6 +279,43 @@ TEST(SerialPort, OpensByNumberAndTellsOfArrivingBytes) {
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(port.Read(in, sizeof in), 0u);
   EXPECT_EQ(port.Write(out, sizeof out), 0u);
+}
+
+// What waited in the port's input before it was opened (the rest of a transfer
+// sent while the port was closed) is dropped; what comes after the opening is
+// read whole.
+TEST(SerialPort, OpeningDropsWhatWaitsInTheInput) {
+  PtyPair pty;
+  // held open as a USB bridge's line is: bytes sent while the port is closed wait there
+  const int keeper = open(pty.Slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(keeper, 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(keeper, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(keeper, TCSANOW, &raw), 0);
+  setenv(plat::kSerialPortsVariable, ("9=" + pty.Slave()).c_str(), 1);
+  plat::SerialPort port;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
+    const std::vector<unsigned char> stale(700, static_cast<unsigned char>(0x30 + round));
+    ASSERT_EQ(write(pty.Master(), stale.data(), stale.size()), static_cast<ssize_t>(stale.size()));
+    pollfd waiting{keeper, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 2000), 1);  // the bytes wait in the line's input
+    ASSERT_TRUE(port.Open(9, "57600,n,8,1"));
+    Reader reader(port);
+    port.SetNotifyThread(&reader);
+    reader.Start();
+    const std::vector<unsigned char> fresh{0xDE, 0x3B, 0x00, 0x05, static_cast<unsigned char>(round)};
+    ASSERT_EQ(write(pty.Master(), fresh.data(), fresh.size()), static_cast<ssize_t>(fresh.size()));
+    ASSERT_GE(reader.WaitBytes(fresh.size()).size(), fresh.size());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(reader.WaitBytes(fresh.size()), fresh);  // these alone
+    port.SetNotifyThread(nullptr);
+    reader.Stop();
+    port.Close();
+  }
+  close(keeper);
+  unsetenv(plat::kSerialPortsVariable);
 }
 
 TEST(SerialPort, RefusesUnknownPortsAndBadSettings) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -48,15 +49,44 @@ TEST(StreamDevice, PushesItsStreamWithTheFaults) {
   EXPECT_EQ(out[1].delayMs, 900);
 }
 
-TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
-  const fs::path dir = fs::temp_directory_path() / ("stream_sims_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  RegisterTolvaneResources();
-  const std::string lang = (dir / "lang.ini").string();
-  ExtractBinResource(kTolvaneChineseResource, lang);
+namespace {
+
+// A folder of the test's own with Tolvane's Chinese language file; the
+// messages shown meanwhile (none, from the kinds) are recorded.
+struct StreamFolder {
+  explicit StreamFolder(const std::string& name)
+      : dir(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))), lang((dir / "lang.ini").string()) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RegisterTolvaneResources();
+    ExtractBinResource(kTolvaneChineseResource, lang);
+  }
+  ~StreamFolder() { fs::remove_all(dir); }
+  const fs::path dir;
+  const std::string lang;
   plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scoped(&sink);
+  plat::ScopedMessageSink scoped{&sink};
+};
+
+// The stream into the capture in the link's chunks of at most 100 bytes, until it ends.
+void FeedInChunks(kinds::RawCapture& capture, const Bytes& stream) {
+  for (std::size_t at = 0; at < stream.size() && !capture.Ended(); at += 100)
+    capture.Take(stream.data() + at, std::min<std::size_t>(100, stream.size() - at));
+}
+
+std::vector<std::string> FileNamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  return names;
+}
+
+}  // namespace
+
+TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
+  StreamFolder folder("stream_sims");
+  const fs::path& dir = folder.dir;
+  const std::string& lang = folder.lang;
+  plat::RecordingMessageSink& sink = folder.sink;
   ASSERT_EQ(sim::RawKindSims().size(), 7u);
   for (const sim::RawKindSim& k : sim::RawKindSims()) {
     for (bool largest : {false, true}) {
@@ -66,8 +96,7 @@ TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
       EXPECT_EQ(row.settings, std::to_string(k.baud) + ",n,8,1");
       const std::string out = row.output == kinds::Output::Folder ? dir.string() : (dir / "out").string();
       kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
-      for (std::size_t at = 0; at < stream.size() && !capture.Ended(); at += 100)
-        capture.Take(stream.data() + at, std::min<std::size_t>(100, stream.size() - at));
+      FeedInChunks(capture, stream);
       // every stream with an end mark ends with its last byte
       EXPECT_EQ(capture.Ended(), kinds::SilenceLimitMs(row) == 0);
       capture.Finish();
@@ -79,7 +108,41 @@ TEST(RawStreams, EverySimulatorSendsAStreamItsKindConvertsWhole) {
       if (largest && k.tolvaneKind != 0) EXPECT_GT(stream.size(), 65000u);
     }
   }
-  fs::remove_all(dir);
+}
+
+// Junk on the line before the stream: no kind makes a file of it, each ends with the failed
+// transfer's message (the capture itself refusing the stream, or the converter its bytes).
+TEST(RawStreams, JunkBeforeAnyKindsStreamWritesNothing) {
+  StreamFolder folder("stream_junk");
+  const fs::path& dir = folder.dir;
+  const LangTexts texts(folder.lang);
+  for (const sim::RawKindSim& k : sim::RawKindSims()) {
+    SCOPED_TRACE(k.name);
+    sim::StreamDevice device(sim::SampleStream(k));
+    device.SetFaults({.garbage = 7});
+    const Bytes stream = device.Outgoing();
+    const kinds::KindRow& row = kinds::RowOf(k.tolvaneKind);
+    fs::create_directories(dir / "out");
+    const std::string out = row.output == kinds::Output::Folder ? (dir / "out").string() : (dir / "out" / "x").string();
+    kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
+    FeedInChunks(capture, stream);
+    ASSERT_TRUE(capture.Ended() || kinds::SilenceLimitMs(row) > 0) << "the capture waits";
+    capture.Finish();
+    std::vector<std::string> messages;
+    if (const int m = kinds::EndedMessage(capture.State()); m != 0) {
+      messages.push_back(texts.Message(m));
+    } else {
+      auto converter = row.makeConverter();
+      converter->Take(capture.Stream().Bytes().data(), capture.Stream().Bytes().size());
+      const kinds::SaveResult r = converter->Save(out, folder.lang);
+      EXPECT_FALSE(r);
+      messages = r.messages;
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"与设备通信失败！"});
+    EXPECT_EQ(FileNamesIn(dir / "out"), std::vector<std::string>{"temp.txt"});
+    EXPECT_TRUE(folder.sink.Texts().empty());
+    fs::remove_all(dir / "out");
+  }
 }
 
 namespace {
@@ -95,15 +158,11 @@ ToolRun RunTool(const std::string& args) { return testing_shell::RunCommand(std:
 // files the capture and converter make, and refuses streams cut or damaged on
 // the line without leaving a file.
 TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("htdtool_stream_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  StreamFolder folder("htdtool_stream");
+  const fs::path& dir = folder.dir;
+  const std::string& lang = folder.lang;
   fs::create_directories(dir / "tool");
   fs::create_directories(dir / "lib");
-  RegisterTolvaneResources();
-  const std::string lang = (dir / "lang.ini").string();
-  ExtractBinResource(kTolvaneChineseResource, lang);
-  plat::RecordingMessageSink sink;
-  plat::ScopedMessageSink scoped(&sink);
 
   struct Case {
     const char* kind;
@@ -130,8 +189,7 @@ TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
     const kinds::KindRow& row = kinds::RowOf(k.tolvaneKind);
     const std::string out = (dir / "lib" / c.output).string();
     kinds::RawCapture capture(row, kinds::CapturePathFor(row, out));
-    for (std::size_t at = 0; at < stream.size() && !capture.Ended(); at += 100)
-      capture.Take(stream.data() + at, std::min<std::size_t>(100, stream.size() - at));
+    FeedInChunks(capture, stream);
     auto converter = row.makeConverter();
     converter->Take(capture.Stream().Bytes().data(), capture.Stream().Bytes().size());
     ASSERT_TRUE(converter->Save(out, lang));
@@ -147,18 +205,28 @@ TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
   }
 
   // cut short on the line; damaged by junk before it; no such kind
-  const std::string cut = (dir / "cut.bin").string(), junk = (dir / "junk.bin").string();
+  const std::string cut = (dir / "cut.bin").string();
   ASSERT_EQ(RunTool("streamsim g383 --cut 300 --write " + cut).code, 0);
-  ASSERT_EQ(RunTool("streamsim j742 --garbage 2 --write " + junk).code, 0);
   const std::string outFile = (dir / "tool" / "never.QRW").string();
   const ToolRun cutRun = RunTool("htdtool stream g383 " + cut + " " + outFile);
   EXPECT_NE(cutRun.code, 0);
   EXPECT_NE(cutRun.out.find("the stream ends before its end"), std::string::npos) << cutRun.out;
-  const ToolRun junkRun = RunTool("htdtool stream j742 " + junk + " " + outFile);
-  EXPECT_NE(junkRun.code, 0);
-  EXPECT_NE(junkRun.out.find("与设备通信失败！"), std::string::npos) << junkRun.out;
   EXPECT_FALSE(fs::exists(outFile));
+  for (const char* kind : {"j742 --garbage 2", "g381 --garbage 7", "w591 --garbage 7", "w592 --garbage 7"}) {
+    SCOPED_TRACE(kind);
+    const std::string name(kind, std::strchr(kind, ' '));
+    const std::string junk = (dir / (name + "-junk.bin")).string();
+    ASSERT_EQ(RunTool(std::string("streamsim ") + kind + " --write " + junk).code, 0);
+    const fs::path out = dir / (name + "-out");
+    fs::create_directories(out);
+    // the thickness gauges write into the folder itself
+    const std::string output = name[0] == 'w' ? out.string() : (out / "x.out").string();
+    const ToolRun junkRun = RunTool("htdtool stream " + name + " " + junk + " " + output);
+    EXPECT_NE(junkRun.code, 0);
+    EXPECT_NE(junkRun.out.find("与设备通信失败！"), std::string::npos) << junkRun.out;
+    // the capture file alone: no report, rebar, thickness or corrosion file
+    EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"temp.txt"});
+  }
   EXPECT_NE(RunTool("htdtool stream h476 " + cut + " " + outFile).code, 0);
   EXPECT_NE(RunTool("htdtool stream g383 " + (dir / "missing.bin").string() + " " + outFile).code, 0);
-  fs::remove_all(dir);
 }

@@ -143,8 +143,30 @@ TEST(G386Link, DeletesOnNewAndOldFirmware) {
       EXPECT_TRUE(PollUntil([&] { return rig.link->DeleteAcknowledged(); }));
     }
     EXPECT_EQ(rig.device.ComponentCount(), 0u);
-    // Answered at once, the delete request is written once.
     EXPECT_EQ(rig.device.Commands(), (Bytes{1, 4, 2, 7}));
+  }
+}
+
+// The delete is written once, answered or not: a second one would start the
+// instrument's delete over (its progress from the start again). A silent
+// instrument is no failure of the link's (the window's delete timers tell it).
+TEST(G386Link, TheDeleteIsNeverWrittenAgain) {
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "no answer" : "the answer after more than the resend passes");
+    LinkRig rig(sim::MakeSampleStore(3));
+    rig.RequestList();
+    rig.Expect(kMsgComponentList);
+    if (silent) rig.device.SetFaults({.silentCommands = {7}});
+    rig.device.SetDeleteSteps(1, 2300);  // after the two resend passes that would write it again
+    rig.before.clear();
+    rig.link->RequestDeleteAll();
+    if (!silent) EXPECT_EQ(rig.Expect(kMsgDeleteProgress).lParam, 100);
+    plat::WindowMessage m;
+    EXPECT_FALSE(rig.window.WaitFor(kMsgDeleteProgress, m, silent ? 2500ms : 1200ms, &rig.before));
+    EXPECT_TRUE(rig.Before(tolv::kMsgSendFailed).empty());
+    EXPECT_EQ(rig.device.Commands(), (Bytes{1, 4, 2, 7}));
+    EXPECT_EQ(rig.device.ComponentCount(), silent ? 3u : 0u);
+    EXPECT_TRUE(rig.link->Idle());
   }
 }
 

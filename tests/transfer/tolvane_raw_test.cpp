@@ -270,6 +270,61 @@ TEST_F(TolvaneRaw, ACaptureThatStopsEndsByEveryWayOut) {
   }
 }
 
+TEST_F(TolvaneRaw, TheRestOfALeftTransferNeverReachesTheNext) {
+  // The user leaves a capture while the instrument pauses; the instrument then sends the rest
+  // of its memory to the closed port, where it waits. Transfer again captures the next stream
+  // alone: the file is the one a clean capture makes.
+  ::setenv(kinds::kSilenceVariable, "1500", 1);  // the pause is no end of the rebound stream
+  const struct Case {
+    kinds::Kind kind;
+    const char* sim;
+    int count;
+    const char* output;
+  } cases[] = {{kinds::kRebound, "rebound", 5, "site.HTD"}, {kinds::kG383, "g383", 24, "scan.QRW"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sim);
+    prompts_.Clear();
+    fs::remove_all(dir_ / "out");
+    fs::remove_all(dir_ / "expected");
+    fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "expected");
+    const Bytes stream = Sample(c.sim, c.count);
+    ASSERT_GT(stream.size(), 1000u);
+    Open(stream);
+    device_->SetFaults({.pauseAfter = 400, .pauseMs = 400});
+    prompts_.QueueFiles({Out(c.output)});
+    prompts_.QueueLive(kIddTransProgress, [&](plat::Dialog& d) {
+      auto& progress = static_cast<CTransProgressDlg&>(d);
+      device_->Push();
+      pty_->Wake();
+      ASSERT_TRUE(WaitUntil([&] { return progress.Pos() == 400; }));
+      QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    dlg_->Click(kinds::RowOf(c.kind).radioId);
+    QTest::mouseClick(dlg_->Item(kIdcTransfer), Qt::LeftButton);
+    EXPECT_FALSE(dlg_->IsEnded());
+    EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+    // the rest of the stream goes out to the closed port
+    ASSERT_TRUE(WaitUntil([&] { return pty_->BytesWritten() == stream.size(); }));
+
+    device_->SetFaults({});
+    Transfer(c.kind, Out(c.output));
+    EXPECT_TRUE(dlg_->IsEnded());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"数据传输完毕"});
+    EXPECT_EQ(pty_->BytesWritten(), 2 * stream.size());
+    Expected(c.kind, stream, c.output);
+    ExpectSameFile(c.output);
+    ExpectSameFile("temp.txt");
+    if (c.kind == kinds::kRebound) {
+      CHTFile f;
+      f.Load(Out(c.output));
+      EXPECT_EQ(f.m_Header.m_CompCount, 5);
+    }
+    dlg_.reset();
+    pty_->Stop();
+  }
+}
+
 TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
   const Bytes stream = Sample("rebound", 6);
   Open(stream, 9600);  // long enough to be cut in the middle
@@ -324,18 +379,30 @@ TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
       {kinds::kJ742, Sample("j742"), 2, "与设备通信失败！"},
       {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
       {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE, 0xFE}, 0, "与设备通信失败！"},  // not closed
+      // junk before the stream: the G381's units do not start at its first byte, the thickness
+      // gauges' streams are not as long as their first bytes announce
+      {kinds::kG381, Sample("g381"), 7, "与设备通信失败！"},
+      {kinds::kW591, Sample("w591"), 7, "与设备通信失败！"},
+      {kinds::kW592, Sample("w592"), 7, "与设备通信失败！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     prompts_.Clear();
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
     Open(c.stream);
     sim::StreamFaults faults;
     faults.garbage = c.garbage;
     device_->SetFaults(faults);
-    Transfer(c.kind, Out("data.out"));
+    const bool folder = kinds::RowOf(c.kind).output == kinds::Output::Folder;
+    Transfer(c.kind, folder ? (dir_ / "out").string() : Out("data.out"));
     EXPECT_TRUE(dlg_->IsEnded());
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_FALSE(fs::exists(Out("data.out")));
+    // the capture file alone: no file of the kind, and no project offered
+    std::vector<std::string> written;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "out")) written.push_back(e.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{"temp.txt"});
+    for (const plat::ScriptedPrompts::Event& e : prompts_.Events()) EXPECT_NE(e.dialogId, kIddEngineer);
     dlg_.reset();
     pty_->Stop();
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -465,6 +466,39 @@ TEST(TolvaneStart, LanguageFromTheCommandLine) {
   fs::remove_all(dir);
 }
 
+// Started in English, the output choice of the raw kinds speaks English: the
+// save dialog's title and filter, the folder browser's title (the real file
+// dialogs, cancelled).
+TEST(TolvaneStart, TheOutputDialogsFollowTheLanguage) {
+  const fs::path dir = StartFolder("tolvane_dialog_language");
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Chinese");
+    const TolvaneLanguage lang = SetUpLanguage(dir.string(), english ? "ENGLISH" : "");
+    InstallTolvaneTranslations(lang);
+    CTolvaneDlg dlg(lang.langPath, lang.flag);
+    dlg.Create();
+    QStringList titles, filters;
+    auto cancel = [&](QFileDialog* d) {
+      titles << d->windowTitle();
+      filters << d->nameFilters().join(";;");
+      d->reject();
+    };
+    dlg.Click(kinds::RowOf(kinds::kJ742).radioId);
+    WhenShown<QFileDialog>(cancel);
+    dlg.Click(kIdcTransfer);
+    dlg.Click(kinds::RowOf(kinds::kW591).radioId);
+    WhenShown<QFileDialog>(cancel);
+    dlg.Click(kIdcTransfer);
+    const QStringList expected = english ? QStringList{"Save As", "Choose the target folder"}
+                                         : QStringList{"另存为", "选择目标文件夹"};
+    EXPECT_EQ(titles, expected);
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.front().toStdString(), english ? "J742 data (*.XS *.xs)" : "锈蚀测试数据文件 (*.XS *.xs)");
+    EXPECT_FALSE(dlg.Link()->IsPortOpen());
+  }
+  fs::remove_all(dir);
+}
+
 TEST(TransferDialogs, ProgressRangesAndProjectChoice) {
   App();
   RegisterTolvaneResources();
@@ -588,14 +622,16 @@ TEST_F(TolvaneWindow, LostInstrumentIsToldOnceAndTheProgramIdles) {
   }
 }
 
-// Faults of the instrument during the delete that follows a transfer. A
-// delete the instrument never answers is written five times and ends with
-// MSG_27, as every request does, on old firmware too (before its own
-// progress runs out); the measuring screen ends it with MSG_26. The delete
-// dialog closes then and the instrument keeps its data. A lost progress reply
-// is survived; a delete whose progress stops (the last step lost) ends with
-// MSG_27 after the wait old firmware's whole delete is given. Neither progress dialog can be closed with Esc or the close
-// box meanwhile.
+// Faults of the instrument during the delete that follows a transfer. The
+// delete is written once, whatever comes: an instrument that never answers it
+// is told with MSG_27 when the wait for its progress runs out (new firmware)
+// or its own progress does (old firmware); the measuring screen ends it with
+// MSG_26. The delete dialog closes then and the instrument keeps its data. A
+// lost progress reply is survived, and so is a first reply that comes late
+// (never a second delete, nor a second "done"); a delete whose progress stops
+// (the last step lost) ends with MSG_27 after the wait old firmware's whole
+// delete is given. Neither progress dialog can be closed with Esc or the
+// close box meanwhile.
 TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
   struct Case {
     const char* what;
@@ -604,11 +640,14 @@ TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
     const char* message;
     bool deleted = false;     // the instrument has cleared its data
     int deleteTickMs = 1000;  // the window's delete tick (sets how long a stalled delete is waited for)
+    int stepMs = 20;          // the instrument's time before each step of its progress
   } cases[] = {
-      {"unanswered", {.silentCommands = {7}}, false, "与设备通信失败！#7"},
-      {"unanswered, old firmware", {.silentCommands = {7}}, true, "与设备通信失败！#7"},
+      {"unanswered", {.silentCommands = {7}}, false, "与设备通信失败！#7", false, 30},
+      {"unanswered, old firmware", {.silentCommands = {7}}, true, "与设备通信失败！#7", false, 30},
       {"measuring screen", {.faultCommand = 7, .measuringScreen = true}, false, "请将仪器退出测量界面！"},
       {"a lost progress reply", {.dropReplies = 1, .faultCommand = 7}, false, "数据删除完毕", true},
+      // the first step comes after more than the link's resend tick
+      {"a late first progress reply", {}, false, "数据删除完毕", true, 1000, 1300},
       // three of the four steps arrive, the last is lost: the delete stalls
       {"the last progress reply lost", {.dropReplies = 1, .passReplies = 3, .faultCommand = 7}, false,
        "与设备通信失败！#7", true, 30},
@@ -620,6 +659,7 @@ TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
     dlg_->SetDeleteTick(c.deleteTickMs);
     GetList(1);
     device_->SetFaults(c.faults);
+    device_->SetDeleteSteps(4, c.stepMs);
     const fs::path out = dir_ / "out" / (c.oldFirmware ? "old" : "new");
     fs::create_directories(out);
     prompts_.QueueFolder(out.string());
@@ -632,10 +672,9 @@ TEST_F(TolvaneWindow, FaultsDuringTheDelete) {
         << ::testing::PrintToString(Messages());
     ASSERT_TRUE(dlg_->DeleteDialog());
     EXPECT_TRUE(WaitUntil([&] { return dlg_->DeleteDialog()->IsEnded(); }));
-    if (!c.faults.silentCommands.empty()) EXPECT_EQ(Requests(7), 5);
+    EXPECT_EQ(Requests(7), 1);
     EXPECT_EQ(device_->ComponentCount(), c.deleted ? 0u : 1u);
     EXPECT_TRUE(fs::exists(out / "D0000001.QRW"));  // the transfer itself was saved
-    if (c.deleted && !c.faults.passReplies) continue;
     // Told once: nothing more comes after (no resend outlives the end). A
     // later message needs the link at work (a request queued, going out or
     // waiting for its reply, a reply being read), a delete timer of the

@@ -144,8 +144,12 @@ bool G386Link::SendFrame(int payloadLength, std::uint8_t command, const std::uin
   if (payloadLength < 0) return false;
   const std::vector<std::uint8_t> frame =
       BuildRequestFrame(command, payload, static_cast<std::size_t>(payloadLength));
-  // Connect and end are written once and forgotten; the others wait for a reply.
-  const bool never = command == kCmdConnect || command == kCmdEndTransfer;
+  // Connect, delete and end are written once and never again; the others
+  // wait for a reply and are written again without one. A delete is not
+  // repeated: the instrument would start it over (its progress from 0 once
+  // more) whenever its first reply is late, and a silent instrument is told
+  // by the window's wait for the delete's progress.
+  const bool never = command == kCmdConnect || command == kCmdDeleteAll || command == kCmdEndTransfer;
   return Queue(frame, never ? -1 : 0);
 }
 

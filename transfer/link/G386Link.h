@@ -6,8 +6,9 @@
 // The kind table (KindTable.h) gives each kind's line settings and framing.
 // For the framed kind, the G386, it speaks the protocol of G386Protocol.h:
 // every request is queued and written by the send worker with a pause of
-// 100-149 ms after each; a request that expects a reply is written again one
-// to two seconds later, at most five times in all. Replies are cut from the
+// 100-149 ms after each; a request that expects a reply (all but connect,
+// delete and end) is written again one to two seconds later, at most five
+// times in all. Replies are cut from the
 // byte stream and acted on by the receive worker: the pure reply dispatch of
 // G386Replies.h tells what to post and what to ask next. For the raw kinds
 // the link forwards the received bytes unchanged to the window in chunks of
@@ -34,8 +35,9 @@
 //        closes the port when the instrument answers.
 //   Delete all:      ResetDeleteAcknowledged(); RequestDeleteAll();
 //     -> newer firmware: kMsgDeleteProgress(0, 0..100); old firmware
-//        (IsOldFirmware()): DeleteAcknowledged() turns true. Unanswered,
-//        the delete is written five times and fails as any request does.
+//        (IsOldFirmware()): DeleteAcknowledged() turns true. The delete is
+//        written once, answered or not (connect and end too): the window's
+//        delete timers tell an instrument that does not answer.
 //   Exit:            RequestEnd() when IsPortOpen().
 //   Raw kinds:       SetKind(k); OpenPort(); then kMsgRawData chunks; a kind
 //                    with an end timer (the rebound hammer's stream) also

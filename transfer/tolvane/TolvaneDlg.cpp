@@ -69,6 +69,11 @@ class ListRowDelegate : public QStyledItemDelegate {
 // The About entry of the window's menu (string 101).
 constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 
+// The title of the folder browser of the kinds that write into a folder, in
+// the window's language.
+constexpr char kFolderTitle[] = "选择目标文件夹";
+constexpr char kFolderTitleEnglish[] = "Choose the target folder";
+
 }  // namespace
 
 CTolvaneDlg::CTolvaneDlg(std::string langPath, int languageFlag, QWidget* parent,
@@ -376,7 +381,7 @@ std::optional<std::string> CTolvaneDlg::AskOutput(const kinds::KindRow& row) {
     if (!files || files->empty()) return std::nullopt;
     return files->front();
   }
-  return plat::Prompts().ChooseFolder({"选择目标文件夹", ""});
+  return plat::Prompts().ChooseFolder({m_LanguageFlag == 1 ? kFolderTitleEnglish : kFolderTitle, ""});
 }
 
 bool CTolvaneDlg::ChooseOutputFile(const kinds::KindRow& row) {
@@ -559,7 +564,8 @@ void CTolvaneDlg::OnDeleteStall() {
 }
 
 void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
-  if (!delete_) return;
+  // a delete that has ended (done, failed or stalled) takes no more progress
+  if (!delete_ || delete_->IsEnded()) return;
   delete_->SetPos(static_cast<int>(m.lParam));
   if (TimerRunning(kTimerDeleteStall)) StartTimer(kTimerDeleteStall, DeleteStallMs());
   if (m.lParam == delete_->m_RangeEnd) {

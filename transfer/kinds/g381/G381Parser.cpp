@@ -30,6 +30,10 @@ std::optional<std::vector<G381Unit>> ParseG381Units(std::span<const std::uint8_t
   using g381::kUnitEnd;
   const std::size_t n = q.size();
   std::vector<G381Unit> units;
+  // The units are read from the stream's first byte on: one that is neither
+  // a unit's 0 nor the end mark of a stream without units came from the line
+  // before the stream, and what follows it cannot be told apart from it.
+  if (n > 0 && q[0] != 0 && !(n == 1 && q[0] == g381::kStreamEnd)) return std::nullopt;
   std::size_t s = 0;
   while (s + 4 + 1 < n) {
     std::size_t p = s + 4;

@@ -35,7 +35,7 @@ enum Command : std::uint8_t {
   kCmdListHeader = 4,
   kCmdAnnounceAll = 5,
   kCmdAnnounceOne = 6,    // component index (2)
-  kCmdDeleteAll = 7,      // resent like 2, 4, 5 and 6 until any reply
+  kCmdDeleteAll = 7,      // never resent (a repeated delete starts the instrument's delete again)
   kCmdEndTransfer = 8,    // never resent
 };
 

@@ -9,6 +9,8 @@
 namespace thickness {
 
 void ThicknessConverter::Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) {
+  // a stream that is not the one announced is not looked into: nothing is offered or written
+  if (!HoldsAnnouncedLength(stream_)) kinds::FailInput(kinds::kMsgUnreadable, lang);
   const std::vector<Project> projects = ScanProjects(stream_, gauge_);
   if (projects.empty()) kinds::FailInput(kinds::kMsgNoProject, lang);
   if (!chosen_) {

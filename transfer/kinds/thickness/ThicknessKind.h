@@ -19,7 +19,9 @@ class ThicknessConverter : public kinds::StreamConverter {
   void SetPartChooser(kinds::ChooseParts choose) override { choose_ = std::move(choose); }
 
  protected:
-  // `output` is the folder. No project: MSG_19. The choice cancelled:
+  // `output` is the folder. A stream whose length is not the one its first
+  // bytes announce (junk in front, bytes lost): MSG_27, nothing offered or
+  // written. No project: MSG_19. The choice cancelled:
   // nothing, no message. A project without units: no file for it. A file
   // that cannot be written: MSG_9 with the file and the cause, the next
   // project is still written, and the result's writeFailed is set. A

@@ -24,6 +24,10 @@ std::string UnitDateText(std::uint8_t day, std::uint8_t month, std::uint8_t year
   return kinds::BcdDateText(d, m, y);
 }
 
+bool HoldsAnnouncedLength(std::span<const std::uint8_t> s) {
+  return s.size() >= 3 && s.size() == std::size_t{plat::ByteReader(s).Be16()} + 1 && s.back() == kEndMark1;
+}
+
 std::vector<Project> ScanProjects(std::span<const std::uint8_t> s, const Gauge& gauge) {
   std::vector<Project> out;
   for (std::size_t i = static_cast<std::size_t>(gauge.directoryFirst);

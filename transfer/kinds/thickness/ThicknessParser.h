@@ -27,6 +27,12 @@ struct Project {
   std::size_t position;  // of the name in the stream
 };
 
+// Whether the stream, as the capture took it (up to the D9 of its end mark),
+// is as long as its bytes 0-1 announce: the L + 2 bytes of the instrument
+// less the 98 that ended it. Junk in front of the stream, or bytes lost on
+// the line, make the count disagree, and nothing in it can be trusted.
+bool HoldsAnnouncedLength(std::span<const std::uint8_t> stream);
+
 // The projects of the directory, in stream order.
 std::vector<Project> ScanProjects(std::span<const std::uint8_t> stream, const Gauge& gauge);
 
