@@ -115,6 +115,44 @@ const std::vector<HammerMessage>& HammerMessages() {
       {104, "本页的参数还没有从仪器读取，写入将以本页显示的值替换仪器中的设置。是否仍要写入？",
        "This page has not been read from the instrument: writing replaces the instrument's setting with the value shown. Write anyway?"},
       {105, "关于 Dunmere(&A)...", "About Dunmere(&A)..."},
+      {106, "另存为", "Save As"},
+      {107, "回弹测强数据文件(*.HTD)|*.HTD||", "Rebound data files (*.HTD)|*.HTD||"},
+      {108, "设备连接断开！", "The instrument is disconnected!"},
+      {109, "文件格式不正确！", "The data format is not correct!"},
+      {110, "%s：请输入一个 %d 至 %d 之间的整数。", "%s: please enter a whole number from %d to %d."},
+      {111, "请选择%s。", "%s: please choose an item."},
+      {112, "%s：请输入一个 %d 至 %d 之间的数。", "%s: please enter a number from %d to %d."},
+      {113, "%s：请输入 1 至 %d 个字符。", "%s: please enter 1 to %d characters."},
+      {114, "%s：请输入 1 至 %d 个字符，只用 0-9、A-Z 和 + - # _。",
+       "%s: please enter 1 to %d characters, only 0-9, A-Z and + - # _."},
+      {115, "%s不能小于%s。", "%s must not be less than %s."},
+      {116, "%s：请输入 1 至 %d 个字节（一个汉字占两个字节）。",
+       "%s: please enter 1 to %d bytes (a Chinese character takes two)."},
+      {117, "%s：请输入 %d 至 %d 位数字。", "%s: please enter %d to %d digits."},
+      {118, "仪器编号", "Instrument number"},
+      {119, "主版本号", "Main version"},
+      {120, "子版本号", "Sub-version"},
+      {121, "修正版本号", "Revision"},
+      {122, "仪器语言", "Instrument language"},
+      {123, "仪器背光亮度", "Backlight brightness"},
+      {124, "蓝牙上传状态", "Bluetooth upload"},
+      {125, "语音报数", "Voice read-out"},
+      {126, "定时关机", "Automatic power-off"},
+      {127, "回弹校准值", "Rebound calibration value"},
+      {128, "数据导出模式", "Data export format"},
+      {129, "手动修改回弹值设置", "Manual rebound setting"},
+      {130, "曲线", "Curve"},
+      {131, "构件命名规则", "Component naming rule"},
+      {132, "测区数", "Number of test areas"},
+      {133, "测面", "Test face"},
+      {134, "角度", "Angle"},
+      {135, "泵送", "Pumping"},
+      {136, "测试方法", "Test method"},
+      {137, "上限值", "Upper limit"},
+      {138, "下限值", "Lower limit"},
+      {139, "总的弹击次数", "Total number of impacts"},
+      {140, "蓝牙名称", "Bluetooth name"},
+      {141, "蓝牙PIN码", "Bluetooth PIN"},
   };
   return table;
 }
@@ -131,4 +169,16 @@ std::string HammerMessageLines(int first, int last, bool english) {
     lines += plat::Format("MSG_%d=", m.number) + (english ? m.english : m.chinese) + "\n";
   }
   return lines;
+}
+
+std::string FillInMessage(std::string text, const std::vector<std::string>& values) {
+  std::size_t at = 0;
+  for (const std::string& v : values) {
+    std::size_t s = text.find("%s", at), d = text.find("%d", at);
+    const std::size_t next = std::min(s, d);
+    if (next == std::string::npos) break;
+    text.replace(next, 2, v);
+    at = next + v.size();
+  }
+  return text;
 }

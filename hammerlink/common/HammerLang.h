@@ -1,9 +1,11 @@
 // The numbered messages of the H476 programs' language files, one table for
 // Dunmere and Pellisor: the combo-box items of the settings pages (1-43), the
-// transfer dialog's messages (44-48, 67, 88-94, 99-102, 105) and the results
-// and questions of the settings dialog (49-66, 68-87, 95-98, 103, 104). Texts
-// are UTF-8; a program writes them into its GBK language files as
-// "MSG_<n>=<text>" lines of section MSG. Every message has an English text.
+// transfer dialog's messages (44-48, 67, 88-94, 99-102, 105-109) and the
+// results, questions and input checks of the settings dialog (49-66, 68-87,
+// 95-98, 103, 104, 110-141). Texts are UTF-8; a program writes them into its
+// GBK language files as "MSG_<n>=<text>" lines of section MSG. Every message
+// has an English text. In a text, "%s" and "%d" stand for the values a
+// program fills in (FillInMessage), in order.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,7 +18,47 @@ inline constexpr int kHammerMsgAskDelete = 102;     // "%d": the number of compo
 inline constexpr int kHammerMsgAskDefaults = 103;   // before the defaults are restored
 inline constexpr int kHammerMsgAskUnread = 104;     // a write from a page not read yet
 inline constexpr int kHammerMsgAboutEntry = 105;    // the window menu's About entry
-inline constexpr int kHammerLastMessage = 105;
+inline constexpr int kHammerMsgSaveTitle = 106;     // the save dialog of a transfer
+inline constexpr int kHammerMsgSaveFilter = 107;
+inline constexpr int kHammerMsgDisconnected = 108;  // the instrument's port went away
+inline constexpr int kHammerMsgBadRecord = 109;     // an object record that does not hold what it announces
+// Input checks of the settings pages: "%s" the field (a name below), "%d" its limits.
+inline constexpr int kHammerMsgWholeNumber = 110;   // field, min, max
+inline constexpr int kHammerMsgChoose = 111;        // field
+inline constexpr int kHammerMsgNumber = 112;        // field, min, max (a decimal number)
+inline constexpr int kHammerMsgCharacters = 113;    // field, max
+inline constexpr int kHammerMsgNamingRule = 114;    // field, max
+inline constexpr int kHammerMsgNotBelow = 115;      // field, the other field
+inline constexpr int kHammerMsgBytes = 116;         // field, max (8-bit bytes)
+inline constexpr int kHammerMsgDigits = 117;        // field, min, max
+// The fields the checks name (in Chinese, the page's label of the field).
+namespace hammer_field {
+inline constexpr int kInstrumentNumber = 118;
+inline constexpr int kMainVersion = 119;
+inline constexpr int kSubVersion = 120;
+inline constexpr int kRevision = 121;
+inline constexpr int kLanguage = 122;
+inline constexpr int kBacklight = 123;
+inline constexpr int kBluetoothUpload = 124;
+inline constexpr int kVoice = 125;
+inline constexpr int kPowerOff = 126;
+inline constexpr int kCalibration = 127;
+inline constexpr int kExportFormat = 128;
+inline constexpr int kManualRebound = 129;
+inline constexpr int kCurve = 130;
+inline constexpr int kNamingRule = 131;
+inline constexpr int kAreas = 132;
+inline constexpr int kFace = 133;
+inline constexpr int kAngle = 134;
+inline constexpr int kPumping = 135;
+inline constexpr int kMethod = 136;
+inline constexpr int kUpper = 137;
+inline constexpr int kLower = 138;
+inline constexpr int kTotalImpacts = 139;
+inline constexpr int kBluetoothName = 140;
+inline constexpr int kBluetoothPin = 141;
+}  // namespace hammer_field
+inline constexpr int kHammerLastMessage = 141;
 
 struct HammerMessage {
   int number;
@@ -24,7 +66,7 @@ struct HammerMessage {
   const char* english;
 };
 
-// MSG_1 to MSG_105, in order.
+// MSG_1 to MSG_141, in order.
 const std::vector<HammerMessage>& HammerMessages();
 // The Chinese text of MSG_<n>; empty for a number the table lacks.
 std::string HammerMessageText(int n);
@@ -32,3 +74,8 @@ std::string HammerMessageText(int n);
 // The lines "MSG_<n>=<text>" for n = first..last, each ended by "\n", in the
 // Chinese or the English wording.
 std::string HammerMessageLines(int first, int last, bool english);
+
+// `text` with its "%s" and "%d" replaced, in order, by `values` (a text from
+// a language file is never used as a format); placeholders past the values
+// stay as they are.
+std::string FillInMessage(std::string text, const std::vector<std::string>& values);

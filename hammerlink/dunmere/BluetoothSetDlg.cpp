@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "HammerLang.h"
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
 #include "text/GbkText.h"
@@ -37,10 +38,20 @@ void CBluetoothSetDlg::DoDataExchange(plat::DataExchange& dx) {
   dx.Text(idc_bluetooth::Pin, m_Pin);
 }
 
-bool CBluetoothSetDlg::Write(int code) {
-  if (code != op::kBluetoothName && code != op::kBluetoothPin) return false;
+bool CBluetoothSetDlg::CheckInput(int code) {
+  using namespace idc_bluetooth;
   UpdateData(true);
-  const std::string text = BluetoothText(plat::Utf8ToGbk(code == op::kBluetoothName ? m_Name : m_Pin));
+  if (code == op::kBluetoothName && !IsBluetoothName(plat::Utf8ToGbk(m_Name)))
+    return Refuse(Name, CheckText(kHammerMsgBytes, hammer_field::kBluetoothName, {std::to_string(kBluetoothNameBytes)}));
+  if (code == op::kBluetoothPin && !IsBluetoothPin(m_Pin))
+    return Refuse(Pin, CheckText(kHammerMsgDigits, hammer_field::kBluetoothPin,
+                                 {std::to_string(kBluetoothPinMin), std::to_string(kBluetoothPinMax)}));
+  return true;
+}
+
+bool CBluetoothSetDlg::Write(int code) {
+  if ((code != op::kBluetoothName && code != op::kBluetoothPin) || !CheckInput(code)) return false;
+  const std::string text = plat::Utf8ToGbk(code == op::kBluetoothName ? m_Name : m_Pin);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (code == op::kBluetoothName) Owner().Link()->SendBluetoothName(bytes);
   else Owner().Link()->SendBluetoothPin(bytes);

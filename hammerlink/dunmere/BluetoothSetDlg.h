@@ -1,5 +1,6 @@
 // Page 139 of the settings dialog: the Bluetooth module's name (20) and PIN
-// (21); write only.
+// (21); write only. A name or PIN the module cannot take is refused with its
+// limits, never cut or sent as typed.
 #pragma once
 #include <string>
 
@@ -11,6 +12,7 @@ class CBluetoothSetDlg : public CSettingsPage {
   explicit CBluetoothSetDlg(CSystemConfigureDlg& owner);
   std::string m_Name;  // UTF-8
   std::string m_Pin;
+  bool CheckInput(int code) override;
   bool Write(int code) override;
   void DoDataExchange(plat::DataExchange& dx) override;
 };

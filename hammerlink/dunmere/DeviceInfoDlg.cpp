@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "HammerLang.h"
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
 #include "bytes/Bytes.h"
@@ -104,14 +105,15 @@ bool CDeviceInfoDlg::CheckInput(int code) {
     // One to seven characters after the prefix, not all blank: an empty field would erase the number.
     const std::string number = plat::Utf8ToGbk(GetItemText(Number));
     if (number.find_first_not_of(' ') == std::string::npos || number.size() > static_cast<std::size_t>(kNumberChars))
-      return Refuse(Number, plat::Format("%s：请输入 1 至 %d 个字符。", GetItemText(NumberLabel).c_str(), kNumberChars));
+      return Refuse(Number, CheckText(kHammerMsgCharacters, hammer_field::kInstrumentNumber, {std::to_string(kNumberChars)}));
     m_Number = number;
     return true;
   }
   if (code == op::kHardwareVersion) {
     long long main = 0, sub = 0, revision = 0;
-    if (!TakeNumber(Main, MainLabel, 0, 255, main) || !TakeNumber(Sub, SubLabel, 0, 255, sub) ||
-        !TakeNumber(Revision, RevisionLabel, INT16_MIN, INT16_MAX, revision))
+    if (!TakeNumber(Main, hammer_field::kMainVersion, 0, 255, main) ||
+        !TakeNumber(Sub, hammer_field::kSubVersion, 0, 255, sub) ||
+        !TakeNumber(Revision, hammer_field::kRevision, INT16_MIN, INT16_MAX, revision))
       return false;
     m_Main = static_cast<std::uint8_t>(main);
     m_Sub = static_cast<std::uint8_t>(sub);

@@ -64,8 +64,6 @@ class CAboutDlg : public plat::Dialog {
   std::string langPath_;
 };
 
-constexpr char kSaveFilter[] = "回弹测强数据文件(*.HTD)|*.HTD||";
-
 // Messages of the language file.
 constexpr int kMsgFileFailed = 44;
 constexpr int kMsgTransferDone = 45;
@@ -307,7 +305,7 @@ void CDunmereDlg::GiveUpOperation() {
   // Only a delete whose first frame went out may have changed the instrument's list.
   const bool deleteCut = deleting_ && m_DeletePos > 0;
   EndOperation();
-  if (deleteCut) List()->clear();
+  if (deleteCut) ClearList();
 }
 
 void CDunmereDlg::ArmReplyWait() {
@@ -319,9 +317,14 @@ void CDunmereDlg::OnReplyWaitOver() {
   if (!OperationUnderWay()) return;
   const std::uint64_t frames = link_->ReceivedFrames();
   if (frames != framesAtArm_) {
-    // The instrument is still sending (a long list): the wait starts again.
-    ArmReplyWait();
-    return;
+    // Frames came (a long list): the wait runs from the last of them.
+    const auto left = replyWait_ - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - link_->LastFrameTime());
+    if (left.count() > 0) {
+      framesAtArm_ = frames;
+      replyTimer_->start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT32_MAX)));
+      return;
+    }
   }
   GiveUpOperation();
   ShowLangMessage(kHammerMsgNoAnswer);
@@ -346,26 +349,31 @@ std::vector<std::uint16_t> CDunmereDlg::TickedIndexes() const {
 void CDunmereDlg::OnGetObjectList() {
   if (OperationUnderWay()) return;  // its reply or its wait ends it first
   if (!link_->IsPortOpen() && !link_->OpenPort()) return;  // the link has posted 1732
-  List()->clear();
+  ClearList();
   link_->SetMode(h476::kModeData);
   link_->SetFramed(1);
   listing_ = true;
   if (m_DeviceInfoKnown) {
-    RequestObjectList();
-    return;
+    SendListRequest();
+  } else {
+    m_PendingAction = kPendingList;
+    SendDeviceInfoRequest();
   }
-  m_PendingAction = kPendingList;
-  SendDeviceInfoRequest();
+  // From the first request on, also while the device information is asked for.
+  StartListTimer();
+  RunProgress(10, kMsgListing);
 }
 
-void CDunmereDlg::RequestObjectList() {
+void CDunmereDlg::SendListRequest() {
   const std::uint8_t zero = 0;
   ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadObjectList, {&zero, 1}));
+}
+
+void CDunmereDlg::StartListTimer() {
   m_TimerStep = 0;
   m_TimerRunning = 1;
   timer_->start(100);
-  RunProgress(10, kMsgListing);
 }
 
 void CDunmereDlg::OnTimer() {
@@ -383,8 +391,8 @@ void CDunmereDlg::OnObjectList(plat::WindowMessage& m) {
 
 void CDunmereDlg::FillObjectList() {
   const std::vector<h476::ObjectListEntry> entries = h476::ParseObjectList(m_ReplyData);
+  ClearList();
   QTreeWidget* list = List();
-  list->clear();
   if (entries.empty()) {
     ShowLangMessage(kMsgNoData);
     return;
@@ -411,6 +419,11 @@ void CDunmereDlg::OnListSequenceError(plat::WindowMessage&) {
   ShowLangMessage(kMsgListSequence);
 }
 
+void CDunmereDlg::ClearList() {
+  List()->clear();
+  UpdateSelectAll();
+}
+
 void CDunmereDlg::OnSelectAll() {
   const bool on = GetCheck(kIdcSelectAll) != 0;
   for (int r = 0; r < RowCount(); ++r) SetRowChecked(r, on);
@@ -421,7 +434,7 @@ void CDunmereDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
 }
 
 void CDunmereDlg::UpdateSelectAll() {
-  bool all = true;
+  bool all = RowCount() > 0;  // nothing to tick over an empty list
   for (int r = 0; r < RowCount() && all; ++r) all = RowChecked(r);
   if ((GetCheck(kIdcSelectAll) != 0) != all) SetCheck(kIdcSelectAll, all ? 1 : 0);
 }
@@ -438,7 +451,8 @@ void CDunmereDlg::OnTransfer() {
   }
   plat::FileDialogRequest request;
   request.save = true;
-  request.filter = kSaveFilter;
+  request.title = Text(kHammerMsgSaveTitle);
+  request.filter = Text(kHammerMsgSaveFilter);
   request.defaultExt = "HTD";
   request.confirmOverwrite = true;
   const std::optional<std::vector<std::string>> chosen = plat::Prompts().ChooseFiles(request);
@@ -462,7 +476,7 @@ void CDunmereDlg::OnObjectData(plat::WindowMessage& m) {
   if (!component || !AppendComponent(m_DataFile, *component)) {
     // A record that does not hold what it announces: the transfer stops and no file is written.
     EndOperation();
-    ShowText(kFormatMessage);
+    ShowLangMessage(kHammerMsgBadRecord);
     return;
   }
   ++m_TransferPos;
@@ -495,11 +509,10 @@ bool CDunmereDlg::WriteHtdFile() {
 // ---------------------------------------------------------------- delete
 
 bool CDunmereDlg::ConfirmDelete(std::size_t count) {
-  // The count goes in where the text has "%d" (the text is the user's file, never a format).
+  // The count goes in where the text has "%d", or after a text edited without it.
   std::string text = Text(kHammerMsgAskDelete);
-  const std::string number = std::to_string(count);
-  if (const std::size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, number);
-  else text += " (" + number + ")";
+  if (text.find("%d") == std::string::npos) text += " (%d)";
+  text = FillInMessage(text, {std::to_string(count)});
   return plat::MessageBox(text, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
 }
 
@@ -517,12 +530,12 @@ void CDunmereDlg::OnDeleteObjects() {
   m_DeleteCount = static_cast<std::uint16_t>(m_Indexes.size());
   m_DeletePos = 0;
   deleting_ = true;
-  if (!m_DeviceInfoKnown) {
+  if (m_DeviceInfoKnown) {
+    SendNextDelete();
+  } else {
     m_PendingAction = kPendingDelete;
     SendDeviceInfoRequest();
-    return;
   }
-  SendNextDelete();
   RunProgress(m_DeleteCount, kMsgDeleting);
 }
 
@@ -563,13 +576,13 @@ void CDunmereDlg::OnDeviceInfo(plat::WindowMessage& m) {
   link_->SetDeviceInfo(info);
   const int pending = m_PendingAction;
   m_PendingAction = -1;  // one reply starts what waited for it, once
+  // The operation's progress runs already.
   if (pending == kPendingDelete) {
     if (!deleting_ || m_DeletePos >= m_DeleteCount) return;  // that delete is over
     SendNextDelete();
-    RunProgress(m_DeleteCount, kMsgDeleting);
   } else if (pending == kPendingList) {
     if (!listing_) return;
-    RequestObjectList();
+    SendListRequest();
   }
 }
 
@@ -593,12 +606,13 @@ void CDunmereDlg::OnDeviceChange(bool arrived, const std::string& portName) {
   }
   // The whole name is compared: COM10 is not COM100.
   if (portName.empty() || portName != link_->PortName()) return;
-  link_->MarkPortClosed();
+  // Closed at once, not only marked: the device node is let go.
+  link_->ClosePort();
   const bool underWay = OperationUnderWay();
   EndOperation();
-  List()->clear();
+  ClearList();
   m_DeviceInfoKnown = 0;
-  if (underWay) ShowText(kDeviceDisconnected);
+  if (underWay) ShowLangMessage(kHammerMsgDisconnected);
 }
 
 void CDunmereDlg::OnSystemConfig() {

@@ -8,12 +8,19 @@
 // Deletes carry the link's authentication block, built from the device
 // information, so the window asks for the device information before its
 // first delete (and before its first list) and again after the instrument's
-// port went away.
+// port went away; the progress window shows from that first request on.
 //
 // Every request of an operation has the reply wait (5 s unless set): a
 // reply that does not come within it ends the operation, closes its progress
-// and says that the instrument does not answer; a long list whose frames
-// keep coming restarts the wait with each frame. The user's Enter or Esc in
+// and says that the instrument does not answer; each frame of a long list
+// starts the wait again, so a list that stops part-way ends one wait after
+// its last frame.
+//
+// When the instrument's port goes away the window closes it at once (a
+// device node held open keeps a bridge plugged in again from getting its old
+// name back), ends what runs with the disconnect message and empties the
+// list; the port is opened again when it returns. Every text shown, the save
+// dialog's title and filter too, comes from the language file. The user's Enter or Esc in
 // the progress window ends the operation too; a delete ended before all its
 // answers came leaves the list empty, since its rows may no longer match the
 // instrument. A delete asks first, naming how many components go.
@@ -50,10 +57,6 @@ inline constexpr int kIdcSystemConfig = 1064;
 inline constexpr int kIdcProgressText = 1005;  // in dialog 129
 inline constexpr int kIdcProgressBar = 1006;   // in dialog 129
 inline constexpr int kListTimer = 1;
-
-// The text shown, in every language, when the instrument's port goes away
-// during an operation.
-inline constexpr char kDeviceDisconnected[] = "设备连接断开！";
 
 // The progress window (dialog 129, no caption): a text and a bar from the
 // range start to the range end, centred on its owner. Enter and Esc end it.
@@ -135,10 +138,12 @@ class CDunmereDlg : public plat::Dialog {
   void OnDeviceChangeMessage(plat::WindowMessage& m);
   void OnTimer();
   void OnListItemChanged(QTreeWidgetItem* item, int column);
-  // "全选" ticked when every row is.
+  // "全选" ticked when there are rows and every one is.
   void UpdateSelectAll();
+  void ClearList();
 
-  void RequestObjectList();
+  void SendListRequest();
+  void StartListTimer();
   void FillObjectList();
   // Stores the data file at the save path; false (after MSG_44) on failure.
   bool WriteHtdFile();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "H476Record.h"
+#include "HammerLang.h"
 #include "SystemConfigureDlg.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
@@ -88,19 +89,19 @@ bool CScanParaDlg::CheckInput(int code) {
   using namespace idc_scan;
   if (code != op::kScanPara) return true;
   // Top to bottom, as the fields stand on the page.
-  if (!HasChoice(Curve, CurveLabel)) return false;
+  if (!HasChoice(Curve, hammer_field::kCurve)) return false;
   const std::string naming = plat::Utf8ToGbk(GetItemText(Naming));
   if (!IsNamingRule(naming))
-    return Refuse(Naming, plat::Format("%s：请输入 1 至 %d 个字符，只用 0-9、A-Z 和 + - # _。",
-                                       GetItemText(NamingLabel).c_str(), kNamingRuleChars));
+    return Refuse(Naming, CheckText(kHammerMsgNamingRule, hammer_field::kNamingRule, {std::to_string(kNamingRuleChars)}));
   long long areas = 0, upper = 0, lower = 0;
-  if (!TakeNumber(Areas, AreasLabel, 1, kH476MaxAreas, areas)) return false;
-  if (!HasChoice(Face, FaceLabel) || !HasChoice(Angle, AngleLabel) || !HasChoice(Pumping, PumpingLabel) ||
-      !HasChoice(Method, MethodLabel))
+  if (!TakeNumber(Areas, hammer_field::kAreas, 1, kH476MaxAreas, areas)) return false;
+  if (!HasChoice(Face, hammer_field::kFace) || !HasChoice(Angle, hammer_field::kAngle) ||
+      !HasChoice(Pumping, hammer_field::kPumping) || !HasChoice(Method, hammer_field::kMethod))
     return false;
-  if (!TakeNumber(Upper, UpperLabel, 0, 255, upper) || !TakeNumber(Lower, LowerLabel, 0, 255, lower)) return false;
+  if (!TakeNumber(Upper, hammer_field::kUpper, 0, 255, upper) || !TakeNumber(Lower, hammer_field::kLower, 0, 255, lower))
+    return false;
   if (upper < lower)
-    return Refuse(Upper, plat::Format("%s不能小于%s。", GetItemText(UpperLabel).c_str(), GetItemText(LowerLabel).c_str()));
+    return Refuse(Upper, CheckText(kHammerMsgNotBelow, hammer_field::kUpper, {Owner().Text(hammer_field::kLower)}));
   m_Naming = naming;
   m_Areas = static_cast<std::uint8_t>(areas);
   m_Upper = static_cast<std::uint8_t>(upper);

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <array>
 
+#include "HammerLang.h"
 #include "SystemConfigureDlg.h"
 #include "bytes/Bytes.h"
 #include "text/CFormat.h"
@@ -67,7 +68,7 @@ bool CServiceParaDlg::WritesPageValues(int code) const { return code == op::kTot
 bool CServiceParaDlg::CheckInput(int code) {
   if (code != op::kTotalImpacts) return true;
   long long v = 0;
-  if (!TakeNumber(idc_service::Impacts, idc_service::ImpactsLabel, 0, UINT32_MAX, v)) return false;
+  if (!TakeNumber(idc_service::Impacts, hammer_field::kTotalImpacts, 0, UINT32_MAX, v)) return false;
   m_TotalImpacts = static_cast<std::uint32_t>(v);
   return true;
 }

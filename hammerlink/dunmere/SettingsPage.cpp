@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include "HammerLang.h"
 #include "SystemConfigureDlg.h"
 #include "text/CFormat.h"
 
@@ -28,17 +29,20 @@ bool CSettingsPage::Refuse(int id, const std::string& message) {
   return false;
 }
 
-bool CSettingsPage::TakeNumber(int id, int labelId, long long min, long long max, long long& value) {
+std::string CSettingsPage::CheckText(int message, int field, std::vector<std::string> values) const {
+  values.insert(values.begin(), owner_.Text(field));
+  return FillInMessage(owner_.Text(message), values);
+}
+
+bool CSettingsPage::TakeNumber(int id, int field, long long min, long long max, long long& value) {
   long long v = 0;
-  // The range message as the data exchange words it, named by the field's
-  // label (the same in every language).
   if (!plat::ParseWholeNumber(GetItemText(id), v) || v < min || v > max)
-    return Refuse(id, GetItemText(labelId) + "：" + plat::RangeText(min, max));
+    return Refuse(id, CheckText(kHammerMsgWholeNumber, field, {std::to_string(min), std::to_string(max)}));
   value = v;
   return true;
 }
 
-bool CSettingsPage::HasChoice(int id, int labelId) {
+bool CSettingsPage::HasChoice(int id, int field) {
   if (ComboGetSel(id) >= 0) return true;
-  return Refuse(id, "请选择" + GetItemText(labelId) + "。");
+  return Refuse(id, CheckText(kHammerMsgChoose, field));
 }

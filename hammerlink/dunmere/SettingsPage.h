@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "SystemConfigureResource.h"
 #include "ui/PropertySheet.h"
@@ -62,10 +63,14 @@ class CSettingsPage : public plat::PropertyPage {
   // A list position as a write sends it: 0xFF for no selection.
   static std::uint8_t Selection(int index) { return index < 0 ? 0xFF : static_cast<std::uint8_t>(index); }
   // The whole number of edit `id` when it lies in min..max; otherwise the
-  // message names the field (the text of label `labelId`) and its range.
-  bool TakeNumber(int id, int labelId, long long min, long long max, long long& value);
+  // message names the field (`field`: its name in the language file) and its
+  // range.
+  bool TakeNumber(int id, int field, long long min, long long max, long long& value);
   // A combo box with a selection; otherwise the message names the field.
-  bool HasChoice(int id, int labelId);
+  bool HasChoice(int id, int field);
+  // The language file's check message `message` with the field's name and
+  // `values` filled in.
+  std::string CheckText(int message, int field, std::vector<std::string> values = {}) const;
   // Shows `message` and puts the focus on control `id`; false.
   bool Refuse(int id, const std::string& message);
 

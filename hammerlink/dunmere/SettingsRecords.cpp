@@ -79,7 +79,17 @@ std::array<std::uint8_t, 9> InstrumentNumberBytes(const std::string& typed) {
   return number;
 }
 
-std::string BluetoothText(const std::string& gbk) { return gbk.empty() ? std::string(" ") : plat::GbkCut(gbk, 19); }
+bool IsBluetoothName(const std::string& gbk) {
+  if (gbk.empty() || gbk.size() > static_cast<std::size_t>(kBluetoothNameBytes)) return false;
+  if (gbk.find_first_not_of(' ') == std::string::npos) return false;
+  return std::none_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+bool IsBluetoothPin(const std::string& text) {
+  return text.size() >= static_cast<std::size_t>(kBluetoothPinMin) &&
+         text.size() <= static_cast<std::size_t>(kBluetoothPinMax) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool ParseCalibration(const std::string& text, float& value) {
   const auto first = text.find_first_not_of(" \t");

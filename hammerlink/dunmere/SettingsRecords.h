@@ -79,9 +79,11 @@ std::array<std::uint8_t, 10> NamingRuleCodes(const std::string& text);
 // The nine bytes of the instrument number: the prefix "K7" and the typed
 // number (8-bit text), cut to nine bytes, zero bytes after a shorter one.
 std::array<std::uint8_t, 9> InstrumentNumberBytes(const std::string& typed);
-// The Bluetooth name or PIN as sent: at most 19 bytes, cut at a character
-// boundary of the 8-bit (GBK) text; an empty text is one space.
-std::string BluetoothText(const std::string& gbk);
+// A Bluetooth module name the instrument can take (8-bit GBK text): 1 to
+// kBluetoothNameBytes bytes, not blank, without control characters.
+bool IsBluetoothName(const std::string& gbk);
+// A Bluetooth PIN: kBluetoothPinMin to kBluetoothPinMax digits 0-9.
+bool IsBluetoothPin(const std::string& text);
 // The calibration value of a typed text: the whole text must be a decimal
 // number of float range (C locale); false otherwise.
 bool ParseCalibration(const std::string& text, float& value);
@@ -92,5 +94,13 @@ bool IsNamingRule(const std::string& text);
 // The ranges the settings pages check before they write.
 inline constexpr int kNamingRuleChars = 10;
 inline constexpr int kNumberChars = 7;  // typed after the prefix "K7"
+// The rebound calibration value is a rebound value.
+inline constexpr int kCalibrationMin = 0;
+inline constexpr int kCalibrationMax = 100;
+// The count byte of the Bluetooth write takes 1 to 19 bytes; a PIN of the
+// module is 4 to 16 digits.
+inline constexpr int kBluetoothNameBytes = 19;
+inline constexpr int kBluetoothPinMin = 4;
+inline constexpr int kBluetoothPinMax = 16;
 
 }  // namespace h476

@@ -1,5 +1,6 @@
 #include "SystemConfigureDlg.h"
 
+#include <QGroupBox>
 #include <algorithm>
 
 #include "DunmereApp.h"
@@ -19,8 +20,8 @@ constexpr int kPageIds[] = {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddSe
 plat::DialogTemplate ContainerTemplate() {
   return {kIddSystemConfig,
           "系统设置",
-          400,
-          232,
+          408,
+          246,
           {{kIdcShowDeviceInfo, ControlKind::Button, "设备信息", 7, 12, 70, 14, 0},
            {kIdcShowSystemPara, ControlKind::Button, "系统参数", 7, 30, 70, 14, 0},
            {kIdcShowScanPara, ControlKind::Button, "扫描参数", 7, 48, 70, 14, 0},
@@ -29,7 +30,7 @@ plat::DialogTemplate ContainerTemplate() {
            {kIdcRestoreDefaults, ControlKind::Button, "恢复系统默认设置", 7, 150, 70, 14, 0},
            {kIdcWriteKey, ControlKind::Button, "写入加密密钥", 7, 168, 70, 14, 0},
            {plat::kIdCancel, ControlKind::Button, "退出", 7, 211, 70, 14, 0},
-           {kIdcPageArea, ControlKind::GroupBox, "参数区域", 84, 6, kSettingsPageCx, kSettingsPageCy, 0}}};
+           {kIdcPageArea, ControlKind::GroupBox, "参数区域", 84, 4, kSettingsPageCx + 8, kSettingsPageCy + 16, 0}}};
 }
 
 }  // namespace
@@ -115,7 +116,6 @@ bool CSystemConfigureDlg::OnInitDialog() {
     link_->SetMode(kModeData);
     link_->SetFramed(1);
   }
-  const QRect area = Item(kIdcPageArea)->geometry();
   for (int id : kPageIds) {
     CSettingsPage* page = Page(id);
     page->hide();
@@ -123,8 +123,8 @@ bool CSystemConfigureDlg::OnInitDialog() {
     if (page->Built()) page->DestroyControls();
     page->BuildControls();
     page->Init();
-    page->setGeometry(area);
   }
+  PlacePages();
   ShowPage(kIddDeviceInfo);
   pending_.clear();
   awaited_.clear();
@@ -134,6 +134,22 @@ bool CSystemConfigureDlg::OnInitDialog() {
     watcher_ = plat::PostPortChanges(messages_, watchPeriod_);
   }
   return true;
+}
+
+void CSystemConfigureDlg::PlacePages() {
+  // Inside the page area's frame and below its title, so that a page's own
+  // title never runs into the area's; the area and the window grow to hold
+  // the pages in any style.
+  auto* area = ItemAs<QGroupBox>(kIdcPageArea);
+  area->ensurePolished();
+  const QMargins frame = area->contentsMargins();
+  const QSize pageSize = Page(kIddDeviceInfo)->size();
+  area->resize(pageSize.width() + frame.left() + frame.right(), pageSize.height() + frame.top() + frame.bottom());
+  const QPoint at = area->pos() + QPoint(frame.left(), frame.top());
+  for (int id : kPageIds) Page(id)->setGeometry(QRect(at, pageSize));
+  const int margin = Item(kIdcShowDeviceInfo)->x();
+  const QSize needed(area->geometry().right() + 1 + margin, area->geometry().bottom() + 1 + margin);
+  if (needed.width() > width() || needed.height() > height()) setFixedSize(size().expandedTo(needed));
 }
 
 void CSystemConfigureDlg::ShowPage(int dialogId) {
@@ -271,14 +287,16 @@ void CSystemConfigureDlg::OnDeviceChangeMessage(plat::WindowMessage& m) {
 void CSystemConfigureDlg::OnDeviceChange(bool arrived, const std::string& portName) {
   // An arriving port is opened by the next request.
   if (arrived || !link_ || !link_->IsPortOpen() || portName.empty() || portName != link_->PortName()) return;
-  link_->MarkPortClosed();
+  // Closed at once: a device node held open keeps a bridge plugged in again
+  // from getting its old name back.
+  link_->ClosePort();
   // Another instrument may come back on the port: the pages hold nothing of it yet.
   for (int id : kPageIds) Page(id)->ForgetRead();
   if (pending_.empty() && awaited_.empty() && reads_.empty()) return;
   pending_.clear();
   awaited_.clear();
   reads_.clear();
-  plat::MessageBox(kDeviceDisconnected);
+  ShowLangMessage(kHammerMsgDisconnected);
 }
 
 std::function<void(QWidget*)> SettingsDialogRunner(std::string langPath, h476::H476Link::Options linkOptions) {

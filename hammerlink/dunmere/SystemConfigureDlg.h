@@ -22,8 +22,9 @@
 // record changes nothing (and answers nothing).
 //
 // The dialog watches the ports as the transfer window does: when its port
-// goes away, what waits is dropped with "设备连接断开！", the pages count as
-// not read, and the next request opens the port again.
+// goes away, the port is closed at once, what waits is dropped with the
+// language file's "设备连接断开！", the pages count as not read, and the next
+// request opens the port again.
 #pragma once
 #include <QTimer>
 #include <chrono>
@@ -100,6 +101,7 @@ class CSystemConfigureDlg : public plat::Dialog {
   void OnDeviceChangeMessage(plat::WindowMessage& m);
   bool Ask(int message);
   void RunPendingWrite(int code);
+  void PlacePages();
   void DropStale();
   void ShowLangMessage(int n);
 

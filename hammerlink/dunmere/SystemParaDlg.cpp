@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "HammerLang.h"
 #include "SystemConfigureDlg.h"
 #include "bytes/Bytes.h"
 #include "text/CFormat.h"
@@ -108,8 +109,10 @@ void CSystemParaDlg::ShowSystemPara() {
 bool CSystemParaDlg::TakeCalibration() {
   using namespace idc_system;
   float v = 0;
-  if (!ParseCalibration(GetItemText(Calibration), v))
-    return Refuse(Calibration, GetItemText(CalibrationLabel) + "：请输入一个数字。");
+  // A value a rebound reading can be.
+  if (!ParseCalibration(GetItemText(Calibration), v) || v < kCalibrationMin || v > kCalibrationMax)
+    return Refuse(Calibration, CheckText(kHammerMsgNumber, hammer_field::kCalibration,
+                                         {std::to_string(kCalibrationMin), std::to_string(kCalibrationMax)}));
   m_Calibration = v;
   return true;
 }
@@ -122,23 +125,23 @@ bool CSystemParaDlg::CheckInput(int code) {
   using namespace idc_system;
   long long v = 0;
   switch (code) {
-    case op::kLanguage: return HasChoice(Language, LanguageLabel);
+    case op::kLanguage: return HasChoice(Language, hammer_field::kLanguage);
     case op::kBacklight:
-      if (!TakeNumber(Backlight, BacklightLabel, 0, 100, v)) return false;
+      if (!TakeNumber(Backlight, hammer_field::kBacklight, 0, 100, v)) return false;
       m_Backlight = static_cast<std::uint8_t>(v);
       return true;
-    case op::kBluetoothUpload: return HasChoice(BluetoothUpload, BluetoothUploadLabel);
-    case op::kVoice: return HasChoice(Voice, VoiceLabel);
+    case op::kBluetoothUpload: return HasChoice(BluetoothUpload, hammer_field::kBluetoothUpload);
+    case op::kVoice: return HasChoice(Voice, hammer_field::kVoice);
     case op::kAutoPowerOff:
-      if (!HasChoice(PowerOff, PowerOffLabel)) return false;
+      if (!HasChoice(PowerOff, hammer_field::kPowerOff)) return false;
       if (ComboGetSel(PowerOff) == 0) return true;  // off: no minutes
       // On: 0 minutes would mean off.
-      if (!TakeNumber(PowerOffMinutes, PowerOffLabel, 1, 255, v)) return false;
+      if (!TakeNumber(PowerOffMinutes, hammer_field::kPowerOff, 1, 255, v)) return false;
       m_Minutes = static_cast<std::uint8_t>(v);
       return true;
     case op::kCalibration: return TakeCalibration();
-    case op::kExportFormat: return HasChoice(ExportFormat, ExportFormatLabel);
-    case op::kManualRebound: return HasChoice(ManualRebound, ManualReboundLabel);
+    case op::kExportFormat: return HasChoice(ExportFormat, hammer_field::kExportFormat);
+    case op::kManualRebound: return HasChoice(ManualRebound, hammer_field::kManualRebound);
     default: return true;
   }
 }

@@ -173,6 +173,7 @@ void H476Link::ResetReceiving() {
 void H476Link::ParseReceived(std::span<const std::uint8_t> chunk) {
   parser_.Feed(chunk, [this](const FrameHeader& frame) {
     DispatchReply(frame);
+    lastFrameTicks_ = std::chrono::steady_clock::now().time_since_epoch().count();
     ++receivedFrames_;
   });
   parsedBytes_ += chunk.size();

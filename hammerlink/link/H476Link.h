@@ -13,8 +13,9 @@
 //   - requests (SendCommand and the senders) are built and written at once
 //     on the calling thread, never queued or repeated;
 //   - the blocks of a firmware upload are queued (QueueBlock): after every
-//     write a pause of 100 ms plus 0-49 ms, whether or not the instrument
-//     has answered (it may be writing its flash), and until acknowledged they
+//     write, once its bytes have left the port, a pause of 100 ms plus
+//     0-49 ms, whether or not the instrument has answered (it may be writing
+//     its flash), and until acknowledged they
 //     are written again (one pass a second; ten writes, then 1730);
 //   - the firmware start (mode 0, thread message 1724): the device-information
 //     request worker, the firmware-mode request worker and the worker that
@@ -40,6 +41,7 @@
 // Stop the link (Shutdown(), or destroy it) before the owner window goes.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -122,6 +124,10 @@ class H476Link : public instrument::SerialLink {
   // Frames through the reply dispatch so far: an instrument that is still
   // sending a long reply keeps this growing.
   std::uint64_t ReceivedFrames() const { return receivedFrames_; }
+  // When the last of them was dispatched (the clock's start before the first).
+  std::chrono::steady_clock::time_point LastFrameTime() const {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastFrameTicks_.load()));
+  }
   // Bytes taken by the frame parser so far (each chunk counts once parsed).
   std::uint64_t ParsedBytesForTest() const { return parsedBytes_; }
 
@@ -154,6 +160,7 @@ class H476Link : public instrument::SerialLink {
   std::atomic<int> framed_{1};
   std::atomic<int> linkState_{kStateIdle};
   std::atomic<std::uint64_t> receivedFrames_{0};
+  std::atomic<std::chrono::steady_clock::rep> lastFrameTicks_{0};
   std::atomic<std::uint64_t> parsedBytes_{0};
 
   mutable std::mutex infoMutex_;

@@ -68,6 +68,11 @@ void CProgressDlg::SetPos(int pos) {
   if (Built()) ItemAs<QProgressBar>(kIdcUploadProgress)->setValue(static_cast<std::int16_t>(pos));
 }
 
+void CProgressDlg::OnCancel() {
+  if (closeQuestion_ && !closeQuestion_()) return;
+  plat::Dialog::OnCancel();
+}
+
 int CProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcUploadProgress)->value() : 0; }
 int CProgressDlg::RangeMax() const {
   return Built() ? ItemAs<QProgressBar>(kIdcUploadProgress)->maximum() : m_End;
@@ -88,10 +93,13 @@ CPellisorDlg::CPellisorDlg(QWidget* parent, h476::H476Link::Options linkOptions,
   messages_.On(kMsgBlockUnanswered, this, &CPellisorDlg::OnBlockUnanswered);
   messages_.On(kMsgNoReceiverStart, this, &CPellisorDlg::OnNoReceiverStart);
   messages_.On(kMsgUploadFailed, this, &CPellisorDlg::OnUploadFailed);
+  messages_.On(plat::kDeviceChangeMessage, this, &CPellisorDlg::OnDeviceChangeMessage);
   progress_ = std::make_unique<CProgressDlg>(this);
+  progress_->SetCloseQuestion([this] { return AskStopUpload(); });
 }
 
 CPellisorDlg::~CPellisorDlg() {
+  if (watcher_) watcher_->Stop();
   // The upload goes before its link; the link's threads end with the window.
   upload_.reset();
   if (link_) link_->Shutdown();
@@ -117,6 +125,7 @@ bool CPellisorDlg::OnInitDialog() {
     link_->SetFramed(1);
     upload_ = std::make_unique<FirmwareUpload>(*link_, &messages_, uploadOptions_);
   }
+  if (!watcher_) watcher_ = plat::PostPortChanges(messages_, watchPeriod_);
   return true;
 }
 
@@ -165,6 +174,19 @@ void CPellisorDlg::OnCancel() {
     }
   }
   plat::Dialog::OnCancel();
+}
+
+bool CPellisorDlg::AskStopUpload() {
+  if (!updating_) return true;
+  if (plat::MessageBox(pellisor_text::kStopDuringUpdate, plat::Buttons::YesNo, plat::Icon::Question) !=
+      plat::Answer::Yes)
+    return false;
+  // The upload may have ended while the question was shown.
+  if (updating_) {
+    updating_ = false;
+    upload_->Stop();
+  }
+  return true;
 }
 
 void CPellisorDlg::CloseProgress() {
@@ -222,4 +244,17 @@ void CPellisorDlg::OnUploadFailed(plat::WindowMessage& m) {
     case kUploadCancelled: Fail(pellisor_text::kCancelled); break;
     default: Fail(pellisor_text::kNoAnswer); break;
   }
+}
+
+void CPellisorDlg::OnDeviceChangeMessage(plat::WindowMessage& m) {
+  OnDeviceChange(m.wParam == plat::kDeviceArrival, std::string(m.data.begin(), m.data.end()));
+}
+
+void CPellisorDlg::OnDeviceChange(bool arrived, const std::string& portName) {
+  // An arriving port is opened by the next upload's first write.
+  if (arrived || portName.empty() || portName != link_->PortName()) return;
+  // Closed at once: a device node held open keeps a bridge plugged in again
+  // from getting its old name back.
+  link_->ClosePort();
+  Fail(pellisor_text::kDisconnected);
 }

@@ -5,8 +5,13 @@
 // blocks taken. The upload ends with "固件更新成功！" only when the
 // instrument has taken the closing block; every other end closes the
 // progress window with the reason. Quitting (退出, Escape, the close box)
-// while an upload goes on asks first.
+// while an upload goes on asks first, and so do Escape and the close box of
+// the progress window, which stays until the upload ends or is given up.
+// The window watches the ports: when the instrument's port goes away the
+// port is closed at once and an upload under way ends with the disconnect.
 #pragma once
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +19,7 @@
 #include "FirmwareUpload.h"
 #include "PellisorResources.h"
 #include "message/qt/QtMessageWindow.h"
+#include "serial/PortWatcher.h"
 #include "ui/Dialog.h"
 
 inline constexpr int kIddPellisor = 102;
@@ -36,11 +42,13 @@ inline constexpr char kNoAnswer[] = "仪器没有响应，固件更新失败！"
 inline constexpr char kBlockRefused[] = "仪器拒收固件数据，固件更新失败！";
 inline constexpr char kCancelled[] = "仪器取消了固件更新，固件更新失败！";
 inline constexpr char kQuitDuringUpdate[] = "固件更新尚未完成，退出将中断更新，仪器会停在固件更新模式。确定要退出吗？";
+inline constexpr char kStopDuringUpdate[] = "固件更新尚未完成，中断后仪器会停在固件更新模式。确定要中断固件更新吗？";
+inline constexpr char kDisconnected[] = "设备连接断开，固件更新失败！";
 }  // namespace pellisor_text
 
 // The progress window: a bar from the start value to the end value (both
-// shown as 16-bit values). No buttons; Escape closes it while the upload
-// goes on.
+// shown as 16-bit values). No buttons; Escape and the close box end it only
+// when the question set with SetCloseQuestion() says yes.
 class CProgressDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -50,9 +58,15 @@ class CProgressDlg : public plat::Dialog {
   void SetPos(int pos);
   int Pos() const;
   int RangeMax() const;
+  // Asked on Escape and the close box: true lets the window close.
+  void SetCloseQuestion(std::function<bool()> question) { closeQuestion_ = std::move(question); }
 
  protected:
   bool OnInitDialog() override;
+  void OnCancel() override;
+
+ private:
+  std::function<bool()> closeQuestion_;
 };
 
 class CPellisorDlg : public plat::Dialog {
@@ -69,6 +83,10 @@ class CPellisorDlg : public plat::Dialog {
   h476::H476Link* Link() const { return link_.get(); }
   h476::FirmwareUpload* Upload() const { return upload_.get(); }
   CProgressDlg* Progress() const { return progress_.get(); }
+  // How often the port watcher looks (tests shorten it); call before Create().
+  void SetPortWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }
+  // A port arrived or went away (device-change notice).
+  void OnDeviceChange(bool arrived, const std::string& portName);
   // From the start of an upload until its success or failure is shown.
   bool Updating() const { return updating_; }
 
@@ -86,6 +104,10 @@ class CPellisorDlg : public plat::Dialog {
   void OnBlockUnanswered(plat::WindowMessage& m);
   void OnNoReceiverStart(plat::WindowMessage& m);
   void OnUploadFailed(plat::WindowMessage& m);
+  void OnDeviceChangeMessage(plat::WindowMessage& m);
+  // Escape or the close box of the progress window: true (the window may
+  // close) when no upload runs or the user gives it up.
+  bool AskStopUpload();
   // Ends the upload under way with `text`; nothing when none runs.
   void Fail(const std::string& text);
   void CloseProgress();
@@ -96,5 +118,7 @@ class CPellisorDlg : public plat::Dialog {
   std::unique_ptr<h476::H476Link> link_;
   std::unique_ptr<h476::FirmwareUpload> upload_;
   std::unique_ptr<CProgressDlg> progress_;
+  std::unique_ptr<plat::PortWatcher> watcher_;
+  std::chrono::milliseconds watchPeriod_{250};
   bool updating_ = false;
 };

@@ -309,6 +309,10 @@ void SerialLink::DrainSendRing() {
       if (sendWorker_.Stopping() || shuttingDown_ || !sendRing_.Take(slot)) return;
       WriteQueuedLocked(slot);
     }
+    // The pause begins when the bytes have left the port, not when the write
+    // has handed them over: the instrument gets the whole pause between two
+    // writes on any line.
+    port_->Drain();
     if (!PauseAfterWrite()) return;
   }
 }

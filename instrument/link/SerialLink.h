@@ -12,8 +12,8 @@
 //        chunk ring with its port line --1774--> receive worker:
 //        ParseReceived() on each chunk of the port's current line.
 //   Queue(): a frame or block waits in the send ring --1743--> send worker:
-//        writes it, then pauses 100 ms plus 0-49 ms (Options), answered or
-//        not. A write that waits for its answer goes into the repeat table
+//        writes it, waits until its bytes have left the port, then pauses
+//        100 ms plus 0-49 ms (Options), answered or not. A write that waits for its answer goes into the repeat table
 //        first --1744--> resend worker: a pass a second puts a write that has
 //        waited one to two passes back into the send ring. A write that has
 //        gone out Profile::maxWrites times is given up (GiveUp()) instead.

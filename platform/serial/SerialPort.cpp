@@ -69,6 +69,15 @@ bool IsCustomRate(int baud) {
   return false;
 }
 
+// The time one byte takes on a line of these settings: a start bit, the
+// data bits, the parity bit and the stop bits.
+std::chrono::nanoseconds ByteTime(const std::string& settings) {
+  SerialSettings s;
+  if (!ParseSerialSettings(settings, s)) return std::chrono::nanoseconds(0);
+  const long long bits = 1 + s.dataBits + (s.parity == 'n' ? 0 : 1) + s.stopBits;
+  return std::chrono::nanoseconds((bits * 1'000'000'000LL + s.baud - 1) / s.baud);
+}
+
 }  // namespace
 
 bool ParseSerialSettings(const std::string& text, SerialSettings& out) {
@@ -149,6 +158,11 @@ bool SerialPort::OpenDevice(const std::string& device, const std::string& settin
   fd_ = fd;
   device_ = device;
   {
+    std::lock_guard lock(writeMutex_);
+    byteTime_ = ByteTime(settings);
+    lineFreeAt_ = {};
+  }
+  {
     std::lock_guard lock(notifyMutex_);
     listenerStop_ = false;
     notifyPending_ = false;
@@ -218,6 +232,8 @@ std::size_t SerialPort::Write(const void* data, std::size_t count) {
   std::shared_lock life(life_);
   if (fd_ < 0) return 0;
   std::lock_guard lock(writeMutex_);
+  // The bytes go onto the line after those before them, or now.
+  lineFreeAt_ = std::max(lineFreeAt_, std::chrono::steady_clock::now());
   const auto* p = static_cast<const unsigned char*>(data);
   std::size_t done = 0;
   while (done < count) {
@@ -233,12 +249,35 @@ std::size_t SerialPort::Write(const void* data, std::size_t count) {
     }
     break;  // the line stays busy, or the device is gone
   }
+  lineFreeAt_ += byteTime_ * static_cast<long long>(done);
   return done;
+}
+
+void SerialPort::Drain() {
+  std::shared_lock life(life_);
+  if (fd_ < 0) return;
+  while (tcdrain(fd_) != 0 && errno == EINTR) {
+  }
+  std::chrono::steady_clock::time_point until;
+  {
+    std::lock_guard lock(writeMutex_);
+    until = lineFreeAt_;
+  }
+  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
+    const timespec t{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+    // The wake pipe turns readable when Close() begins.
+    pollfd wake{wakePipe_[0], POLLIN, 0};
+    if (ppoll(&wake, 1, &t, nullptr) > 0) return;
+  }
 }
 
 bool SerialPort::Configure(const std::string& settings) {
   std::shared_lock life(life_);
-  return fd_ >= 0 && ApplySerialSettings(fd_, settings);
+  if (fd_ < 0 || !ApplySerialSettings(fd_, settings)) return false;
+  std::lock_guard lock(writeMutex_);
+  byteTime_ = ByteTime(settings);
+  return true;
 }
 
 bool SerialPort::SetFlowControl(FlowControl flow) {

@@ -9,6 +9,7 @@
 // ReadWithTimeout that is waiting is woken and returns 0 at once).
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <shared_mutex>
@@ -31,6 +32,10 @@ class SerialPort : public SerialStream {
   std::size_t Read(void* buffer, std::size_t max) override;
   std::size_t ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) override;
   std::size_t Write(const void* data, std::size_t count) override;
+  // tcdrain, and never sooner than the written bytes' time on the line at
+  // the port's rate: a device that keeps no output queue of its own (a
+  // pseudo-terminal) reports them gone at once. Close() ends the wait.
+  void Drain() override;
   void Purge() override;
   void Close() override;
   void SetNotifyThread(MessageThread* thread, unsigned message = kSerialReceiveMessage) override;
@@ -57,6 +62,10 @@ class SerialPort : public SerialStream {
   std::mutex readMutex_;
   int fd_ = -1;
   std::string device_;
+  // The time one byte takes on the line at the port's settings, and when the
+  // last byte written will have left (guarded by writeMutex_).
+  std::chrono::nanoseconds byteTime_{0};
+  std::chrono::steady_clock::time_point lineFreeAt_{};
 
   mutable std::mutex notifyMutex_;
   std::condition_variable notifyCv_;

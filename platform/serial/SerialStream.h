@@ -50,6 +50,9 @@ class SerialStream {
   // Writes all bytes (waiting while the line is busy, up to a few seconds);
   // returns the number written.
   virtual std::size_t Write(const void* data, std::size_t count) = 0;
+  // Waits until the bytes written so far have left the port (a stream
+  // without a line returns at once).
+  virtual void Drain() {}
   // Drops the bytes waiting in both directions.
   virtual void Purge() = 0;
   virtual void Close() = 0;

@@ -209,6 +209,7 @@ TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
   EXPECT_EQ(lastPos, 2);
   const auto save = prompts_.FileRequests().back();
   EXPECT_TRUE(save.save);
+  EXPECT_EQ(save.title, "另存为");
   EXPECT_EQ(save.filter, "回弹测强数据文件(*.HTD)|*.HTD||");
   EXPECT_TRUE(save.confirmOverwrite);
 
@@ -363,16 +364,23 @@ TEST_F(DunmereWindow, ThePortGoesAwayAndComesBack) {
   device_->SetFaults(f);
   const std::string path = (dir_ / "out" / "never.HTD").string();
   prompts_.QueueFiles({path});
+  std::string device;
   prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
     ASSERT_TRUE(WaitUntil([&] { return !device_->Requests().empty() && device_->Requests().back().sub == 7; }));
+    device = pty_->DevicePath();
+    ASSERT_TRUE(HoldsDevice(device));
     pty_->Stop();
     EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }));
   });
   device_->ClearLog();
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 1);
   dlg_->Click(kIdcTransferObjects);
   ASSERT_TRUE(WaitUntil([&] { return Shown("设备连接断开！"); }));
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  // the device node is let go at once, not held until the port comes back
+  EXPECT_FALSE(HoldsDevice(device));
   EXPECT_EQ(dlg_->RowCount(), 0);
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 0);  // nothing to tick over an empty list
   EXPECT_FALSE(dlg_->DeviceInfoKnown());
   EXPECT_FALSE(fs::exists(path));
 
@@ -384,12 +392,16 @@ TEST_F(DunmereWindow, ThePortGoesAwayAndComesBack) {
   GetList(3);
   EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}}));
 
-  // while idle, a removal shows nothing but empties the list
+  // while idle, a removal shows nothing but empties the list and lets the port go
   const std::size_t shown = Messages().size();
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 1);
+  device = pty_->DevicePath();
   pty_->Stop();
   ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 0; }));
   Settle();
   EXPECT_EQ(Messages().size(), shown);
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 0);
+  EXPECT_FALSE(HoldsDevice(device));
 }
 
 // Every request waits for its reply at most the reply wait: then the
@@ -405,7 +417,8 @@ TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
     bool deviceKnown;    // the device information was asked for before
   };
   const Case cases[] = {
-      {"a silent instrument", [](sim::H476Faults& f) { f.silent = true; }, kIdcGetObjectList, false, false},
+      // the progress shows while the device information is asked for
+      {"a silent instrument", [](sim::H476Faults& f) { f.silent = true; }, kIdcGetObjectList, true, false},
       {"no list", [](sim::H476Faults& f) { f.silentRequests = {0x0406}; }, kIdcGetObjectList, true, true},
       {"the last list frame lost", [](sim::H476Faults& f) { f.dropListFrame = 3; }, kIdcGetObjectList, true, true},
       {"no object", [](sim::H476Faults& f) { f.silentRequests = {0x0407}; }, kIdcTransferObjects, true, true},
@@ -457,6 +470,30 @@ TEST_F(DunmereWindow, AListLongerThanTheReplyWaitArrivesWhole) {
   dlg_->SetReplyWait(std::chrono::milliseconds(1000));
   GetList(50);
   EXPECT_FALSE(Shown("仪器没有响应！"));
+}
+
+// A list whose last frame is lost ends one reply wait after the last frame
+// that came, not one wait after the wait that saw frames come.
+TEST_F(DunmereWindow, AListThatStopsPartWayEndsOneReplyWaitAfterItsLastFrame) {
+  constexpr auto kWait = std::chrono::milliseconds(1000);
+  Open(sim::MakeH476Store(120, 1, 3));
+  device_->SetListEntriesPerFrame(40);
+  GetList(120);
+  sim::H476Faults f;
+  f.dropListFrame = 3;
+  device_->SetFaults(f);
+  dlg_->SetReplyWait(kWait);
+  const std::uint64_t frames = dlg_->Link()->ReceivedFrames();
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  Press(kIdcGetObjectList);
+  const auto ended = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Shown("仪器没有响应！")) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(dlg_->Link()->ReceivedFrames(), frames + 2);  // frames 1 and 2 came
+  const auto sinceLastFrame = ended - dlg_->Link()->LastFrameTime();
+  EXPECT_GE(sinceLastFrame, kWait);
+  EXPECT_LT(sinceLastFrame, kWait * 3 / 2);
+  EXPECT_EQ(dlg_->RowCount(), 0);
+  EXPECT_FALSE(dlg_->OperationUnderWay());
 }
 
 // The line is lost halfway through an object and the instrument comes back
@@ -605,6 +642,13 @@ TEST_F(DunmereWindow, EnglishTexts) {
   Press(kIdcSelectAll);  // clears every row
   Press(kIdcTransferObjects);
   EXPECT_EQ(Messages().back(), "Please select the object!");
+  // the save dialog speaks English too
+  dlg_->SetRowChecked(0, true);
+  prompts_.QueueFileCancel();
+  Press(kIdcTransferObjects);
+  ASSERT_FALSE(prompts_.FileRequests().empty());
+  EXPECT_EQ(prompts_.FileRequests().back().title, "Save As");
+  EXPECT_EQ(prompts_.FileRequests().back().filter, "Rebound data files (*.HTD)|*.HTD||");
   // the About box
   std::string title, ok, version;
   prompts_.QueueDialog(kIddDunmereAbout, [&](plat::Dialog& d) {

@@ -358,7 +358,9 @@ TEST(H476FirmwareReceiverTest, StartingOverDropsWhatWasCollected) {
 namespace {
 
 // The link's port as it is, with every write recorded: its bytes, when it
-// began and when it returned.
+// began and when it returned. Over a simulator that takes the bytes at once
+// (no line rate) the wait for the bytes to leave is left out as well: the
+// port would wait their time at 115200 baud, which such a line never takes.
 struct LineWrite {
   Bytes bytes;
   std::chrono::steady_clock::time_point begun, returned;
@@ -402,7 +404,7 @@ class WriteLog {
 
 class RecordingPort : public plat::SerialStream {
  public:
-  explicit RecordingPort(std::shared_ptr<WriteLog> log) : log_(std::move(log)) {}
+  RecordingPort(std::shared_ptr<WriteLog> log, bool lineRate) : log_(std::move(log)), lineRate_(lineRate) {}
   bool Open(int number, const std::string& settings) override { return port_.Open(number, settings); }
   bool IsOpen() const override { return port_.IsOpen(); }
   std::size_t Read(void* buffer, std::size_t max) override { return port_.Read(buffer, max); }
@@ -416,6 +418,9 @@ class RecordingPort : public plat::SerialStream {
     log_->Returned(index);
     return n;
   }
+  void Drain() override {
+    if (lineRate_) port_.Drain();
+  }
   void Purge() override { port_.Purge(); }
   void Close() override { port_.Close(); }
   bool LineLost() const override { return port_.LineLost(); }
@@ -425,6 +430,7 @@ class RecordingPort : public plat::SerialStream {
 
  private:
   std::shared_ptr<WriteLog> log_;
+  bool lineRate_;
   plat::SerialPort port_;
 };
 
@@ -448,8 +454,10 @@ std::vector<double> Gaps(const std::vector<LineWrite>& writes) {
 }
 
 struct UploadRig {
+  // `baud` > 0: the line is as slow as a real one at that rate.
   explicit UploadRig(sim::H476FirmwareFaults faults = {}, h476::H476Link::Options o = Paced(2),
-                     FirmwareUpload::Options u = {}) {
+                     FirmwareUpload::Options u = {}, int baud = 0)
+      : line(device, baud), baud_(baud) {
     faults.readyIntervalMs = 30;
     sim::H476Faults f;
     f.firmware = faults;
@@ -468,7 +476,7 @@ struct UploadRig {
     upload.reset();
     link.reset();
     o.profile = kPellisorProfile;
-    o.makePort = [log = writes] { return std::make_unique<RecordingPort>(log); };
+    o.makePort = [log = writes, lineRate = baud_ > 0] { return std::make_unique<RecordingPort>(log, lineRate); };
     link = std::make_unique<h476::H476Link>(&window, o);
     link->Start();
     upload = std::make_unique<FirmwareUpload>(*link, &window, u);
@@ -494,7 +502,8 @@ struct UploadRig {
     return progress;
   }
   sim::H476Device device;
-  sim::PtySimulator line{device};
+  sim::PtySimulator line;
+  int baud_;
   std::optional<SimulatedPort> port;
   plat::MessageQueueWindow window;
   std::shared_ptr<WriteLog> writes = std::make_shared<WriteLog>();
@@ -541,14 +550,18 @@ TEST(FirmwareUploadTest, WholeImagesReachTheReceiver) {
 }
 
 TEST(FirmwareUploadTest, EveryWriteIsFollowedByTheWholePause) {
-  // The send worker's own pause (100 ms and 0 to 49 ms more), with a refused
-  // block among the writes; the receiver answers each block at once.
+  // The send worker's own pause (100 ms and 0 to 49 ms more) on a line of
+  // 115200 baud, with a refused block among the writes; the receiver answers
+  // each block as soon as it has come in. The pause begins when the block
+  // has left the port, so the instrument has all of it between the end of
+  // one block and the start of the next.
+  constexpr int kBaud = 115200;
   h476::H476Link::Options o;
   ASSERT_EQ(o.pacingMs, 100);
   o.requestPauseMs = 5000;  // one firmware-mode request, however late its answer
   sim::H476FirmwareFaults f;
   f.nakBlock = 2;
-  UploadRig rig(f, o);
+  UploadRig rig(f, o, {}, kBaud);
   const FirmwareImage image = Image(3000);
   EXPECT_EQ(rig.Run(image), Count(1, 5));
   EXPECT_TRUE(rig.device.ReceivedFirmware().bytes == image.bytes);
@@ -557,7 +570,12 @@ TEST(FirmwareUploadTest, EveryWriteIsFollowedByTheWholePause) {
   ASSERT_EQ(writes.size(), 7u);
   EXPECT_EQ(writes[3].bytes, YmodemDataBlock(image, 1));
   EXPECT_EQ(writes[5].bytes, Bytes{kYmodemEot});
-  for (const double gap : Gaps(writes)) EXPECT_GE(gap, 100.0) << ::testing::PrintToString(Gaps(writes));
+  for (std::size_t i = 1; i < writes.size(); ++i) {
+    const double lineMs = writes[i - 1].bytes.size() * 10 * 1000.0 / kBaud;
+    const double sinceEnd =
+        std::chrono::duration<double, std::milli>(writes[i].begun - writes[i - 1].begun).count() - lineMs;
+    EXPECT_GE(sinceEnd, 100.0) << "write " << i << " after " << writes[i - 1].bytes.size() << " bytes";
+  }
 }
 
 TEST(FirmwareUploadTest, ARefusedBlockIsSentAgainAtOnceUpToTenWrites) {

@@ -51,10 +51,11 @@ class PellisorWindow : public InstrumentWindowTest<CPellisorDlg> {
     }
     return link;
   }
-  void OpenWindow(h476::H476Link::Options link = QuickLink()) {
+  void OpenWindow(h476::H476Link::Options link = QuickLink(), int silenceLimitMs = 1000) {
     h476::FirmwareUpload::Options upload;
-    upload.silenceLimitMs = 1000;
+    upload.silenceLimitMs = silenceLimitMs;
     dlg_ = std::make_unique<CPellisorDlg>(nullptr, link, upload);
+    dlg_->SetPortWatchPeriod(std::chrono::milliseconds(40));
     dlg_->Create();
   }
   std::string FirmwareFile(const std::string& name, std::size_t size) {
@@ -222,7 +223,8 @@ TEST_F(PellisorWindow, ASecondStartDuringAnUploadIsRefused) {
   slow.firmware.readyIntervalMs = 200;  // the first upload starts on the third 'C'
   StartInstrument(slow);
   OpenWindow();
-  // Escape closes the progress window; the upload goes on behind it.
+  // The progress window put out of the way by the program itself (the user
+  // cannot: it asks first, and gives the upload up); the upload goes on.
   prompts_.QueueFiles({FirmwareFile("fw.bin", 3000)});
   prompts_.QueueDialog(kIddPellisorProgress, [](plat::Dialog& d) { d.EndDialog(plat::kIdCancel); });
   dlg_->Click(kIdcStartUpdate);
@@ -251,13 +253,44 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   EXPECT_TRUE(prompts_.Unexpected().empty());
   EXPECT_TRUE(device_->Requests().empty());
 
-  // An upload at the real pace; Escape hides the progress window once a block
-  // is taken, and the upload goes on behind it.
+  // An upload at the real pace. Escape and the close box of the progress
+  // window ask first; No keeps the window and the upload, Yes gives the
+  // upload up and closes the progress window, and the program stays.
   OpenWindow(QuickLink(true));
+  prompts_.QueueFiles({FirmwareFile("fw.bin", 40 * 1024)});
+  prompts_.QueueDialog(kIddPellisorProgress, [&](plat::Dialog& d) {
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<CProgressDlg&>(d).Pos() >= 1; }));
+    prompts_.QueueAnswer(plat::Answer::No);
+    Escape(d);
+    prompts_.QueueAnswer(plat::Answer::No);
+    d.close();
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_TRUE(dlg_->Upload()->Active());
+    const int pos = static_cast<CProgressDlg&>(d).Pos();
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<CProgressDlg&>(d).Pos() > pos; }));  // it goes on
+    prompts_.QueueAnswer(plat::Answer::Yes);
+    Escape(d);
+    EXPECT_TRUE(d.IsEnded());
+  });
+  Press(*dlg_, kIdcStartUpdate);
+  EXPECT_EQ(Messages(), std::vector<std::string>(3, text::kStopDuringUpdate));
+  EXPECT_EQ(prompts_.Events().back().message.buttons, plat::Buttons::YesNo);
+  EXPECT_FALSE(dlg_->IsEnded());
+  EXPECT_FALSE(dlg_->Updating());
+  EXPECT_FALSE(dlg_->Upload()->Active());
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(Messages().size(), 3u);  // nothing claims success or failure later
+  EXPECT_TRUE(device_->InFirmwareMode());
+  EXPECT_FALSE(device_->ReceivedFirmware().complete);
+
+  // Quitting the window while an upload goes on (here with the progress
+  // window put out of the way by the program) asks too.
+  prompts_.Clear();
   prompts_.QueueFiles({FirmwareFile("fw.bin", 40 * 1024)});
   prompts_.QueueDialog(kIddPellisorProgress, [](plat::Dialog& d) {
     ASSERT_TRUE(WaitUntil([&] { return static_cast<CProgressDlg&>(d).Pos() >= 1; }));
-    Escape(d);
+    d.EndDialog(plat::kIdCancel);
   });
   Press(*dlg_, kIdcStartUpdate);
   ASSERT_TRUE(dlg_->Updating());
@@ -297,4 +330,42 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   const std::string bytes = plat::ReadFileBytes(path);
   EXPECT_EQ(Received(), Bytes(bytes.begin(), bytes.end()));
   EXPECT_TRUE(device_->ReceivedFirmware().complete);
+}
+
+// The instrument's port goes away during an upload: the port is let go at
+// once and the upload ends with the disconnect, not with the silence that
+// follows; the instrument back, the next upload goes through.
+TEST_F(PellisorWindow, ALostPortEndsTheUploadWithTheDisconnect) {
+  StartInstrument();
+  OpenWindow(QuickLink(true), 60000);  // the receiver's silence would end it only after a minute
+  std::string device;
+  bool held = false;
+  prompts_.QueueFiles({FirmwareFile("fw.bin", 40 * 1024)});
+  prompts_.QueueDialog(kIddPellisorProgress, [&](plat::Dialog& d) {
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<CProgressDlg&>(d).Pos() >= 1; }));
+    device = pty_->DevicePath();
+    held = HoldsDevice(device);
+    pty_->Stop();
+    EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }, 5000));
+  });
+  Press(*dlg_, kIdcStartUpdate);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kDisconnected});
+  EXPECT_FALSE(dlg_->Updating());
+  EXPECT_FALSE(dlg_->Upload()->Active());
+  EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+  EXPECT_FALSE(HoldsDevice(device));
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(Messages().size(), 1u);
+
+  // Back (the old instrument stays in firmware mode: another one answers).
+  prompts_.Clear();
+  pty_.reset();
+  device_ = std::make_unique<sim::H476Device>();
+  StartInstrument();
+  const std::string path = FirmwareFile("fw2.bin", 3000);
+  EXPECT_EQ(Update(path), std::make_pair(5, 5));
+  EXPECT_EQ(Messages(), std::vector<std::string>{text::kDone});
+  const std::string bytes = plat::ReadFileBytes(path);
+  EXPECT_EQ(Received(), Bytes(bytes.begin(), bytes.end()));
 }

@@ -2,6 +2,9 @@
 // pseudo-terminal: every page's reads and writes, the write frames the
 // instrument receives, the result messages, the input checks that send
 // nothing, the pending operations, and the records on their own.
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include "DunmereApp.h"
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
+#include "HammerLang.h"
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
 #include "DialogSteps.h"
@@ -71,10 +75,13 @@ TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
   using Number = std::array<std::uint8_t, 9>;
   EXPECT_EQ(InstrumentNumberBytes("123"), (Number{'K', '7', '1', '2', '3', 0, 0, 0, 0}));
   EXPECT_EQ(InstrumentNumberBytes("123456789"), (Number{'K', '7', '1', '2', '3', '4', '5', '6', '7'}));
-  EXPECT_EQ(BluetoothText(""), " ");
-  EXPECT_EQ(BluetoothText(std::string(25, 'n')), std::string(19, 'n'));
-  // ten Chinese characters: cut before the tenth, never in its middle
-  EXPECT_EQ(BluetoothText(plat::Utf8ToGbk("回弹仪蓝牙模块名称长")), plat::Utf8ToGbk("回弹仪蓝牙模块名称"));
+  // names of 1 to 19 bytes (a Chinese character takes two), PINs of 4 to 16 digits
+  for (const char* name : {"H", "H476-0001", "nnnnnnnnnnnnnnnnnnn", "回弹仪蓝牙模块名称", " a "})
+    EXPECT_TRUE(IsBluetoothName(plat::Utf8ToGbk(name))) << name;
+  for (const char* name : {"", "   ", "nnnnnnnnnnnnnnnnnnnn", "回弹仪蓝牙模块名称长", "a\tb"})
+    EXPECT_FALSE(IsBluetoothName(plat::Utf8ToGbk(name))) << name;
+  for (const char* pin : {"1234", "000000", "0123456789012345"}) EXPECT_TRUE(IsBluetoothPin(pin)) << pin;
+  for (const char* pin : {"", "123", "12ab", "1234 ", "01234567890123456", "１２３４"}) EXPECT_FALSE(IsBluetoothPin(pin)) << pin;
   float f = 0;
   EXPECT_TRUE(ParseCalibration(" 2.5 ", f));
   EXPECT_EQ(f, 2.5f);
@@ -256,7 +263,8 @@ TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
       {"last service", [&] { service.Click(1045); }, Write(0x0D, {}), "更新最后一次维修参数成功！"},
       {"total impacts", [&] { service.TypeText(1047, "100000"); service.Click(1048); }, Write(0x0E, {0x00, 0x01, 0x86, 0xA0}),
        "修改总的弹击次数成功！"},
-      {"Bluetooth name", [&] { bt.TypeText(1067, ""); bt.Click(1007); }, Write(0x12, {0, 1, ' ', 0}), "修改蓝牙模块名称成功！"},
+      {"Bluetooth name", [&] { bt.TypeText(1067, "H476-01"); bt.Click(1007); },
+       Write(0x12, {0, 7, 'H', '4', '7', '6', '-', '0', '1', 0}), "修改蓝牙模块名称成功！"},
       {"Bluetooth PIN", [&] { bt.TypeText(1068, "1234"); bt.Click(1008); }, Write(0x12, {1, 4, '1', '2', '3', '4', 0}),
        "修改蓝牙模块PIN码成功！"},
       {"defaults", [&] { dlg_->Click(kIdcRestoreDefaults); }, Seen{0x02, 0x02, {0}, true}, "恢复系统默认设置成功！", 2},
@@ -270,6 +278,7 @@ TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
     EXPECT_EQ(Requests(), (std::vector<Seen>{DeviceInfoRequest(), c.write}));
   }
   // what the instrument keeps
+  EXPECT_EQ(device_.BluetoothName(), "H476-01");
   EXPECT_EQ(device_.BluetoothPin(), "1234");
   EXPECT_EQ(device_.Backlight(), 80);  // the defaults were restored last
   EXPECT_EQ(device_.DeviceInfo()[2], '7');
@@ -300,6 +309,7 @@ TEST_F(SettingsDialog, RefusedWritesAndTwoButtonsBeforeTheReply) {
   device_.SetFaults(refuse);
   Press([&] { sys.Click(1020); });
   EXPECT_EQ(Messages().back(), "修改系统语言失败！");
+  dlg_->BluetoothPage().TypeText(1068, "1234");
   Press([&] { dlg_->BluetoothPage().Click(1008); });
   EXPECT_EQ(Messages().back(), "修改蓝牙模块PIN码失败！");
   device_.SetFaults({});
@@ -338,6 +348,7 @@ TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
   CSystemParaDlg& sys = dlg_->SystemParaPage();
   CScanParaDlg& scan = dlg_->ScanParaPage();
   CServiceParaDlg& service = dlg_->ServiceParaPage();
+  CBluetoothSetDlg& bt = dlg_->BluetoothPage();
   const auto scanWith = [&](int id, const char* text) {
     scan.TypeText(1086, "AB00000001");
     scan.TypeText(1087, "10");
@@ -361,7 +372,19 @@ TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
       {"backlight not typed", [&] { sys.TypeText(1024, ""); Click(sys, 1025); }, "仪器背光亮度：请输入一个 0 至 100 之间的整数。", &sys},
       {"minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "256"); Click(sys, 1034); }, "定时关机：请输入一个 1 至 255 之间的整数。", &sys},
       {"no minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "0"); Click(sys, 1034); }, "定时关机：请输入一个 1 至 255 之间的整数。", &sys},
-      {"calibration", [&] { sys.TypeText(1037, "2.5x"); Click(sys, 1038); }, "回弹校准值：请输入一个数字。", &sys},
+      {"calibration not a number", [&] { sys.TypeText(1037, "2.5x"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
+      {"calibration 1e30", [&] { sys.TypeText(1037, "1e30"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
+      {"calibration -5", [&] { sys.TypeText(1037, "-5"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
+      {"calibration 100.1", [&] { sys.TypeText(1037, "100.1"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
+      {"Bluetooth name empty", [&] { bt.TypeText(1067, ""); Click(bt, 1007); }, "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
+      {"Bluetooth name blank", [&] { bt.TypeText(1067, "   "); Click(bt, 1007); }, "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
+      {"Bluetooth name of 36 characters", [&] { bt.TypeText(1067, std::string(36, 'n')); Click(bt, 1007); },
+       "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
+      {"Bluetooth name of 20 bytes", [&] { bt.TypeText(1067, "回弹仪蓝牙模块名称长"); Click(bt, 1007); },
+       "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
+      {"PIN with letters", [&] { bt.TypeText(1068, "12ab"); Click(bt, 1008); }, "蓝牙PIN码：请输入 4 至 16 位数字。", &bt},
+      {"PIN of 3 digits", [&] { bt.TypeText(1068, "123"); Click(bt, 1008); }, "蓝牙PIN码：请输入 4 至 16 位数字。", &bt},
+      {"PIN of 17 digits", [&] { bt.TypeText(1068, "01234567890123456"); Click(bt, 1008); }, "蓝牙PIN码：请输入 4 至 16 位数字。", &bt},
       {"naming rule", [&] { scanWith(1086, "ab"); }, "构件命名规则：请输入 1 至 10 个字符，只用 0-9、A-Z 和 + - # _。", &scan},
       {"no naming rule", [&] { scanWith(1086, ""); }, "构件命名规则：请输入 1 至 10 个字符，只用 0-9、A-Z 和 + - # _。", &scan},
       {"99 test areas", [&] { scanWith(1087, "99"); }, "测区数：请输入一个 1 至 40 之间的整数。", &scan},
@@ -396,6 +419,102 @@ TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
   Press([&] { Click(service, 1048); });
   EXPECT_EQ(Messages().back(), "修改总的弹击次数成功！");
   EXPECT_EQ(Requests().back(), Write(0x0E, {0xFF, 0xFF, 0xFF, 0xFF}));
+  const float limits[] = {0.0f, 100.0f};
+  for (const float v : limits) {
+    dlg_->ShowPage(kIddSystemPara);
+    sys.TypeText(1037, v == 0 ? "0" : "100");
+    Press([&] { Click(sys, 1038); });
+    EXPECT_EQ(Messages().back(), "修改回弹校准值成功！");
+    std::uint8_t le[4];
+    std::memcpy(le, &v, 4);
+    EXPECT_EQ(Requests().back(), Write(0x09, Bytes(le, le + 4)));
+  }
+  dlg_->ShowPage(kIddBluetooth);
+  bt.TypeText(1067, "回弹仪蓝牙模块名称N");  // 19 bytes: sent whole, never cut
+  Press([&] { Click(bt, 1007); });
+  EXPECT_EQ(Messages().back(), "修改蓝牙模块名称成功！");
+  EXPECT_EQ(device_.BluetoothName(), plat::Utf8ToGbk("回弹仪蓝牙模块名称N"));
+  bt.TypeText(1068, "0123456789012345");
+  Press([&] { Click(bt, 1008); });
+  EXPECT_EQ(Messages().back(), "修改蓝牙模块PIN码成功！");
+  EXPECT_EQ(device_.BluetoothPin(), "0123456789012345");
+}
+
+// Under an English start the checks speak English and name the field in
+// English; in Chinese each field is named by its label on the page.
+TEST_F(SettingsDialog, ChecksSpeakTheLanguageOfTheStart) {
+  StartInstrument();
+  lang_ = SetUpDunmereLanguage(dir_.string(), "ENGLISH");
+  Open();
+  ReadAllPages();
+  CSystemParaDlg& sys = dlg_->SystemParaPage();
+  CScanParaDlg& scan = dlg_->ScanParaPage();
+  CBluetoothSetDlg& bt = dlg_->BluetoothPage();
+  const struct {
+    std::function<void()> press;
+    const char* message;
+    CSettingsPage* page;
+  } cases[] = {
+      {[&] { sys.TypeText(1024, "150"); Click(sys, 1025); }, "Backlight brightness: please enter a whole number from 0 to 100.", &sys},
+      {[&] { sys.TypeText(1037, "1e30"); Click(sys, 1038); }, "Rebound calibration value: please enter a number from 0 to 100.", &sys},
+      {[&] { scan.TypeText(1089, "10"); scan.TypeText(1090, "20"); Click(scan, 1091); },
+       "Upper limit must not be less than Lower limit.", &scan},
+      {[&] { bt.TypeText(1068, "12ab"); Click(bt, 1008); }, "Bluetooth PIN: please enter 4 to 16 digits.", &bt},
+  };
+  device_.ClearLog();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    dlg_->ShowPage(c.page->DialogId());
+    Press(c.press);
+    EXPECT_EQ(Messages().back(), c.message);
+  }
+  EXPECT_TRUE(device_.Requests().empty());
+
+  // the Chinese names are the labels of the fields
+  const std::string chinese = SetUpDunmereLanguage(dir_.string(), "");
+  CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
+  CServiceParaDlg& service = dlg_->ServiceParaPage();
+  const std::tuple<int, CSettingsPage*, int> fields[] = {
+      {hammer_field::kInstrumentNumber, &info, 1016}, {hammer_field::kMainVersion, &info, 1009},
+      {hammer_field::kSubVersion, &info, 1011},       {hammer_field::kRevision, &info, 1013},
+      {hammer_field::kLanguage, &sys, 1021},          {hammer_field::kBacklight, &sys, 1023},
+      {hammer_field::kBluetoothUpload, &sys, 1026},   {hammer_field::kVoice, &sys, 1029},
+      {hammer_field::kPowerOff, &sys, 1032},          {hammer_field::kCalibration, &sys, 1036},
+      {hammer_field::kExportFormat, &sys, 1039},      {hammer_field::kManualRebound, &sys, 1076},
+      {hammer_field::kCurve, &scan, 1075},            {hammer_field::kNamingRule, &scan, 1085},
+      {hammer_field::kAreas, &scan, 1063},            {hammer_field::kFace, &scan, 1077},
+      {hammer_field::kAngle, &scan, 1079},            {hammer_field::kPumping, &scan, 1081},
+      {hammer_field::kMethod, &scan, 1083},           {hammer_field::kUpper, &scan, 1088},
+      {hammer_field::kLower, &scan, 1052},            {hammer_field::kTotalImpacts, &service, 1046},
+      {hammer_field::kBluetoothName, &bt, 1077},      {hammer_field::kBluetoothPin, &bt, 1078}};
+  for (const auto& [field, page, label] : fields)
+    EXPECT_EQ(DunmereMessage(field, chinese), page->GetItemText(label)) << field;
+}
+
+// The pages stand inside the page area's frame, below its title.
+TEST_F(SettingsDialog, ThePagesStandInsideThePageArea) {
+  StartInstrument();
+  Open();
+  auto* area = qobject_cast<QGroupBox*>(dlg_->Item(kIdcPageArea));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->title().toStdString(), "参数区域");
+  QStyleOptionGroupBox option;
+  option.initFrom(area);
+  option.text = area->title();
+  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+  const QRect title =
+      area->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, area).translated(area->pos());
+  const QRect inside = area->contentsRect().translated(area->pos());
+  for (int id : {kIddDeviceInfo, kIddSystemPara, kIddScanPara, kIddServicePara, kIddBluetooth}) {
+    SCOPED_TRACE(id);
+    const QRect page = dlg_->Page(id)->geometry();
+    EXPECT_TRUE(inside.contains(page)) << page.y() << " " << inside.y();
+    EXPECT_FALSE(page.intersects(title));
+    EXPECT_TRUE(dlg_->rect().contains(area->geometry()));
+    // every control of the page is on it, so within the window
+    for (QWidget* w : dlg_->Page(id)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->isWindow()) EXPECT_TRUE(dlg_->Page(id)->rect().contains(w->geometry())) << w->metaObject()->className();
+  }
 }
 
 // A write from a page that has not read the instrument, and restoring the
@@ -539,10 +658,13 @@ TEST_F(SettingsDialog, TheDialogFollowsItsPort) {
     device_.SetFaults(silent);
     Click(info, 1049);
     ASSERT_TRUE(WaitUntil([&] { return !device_.Requests().empty() && device_.Requests().size() >= 2; }));
+    const std::string device = std::filesystem::canonical(dir_ / "tty-line").string();
+    ASSERT_TRUE(HoldsDevice(device));
     pty_->Stop();
     ASSERT_TRUE(WaitUntil([&] { return Messages() == std::vector<std::string>{"设备连接断开！"}; }))
         << ::testing::PrintToString(Messages());
     EXPECT_FALSE(settings.Link()->IsPortOpen());
+    EXPECT_FALSE(HoldsDevice(device));  // let go at once
     EXPECT_EQ(settings.PendingOperations(), 0u);
     EXPECT_FALSE(info.HasRead());
 

@@ -76,6 +76,17 @@ class InstrumentWindowTest : public ::testing::Test {
     ::setenv(plat::kSerialPortsVariable, (std::to_string(number) + "=" + link.string() + ",10C4:EA60").c_str(), 1);
   }
 
+  // Whether this process holds the device `path` open (a device node that
+  // went away shows as "<path> (deleted)").
+  static bool HoldsDevice(const std::string& path) {
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+      if (!ec && (target == path || target == path + " (deleted)")) return true;
+    }
+    return false;
+  }
+
   // The texts of the message boxes shown so far.
   std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
   bool Shown(const std::string& text) const {

@@ -390,6 +390,48 @@ TEST(SerialStreams, ALostLineIsToldOnce) {
     EXPECT_FALSE(mine->LineLost());
   }
 }
+// Drain() returns once the written bytes can have left the port: never
+// sooner than their time on the line at the port's settings (a
+// pseudo-terminal takes them at once, as a line never does), and a close
+// from another thread ends the wait.
+TEST(SerialPort, DrainWaitsForTheBytesOnTheLineAndEndsOnClose) {
+  PtyPair pty;
+  plat::SerialPort port;
+  const struct {
+    const char* settings;
+    std::size_t bytes;
+    std::chrono::milliseconds line;
+  } cases[] = {{"9600,n,8,1", 96, 100ms}, {"9600,e,7,2", 96, 110ms}, {"115200,n,8,1", 1029, 89ms}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    ASSERT_TRUE(port.OpenDevice(pty.Slave(), c.settings));
+    const std::vector<unsigned char> block(c.bytes, 0x55);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(port.Write(block.data(), block.size()), block.size());
+    port.Drain();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, c.line);
+    // Two writes one after the other: the second waits for the first.
+    const auto second = std::chrono::steady_clock::now();
+    port.Write(block.data(), block.size());
+    port.Write(block.data(), block.size());
+    port.Drain();
+    EXPECT_GE(std::chrono::steady_clock::now() - second, 2 * c.line);
+  }
+  // Ten seconds of bytes at 9600 baud; the close comes first.
+  ASSERT_TRUE(port.OpenDevice(pty.Slave(), "9600,n,8,1"));
+  const std::vector<unsigned char> long_(9600, 0x55);
+  ASSERT_EQ(port.Write(long_.data(), long_.size()), long_.size());
+  auto closer = std::async(std::launch::async, [&] {
+    std::this_thread::sleep_for(30ms);
+    port.Close();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  port.Drain();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  closer.get();
+  EXPECT_FALSE(port.IsOpen());
+  port.Drain();  // closed: nothing to wait for
+}
 
 // A read that waits behaves the same on a port and on a pipe: it takes what
 // is written while it waits, gives up at the time-out, and a close from
