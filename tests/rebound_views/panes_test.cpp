@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "CalcFixtures.h"
 #include "CompListView.h"
@@ -448,6 +452,42 @@ TEST_F(PanesTest, BatchWarningsAreNotRepeatedAfterEveryEdit) {
   TypeIntoGrid(1, 1, "25");
   TypeIntoGrid(1, 2, "25");
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{kBatchSdMessage});
+}
+
+// Every item of a menu has an access key of its own, so that the key chooses
+// it at once: in 编辑, S opens the project dialog and R deletes a test area.
+TEST_F(PanesTest, MenuItemsHaveAccessKeysOfTheirOwn) {
+  CHTFile f = Project(1, 3);
+  CReboundDoc& doc = Open(f);
+  QMenu* edit = nullptr;
+  std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& actions,
+                                                                            const QString& where) {
+    std::map<QChar, QString> seen;
+    for (QAction* a : actions) {
+      const QString text = a->text();
+      if (a->menu()) check(a->menu()->actions(), text);
+      if (text == QStringLiteral("编辑(&E)")) edit = a->menu();
+      const qsizetype amp = text.indexOf(u'&');
+      if (amp < 0 || amp + 1 >= text.size()) continue;
+      const QChar key = text.at(amp + 1).toUpper();
+      EXPECT_EQ(seen.count(key), 0u) << where.toStdString() << ": " << seen[key].toStdString() << " and "
+                                     << text.toStdString();
+      seen[key] = text;
+    }
+  };
+  check(Frame().menuBar()->actions(), QStringLiteral("menu bar"));
+  ASSERT_NE(edit, nullptr);
+
+  script_.QueueDialog(dlg::ProjectInfo, [](plat::Dialog& d) { d.Click(plat::kIdCancel); });
+  edit->popup(Frame().mapToGlobal(QPoint(20, 20)));
+  QTest::keyClick(edit, Qt::Key_S);
+  bool projectDialog = false;
+  for (const auto& e : script_.Events()) projectDialog |= e.kind == plat::ScriptedPrompts::Kind::Dialog && e.dialogId == dlg::ProjectInfo;
+  EXPECT_TRUE(projectDialog);
+  edit->popup(Frame().mapToGlobal(QPoint(20, 20)));
+  QTest::keyClick(edit, Qt::Key_R);
+  EXPECT_EQ(doc.m_File.m_Components[0].m_AreaCount, 2);
+  EXPECT_TRUE(script_.Unexpected().empty());
 }
 
 // A table curve with a single strength row cannot convert readings: opening
