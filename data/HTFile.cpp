@@ -275,6 +275,11 @@ CompData CHTFile::NewComponent() const {
   return c;
 }
 
+void CHTFile::AdoptComponents(std::size_t first) {
+  for (std::size_t i = first; i < m_Components.size(); ++i)
+    m_Components[i].m_VersionCode = static_cast<std::int16_t>(WriteVersionCode());
+}
+
 std::int16_t CHTFile::CheckCarbonation() {
   const std::int16_t code = CarbonationLimitCode();
   int n = 0;

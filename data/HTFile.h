@@ -84,4 +84,7 @@ class CHTFile {
   // file will be stored in, so that a value that stands before the first
   // store stands after it.
   CompData NewComponent() const;
+  // The components from index `first` on are new to the file (imported, not
+  // read from it): they follow the rules of the version it will be stored in.
+  void AdoptComponents(std::size_t first);
 };

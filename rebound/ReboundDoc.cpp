@@ -296,12 +296,16 @@ bool CReboundDoc::ReadInstrumentFile(const std::string& path, std::int16_t kind)
   reader.SetTarget(&m_File);
   reader.m_Kind = kind;
   reader.m_Path = path;
+  // An .HTA file replaces the components; the others add theirs.
+  const std::size_t before = kind == CInstrumentFileReader::kKindHta ? 0 : m_File.m_Components.size();
   try {
     reader.Import();
   } catch (const plat::UserError& e) {
     plat::ShowError(e);
     return false;
   }
+  // What the instrument measured stands as it will stand once stored.
+  m_File.AdoptComponents(before);
   return true;
 }
 

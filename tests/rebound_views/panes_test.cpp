@@ -410,6 +410,26 @@ TEST_F(PanesTest, ADepthTypedIntoANewProjectStands) {
   EXPECT_EQ(Grid().GetItemText(1, 17), "12.0");
 }
 
+// A project imported from an instrument file is a new project as well: its
+// depths stand through the calculation parameters as after a save.
+TEST_F(PanesTest, DepthsImportedIntoANewProjectStand) {
+  fixture::OldRecord r;
+  r.readings = {fixture::Ramp(30), fixture::Ramp(40)};
+  r.carbonation = {64, 20};  // 6.4 mm: deeper than an older file keeps under 全国规程
+  const std::string ht = Path("k.HT");
+  WriteBytes(ht, fixture::HtFile({r}));
+  CReboundDoc& doc = Start();
+  ShowFrame();
+  script_.QueueFiles({ht});
+  ASSERT_TRUE(Run(cmd::FileOpen));
+  ASSERT_EQ(doc.m_File.m_Components.size(), 1u);
+  EXPECT_EQ(Grid().GetItemText(1, 17), "6.4");
+  script_.QueueDialog(dlg::CalcParam, [](plat::Dialog& d) { d.Click(plat::kIdOk); });
+  ASSERT_TRUE(Run(cmd::CalcParam));
+  EXPECT_EQ(Grid().GetItemText(1, 17), "6.4");
+  EXPECT_FLOAT_EQ(doc.m_File.m_Components[0].m_Areas[0].m_Carbonation, 6.4f);
+}
+
 // In batch mode every stored edit evaluates the batch again: a warning the
 // user was shown is not shown again while it stands, one that arises is, and
 // 计算批构件 shows every warning.
