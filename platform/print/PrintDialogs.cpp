@@ -46,8 +46,9 @@ class PreviewPdfFile : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::ChildPolished)
-      if (auto* dialog = qobject_cast<QPrintDialog*>(static_cast<QChildEvent*>(e)->child())) ProposePdfFile(*dialog, pdfFile_);
+    if (e->type() != QEvent::ChildPolished) return false;
+    if (auto* dialog = qobject_cast<QPrintDialog*>(static_cast<QChildEvent*>(e)->child()))
+      ProposePdfFile(*dialog, pdfFile_);
     return false;
   }
 
