@@ -172,7 +172,7 @@ void CHTFile::Serialize(plat::ArchiveReader& ar) {
 }
 
 void CHTFile::Serialize(plat::ArchiveWriter& ar) {
-  const int version = std::clamp(m_WriteVersion, 1, 3);
+  const int version = WriteVersionCode();
   if (m_Header.VersionText() != kVersionTexts[version]) plat::SetField(m_Header.m_Version, kVersionTexts[version]);
   if (m_Header.m_CompCount > static_cast<int>(m_Components.size()) ||
       (version >= 2 && m_Header.m_HasDataBlocks > 0 && m_Header.m_DataBlocks.size() > 0x7FFF))
@@ -268,6 +268,17 @@ void CHTFile::SetAllPumped(int value) {
 }
 
 std::int16_t CHTFile::CarbonationLimitCode() const { return LimitCodeOf(m_Header); }
+
+CompData CHTFile::NewComponent() const {
+  CompData c;
+  c.m_VersionCode = static_cast<std::int16_t>(WriteVersionCode());
+  return c;
+}
+
+void CHTFile::AdoptComponents(std::size_t first) {
+  for (std::size_t i = first; i < m_Components.size(); ++i)
+    m_Components[i].m_VersionCode = static_cast<std::int16_t>(WriteVersionCode());
+}
 
 std::int16_t CHTFile::CheckCarbonation() {
   const std::int16_t code = CarbonationLimitCode();

@@ -1,6 +1,7 @@
 // CHTFile: one rebound data file in memory, read in any version and written
 // in the version asked for.
 #pragma once
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,4 +74,17 @@ class CHTFile {
   }
   // Limit code of the header's curve for CutCarbonation (贵州规程 2, 浙江碎石 1, else 0).
   std::int16_t CarbonationLimitCode() const;
+  // The deepest carbonation depth (mm) a component of this file keeps: the
+  // limit of its version code under the header's curve.
+  float CarbonationLimit(const CompData& c) const { return c.CarbonationLimit(CarbonationLimitCode()); }
+
+  // The version the file is stored in (m_WriteVersion, 1 to 3).
+  int WriteVersionCode() const { return std::clamp(m_WriteVersion, 1, 3); }
+  // A new component: judged from the start by the rules of the version the
+  // file will be stored in, so that a value that stands before the first
+  // store stands after it.
+  CompData NewComponent() const;
+  // The components from index `first` on are new to the file (imported, not
+  // read from it): they follow the rules of the version it will be stored in.
+  void AdoptComponents(std::size_t first);
 };

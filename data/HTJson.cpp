@@ -139,7 +139,12 @@ struct JsonReader {
     } else if constexpr (std::is_array_v<T>) {
       using E = std::remove_extent_t<T>;
       if constexpr (std::is_same_v<E, char>) {
-        plat::SetField(f, plat::Utf8ToGbk(v.asString()));
+        // A text the field cannot hold whole is refused, never cut.
+        const std::string gbk = plat::Utf8ToGbk(v.asString());
+        if (gbk.size() >= sizeof f)
+          throw std::runtime_error(std::string(name) + " is " + std::to_string(gbk.size()) +
+                                   " bytes of GBK text; the field holds at most " + std::to_string(sizeof f - 1));
+        plat::SetField(f, gbk);
       } else if constexpr (std::is_same_v<E, unsigned char>) {
         std::string s = v.asString();
         if (s.size() != 2 * sizeof f) throw std::runtime_error(std::string("wrong length of ") + name);

@@ -97,22 +97,31 @@ void CommonInfo::SetCurveByCode(std::int16_t code, std::int16_t pumped) {
   m_CurveKind = e.kind;
 }
 
-void CommonInfo::SetStrengthRange() {
-  float low = 10, high = 60;
-  switch (CurveId()) {
-    case kCurveShanghai: low = 10; high = 70; break;
-    case kCurveZhejiangGravel: low = 13; high = 60; break;
-    case kCurveHarbour: low = 10; high = 100; break;
-    case kCurveGuizhou: low = 10; high = 50; break;
-    case kCurveYunnan: low = 15; high = 60; break;
-    case kCurveAnhuiHigh: low = 60.2f; high = 90; break;
+StrengthRange StrengthRangeOf(int curveId) {
+  switch (curveId) {
+    case kCurveShanghai: return {10, 70};
+    case kCurveZhejiangGravel: return {13, 60};
+    case kCurveHarbour: return {10, 100};
+    case kCurveGuizhou: return {10, 50};
+    case kCurveYunnan: return {15, 60};
+    case kCurveAnhuiHigh: return {60.2f, 90};
     case kCurveShandongHigh:
-    case kCurveQingdaoHigh: low = 60; high = 80; break;
-    default: break;
+    case kCurveQingdaoHigh: return {60, 80};
+    default: return {10, 60};
   }
+}
+
+float HighestStrengthBound() {
+  float high = 0;
+  for (int id = 0; id < kCurveCount; ++id) high = std::max(high, StrengthRangeOf(id).high);
+  return high;
+}
+
+void CommonInfo::SetStrengthRange() {
+  const StrengthRange r = StrengthRangeOf(CurveId());
   // ten times larger, fraction dropped (60.2 gives 602)
-  m_StrengthLow = static_cast<std::int16_t>(static_cast<int>(low * 10.0));
-  m_StrengthHigh = static_cast<std::int16_t>(static_cast<int>(high * 10.0));
+  m_StrengthLow = static_cast<std::int16_t>(static_cast<int>(r.low * 10.0));
+  m_StrengthHigh = static_cast<std::int16_t>(static_cast<int>(r.high * 10.0));
 }
 
 // ---- CompData --------------------------------------------------------------

@@ -206,6 +206,16 @@ struct CommonInfoFields {
   }
 };
 
+// The strength range (MPa) of a curve's results: 10 to 60 for most curves.
+struct StrengthRange {
+  float low, high;
+};
+StrengthRange StrengthRangeOf(int curveId);
+// The highest upper bound of any curve's range (MPa): the largest strength a
+// result can show, and the largest a typed strength (a core, a curve's table)
+// may be.
+float HighestStrengthBound();
+
 struct CommonInfo : CommonInfoFields {
   CommonInfo();
   // A copy carries every field and the data blocks, but not the reserved blocks

@@ -334,7 +334,7 @@ int ShownTenths(float v) {
   return static_cast<int>(std::nearbyint(product));
 }
 
-std::string GetCurveSearchPath() { return plat::ProgramPath("\\Tools\\*.cve"); }
+std::string GetCurveSearchPath() { return plat::JoinPath(plat::SuiteFolder(), "\\Tools\\*.cve"); }
 
 int GetFileLength(const std::string& path) {
   std::uint64_t size = 0;

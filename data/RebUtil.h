@@ -123,7 +123,8 @@ int AgeInDays(std::string_view castGbk, std::string_view testGbk);
 // NaN gives 0, values beyond int the nearest limit.
 int ShownTenths(float v);
 
-// Program folder + "\Tools\*.cve" (native separators).
+// The suite folder (SuiteFolder) + "\Tools\*.cve" (native separators): the
+// curves of the suite, for the programs beside Rebound and those in Tools alike.
 std::string GetCurveSearchPath();
 // Length of a file (at most INT32_MAX); throws plat::UserError "打开文件失败！"
 // when it cannot be opened.

@@ -82,7 +82,14 @@ void CReboundDoc::OnExportMdb() {
 
 void CReboundDoc::OnImportText() {
   CImportTextDlg dlg;
+  dlg.m_strOpenPath = GetPathName();
+  dlg.m_bOpenModified = IsModified();
   dlg.DoModal();
+  // The window shows what its file now holds.
+  if (dlg.m_bOpenFileReplaced) {
+    const std::string path = GetPathName();
+    OnOpenDocument(path);
+  }
 }
 
 void CReboundDoc::OnSendData() {

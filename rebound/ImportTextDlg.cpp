@@ -1,6 +1,7 @@
 #include "ImportTextDlg.h"
 
 #include "TextImport.h"
+#include "fs/Paths.h"
 #include "notify/UserError.h"
 #include "ui/Prompts.h"
 
@@ -46,11 +47,23 @@ void CImportTextDlg::OnClearList() {
 }
 
 TextImportResult CImportTextDlg::ImportTextFile(const std::string& path) {
-  const auto ask = [](const std::string& question) {
+  const auto yes = [](const std::string& question) {
     return plat::MessageBox(question, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
   };
+  ReplaceQuestion ask = yes;
+  const std::string target = TextImportOutputPath(path);
+  // The open project's own file, on disk or not yet: asked for whatever stands there.
+  const bool openFile = !m_strOpenPath.empty() && plat::SameFile(target, m_strOpenPath);
+  if (openFile) {
+    std::string question = "数据文件是当前打开的工程，是否替换？替换后窗口将重新打开该文件";
+    question += m_bOpenModified ? "，当前工程未保存的修改将丢失。\n" : "。\n";
+    if (!yes(question + target)) return TextImportResult::Skipped;
+    ask = nullptr;
+  }
   try {
-    return ::ImportTextFile(path, TextImportOutputPath(path), ask);
+    const TextImportResult result = ::ImportTextFile(path, target, ask);
+    if (openFile && result == TextImportResult::Written) m_bOpenFileReplaced = true;
+    return result;
   } catch (const plat::UserError& e) {
     plat::ShowError(e);
     return TextImportResult::Failed;

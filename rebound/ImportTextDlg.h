@@ -10,6 +10,14 @@ class CImportTextDlg : public plat::Dialog {
  public:
   CImportTextDlg();
 
+  // The data file of the project open in the window (empty: none) and
+  // whether the window holds changes not stored. A text converted onto that
+  // file is asked for first, saying the window will be reloaded from it (and
+  // its changes lost); m_bOpenFileReplaced tells the window to reload.
+  std::string m_strOpenPath;
+  bool m_bOpenModified = false;
+  bool m_bOpenFileReplaced = false;
+
   void OnSelectFiles();
   void OnClearList();
   // Converts one file into the data file beside it, asking before it

@@ -1,7 +1,6 @@
 #include "MergeFileDlg.h"
 
 #include <climits>
-#include <filesystem>
 
 #include "HTFile.h"
 #include "Resource.h"
@@ -23,18 +22,11 @@ bool LoadOrReport(CHTFile& file, const std::string& path) {
   return false;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  const std::filesystem::path pa(plat::ToNativePath(a)), pb(plat::ToNativePath(b));
-  if (std::filesystem::exists(pa, ec) && std::filesystem::exists(pb, ec)) return std::filesystem::equivalent(pa, pb, ec);
-  return std::filesystem::weakly_canonical(pa, ec) == std::filesystem::weakly_canonical(pb, ec);
-}
-
 }  // namespace
 
 bool MergeDataFiles(const std::vector<std::string>& inputs, const std::string& output) {
   for (const auto& in : inputs)
-    if (SameFile(in, output)) {
+    if (plat::SameFile(in, output)) {
       plat::MessageBox("合并结果不能保存到待合并的文件中！", plat::Buttons::Ok, plat::Icon::Warning);
       return false;
     }

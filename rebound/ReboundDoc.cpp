@@ -1,5 +1,6 @@
 #include "ReboundDoc.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "CalcParamDlg.h"
@@ -162,6 +163,7 @@ void CReboundDoc::ReloadCurveLists() {
 void CReboundDoc::DeleteContents() {
   m_File.Clear();
   m_File.m_CurrentComp = 0;
+  m_BatchWarnings.clear();
 }
 
 bool CReboundDoc::OnNewDocument() {
@@ -200,7 +202,9 @@ bool CReboundDoc::OnNewDocument() {
   h.m_BatchMode = d.m_BatchMode;
   h.m_Confidence = d.m_Confidence;
   h.m_OutliersOnly = d.m_OutliersOnly;
-  CompData comp;
+  // A new project follows the rules of the version it will be stored in.
+  plat::SetField(h.m_Version, kVersionTexts[m_File.WriteVersionCode()]);
+  CompData comp = m_File.NewComponent();
   FillFromDefaults(comp);
   m_File.m_Components.push_back(std::move(comp));
   m_File.m_CurrentComp = 0;
@@ -292,12 +296,16 @@ bool CReboundDoc::ReadInstrumentFile(const std::string& path, std::int16_t kind)
   reader.SetTarget(&m_File);
   reader.m_Kind = kind;
   reader.m_Path = path;
+  // An .HTA file replaces the components; the others add theirs.
+  const std::size_t before = kind == CInstrumentFileReader::kKindHta ? 0 : m_File.m_Components.size();
   try {
     reader.Import();
   } catch (const plat::UserError& e) {
     plat::ShowError(e);
     return false;
   }
+  // What the instrument measured stands as it will stand once stored.
+  m_File.AdoptComponents(before);
   return true;
 }
 
@@ -408,7 +416,7 @@ void CReboundDoc::OnPermission() {
 }
 
 void CReboundDoc::Calculate() {
-  if (m_File.m_Header.m_BatchMode != 0) OnCalcBatch();
+  if (m_File.m_Header.m_BatchMode != 0) CalcBatch(false);
   else OnCalcSingle();
 }
 
@@ -427,16 +435,25 @@ void CReboundDoc::OnCalcSingle() {
   SetModifiedFlag(true);
 }
 
-void CReboundDoc::OnCalcBatch() {
+void CReboundDoc::OnCalcBatch() { CalcBatch(true); }
+
+void CReboundDoc::CalcBatch(bool showAll) {
   RequestEditPermission();
   if (m_bEditAllowed != 1) return;
   m_Curve.SetFile(&m_File);
+  std::vector<plat::UserMessage> warnings;
   try {
-    plat::ShowMessages(m_Curve.CalcBatch());
+    warnings = m_Curve.CalcBatch();
   } catch (const CurveCalcError& e) {
     plat::ShowError(e);  // nothing was computed
     return;
   }
+  std::vector<plat::UserMessage> shown;
+  for (const plat::UserMessage& w : warnings)
+    if (showAll || std::find(m_BatchWarnings.begin(), m_BatchWarnings.end(), w) == m_BatchWarnings.end())
+      shown.push_back(w);
+  m_BatchWarnings = std::move(warnings);
+  plat::ShowMessages(shown);
   UpdateAllViews(nullptr);
   SetModifiedFlag(true);
 }
@@ -446,7 +463,7 @@ void CReboundDoc::OnCalcBatch() {
 void CReboundDoc::OnAddComp() {
   RequestEditPermission();
   if (m_bEditAllowed != 1) return;
-  CompData comp;
+  CompData comp = m_File.NewComponent();
   FillFromDefaults(comp);
   comp.m_Valid = 1;
   m_File.m_Components.push_back(std::move(comp));

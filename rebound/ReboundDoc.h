@@ -66,8 +66,11 @@ class CReboundDoc : public plat::Document {
   // ---- permission and calculation
   void RequestEditPermission();
   void OnPermission();
+  // Recomputes the project by its batch flag, as every edit does: a batch
+  // warning the user was already shown and that still stands is not shown again.
   void Calculate();
   void OnCalcSingle();
+  // 计算批构件: the batch with every warning it gives.
   void OnCalcBatch();
 
   // ---- command handlers
@@ -111,6 +114,9 @@ class CReboundDoc : public plat::Document {
   // user's temporary folder "Rebound-<uid>" for a document without a path.
   std::string ExcelTargetPath(int format) const;
 
+  // Where the save and export dialogs open: the project's folder, or the last
+  // folder for a project that has no path yet.
+  std::string DialogFolder() const;
   // The folder searched for curve files.
   static std::string CurveFolder();
   // The current component, or nullptr when the file has none.
@@ -118,11 +124,13 @@ class CReboundDoc : public plat::Document {
 
  private:
   void ImportStartFiles(const std::string& path, bool isList);
+  // Evaluates the batch; showAll false: only the warnings that did not stand
+  // after the last evaluation are shown.
+  void CalcBatch(bool showAll);
+  // The warnings of the project's last batch evaluation (the user has seen them).
+  std::vector<plat::UserMessage> m_BatchWarnings;
   void RemoveDefaultComponent();
   void SetDefaultDir(const std::string& path);
-  // Where the save and export dialogs open: the project's folder, or the last
-  // folder for a project that has no path yet.
-  std::string DialogFolder() const;
   std::string DefaultDir() const;
   void RegisterCommands();
   void RegisterExportCommands();

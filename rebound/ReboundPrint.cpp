@@ -41,8 +41,12 @@ void PrintReport(CReboundView& view, bool preview) {
     plat::MessageBox(kNothingToPrint, plat::Buttons::Ok, plat::Icon::Information);
     return;
   }
-  if (preview) plat::ShowPrintPreview(report, printer);
-  else plat::PrintWithDialog(report, printer);
+  // Printed to a PDF file, the report goes beside the project.
+  const std::string folder = d->DialogFolder();
+  const std::string pdf =
+      folder.empty() ? std::string() : plat::JoinPath(folder, GetPathWithoutFileExt(DocumentName(*d)) + ".pdf");
+  if (preview) plat::ShowPrintPreview(report, printer, pdf);
+  else plat::PrintWithDialog(report, printer, pdf);
 }
 }  // namespace
 

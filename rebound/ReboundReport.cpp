@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "RebCalcRules.h"
 #include "RebUtil.h"
 #include "fs/Paths.h"
 #include "text/CFormat.h"
@@ -523,13 +524,10 @@ std::string CReboundReport::Bounded(float value, const char* suffix) const {
   return Format("%.1f", D(value)) + suffix;
 }
 
+bool CReboundReport::AmountCurve() const { return !calc::RulesOf(m_nCurveId).factor; }
+
 std::string CReboundReport::ProjectItemLabel(int index) const {
-  if (index == 13) {
-    const int c = m_nCurveId;
-    const bool amountCurve = c >= 1 && c <= 20 && c != 4 && c != 7 && c != 8 && c != 9 && c != 12 && c != 13 &&
-                             c != 14 && c != 15;
-    return amountCurve || m_File.m_Header.m_UseAmount ? "修正量" : "修正系数";
-  }
+  if (index == 13) return AmountCurve() || m_File.m_Header.m_UseAmount ? "修正量" : "修正系数";
   return index >= 0 && index < kProjectItemCount ? kProjectItemNames[index] : "";
 }
 
@@ -550,9 +548,7 @@ std::string CReboundReport::ProjectItemValue(int index) const {
     case 11: return U(h.m_ReportNo);
     case 12: return m_nCurveId >= 0 && m_nCurveId < kCurveCount ? U(kCurveStandards[m_nCurveId]) : std::string();
     case 13: {
-      const int c = m_nCurveId;
-      if (c >= 1 && c <= 20 && c != 4 && c != 7 && c != 8 && c != 9 && c != 12 && c != 13 && c != 14 && c != 15)
-        return Format("%.2fMPa", D(h.m_CorrectionAmount));
+      if (AmountCurve()) return Format("%.2fMPa", D(h.m_CorrectionAmount));
       if (h.m_UseAmount) return Format("%.1fMPa", D(h.m_CorrectionAmount));
       return Format("%.2f", D(h.m_CorrectionFactor));
     }

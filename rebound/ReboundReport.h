@@ -67,6 +67,8 @@ class CReboundReport : public plat::PrintJob {
   // The page number of page p in the header (top) or footer area, empty when
   // the format is not one of the six.
   std::string PageNumberText(int page, bool top) const;
+  // The curve corrects strengths by an amount only (its rule in the curve table).
+  bool AmountCurve() const;
   // Label and value of a project item by its index in kProjectItemNames.
   std::string ProjectItemLabel(int index) const;
   std::string ProjectItemValue(int index) const;

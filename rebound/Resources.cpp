@@ -32,7 +32,7 @@ CommandTables MakeTables() {
       Popup("编辑(&E)", {Item("工程信息(&S)...", cmd::ProjectInfo), Item("回弹与碳化输入(&C)...", cmd::ReboundInput),
                          Item("修改构件名称...", cmd::RenameComp), Sep(), Item("增加构件(&A)", cmd::AddComp),
                          Item("删除构件(&D)", cmd::DeleteComp), Item("无效构件(&H)", cmd::ToggleValid), Sep(),
-                         Item("增加测区(&P)", cmd::AddArea), Item("删除测区(&S)", cmd::DeleteArea), Sep(),
+                         Item("增加测区(&P)", cmd::AddArea), Item("删除测区(&R)", cmd::DeleteArea), Sep(),
                          Item("权限设置...", cmd::Permission), Item("回弹值修正", cmd::CorrectReadings),
                          Item("恢复数据", cmd::RestoreData), Item("复制数据", cmd::CopyData)}),
       Popup("查看(&V)", {Item("原始数据", cmd::OrigData), Item("剔除数据", cmd::ShowOutliers), Sep(),

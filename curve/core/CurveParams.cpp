@@ -1,5 +1,6 @@
 #include "CurveParams.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "TableEdit.h"
@@ -12,8 +13,17 @@ bool RangeFits(const TableRange& r) {
   return r.min >= 0 && r.max >= r.min && r.max - r.min >= r.step && r.step >= 0;
 }
 
-// The rows of the range can be counted and their last key stays within max.
+// A whole number of tenths, as a float typed with one decimal is (0.7 is
+// stored as 0.69999999); 0.05 and 0.15 are not.
+bool WholeTenths(float v) {
+  const double tenths = static_cast<double>(v) * 10.0;
+  return std::fabs(tenths - std::nearbyint(tenths)) <= 1e-4 * std::max(1.0, std::fabs(tenths));
+}
+
+// The rows of the range can be counted, their keys are whole tenths (what
+// the key cells show) and their last key stays within max.
 bool RowsFit(const TableRange& r) {
+  if (!WholeTenths(r.min) || !WholeTenths(r.max)) return false;
   const long long rows = RangeRowCount(r);
   if (rows < 0) return false;
   if (rows < 2) return true;
@@ -75,7 +85,7 @@ long long RangeRowCount(const TableRange& r) {
   if (!std::isfinite(span) || !std::isfinite(step) || std::fabs(span) > 1e12) return -1;
   const long long spanTenths = std::llround(span);
   const long long stepTenths = std::llround(step);
-  if (stepTenths == 0) return -1;
+  if (stepTenths == 0 || !WholeTenths(r.step)) return -1;
   const long long rows = 1 + spanTenths / stepTenths;
   return rows > kMaxRangeRows ? -1 : rows;
 }

@@ -33,7 +33,8 @@ CurveParams NewCurveParams();
 
 // Rows of a table made from a range: 0 for a step below 0.001, otherwise
 // 1 + round((max - min) * 10) / round(step * 10) (integer division), or -1
-// when the step counts as 0 tenths or the count would pass kMaxRangeRows.
+// when the step is not a whole number of tenths (0.05, 0.15; a step typed
+// with one decimal is one) or the count would pass kMaxRangeRows.
 long long RangeRowCount(const TableRange& range);
 
 // The message (UTF-8) of the first group that fails, in the order strength,
@@ -43,7 +44,9 @@ long long RangeRowCount(const TableRange& range);
 // Unless viewOnly (the tables are not built then), the strength group fails
 // with more than kMaxCarbonationColumns, and, with tables chosen, with fewer
 // than two rows (a step of 0 included); and a group fails when its rows
-// cannot be counted (RangeRowCount -1) or its last key would pass its max.
+// cannot be counted (RangeRowCount -1), its minimum or maximum is not a whole
+// number of tenths (the keys would be values their cells cannot show) or its
+// last key would pass its max.
 std::string CheckCurveParams(const CurveParams& p);
 
 // Replaces the curve's tables by blank ones built from the ranges, and sets

@@ -1,5 +1,5 @@
 // What the table views show (UTF-8): the header row, the cells and the focus
-// text of the status bar.
+// text of the status bar; and what the cells of each table take.
 #pragma once
 #include <string>
 
@@ -15,3 +15,14 @@ std::string CellText(float value);
 // "当前焦点在强度换算表  第%d行" and the like, with row + 1; only the
 // table ("当前焦点在强度换算表") when no row of it was touched (row < 0).
 std::string FocusRowText(int table, int row);
+
+// What the value cells of a table take: a number of at most one decimal (the
+// cells show one, the curve text writes one) from min to max. A strength lies
+// from 0 to the highest bound of any curve's range, a pumping correction as
+// far either way; a rebound correction (angle, face) moves a rebound value by
+// less than 100, the range of a reading.
+struct CellInput {
+  float min, max;
+  std::string message;  // why a text is refused
+};
+CellInput CellInputOf(int table);

@@ -7,6 +7,7 @@
 #include "CurveParams.h"
 #include "CurveText.h"
 #include "HTFile.h"
+#include "RebUtil.h"
 #include "Resource.h"
 #include "TableViews.h"
 #include "fs/Paths.h"
@@ -74,6 +75,11 @@ void CMarlockDoc::StoreFile(const std::string& path) {
   } catch (const std::exception&) {
     throw std::runtime_error("保存文件失败！");
   }
+}
+
+std::string CMarlockDoc::SaveAsFolder() const {
+  // A new curve goes where Rebound reads the suite's curves.
+  return GetPathName().empty() ? GetFolderOfPath(GetCurveSearchPath()) : plat::Document::SaveAsFolder();
 }
 
 bool CMarlockDoc::OnOpenDocument(const std::string& path) {
@@ -183,10 +189,6 @@ void CMarlockDoc::OnExportText() {
 
 // ---------------------------------------------------------------- help
 
-std::string CMarlockDoc::HelpPath() {
-  std::string folder = plat::ProgramFolder();
-  if (plat::EqualsNoCase(GetFileName(folder), "Tools")) folder = GetFolderOfPath(folder);
-  return plat::JoinPath(folder, "Help/Marlock.html");
-}
+std::string CMarlockDoc::HelpPath() { return plat::JoinPath(plat::SuiteFolder(), "Help/Marlock.html"); }
 
 void CMarlockDoc::OnHelpTopics() { plat::OpenHelpPage(HelpPath()); }

@@ -32,6 +32,8 @@ class CMarlockDoc : public plat::Document {
 
   // Asks first when the curve was changed; a cell still being typed in counts.
   bool SaveModified() override;
+  // A curve without a path is saved into the folder of the suite's curves.
+  std::string SaveAsFolder() const override;
   // Ends the edits in progress in the views' grids, storing what was typed.
   void CommitEdits();
 

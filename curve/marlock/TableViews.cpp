@@ -94,8 +94,11 @@ void CRebTableView::FillGrid() {
     plat::MessageBox("内存不足。", plat::Buttons::Ok, plat::Icon::Error);
     return;
   }
+  const CellInput input = CellInputOf(m_nTable);
+  const plat::GridInput cellInput =
+      plat::GridInput::Number({}, QString::fromStdString(input.message)).Within(input.min, input.max, 1);
   for (int c = 0; c < cols; ++c) {
-    if (c > 0) g.SetColumnInput(c, plat::GridInput::Number());
+    if (c > 0) g.SetColumnInput(c, cellInput);
     g.SetItemText(0, c, HeaderCellText(t, m_nTable, c));
     g.SetItemFormat(0, c, kCellFormat);
     g.SetItemBkColour(0, c, kFixedColour);
@@ -120,7 +123,7 @@ void CRebTableView::OnGridNotify(const plat::GridNotification& n) {
   d->m_nActiveTable = m_nTable;
   m_nFocusRow = n.row - 1;
   ShowFocusRow();
-  // Only a finished edit writes the cell; the grid keeps the typed text.
+  // Only a finished edit writes the cell, which then shows the value stored.
   if (n.code == plat::GridEvent::EndEdit && grid_->IsCellEditing(n.row, n.col)) StoreCellValue(n.row - 1, n.col, n.text);
   grid_->viewport()->update();
 }
@@ -132,6 +135,7 @@ void CRebTableView::StoreCellValue(int row, int col, const std::string& text) {
   if (row < 0 || row >= t.m_Rows || col < 0 || col >= t.m_Cols) return;
   // The grid hands over only a number its column input accepts.
   t.Row(row)[col] = static_cast<float>(plat::ParseDouble(text));
+  if (grid_) grid_->SetItemText(row + 1, col, CellText(t.Row(row)[col]));
   d->SetModifiedFlag(true);
 }
 

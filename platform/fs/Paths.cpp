@@ -71,6 +71,22 @@ std::string JoinPath(std::string_view folder, std::string_view relative) {
 
 std::string ProgramPath(std::string_view relative) { return JoinPath(ProgramFolder(), relative); }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const std::filesystem::path pa(ToNativePath(a)), pb(ToNativePath(b));
+  if (std::filesystem::exists(pa, ec) && std::filesystem::exists(pb, ec))
+    return std::filesystem::equivalent(pa, pb, ec);
+  return std::filesystem::weakly_canonical(pa, ec) == std::filesystem::weakly_canonical(pb, ec);
+}
+
+std::string SuiteFolder() {
+  const std::string folder = ProgramFolder();
+  const size_t slash = LastSeparator(folder);
+  if (slash == std::string_view::npos || !EqualsNoCase(std::string_view(folder).substr(slash + 1), "Tools"))
+    return folder;
+  return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
 std::string AbsolutePath(std::string_view path) {
   if (path.empty()) return {};
   std::string p(path);

@@ -33,6 +33,12 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
 // The entry of `folder` whose name equals `name` without regard to ASCII case
 // ("Tools" and "tools"); empty when there is none.
 std::string FindEntryNoCase(const std::string& folder, std::string_view name);
+// True when both paths name the same file: the same file on disk when both
+// exist (links followed), else the same path once made canonical.
+bool SameFile(const std::string& a, const std::string& b);
+// The suite's folder: the program folder, or the folder above it for the
+// programs that lie in the suite's "Tools" folder.
+std::string SuiteFolder();
 
 }  // namespace plat
 

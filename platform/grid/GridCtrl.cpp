@@ -13,6 +13,8 @@
 #include <QToolTip>
 #include <QValidator>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -76,6 +78,28 @@ bool IsNumberStart(const QString& text) {
   static const QRegularExpression kStart(
       QStringLiteral("^[+-]?(\\d+\\.?\\d*([eE][+-]?\\d*)?|\\.(\\d+([eE][+-]?\\d*)?)?)?$"));
   return text.size() <= kMaxNumberText && kStart.match(text).hasMatch();
+}
+
+// The parts of a number text without an exponent: its sign, the value of its
+// whole part and the number of digits after its point; false for a text with
+// an exponent.
+struct PlainNumber {
+  bool negative = false;
+  double whole = 0;
+  int decimals = 0;
+};
+bool SplitPlainNumber(const QString& text, PlainNumber& out) {
+  if (text.contains(u'e') || text.contains(u'E')) return false;
+  QString rest = text;
+  if (rest.startsWith(u'+') || rest.startsWith(u'-')) {
+    out.negative = rest.startsWith(u'-');
+    rest.remove(0, 1);
+  }
+  const qsizetype point = rest.indexOf(u'.');
+  const QString whole = point < 0 ? rest : rest.left(point);
+  out.whole = whole.isEmpty() ? 0 : whole.toDouble();
+  out.decimals = point < 0 ? 0 : static_cast<int>(rest.size() - point - 1);
+  return true;
 }
 
 // In-place editors: a frameless line edit that takes the cell's text once,
@@ -147,11 +171,28 @@ GridInput GridInput::Number(std::vector<QString> words, QString message) {
   return in;
 }
 
+GridInput GridInput::Within(double min, double max, int decimals) const {
+  GridInput in = *this;
+  in.bounded = true;
+  in.minValue = min;
+  in.maxValue = max;
+  in.maxDecimals = decimals;
+  return in;
+}
+
 bool GridInput::Accepts(const QString& text) const {
   switch (kind) {
     case Kind::Text: return true;
     case Kind::Digits: return (text.size() <= maxDigits && AllDigits(text)) || IsWord(words, text);
-    case Kind::Number: return IsFloatText(text) || IsWord(words, text);
+    case Kind::Number: {
+      if (IsWord(words, text)) return true;
+      if (!IsFloatText(text)) return false;
+      if (!bounded) return true;
+      PlainNumber n;
+      if (!SplitPlainNumber(text, n) || (maxDecimals >= 0 && n.decimals > maxDecimals)) return false;
+      const double v = text.toDouble();  // C locale
+      return v >= minValue && v <= maxValue;
+    }
   }
   return false;
 }
@@ -160,12 +201,24 @@ bool GridInput::MayBecome(const QString& text) const {
   if (Accepts(text) || StartsWord(words, text)) return true;
   if (kind != Kind::Number || !IsNumberStart(text)) return false;
   // A whole number that a float cannot hold stays refused.
-  return !IsNumberText(text);
+  if (!bounded) return !IsNumberText(text);
+  // Typing on adds digits: a whole part already too large, too many
+  // decimals, an exponent or a sign the range has no room for stay refused.
+  PlainNumber n;
+  if (!SplitPlainNumber(text, n) || (maxDecimals >= 0 && n.decimals > maxDecimals)) return false;
+  if (n.negative ? minValue >= 0 : maxValue < 0) return false;
+  return n.whole <= std::max(std::fabs(minValue), std::fabs(maxValue));
 }
 
 QString GridInput::RefusalText() const {
   if (!message.isEmpty()) return message;
   if (kind == Kind::Digits) return QStringLiteral("只能输入不超过%1位的整数！").arg(maxDigits);
+  if (bounded) {
+    const QString range = QStringLiteral("只能输入%1到%2之间").arg(minValue).arg(maxValue);
+    if (maxDecimals == 0) return range + QStringLiteral("的整数！");
+    if (maxDecimals > 0) return range + QStringLiteral("、至多%1位小数的数字！").arg(maxDecimals);
+    return range + QStringLiteral("的数字！");
+  }
   return QStringLiteral("只能输入数字！");
 }
 

@@ -71,6 +71,12 @@ struct GridInput {
   };
   Kind kind = Kind::Text;
   int maxDigits = 9;
+  // Number with a range (Within): a plain decimal number (no exponent) from
+  // minValue to maxValue, with at most maxDecimals digits after the point
+  // (-1: any number of them).
+  bool bounded = false;
+  double minValue = 0, maxValue = 0;
+  int maxDecimals = -1;
   // Further texts taken as they are, such as "--" for a value not measured.
   std::vector<QString> words;
   // Why a text was refused (shown to the user); empty: a default text.
@@ -78,6 +84,9 @@ struct GridInput {
 
   static GridInput Digits(int maxDigits, std::vector<QString> words = {}, QString message = {});
   static GridInput Number(std::vector<QString> words = {}, QString message = {});
+  // The same input, its numbers limited to min..max and `decimals` digits
+  // after the point (-1: any).
+  GridInput Within(double min, double max, int decimals = -1) const;
 
   // The text is one the cell takes.
   bool Accepts(const QString& text) const;

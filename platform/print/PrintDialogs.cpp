@@ -1,7 +1,9 @@
 #include "print/PrintDialogs.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -26,6 +28,33 @@ void FixPrintedPdf(QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     FixPdfTextFile(printer.outputFileName().toStdString());
 }
+
+// The print dialog proposes `pdfFile` for printing to a file instead of a
+// file in the home folder: the file name field of Qt's own dialog, which it
+// fills from the home folder when it is made.
+void ProposePdfFile(QPrintDialog& dialog, const std::string& pdfFile) {
+  if (pdfFile.empty()) return;
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+    name->setText(QString::fromStdString(pdfFile));
+}
+
+// Proposes the file in the print dialog that a preview window makes when its
+// print button is first pressed (the dialog is complete once it is polished).
+class PreviewPdfFile : public QObject {
+ public:
+  PreviewPdfFile(QObject* preview, std::string pdfFile) : QObject(preview), pdfFile_(std::move(pdfFile)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::ChildPolished) return false;
+    if (auto* dialog = qobject_cast<QPrintDialog*>(static_cast<QChildEvent*>(e)->child()))
+      ProposePdfFile(*dialog, pdfFile_);
+    return false;
+  }
+
+ private:
+  std::string pdfFile_;
+};
 
 }  // namespace
 
@@ -55,9 +84,10 @@ int CountPages(PrintJob& job, QPrinter& printer) {
   return count;
 }
 
-bool PrintWithDialog(PrintJob& job, QPrinter& printer) {
+bool PrintWithDialog(PrintJob& job, QPrinter& printer, const std::string& pdfFile) {
   const int count = CountPages(job, printer);
   QPrintDialog dialog(&printer, QApplication::activeWindow());
+  ProposePdfFile(dialog, pdfFile);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(1, std::max(1, count));
   printer.setPrintRange(QPrinter::AllPages);
@@ -72,9 +102,10 @@ bool PrintWithDialog(PrintJob& job, QPrinter& printer) {
   return true;
 }
 
-void ShowPrintPreview(PrintJob& job, QPrinter& printer) {
+void ShowPrintPreview(PrintJob& job, QPrinter& printer, const std::string& pdfFile) {
   QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle(QStringLiteral("打印预览"));
+  if (!pdfFile.empty()) dialog.installEventFilter(new PreviewPdfFile(&dialog, pdfFile));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                    [&job](QPrinter* target) {
                      PaintJob(job, *target);

@@ -4,6 +4,8 @@
 // (Qt PrintSupport and Widgets), so that tools that write PDF files need
 // neither.
 #pragma once
+#include <string>
+
 #include "print/PrintJob.h"
 
 class QPrinter;
@@ -20,10 +22,12 @@ void ApplyPageSetup(QPrinter& printer, const PageSetup& setup);
 int CountPages(PrintJob& job, QPrinter& printer);
 
 // Print: the print dialog (through the prompt service) for `printer`, then
-// the chosen pages. False when the dialog was cancelled.
-bool PrintWithDialog(PrintJob& job, QPrinter& printer);
+// the chosen pages. False when the dialog was cancelled. pdfFile (when not
+// empty) is the file the dialog proposes for printing to a PDF file.
+bool PrintWithDialog(PrintJob& job, QPrinter& printer, const std::string& pdfFile = {});
 // Print preview: a window (through the prompt service) that draws the job's
-// pages on the printer's paper and can print them.
-void ShowPrintPreview(PrintJob& job, QPrinter& printer);
+// pages on the printer's paper and can print them (its print dialog proposes
+// pdfFile as PrintWithDialog's does).
+void ShowPrintPreview(PrintJob& job, QPrinter& printer, const std::string& pdfFile = {});
 
 }  // namespace plat

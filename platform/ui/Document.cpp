@@ -130,7 +130,7 @@ bool Document::DoSave(const std::string& path, bool replace) {
     std::string name = path_.empty() ? title_ : GetFileName(path_);
     if (path_.empty() && template_ && !template_->baseName.empty()) name = template_->baseName;
     r.initialName = ApplyDefaultExtension(name, ext);
-    if (!path_.empty()) r.initialFolder = GetFolderOfPath(path_);
+    r.initialFolder = SaveAsFolder();
     auto chosen = Prompts().ChooseFiles(r);
     if (!chosen || chosen->empty()) return false;
     target = chosen->front();
@@ -139,6 +139,8 @@ bool Document::DoSave(const std::string& path, bool replace) {
   if (replace) SetPathName(target);
   return true;
 }
+
+std::string Document::SaveAsFolder() const { return path_.empty() ? std::string() : GetFolderOfPath(path_); }
 
 bool Document::DoFileSave() {
   if (path_.empty() || ::access(ToNativePath(path_).c_str(), W_OK) != 0) return DoSave({});

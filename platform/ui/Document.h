@@ -84,6 +84,9 @@ class Document : public CommandTarget {
   // Stores to `path`, asking for a name first when it is empty (Save As).
   // replace: the stored path becomes the document's path.
   bool DoSave(const std::string& path, bool replace = true);
+  // The folder Save As starts in: the document's folder; none (the dialog's
+  // own choice) for a document without a path.
+  virtual std::string SaveAsFolder() const;
   // Save: to the document's path when that file can be written, else Save As.
   bool DoFileSave();
 

@@ -47,7 +47,7 @@ void COrgDataView::OnUpdate(plat::View*, long, void*) {
     return;
   }
   const CommonInfo& h = doc->m_File.m_Header;
-  const float limit = views::CarbonationLimit(h);
+  const float limit = doc->m_File.CarbonationLimit(*c);
   float low = 0, high = 0;
   views::CurveRange(h, low, high);
   const int current = std::min<int>(c->m_AreaCount, static_cast<int>(c->m_Areas.size()));

@@ -60,13 +60,16 @@ void CReboundView::OnUpdate(plat::View*, long, void*) {
     grid_->setObjectName(QStringLiteral("grid%1").arg(kReboundGridId));
     grid_->EnableDragAndDrop(true);
     // What the editable cells take: a reading of at most two digits ("--" or
-    // nothing: no reading), a depth ("--": not measured), a core strength.
+    // nothing: no reading), a depth ("--": not measured; its range follows
+    // the component, see Fill), a core strength of one decimal no larger than
+    // any curve's strengths reach (0: no core).
     const plat::GridInput reading =
         plat::GridInput::Digits(2, {QStringLiteral("--")}, QStringLiteral("回弹值只能是不超过两位的整数！"));
     for (int c = 1; c <= 16; ++c) grid_->SetColumnInput(c, reading);
-    grid_->SetColumnInput(
-        17, plat::GridInput::Number({QStringLiteral("--")}, QStringLiteral("碳化深度只能是数字，未测量时为--！")));
-    grid_->SetColumnInput(24, plat::GridInput::Number({}, QStringLiteral("芯样强度只能是数字！")));
+    const float core = HighestStrengthBound();
+    grid_->SetColumnInput(24, plat::GridInput::Number({}, QStringLiteral("芯样强度只能是0.0到%1 MPa之间、至多一位小数的数字！")
+                                                              .arg(core, 0, 'f', 1))
+                                  .Within(0, core, 1));
     QObject::connect(grid_, &plat::GridCtrl::notify, grid_,
                      [this](const plat::GridNotification& n) { OnGridNotify(n); });
     pane_->SetGrid(grid_);
@@ -80,7 +83,12 @@ void CReboundView::Fill() {
   const int areas = m_pComp ? std::min<int>(m_pComp->m_AreaCount, static_cast<int>(m_pComp->m_Areas.size())) : 0;
   if (!views::SizeAreaGrid(g, areas + 1, kCols)) return;
   views::SetAreaHeader(g, kCols);
-  const float limit = views::CarbonationLimit(*m_pHeader);
+  // The depths the component keeps: a deeper one would show as not measured.
+  const float limit = m_pComp ? m_pFile->CarbonationLimit(*m_pComp) : 0.0f;
+  g.SetColumnInput(17, plat::GridInput::Number({QStringLiteral("--")},
+                                               QStringLiteral("碳化深度只能是0.0到%1 mm之间的数字，未测量时为--！")
+                                                   .arg(limit, 0, 'f', 1))
+                           .Within(0, limit));
   const float low = views::HeaderLow(*m_pHeader), high = views::HeaderHigh(*m_pHeader);
   for (int r = 1; r <= areas; ++r) {
     TestAreaData& a = m_pComp->m_Areas[r - 1];

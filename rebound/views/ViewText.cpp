@@ -9,16 +9,6 @@ std::string ReadingText(std::int16_t reading) {
   return reading >= 1 && reading <= 99 ? plat::Format("%d", reading) : std::string("--");
 }
 
-float CarbonationLimit(const CommonInfo& header) {
-  const std::string version = header.VersionText();
-  if (version != "HT2003V1.0" && version != "H47305V2.0" && version != "H47308V2.0") return 30.0f;
-  switch (header.CurveId()) {
-    case 8: return 8.0f;
-    case 13: return 10.0f;
-    default: return 6.0f;
-  }
-}
-
 std::string CarbonationText(float depth, float limit) {
   if (depth > limit || !(depth > -0.0001f)) return "--";
   return plat::Format("%.1f", static_cast<double>(depth));

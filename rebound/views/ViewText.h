@@ -12,9 +12,6 @@ namespace views {
 
 // A reading "%d" when it is 1 to 99, else "--".
 std::string ReadingText(std::int16_t reading);
-// The deepest carbonation a grid shows: 30.0 mm for a version-3 file; for the
-// older versions 8.0 under curve 8, 10.0 under curve 13, else 6.0.
-float CarbonationLimit(const CommonInfo& header);
 // "%.1f", or "--" when above the limit or not above -0.0001.
 std::string CarbonationText(float depth, float limit);
 // A strength against a range: the upper bound by ">%.1f" above it, the lower

@@ -29,7 +29,10 @@ TEST(CurveParams, RowCountOfARange) {
       {{20, 50, 30}, 2},       // a step equal to the span
       {{20, 20.4f, 0.2f}, 3},  // rounded, not cut: 3.999996 tenths count as 4
       {{20, 50, 0.7f}, 43},    // 0.69999999 counts as 7 tenths
-      {{20, 50, 0.25f}, 101},  // 2.5 tenths count as 3
+      {{20, 50, 0.25f}, -1},   // no whole number of tenths: no count
+      {{20, 50, 0.05f}, -1},   // half a tenth would count as one
+      {{20, 50, 0.15f}, -1},
+      {{20, 50, 1.5f}, 21},
       {{20, 20, 0}, 0},
       {{20, 50, 0.0005f}, 0},  // below 0.001: no rows
       {{20, 50, 0.04f}, -1},   // 0 tenths: no count
@@ -70,9 +73,15 @@ TEST(CurveParams, TheChecksInTheirOrder) {
       {"two strength rows", [](CurveParams& p) { p.strength = {20, 20.1f, 0.1f}; }, ""},
       // a step that counts as 0 tenths would divide by zero
       {"step 0.04", [](CurveParams& p) { p.angle.step = 0.04f; }, angle},
-      // 0.24 counts as 2 tenths: 151 rows would reach 56 on a table up to 50
-      {"step 0.24 overshoots", [](CurveParams& p) { p.strength.step = 0.24f; }, strength},
-      {"step 0.25 stays within", [](CurveParams& p) { p.strength.step = 0.25f; }, ""},
+      // steps and ends that are no whole number of tenths would make keys the
+      // cells cannot show, or count rows by a step the keys do not follow
+      {"step 0.24", [](CurveParams& p) { p.strength.step = 0.24f; }, strength},
+      {"step 0.25", [](CurveParams& p) { p.strength.step = 0.25f; }, strength},
+      {"step 0.05", [](CurveParams& p) { p.strength.step = 0.05f; }, strength},
+      {"step 0.15", [](CurveParams& p) { p.face.step = 0.15f; }, face},
+      {"min 20.05", [](CurveParams& p) { p.pumping.min = 20.05f; }, pumping},
+      {"max 49.95", [](CurveParams& p) { p.angle.max = 49.95f; }, angle},
+      {"step 0.7 typed", [](CurveParams& p) { p.strength.step = 0.7f; }, ""},
       {"too many rows", [](CurveParams& p) { p.pumping = {0, 2e7f, 0.1f}; }, pumping},
   };
   for (const Case& c : cases) {

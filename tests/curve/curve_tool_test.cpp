@@ -51,6 +51,8 @@ TEST(CurveTool, NewCurveAndItsText) {
       {"--carbonation 0", "强度换算表的数据不合理！"},
       {"--strength 20,50,0", "强度换算表的数据不合理！"},  // no strength rows
       {"--strength 20,20,0", "强度换算表的数据不合理！"},
+      {"--strength 20,50,0.05", "强度换算表的数据不合理！"},  // no whole number of tenths
+      {"--angle 20,50,0.15", "角度修正表的数据不合理！"},
       {"--formula nan,2,0.1", "--formula takes A,B,C"},
       {"--formula 0.02,inf,0.1", "--formula takes A,B,C"},
       {"--formula 1e39,2,0.1", "--formula takes A,B,C"},

@@ -91,6 +91,9 @@ TEST_F(MarlockDocTest, RefusedParametersKeepTheDialogOpen) {
     d.TypeText(1015, "0");  // a strength table without rows
     d.Click(plat::kIdOk);
     EXPECT_FALSE(d.IsEnded());
+    d.TypeText(1015, "0.05");  // no whole number of tenths: keys the cells cannot show
+    d.Click(plat::kIdOk);
+    EXPECT_FALSE(d.IsEnded());
     d.TypeText(1015, "0.2");
     d.TypeText(1002, "0.04");  // no count of rows
     d.Click(plat::kIdOk);
@@ -99,7 +102,7 @@ TEST_F(MarlockDocTest, RefusedParametersKeepTheDialogOpen) {
     d.TypeText(1006, "专用曲线一二三四五六七八九十");  // cut to 19 bytes
   });
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"强度换算表的数据不合理！", "强度换算表的数据不合理！",
-                                                               "角度修正表的数据不合理！"}));
+                                                               "强度换算表的数据不合理！", "角度修正表的数据不合理！"}));
   EXPECT_EQ(Doc().m_nHasData, 1);
   EXPECT_EQ(Doc().m_Curve.m_Strength.m_Rows, 151);
   EXPECT_EQ(plat::GetFieldUtf8(Doc().m_Curve.m_Name), "专用曲线一二三四五");
@@ -135,6 +138,29 @@ TEST_F(MarlockDocTest, NewCurveSavedByteForByte) {
   EXPECT_TRUE(Run(mcmd::FileSave));
   want.tables[0].rows[1][1] = 17.5f;
   EXPECT_EQ(plat::ReadFileBytes(path), FileBytes(want));
+}
+
+// A new curve is saved where Rebound reads the suite's curves (Marlock's own
+// Tools folder); a curve opened from a file, beside that file.
+TEST_F(MarlockDocTest, SaveAsStartsInTheFolderOfTheSuitesCurves) {
+  NewCurve();
+  script_.QueueFileCancel();
+  Run(mcmd::FileSaveAs);
+  EXPECT_TRUE(Doc().GetPathName().empty());
+  ASSERT_FALSE(script_.FileRequests().empty());
+  EXPECT_EQ(script_.FileRequests().back().initialFolder, folder_ + "/Tools");
+  EXPECT_EQ(script_.FileRequests().back().initialName, "Curve.cve");
+  script_.QueueFiles({folder_ + "/Tools/Curve.cve"});
+  ASSERT_TRUE(Run(mcmd::FileSave));  // a new curve has no file yet: Save asks too
+  EXPECT_EQ(script_.FileRequests().back().initialFolder, folder_ + "/Tools");
+  EXPECT_EQ(Doc().GetPathName(), folder_ + "/Tools/Curve.cve");
+
+  const std::string elsewhere = Path("mine/a.cve");
+  script_.QueueFiles({elsewhere});
+  ASSERT_TRUE(Run(mcmd::FileSaveAs));
+  script_.QueueFileCancel();
+  Run(mcmd::FileSaveAs);
+  EXPECT_EQ(script_.FileRequests().back().initialFolder, folder_ + "/mine");
 }
 
 TEST_F(MarlockDocTest, OpenRefusesAFileThatIsNoCurveAndKeepsTheFolder) {

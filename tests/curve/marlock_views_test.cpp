@@ -90,53 +90,92 @@ TEST_F(MarlockViewsTest, TouchingACellSetsTheFocusRowAndTheActiveTable) {
   EXPECT_EQ(Focus(), "当前焦点在泵送修正表  第3行");
 }
 
-TEST_F(MarlockViewsTest, TypedValuesAreStored) {
+TEST_F(MarlockViewsTest, TypedValuesAreStoredAndShownAsStored) {
+  const std::string correction = "修正值只能是-99.9到99.9之间、至多一位小数的数字！";
   Doc().SetModifiedFlag(false);
-  Type(2, 3, 2, "12.345");
-  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Face.Row(2)[2], 12.345f);
+  Type(2, 3, 2, "12.3");
+  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Face.Row(2)[2], 12.3f);
   EXPECT_TRUE(Doc().IsModified());
-  EXPECT_EQ(Cell(2, 3, 2), "12.345");  // as typed, until the next update
-  Doc().UpdateAllViews(nullptr);
   EXPECT_EQ(Cell(2, 3, 2), "12.3");
-  Type(2, 3, 2, "abc");  // no number: refused, the value stays
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"只能输入数字！"});
-  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Face.Row(2)[2], 12.345f);
-  EXPECT_EQ(Cell(2, 3, 2), "12.3");
-  Type(0, 151, 13, "-1.5e1");
-  EXPECT_EQ(Doc().m_Curve.m_Strength.Row(150)[13], -15.0f);
+  Type(2, 3, 1, "8");
+  EXPECT_EQ(Cell(2, 3, 1), "8.0");  // the value stored, not the text typed
+  Type(2, 4, 1, "-0");
+  EXPECT_EQ(Cell(2, 4, 1), "0.0");
+  // A number the table cannot hold, or no number, is refused; the value stays.
+  for (const char* text : {"12.345", "abc", "1e1", "100"}) {
+    SCOPED_TRACE(text);
+    script_.Clear();
+    Type(2, 3, 2, text);
+    EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{correction});
+    EXPECT_FLOAT_EQ(Doc().m_Curve.m_Face.Row(2)[2], 12.3f);
+    EXPECT_EQ(Cell(2, 3, 2), "12.3");
+  }
+  Type(0, 151, 13, "15");
+  EXPECT_EQ(Doc().m_Curve.m_Strength.Row(150)[13], 15.0f);
   EXPECT_EQ(Focus(), "当前焦点在强度换算表  第151行");
 }
 
-// Typing into a cell started by a click replaces its value; what is no
-// number is refused, key by key beside the editor or with a message at the
-// end, and the cell keeps its value.
-TEST_F(MarlockViewsTest, TypedNumbersReplaceTheCellAndNothingElseIsTaken) {
-  const CRebTable& t = Doc().m_Curve.m_Strength;
+// Typing into a cell started by a click replaces its value; keys that can
+// never make a number the table holds are refused beside the editor, a number
+// outside its range at the end with a message, and the cell keeps its value.
+// What the cell shows after an edit is what is stored, and what a saved file
+// holds after it is opened again.
+TEST_F(MarlockViewsTest, CellsTakeOnlyWhatTheirTableHolds) {
+  const CRebTable& strength = Doc().m_Curve.m_Strength;
   plat::GridCtrl& g = *View(0).Grid();
   QSignalSpy refused(&g, &plat::GridCtrl::inputRefused);
-  ClickAndType(0, 1, 1, "10.3");
-  EXPECT_FLOAT_EQ(t.Row(0)[1], 10.3f);
-  EXPECT_EQ(Cell(0, 1, 1), "10.3");
+  const struct {
+    int row;
+    const char* keys;
+    int refusedKeys;
+    const char* shown;
+    float stored;
+  } typed[] = {
+      {1, "10.3", 0, "10.3", 10.3f},
+      {2, "123456789012345", 13, "12.0", 12.0f},  // a strength above 100 MPa cannot start
+      {3, "1e5", 1, "15.0", 15.0f},               // no exponent
+      {4, "3.14159", 4, "3.1", 3.1f},             // one decimal
+      {5, "-7", 1, "7.0", 7.0f},                  // no negative strength
+      {6, "abc", 3, "0.0", 0.0f},                 // nothing of it taken: the old value stays
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.keys);
+    refused.clear();
+    ClickAndType(0, t.row, 1, t.keys);
+    EXPECT_EQ(refused.count(), t.refusedKeys);
+    EXPECT_EQ(Cell(0, t.row, 1), t.shown);
+    EXPECT_FLOAT_EQ(strength.Row(t.row - 1)[1], t.stored);
+  }
   EXPECT_GT(g.GetColumnWidth(1), g.fontMetrics().horizontalAdvance(QStringLiteral("10.3")));  // shown whole
-
-  ClickAndType(0, 2, 1, "abc");
-  EXPECT_EQ(refused.count(), 3);
-  ClickAndType(0, 3, 1, "-");
-  EXPECT_EQ(refused.count(), 4);  // "-" may start a number; the edit ending with it is refused
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"只能输入数字！"});
-  EXPECT_EQ(t.Row(1)[1], 0.0f);
-  EXPECT_EQ(t.Row(2)[1], 0.0f);
-  EXPECT_EQ(Cell(0, 2, 1), "0.0");
-  EXPECT_EQ(Cell(0, 3, 1), "0.0");
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  // A text that stops outside the range is refused at the end.
+  ClickAndType(0, 7, 1, "100.5");
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"换算强度只能是0.0到100.0之间、至多一位小数的数字！"});
+  EXPECT_EQ(strength.Row(6)[1], 0.0f);
+  EXPECT_EQ(Cell(0, 7, 1), "0.0");
+  // Corrections may be negative, within their ranges.
+  ClickAndType(1, 2, 1, "-6.5");
+  ClickAndType(1, 3, 1, "-1000");
+  ClickAndType(3, 2, 1, "-35.5");
+  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Angle.Row(1)[1], -6.5f);
+  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Angle.Row(2)[1], -10.0f);
+  EXPECT_FLOAT_EQ(Doc().m_Curve.m_Pumping.Row(1)[1], -35.5f);
+  // A pasted text the table cannot hold is refused as well.
+  script_.Clear();
+  g.PasteText(8, 1, "1e5	20.5");
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"换算强度只能是0.0到100.0之间、至多一位小数的数字！"});
+  EXPECT_EQ(strength.Row(7)[1], 0.0f);
+  EXPECT_FLOAT_EQ(strength.Row(7)[2], 20.5f);
 
   const std::string path = Path("typed.cve");
   script_.QueueFiles({path});
   ASSERT_TRUE(Run(mcmd::FileSaveAs));
-  CRebCurve saved;
-  saved.Load(path);
-  EXPECT_FLOAT_EQ(saved.m_Strength.Row(0)[1], 10.3f);
-  EXPECT_EQ(saved.m_Strength.Row(1)[1], 0.0f);
-  EXPECT_EQ(Cell(0, 2, 1), "0.0");
+  std::vector<std::string> shown;
+  for (int r = 1; r <= 8; ++r) shown.push_back(Cell(0, r, 1));
+  script_.QueueFiles({path});
+  ASSERT_TRUE(Run(mcmd::FileOpen));
+  for (int r = 1; r <= 8; ++r) EXPECT_EQ(Cell(0, r, 1), shown[r - 1]) << r;
+  EXPECT_EQ(Cell(1, 3, 1), "-10.0");
 }
 
 TEST_F(MarlockViewsTest, ColumnsShowEveryValueAfterRowCommandsAndAnImport) {

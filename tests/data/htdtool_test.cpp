@@ -65,9 +65,14 @@ std::string Defaults(int n) {
   for (int i = 0; i < n; ++i) s += i ? ", {}" : "{}";
   return s + "]";
 }
+std::string Repeat(const std::string& text, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += text;
+  return s;
+}
 }  // namespace
 
-TEST(Htdtool, MakeRefusesCountsTheFieldsCannotHoldAndDescriptionsWithoutAHeader) {
+TEST(Htdtool, MakeRefusesCountsAndTextsTheFieldsCannotHoldAndDescriptionsWithoutAHeader) {
   const std::string dir = TempFolder();
   struct Case {
     const char* what;
@@ -92,6 +97,13 @@ TEST(Htdtool, MakeRefusesCountsTheFieldsCannotHoldAndDescriptionsWithoutAHeader)
        R"({"m_Header": {}, "m_Components": [{"m_Areas": [{"m_Readings": [70000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}]}]})",
        "m_Readings 70000 does not fit"},
       {"components that are no list", R"({"m_Header": {}, "m_Components": {"a": {}}})", "m_Components is not a list"},
+      // a text the field cannot hold whole is refused with the field and its limit, never cut
+      {"a component name of 60 characters",
+       R"({"m_Header": {}, "m_Components": [{"m_Name": ")" + std::string(60, 'C') + R"("}]})",
+       "m_Name is 60 bytes of GBK text; the field holds at most 49"},
+      {"a project name of 60 ideographs",
+       R"({"m_Header": {"m_ProjectName": ")" + Repeat("工程", 30) + R"("}})",
+       "m_ProjectName is 120 bytes of GBK text; the field holds at most 99"},
       {"no header", "{}", "not a description of a data file"},
       {"a header that is no object", R"({"m_Header": 3})", "not a description of a data file"},
       {"a curve description", plat::ReadFileBytes(std::string(SUITE_SOURCE_DIR) + "/resources/curves/national-2011.json"),
@@ -106,6 +118,12 @@ TEST(Htdtool, MakeRefusesCountsTheFieldsCannotHoldAndDescriptionsWithoutAHeader)
     EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << c.what << ": " << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD")) << c.what;
   }
+  // the longest text a field holds is taken whole
+  WriteBytes(dir + "/desc.json", R"({"m_Header": {}, "m_Components": [{"m_Name": ")" + std::string(49, 'C') + R"("}]})");
+  ASSERT_EQ(RunHtdtoolCommand("make " + dir + "/desc.json " + dir + "/name.HTD").code, 0);
+  CHTFile named;
+  named.Load(dir + "/name.HTD");
+  EXPECT_EQ(plat::GetField(named.m_Components.at(0).m_Name), std::string(49, 'C'));
   // the most that one component's count holds
   WriteBytes(dir + "/desc.json", R"({"m_Header": {}, "m_Components": [{"m_Areas": )" + Defaults(32767) + "}]}");
   ASSERT_EQ(RunHtdtoolCommand("make " + dir + "/desc.json " + dir + "/full.HTD").code, 0);

@@ -35,7 +35,32 @@ TEST(Paths, SuitePathsMapIntoTheProgramFolder) {
   EXPECT_FALSE(ProgramFolder().empty());
   SetProgramFolder("/somewhere");
   EXPECT_EQ(ProgramPath("\\Tools\\*.cve"), "/somewhere/Tools/*.cve");
+  // The programs in the suite's Tools folder find the suite above it.
+  const struct {
+    const char* program;
+    const char* suite;
+  } suites[] = {{"/somewhere", "/somewhere"}, {"/opt/suite/Tools", "/opt/suite"}, {"/opt/suite/tools", "/opt/suite"},
+                {"/Tools", "/"}, {"/opt/MyTools", "/opt/MyTools"}};
+  for (const auto& c : suites) {
+    SetProgramFolder(c.program);
+    EXPECT_EQ(SuiteFolder(), c.suite) << c.program;
+  }
   SetProgramFolder("");
+}
+
+TEST(Paths, SameFileFollowsLinksAndSpellings) {
+  namespace fs = std::filesystem;
+  const fs::path d = fs::temp_directory_path() / ("same_file_" + std::to_string(::getpid()));
+  fs::create_directories(d / "sub");
+  WriteFileSafely((d / "a.HTD").string(), "x");
+  fs::create_symlink(d / "a.HTD", d / "link.HTD");
+  EXPECT_TRUE(SameFile((d / "a.HTD").string(), (d / "sub/../a.HTD").string()));
+  EXPECT_TRUE(SameFile((d / "a.HTD").string(), (d / "link.HTD").string()));
+  EXPECT_FALSE(SameFile((d / "a.HTD").string(), (d / "b.HTD").string()));
+  // Files not yet on disk: the same path however it is spelled.
+  EXPECT_TRUE(SameFile((d / "new.HTD").string(), (d / "sub/../new.HTD").string()));
+  EXPECT_FALSE(SameFile((d / "new.HTD").string(), (d / "sub/new.HTD").string()));
+  fs::remove_all(d);
 }
 
 TEST(Paths, AbsolutePathsStartAtTheRoot) {

@@ -211,4 +211,63 @@ TEST_F(ExportTest, TextImportDialogAsksBeforeItReplacesADataFile) {
   }
 }
 
+// A text converted onto the open project's own file is asked for first,
+// saying the window will open that file again; 是 writes it and the window
+// shows it, so a later save keeps the import. The same holds for the file
+// the project will be saved to before it stands on disk.
+TEST_F(ExportTest, TextImportOntoTheOpenProjectsFileReloadsTheWindow) {
+  const std::string data = Path("p.HTD"), text = Path("p.txt");
+  MakeDataFile(data, 5, 2);
+  WriteBytes(text, plat::Utf8ToGbk("1\n柱 1 侧面 0\n30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45\n"));
+  CReboundDoc& doc = Start({data});
+  ASSERT_TRUE(doc.IsModified());  // opening computed the project
+  const std::string question =
+      "数据文件是当前打开的工程，是否替换？替换后窗口将重新打开该文件，当前工程未保存的修改将丢失。\n" + data;
+  const auto import = [&](plat::Answer answer) {
+    script_.Clear();
+    script_.QueueDialog(kImportTextDialog, [&](plat::Dialog& d) {
+      script_.QueueFiles({text});
+      d.Click(1101);
+      script_.QueueAnswer(answer);
+      d.Click(plat::kIdOk);
+    });
+    Run(cmd::ImportText);
+  };
+  import(plat::Answer::No);
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{question, "没有写入数据文件。\n\n未替换的已有数据文件：\n" + data}));
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 5);
+  CHTFile f;
+  f.Load(data);
+  EXPECT_EQ(f.m_Header.m_CompCount, 5);
+
+  import(plat::Answer::Yes);
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{question, "已写入数据文件：\n" + data}));
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+  EXPECT_EQ(plat::GetFieldUtf8(doc.m_File.m_Components.at(0).m_Name), "柱");
+  EXPECT_EQ(doc.GetPathName(), data);
+  ASSERT_TRUE(Run(cmd::FileSave));
+  f.Load(data);
+  EXPECT_EQ(f.m_Header.m_CompCount, 1);
+
+  // A new project given its path, before its file stands on disk.
+  Run(cmd::FileNew);
+  const std::string later = Path("q.HTD");
+  script_.QueueFiles({later});
+  ASSERT_TRUE(Run(cmd::FileSaveAs));
+  std::filesystem::remove(later);
+  WriteBytes(Path("q.txt"), plat::Utf8ToGbk("0\n"));
+  script_.Clear();
+  script_.QueueDialog(kImportTextDialog, [&](plat::Dialog& d) {
+    script_.QueueFiles({Path("q.txt")});
+    d.Click(1101);
+    script_.QueueAnswer(plat::Answer::No);
+    d.Click(plat::kIdOk);
+  });
+  Run(cmd::ImportText);
+  ASSERT_FALSE(script_.MessageTexts().empty());
+  EXPECT_EQ(script_.MessageTexts()[0], "数据文件是当前打开的工程，是否替换？替换后窗口将重新打开该文件。\n" + later);
+  EXPECT_FALSE(std::filesystem::exists(later));
+}
+
 }  // namespace

@@ -434,6 +434,36 @@ TEST(ReportBlocks, ComponentItemsFollowTheirRules) {
   EXPECT_TRUE(has(R"(率定值\s+81\n)"));
 }
 
+// The correction item names what the curve corrects by: an amount-only curve
+// (贵州泵送 among them) prints 修正量 and the amount, never the factor.
+TEST(ReportBlocks, TheCorrectionItemFollowsTheCurvesKindOfCorrection) {
+  const struct {
+    const char* curve;
+    int useAmount;
+    const char* printed;  // label and value
+  } cases[] = {
+      {"全国规程", 0, R"(修正系数\s+0\.90)"},      {"全国规程", 1, R"(修正量\s+-1\.3MPa)"},
+      {"贵州规程", 0, R"(修正系数\s+0\.90)"},      {"贵州泵送", 0, R"(修正量\s+-1\.26MPa)"},
+      {"江苏规程", 0, R"(修正量\s+-1\.26MPa)"},    {"山东泵送", 0, R"(修正量\s+-1\.26MPa)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.curve) + " " + std::to_string(c.useAmount));
+    CHTFile f = MakeProject(1, 1);
+    plat::SetFieldUtf8(f.m_Header.m_CurveName, c.curve);
+    f.m_Header.m_UseAmount = static_cast<std::int16_t>(c.useAmount);
+    f.m_Header.m_CorrectionFactor = 0.9f;
+    f.m_Header.m_CorrectionAmount = -1.26f;
+    CReboundReport report(f, Settings([](PrintSetInfo& s) {
+                            s.m_PrintSummary = 0;
+                            ChooseItems(s, {13}, {1});
+                          }),
+                          false);
+    const auto pages = PrintPages(report, TempPath("correction.pdf"));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_TRUE(std::regex_search(pages[0], std::regex(c.printed))) << pages[0];
+  }
+}
+
 TEST(ReportDrawing, OutliersAreStruckAndSignaturesFollowTheirLabels) {
   UseShippedSignatures();
   CHTFile f = MakeProject(1, 4);

@@ -2,8 +2,16 @@
 // it writes to printset.ini; the Print and Print Preview commands.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -313,5 +321,57 @@ TEST_F(PrintSheetTest, PreviewAndPrintRunTheReportOnTheChosenPrinter) {
   ASSERT_TRUE(Run(cmd::FilePrint));
   ASSERT_TRUE(Run(cmd::FilePrintPreview));
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>(2, "没有可打印的内容！")));
+  EXPECT_TRUE(script_.Unexpected().empty());
+}
+
+// Printed to a PDF file, the report is proposed beside the project under its
+// name, in the print dialog and in the preview's: a user who prints to a file
+// at once finds it next to the data file.
+TEST_F(PrintSheetTest, ThePdfFileStartsInTheProjectsFolder) {
+  Start();
+  const std::string data = Path("项目/工程.HTD");
+  MakeProject(2, 3).Store(data);
+  script_.QueueFiles({data});
+  ASSERT_TRUE(Run(cmd::FileOpen));
+  const std::string pdf = Path("项目/工程.pdf");
+  std::string proposed;
+  script_.QueueWindow([&](QDialog& w) {
+    auto* name = w.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* printers = w.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* buttons = w.findChild<QDialogButtonBox*>();
+    EXPECT_TRUE(name && printers && buttons);
+    if (!name || !printers || !buttons) return int(QDialog::Rejected);
+    proposed = name->text().toStdString();
+    printers->setCurrentIndex(printers->count() - 1);  // 打印到文件 (PDF)
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    return w.result();
+  });
+  ASSERT_TRUE(Run(cmd::FilePrint));
+  EXPECT_EQ(proposed, pdf);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+  EXPECT_FALSE(PdfPages(pdf).empty());
+
+  // The preview's print button opens a print dialog that proposes the same file.
+  plat::DefaultPrinter().setOutputFileName({});
+  std::string previewProposed;
+  script_.QueueWindow([&](QDialog& w) {
+    QAction* print = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Print")) print = a;
+    EXPECT_NE(print, nullptr);
+    if (!print) return int(QDialog::Rejected);
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      EXPECT_NE(dialog, nullptr);
+      if (!dialog) return;
+      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+        previewProposed = name->text().toStdString();
+      dialog->reject();
+    });
+    print->trigger();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(cmd::FilePrintPreview));
+  EXPECT_EQ(previewProposed, pdf);
   EXPECT_TRUE(script_.Unexpected().empty());
 }

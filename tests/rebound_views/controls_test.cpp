@@ -227,6 +227,54 @@ TEST(GridCtrl, EditorsTakeOnlyWhatTheCellHolds) {
   EXPECT_EQ(f.grid.Editor()->text().toStdString(), "7");
 }
 
+// A column of numbers within a range and with at most one decimal: keys that
+// can never make such a number (an exponent, a second decimal, a whole part
+// already too large) are refused beside the editor; a text that stops
+// outside the range is refused at the end with a message.
+TEST(GridCtrl, NumbersWithinARange) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+    int refusedKeys;
+    bool stored;
+  } cases[] = {
+      {"12.5", "12.5", 0, true},
+      {"3.14159", "3.1", 4, true},
+      {"1e5", "15", 1, true},
+      {"123456789", "12", 7, true},
+      {"-5", "-5", 0, true},
+      {"100.", "100.", 0, true},
+      {"100.5", "100.5", 0, false},  // may still become 100.0: refused only at the end
+      {"-25", "-25", 0, false},
+      {"+-", "+", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    InputFixture f;
+    GridCtrl& g = f.grid;
+    g.SetColumnInput(2, plat::GridInput::Number({}, QStringLiteral("范围")).Within(-20, 100, 1));
+    f.ClickTwice(1, 2);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClicks(g.Editor(), c.keys);
+    EXPECT_EQ(g.Editor()->text().toStdString(), c.shown);
+    EXPECT_EQ(f.refused.count(), c.refusedKeys);
+    QTest::keyClick(g.Editor(), Qt::Key_Return);
+    if (c.stored) {
+      ASSERT_EQ(f.Edits().size(), 1u);
+      EXPECT_EQ(f.Edits()[0].text, c.shown);
+      EXPECT_TRUE(f.script.MessageTexts().empty());
+    } else {
+      EXPECT_TRUE(f.Edits().empty());
+      EXPECT_EQ(g.GetItemText(1, 2), "12");
+      EXPECT_EQ(f.script.MessageTexts(), std::vector<std::string>{"范围"});
+    }
+  }
+  // Without a message of its own the column names its range.
+  EXPECT_EQ(plat::GridInput::Number().Within(0, 30).RefusalText().toStdString(), "只能输入0到30之间的数字！");
+  EXPECT_EQ(plat::GridInput::Number().Within(-99.9, 99.9, 1).RefusalText().toStdString(),
+            "只能输入-99.9到99.9之间、至多1位小数的数字！");
+}
+
 TEST(GridCtrl, PastedTextsACellCannotHoldAreRefusedWithOneMessage) {
   InputFixture f;
   f.grid.PasteText(1, 1, "12\t123\tx\t-2.5\n7\t--\tz\tabc\n");

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "CalcFixtures.h"
 #include "CompListView.h"
@@ -318,8 +322,8 @@ TEST_F(PanesTest, TypedReadingsReplaceTheOldOnesAndNothingIsCutWithoutAWord) {
   const TestAreaData before = doc.m_File.m_Components[0].m_Areas[0];
   g.PasteText(1, 16, "123\t-");
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"回弹值只能是不超过两位的整数！"}));
-  TypeIntoGrid(1, 17, "-");
-  EXPECT_EQ(script_.MessageTexts().back(), "碳化深度只能是数字，未测量时为--！");
+  TypeIntoGrid(1, 17, "30.5");  // deeper than a version-3 component keeps
+  EXPECT_EQ(script_.MessageTexts().back(), "碳化深度只能是0.0到30.0 mm之间的数字，未测量时为--！");
   const TestAreaData& after = doc.m_File.m_Components[0].m_Areas[0];
   EXPECT_EQ(after.m_Readings[15], before.m_Readings[15]);
   EXPECT_EQ(after.m_Carbonation, before.m_Carbonation);
@@ -329,6 +333,181 @@ TEST_F(PanesTest, TypedReadingsReplaceTheOldOnesAndNothingIsCutWithoutAWord) {
   TypeIntoGrid(1, 17, "12.5");
   EXPECT_EQ(after.m_Readings[15], 0);
   EXPECT_FLOAT_EQ(after.m_Carbonation, 12.5f);
+}
+
+// The core strength takes a strength of one decimal no curve's range passes:
+// keys that cannot make one are refused beside the editor, a number above
+// the range at the end with a message.
+TEST_F(PanesTest, TheCoreStrengthTakesOnlyAStrength) {
+  CHTFile f = Project(1, 3);
+  CReboundDoc& doc = Open(f);
+  plat::GridCtrl& g = Grid();
+  QSignalSpy refused(&g, &plat::GridCtrl::inputRefused);
+  TypeIntoGrid(1, 24, "1e5");    // no exponent: 15
+  TypeIntoGrid(2, 24, "31.25");  // one decimal: 31.2
+  EXPECT_EQ(refused.count(), 2);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  TypeIntoGrid(3, 24, "100.5");
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"芯样强度只能是0.0到100.0 MPa之间、至多一位小数的数字！"});
+  const std::vector<TestAreaData>& areas = doc.m_File.m_Components[0].m_Areas;
+  EXPECT_FLOAT_EQ(areas[0].m_CoreStrength, 15.0f);
+  EXPECT_FLOAT_EQ(areas[1].m_CoreStrength, 31.2f);
+  EXPECT_FLOAT_EQ(areas[2].m_CoreStrength, 0.0f);
+  EXPECT_EQ(g.GetItemText(1, 24), "15.0");
+  EXPECT_EQ(g.GetItemText(3, 24), "0.0");
+}
+
+// A new project follows the rules of the version it will be saved in from
+// its first keystroke: a typed depth stands through the calculation
+// parameters and a change of curve as it stands after a save.
+TEST_F(PanesTest, ADepthTypedIntoANewProjectStands) {
+  // Started on an older file: the new project does not take over its rules.
+  CHTFile old = Project(1, 2);
+  old.m_WriteVersion = 1;
+  path_ = Path("old.htd");
+  old.Store(path_);
+  CReboundDoc& doc = Start({path_});
+  ShowFrame();
+  script_.QueueAnswer(plat::Answer::No);  // opening computed it: not saved
+  ASSERT_TRUE(Run(cmd::FileNew));
+  script_.Clear();
+  const auto depth = [&](int comp) { return doc.m_File.m_Components[comp].m_Areas[0].m_Carbonation; };
+  const auto paramsOk = [&](int otherCurve) {
+    script_.QueueDialog(dlg::CalcParam, [otherCurve](plat::Dialog& d) {
+      if (otherCurve) d.ChooseItem(idc_calc::RegulationCurve, d.ComboGetSel(idc_calc::RegulationCurve) == 0 ? 1 : 0);
+      d.Click(plat::kIdOk);
+    });
+    ASSERT_TRUE(Run(cmd::CalcParam));
+  };
+  TypeIntoGrid(1, 17, "8");
+  EXPECT_EQ(Grid().GetItemText(1, 17), "8.0");
+  paramsOk(0);
+  EXPECT_EQ(Grid().GetItemText(1, 17), "8.0");
+  EXPECT_FLOAT_EQ(depth(0), 8.0f);
+
+  TypeIntoGrid(1, 17, "10.35");
+  EXPECT_EQ(Grid().GetItemText(1, 17), "10.5");
+  const std::string curve = GetFieldUtf8(doc.m_File.m_Header.m_CurveName);
+  paramsOk(1);
+  EXPECT_NE(GetFieldUtf8(doc.m_File.m_Header.m_CurveName), curve);
+  EXPECT_EQ(Grid().GetItemText(1, 17), "10.5");
+  EXPECT_FLOAT_EQ(depth(0), 10.5f);
+
+  // A component added to the project follows the same rules.
+  ASSERT_TRUE(Run(cmd::AddComp));
+  TypeIntoGrid(1, 17, "12");
+  paramsOk(0);
+  EXPECT_EQ(Grid().GetItemText(1, 17), "12.0");
+  EXPECT_TRUE(script_.MessageTexts().empty());
+
+  const std::string saved = Path("new.htd");
+  script_.QueueFiles({saved});
+  ASSERT_TRUE(Run(cmd::FileSaveAs));
+  CHTFile f;
+  f.Load(saved);
+  EXPECT_FLOAT_EQ(f.m_Components[0].m_Areas[0].m_Carbonation, 10.5f);
+  EXPECT_FLOAT_EQ(f.m_Components[1].m_Areas[0].m_Carbonation, 12.0f);
+  EXPECT_EQ(Grid().GetItemText(1, 17), "12.0");
+}
+
+// A project imported from an instrument file is a new project as well: its
+// depths stand through the calculation parameters as after a save.
+TEST_F(PanesTest, DepthsImportedIntoANewProjectStand) {
+  fixture::OldRecord r;
+  r.readings = {fixture::Ramp(30), fixture::Ramp(40)};
+  r.carbonation = {64, 20};  // 6.4 mm: deeper than an older file keeps under 全国规程
+  const std::string ht = Path("k.HT");
+  WriteBytes(ht, fixture::HtFile({r}));
+  CReboundDoc& doc = Start();
+  ShowFrame();
+  script_.QueueFiles({ht});
+  ASSERT_TRUE(Run(cmd::FileOpen));
+  ASSERT_EQ(doc.m_File.m_Components.size(), 1u);
+  EXPECT_EQ(Grid().GetItemText(1, 17), "6.4");
+  script_.QueueDialog(dlg::CalcParam, [](plat::Dialog& d) { d.Click(plat::kIdOk); });
+  ASSERT_TRUE(Run(cmd::CalcParam));
+  EXPECT_EQ(Grid().GetItemText(1, 17), "6.4");
+  EXPECT_FLOAT_EQ(doc.m_File.m_Components[0].m_Areas[0].m_Carbonation, 6.4f);
+}
+
+// In batch mode every stored edit evaluates the batch again: a warning the
+// user was shown is not shown again while it stands, one that arises is, and
+// 计算批构件 shows every warning.
+TEST_F(PanesTest, BatchWarningsAreNotRepeatedAfterEveryEdit) {
+  CHTFile f;
+  f.Load(SUITE_DIR "/Samples/sample.HTD");
+  f.m_Header.m_BatchMode = 1;  // five components are too few for a batch
+  const auto spread = [](CHTFile& file, int step) {
+    for (std::size_t i = 0; i < file.m_Components.size(); ++i)
+      for (TestAreaData& a : file.m_Components[i].m_Areas)
+        for (std::int16_t& r : a.m_Readings) r = static_cast<std::int16_t>(25 + step * static_cast<int>(i));
+  };
+  spread(f, 6);
+  const std::vector<std::string> both{kBatchCountMessage, kBatchSdMessage};
+  {
+    CHTFile check = f;
+    CRebCurve curve;
+    ASSERT_TRUE(LoadCurveFor(curve, folder_ + "/Tools", check.m_Header));
+    curve.SetFile(&check);
+    std::vector<std::string> texts;
+    for (const plat::UserMessage& m : curve.CalcBatch()) texts.push_back(m.text);
+    ASSERT_EQ(texts, both);
+  }
+  CReboundDoc& doc = Open(f);
+  EXPECT_EQ(script_.MessageTexts(), both);  // opening evaluates the batch
+  script_.Clear();
+  TypeIntoGrid(1, 1, "31");
+  TypeIntoGrid(1, 2, "32");
+  TypeIntoGrid(2, 3, "33");
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  ASSERT_TRUE(Run(cmd::CalcBatch));
+  EXPECT_EQ(script_.MessageTexts(), both);
+
+  // The spread goes: nothing new to say; it comes back: said once.
+  script_.Clear();
+  spread(doc.m_File, 0);
+  TypeIntoGrid(1, 1, "25");
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  spread(doc.m_File, 6);
+  TypeIntoGrid(1, 1, "25");
+  TypeIntoGrid(1, 2, "25");
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{kBatchSdMessage});
+}
+
+// Every item of a menu has an access key of its own, so that the key chooses
+// it at once: in 编辑, S opens the project dialog and R deletes a test area.
+TEST_F(PanesTest, MenuItemsHaveAccessKeysOfTheirOwn) {
+  CHTFile f = Project(1, 3);
+  CReboundDoc& doc = Open(f);
+  QMenu* edit = nullptr;
+  std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& actions,
+                                                                            const QString& where) {
+    std::map<QChar, QString> seen;
+    for (QAction* a : actions) {
+      const QString text = a->text();
+      if (a->menu()) check(a->menu()->actions(), text);
+      if (text == QStringLiteral("编辑(&E)")) edit = a->menu();
+      const qsizetype amp = text.indexOf(u'&');
+      if (amp < 0 || amp + 1 >= text.size()) continue;
+      const QChar key = text.at(amp + 1).toUpper();
+      EXPECT_EQ(seen.count(key), 0u) << where.toStdString() << ": " << seen[key].toStdString() << " and "
+                                     << text.toStdString();
+      seen[key] = text;
+    }
+  };
+  check(Frame().menuBar()->actions(), QStringLiteral("menu bar"));
+  ASSERT_NE(edit, nullptr);
+
+  script_.QueueDialog(dlg::ProjectInfo, [](plat::Dialog& d) { d.Click(plat::kIdCancel); });
+  edit->popup(Frame().mapToGlobal(QPoint(20, 20)));
+  QTest::keyClick(edit, Qt::Key_S);
+  bool projectDialog = false;
+  for (const auto& e : script_.Events()) projectDialog |= e.kind == plat::ScriptedPrompts::Kind::Dialog && e.dialogId == dlg::ProjectInfo;
+  EXPECT_TRUE(projectDialog);
+  edit->popup(Frame().mapToGlobal(QPoint(20, 20)));
+  QTest::keyClick(edit, Qt::Key_R);
+  EXPECT_EQ(doc.m_File.m_Components[0].m_AreaCount, 2);
+  EXPECT_TRUE(script_.Unexpected().empty());
 }
 
 // A table curve with a single strength row cannot convert readings: opening
@@ -744,8 +923,9 @@ TEST_F(PanesTest, GridTextsMarksAndColours) {
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(g.GetItemText(3, 23), "<60.0");
   EXPECT_EQ(g.GetItemText(4, 23), "60.1");
-  // An older file under curve 8 shows no depth deeper than 8 mm.
+  // A component of an older file under curve 8 shows no depth deeper than 8 mm.
   plat::SetField(h.m_Version, "H47305V2.0");
+  doc.m_File.m_Components[0].m_VersionCode = 2;
   plat::SetField(h.m_CurveName, kCurveNames[8]);
   a[1].m_Carbonation = 8.5f;
   doc.UpdateAllViews(nullptr);
