@@ -446,6 +446,74 @@ void Worksheet::SetRowHeight(int row, double points) {
   data.attrs = std::make_shared<const detail::RowAttrs>(std::move(attrs));
 }
 
+RangeRef Worksheet::MergeAt(int row, int col) const {
+  for (const RangeRef& m : merges_)
+    if (m.Contains({row, col})) return m;
+  return RangeRef::Cell(row, col);
+}
+
+double Worksheet::ShownColumnWidth(int col) const {
+  if (const double w = ColumnWidth(col); w > 0) return w;
+  pugi::xml_node format = Child(doc_->document_element(), "sheetFormatPr");
+  if (const double w = format.attribute("defaultColWidth").as_double(0); w > 0) return w;
+  // the base width in characters and the cell's margins
+  return format.attribute("baseColWidth").as_double(8) + 0.71;
+}
+
+double Worksheet::ShownRowHeight(int row) const {
+  if (const double h = RowHeight(row); h > 0) return h;
+  const double h = Child(doc_->document_element(), "sheetFormatPr").attribute("defaultRowHeight").as_double(0);
+  return h > 0 ? h : 15.0;
+}
+
+namespace {
+
+// The lines a text takes in a width of `widthPoints` in a font of `fontPoints`.
+int LinesOf(std::string_view text, double widthPoints, double fontPoints) {
+  const double usable = std::max(widthPoints - 6.0, fontPoints);
+  int lines = 1;
+  double line = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    i += len;
+    if (lead == '\n') {
+      ++lines;
+      line = 0;
+      continue;
+    }
+    const double w = fontPoints * (len >= 3 ? 1.0 : 0.55);
+    if (line + w > usable) {
+      ++lines;
+      line = 0;
+    }
+    line += w;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void Worksheet::FitRowsToText(int row, int col) {
+  const RangeRef range = MergeAt(row, col);
+  const CellRef at = range.first;
+  const std::string text = Text(at.row, at.col);
+  if (text.empty()) return;
+  double width = 0;  // in points: a character unit is 7 pixels
+  for (int c = range.first.col; c <= range.last.col; ++c) width += ShownColumnWidth(c) * 7 * 0.75;
+  const double size = FontOf(at.row, at.col).size;
+  const double points = size > 0 ? size : 11.0;
+  const int lines = LinesOf(text, width, points);
+  if (lines > 1 && !styles_->Wraps(Format(at.row, at.col))) {
+    CellData& c = MakeCell(at.row, at.col);
+    c.style = styles_->WithWrap(c.style >= 0 ? c.style : 0);
+  }
+  const double needed = lines * points * 1.3 + 4.0;
+  double have = 0;
+  for (int r = range.first.row; r <= range.last.row; ++r) have += ShownRowHeight(r);
+  if (needed > have + 0.01) SetRowHeight(at.row, ShownRowHeight(at.row) + needed - have);
+}
+
 RangeRef Worksheet::UsedRange() const {
   RangeRef used{{0, 0}, {0, 0}};
   bool any = false;

@@ -71,7 +71,7 @@ void WriteBjBatchResult(ReportContext& c) {
     c.SetFont(12);
     c.TypeAt("抽检", "，共" + std::to_string(h.m_ValidCompCount) + "个构件。");
     c.TypeAt("检测结果1", FormatNumber(h.m_BatchMean, "###.0") + "-1.645*" + FormatNumber(h.m_BatchSd, "##0.00") + "=" +
-                              FormatNumber(h.m_BatchEstimate, "###.0"));
+                              RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0"));
     c.TypeAt("检测结果3", BatchVerdict(h));
   });
 }

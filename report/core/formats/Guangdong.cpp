@@ -105,7 +105,7 @@ void WriteGdBatchTable(ReportContext& c) {
     s.MoveDown(Unit::Line, 3);
     s.HomeKey(Unit::Row);
     TypeCells(s, {FormatNumber(h.m_ValidCompCount, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
-                  FormatNumber(h.m_BatchMinArea, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
+                  RenderEstimate(h.m_BatchMinArea, page.bounds, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
                   FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(h.m_BatchEstimate, page.bounds, "##.0")});
     s.MoveDown(Unit::Line, 2);
     s.TypeText(PageNote(page.pages, page.page));

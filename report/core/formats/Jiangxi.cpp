@@ -96,6 +96,7 @@ void WriteJxBatchTable(ReportContext& c) {
     Member first;
     reader.ReadHeader(h);
     reader.ReadMemberRecord(first);
+    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     s.EndKey(Unit::Story);
     GoToTable(c, "第1页，共1页");
@@ -104,7 +105,7 @@ void WriteJxBatchTable(ReportContext& c) {
     TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(h.m_ValidCompCount, "###") + "个构件",
                 "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate),
                 FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"),
-                FormatNumber(h.m_BatchMinMean, "##.0"), FormatNumber(h.m_BatchEstimate, "##.0")});
+                RenderEstimate(h.m_BatchMinMean, bounds, "##.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
     for (int i = 0; i < 5; ++i) {
       s.MoveDown(Unit::Line, 1);
       s.HomeKey(Unit::Row);
