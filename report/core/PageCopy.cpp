@@ -36,16 +36,6 @@ void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts
 
 int PagesFor(int n, int perPage) { return n <= 0 ? 0 : (n + perPage - 1) / perPage; }
 
-int CountMembers(const std::string& dataFile, bool (*counts)(const Member&)) {
-  DataReader reader(dataFile);
-  Header h;
-  reader.ReadHeader(h);
-  int found = 0;
-  Member m;
-  for (int left = h.m_CompCount; reader.NextMember(m, left, counts);) ++found;
-  return found;
-}
-
 void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk) {
   constexpr auto counts = [](const Member& m) { return m.m_Valid != 0; };
   DataReader reader(dataFile);

@@ -34,9 +34,6 @@ void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts
 // Pages of `perPage` rows that `n` members take; none for n <= 0.
 int PagesFor(int n, int perPage);
 
-// The members of the file for which `counts` holds.
-int CountMembers(const std::string& dataFile, bool (*counts)(const Member&));
-
 // A results table that holds `perPage` members a page, the first page filled
 // first and copied whole for every further page. The walk reads the data file
 // afresh; n is the header's valid member count, but at most the members whose

@@ -108,7 +108,7 @@ void WriteXlsBatchSheet(ReportContext& c, Worksheet& sheet) {
     }
     sheet.SetText("K3", "第1页，共1页");
     sheet.SetText("A13", FormatNumber(1, "###"));
-    sheet.SetText("B13:D13", "共" + FormatNumber(static_cast<int>(h.m_ValidCompCount), "###") + "个构件");
+    sheet.SetText("B13:D13", "共" + FormatNumber(c.ValidCount(h), "###") + "个构件");
     sheet.SetText("E13", "C" + FormatNumber(static_cast<int>(h.m_BatchGrade), "##"));
     sheet.SetText("F13", FixedToText(first.m_CastDate));
     sheet.SetText("G13", FormatNumber(h.m_BatchMean, "##.0"));

@@ -104,7 +104,7 @@ void WriteGdBatchTable(ReportContext& c) {
     const Header& h = page.header;
     s.MoveDown(Unit::Line, 3);
     s.HomeKey(Unit::Row);
-    TypeCells(s, {FormatNumber(h.m_ValidCompCount, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
+    TypeCells(s, {FormatNumber(page.members, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
                   RenderEstimate(h.m_BatchMinArea, page.bounds, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
                   FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(h.m_BatchEstimate, page.bounds, "##.0")});
     s.MoveDown(Unit::Line, 2);

@@ -102,7 +102,7 @@ void WriteJxBatchTable(ReportContext& c) {
     GoToTable(c, "第1页，共1页");
     s.MoveDown(Unit::Line, 1);
     s.HomeKey(Unit::Row);
-    TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(h.m_ValidCompCount, "###") + "个构件",
+    TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(c.ValidCount(h), "###") + "个构件",
                 "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate),
                 FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"),
                 RenderEstimate(h.m_BatchMinMean, bounds, "##.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
