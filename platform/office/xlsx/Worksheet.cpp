@@ -514,6 +514,57 @@ void Worksheet::FitRowsToText(int row, int col) {
   if (needed > have + 0.01) SetRowHeight(at.row, ShownRowHeight(at.row) + needed - have);
 }
 
+bool Worksheet::KeepPagesBetweenBreaks() {
+  pugi::xml_node root = doc_->document_element();
+  pugi::xml_node setup = Child(root, "pageSetup");
+  const RangeRef used = UsedRange();
+  if (!setup || used.last.row < 1) return false;
+  // the paper in points: A4 unless it is Letter or A3
+  const int paper = setup.attribute("paperSize").as_int(9);
+  double width = paper == 1 ? 612 : paper == 8 ? 842 : 595.3;
+  double height = paper == 1 ? 792 : paper == 8 ? 1190.6 : 841.9;
+  if (std::string_view(setup.attribute("orientation").value()) == "landscape") std::swap(width, height);
+  pugi::xml_node margins = Child(root, "pageMargins");
+  const double printHeight =
+      height - 72 * (margins.attribute("top").as_double(0.75) + margins.attribute("bottom").as_double(0.75));
+  const double printWidth =
+      width - 72 * (margins.attribute("left").as_double(0.7) + margins.attribute("right").as_double(0.7));
+  std::vector<int> ends;  // the last row of each page
+  for (pugi::xml_node b : Children(Child(root, "rowBreaks"), "brk"))
+    if (const int id = b.attribute("id").as_int(0); id >= 1 && id < used.last.row) ends.push_back(id);
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  ends.push_back(used.last.row);
+  double tallest = 0;
+  int first = 1;
+  for (int last : ends) {
+    double h = 0;
+    for (int r = first; r <= last; ++r) h += ShownRowHeight(r);
+    tallest = std::max(tallest, h);
+    first = last + 1;
+  }
+  // the scale the sheet is printed at: its own, or one that fits its columns
+  // to the paper's width (a character unit taken as 8 pixels, on the safe side)
+  pugi::xml_node props = Child(root, "sheetPr");
+  const bool fitted = Child(props, "pageSetUpPr").attribute("fitToPage").as_bool(false);
+  double scale = setup.attribute("scale").as_double(100) / 100;
+  if (fitted) {
+    double columns = 0;
+    for (int c = 1; c <= used.last.col; ++c) columns += ShownColumnWidth(c) * 8 * 0.75;
+    scale = setup.attribute("fitToWidth").as_int(1) == 0 ? 1.0 : std::min(1.0, printWidth / columns);
+  }
+  if (tallest * scale <= printHeight) return false;
+  // Fitting to a number of pages would let the spreadsheet programs pass over
+  // the breaks: the sheet gets a scale of its own, a little below what fits.
+  const int percent = std::clamp(static_cast<int>(std::min(scale, printHeight / tallest) * 97), 10, 400);
+  root = OwnDoc().document_element();
+  setup = Child(root, "pageSetup");
+  if (pugi::xml_node fit = Child(Child(root, "sheetPr"), "pageSetUpPr")) fit.remove_attribute("fitToPage");
+  setup.remove_attribute("scale");
+  setup.append_attribute("scale") = percent;
+  return true;
+}
+
 RangeRef Worksheet::UsedRange() const {
   RangeRef used{{0, 0}, {0, 0}};
   bool any = false;

@@ -126,6 +126,15 @@ class Worksheet {
   // safe side (full-width characters one em of the cell's font, others 0.55
   // em, lines of 1.3 em), so that no line is lost in a spreadsheet program.
   void FitRowsToText(int row, int col);
+  // Keeps each printed page between the sheet's manual row breaks on one sheet
+  // of paper once rows have grown: when the rows from one break to the next
+  // (or from the last to the last used row) are taller than the paper holds
+  // within its margins at the sheet's scale, the sheet is printed at a scale
+  // of its own at which the tallest page fits (and its columns still fit the
+  // paper's width when the sheet was fitted to it), so that every page text
+  // stays true. Nothing changes while every page fits, or for a sheet without
+  // a page setup. Returns whether the page setup was changed.
+  bool KeepPagesBetweenBreaks();
   // The smallest range holding every cell; nullopt-like {0,0} corners when empty.
   RangeRef UsedRange() const;
   bool Empty() const { return rows_.empty(); }

@@ -129,12 +129,16 @@ void MakeXlsReport(ReportContext& c) {
   WriteXlsHeader(c, members);
   const office::xlsx::RangeClip page = members.Copy(office::xlsx::ParseRange("A1:K30"));
   WriteXlsSingleSheet(c, members, page);
+  // rows that grew keep each page of 30 rows on its sheet of paper, as its
+  // page text counts them
+  members.KeepPagesBetweenBreaks();
   Worksheet& second = book.SheetNamed("Sheet2");
   book.Activate(second);
   if (c.batchMode == 1) {
     book.Rename(second, "批处理结果");
     WriteXlsHeader(c, second);
     WriteXlsBatchSheet(c, second);
+    second.KeepPagesBetweenBreaks();
   } else {
     second.DeleteAllCells();  // the sheet stays, empty, under its own name
   }
