@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,13 @@ void AppendPageCopy(office::docx::Selection& s);
 // is typed there.
 using BookmarkTexts = std::vector<std::pair<const char*, std::string>>;
 void FillBookmarks(office::docx::Selection& s, const BookmarkTexts& texts);
+
+// Types a page text at the selection ("第{PAGE}页，共{NUMPAGES}页") with Word's
+// page fields in place of "{PAGE}" and "{NUMPAGES}": the reader computes them
+// from the pages the document lays out, so that they stay true when rows grow
+// and a copied page runs over onto another.
+void TypePageText(office::docx::Document& doc, std::string_view text);
+inline constexpr char kPageOfPages[] = "第{PAGE}页，共{NUMPAGES}页";
 
 // Types the first text at the selection and each further one after a move of
 // one cell to the right.

@@ -199,10 +199,52 @@ std::vector<std::string> TableRows(office::docx::Table table) {
   std::vector<std::string> rows;
   for (int r = 1; r <= table.RowCount(); ++r) {
     std::string row;
-    for (int c = 1; c <= table.CellCount(r); ++c) row += (c > 1 ? "|" : "") + table.CellAt(r, c).Text();
+    for (int c = 1; c <= table.CellCount(r); ++c) row += (c > 1 ? "|" : "") + TextWithFields(table.CellAt(r, c).Xml());
     rows.push_back(row);
   }
   return rows;
+}
+
+std::string TextWithFields(pugi::xml_node node) {
+  struct Walker : pugi::xml_tree_walker {
+    std::string out, code;
+    enum { Text, Code, Result } state = Text;
+    bool paragraph = false;
+    bool for_each(pugi::xml_node& n) override {
+      const std::string_view name = n.name();
+      if (name == "w:p") {
+        if (paragraph) out += "\n";
+        paragraph = true;
+      } else if (name == "w:fldChar") {
+        const std::string_view kind = n.attribute("w:fldCharType").value();
+        if (kind == "begin") {
+          state = Code;
+          code.clear();
+        } else if (kind == "separate") {
+          state = Result;
+        } else if (kind == "end") {
+          // the field's name, without its switches
+          const auto first = code.find_first_not_of(' ');
+          out += "{" + (first == std::string::npos ? std::string() : code.substr(first, code.find(' ', first) - first)) + "}";
+          state = Text;
+        }
+      } else if (name == "w:instrText" && state == Code) {
+        code += n.text().get();
+      } else if (name == "w:t" && state == Text) {
+        out += n.text().get();
+      }
+      return true;
+    }
+  } walker;
+  if (std::string_view(node.name()) == "w:p") walker.paragraph = true;
+  node.traverse(walker);
+  return walker.out;
+}
+
+std::vector<std::string> ParagraphsWithFields(office::docx::Document& d) {
+  std::vector<std::string> out;
+  for (auto p : d.Body().select_nodes(".//w:p")) out.push_back(TextWithFields(p.node()));
+  return out;
 }
 
 int RunCommand(const std::string& command, std::string* output) {

@@ -87,8 +87,14 @@ std::string TemplateWithoutBookmark(const std::string& templ, const std::string&
 // without it).
 std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& content, const std::string& name,
                                                     std::vector<std::string>* messages = nullptr);
-// The texts of a table's rows, cells joined by "|".
+// The texts of a table's rows, cells joined by "|", fields shown by their
+// codes (TextWithFields).
 std::vector<std::string> TableRows(office::docx::Table table);
+// The text of a part of a document with each field shown by its name
+// ("第{PAGE}页，共{NUMPAGES}页"), its paragraphs joined by "\n".
+std::string TextWithFields(pugi::xml_node node);
+// Every paragraph of a document (table cells too) so shown.
+std::vector<std::string> ParagraphsWithFields(office::docx::Document& d);
 
 // Runs a command; returns its exit code and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
