@@ -19,7 +19,7 @@ std::string BuildDataFile(const FileSpec& s) {
   RawBytes f = RawHeader(kVersionTexts[s.version], static_cast<int>(s.members.size()), G(s.curve));
   f.I16(24, static_cast<std::int16_t>(s.validCount >= 0 ? s.validCount : valid));
   f.Text(28, G(s.project)).Text(128, G("新区一路8号")).Text(228, G("甲设计院")).Text(328, G("乙建设集团"));
-  f.Text(428, G("丙置业公司")).Text(528, G("丁监理公司")).Text(628, G("戊委托单位")).Text(728, G("己检测中心"));
+  f.Text(428, G("丙置业公司")).Text(528, G("丁监理公司")).Text(628, G(s.client)).Text(728, G(s.testUnit));
   f.Text(884, "BG-2015-07").Text(904, "WT-9").Text(924, "JY-3");
   f.I16(880, static_cast<std::int16_t>(s.structure)).I16(882, static_cast<std::int16_t>(s.correction));
   f.Text(958, G(s.region)).I16(994, static_cast<std::int16_t>(s.grade));
@@ -130,6 +130,26 @@ FileSpec EdgeMembers() {
   high.min = 70.2f;
   high.estimate = 84.7f;
   s.members = {low, skipped, longName, high};
+  return s;
+}
+
+const char kLongestProject[] = "某某市某某区某某街道某某社区综合服务中心及配套地下车库人防工程主体结构检测项目第一标段工程某某某某";
+const char kLongClient[] = "某某市城市建设投资集团有限公司第二工程项目管理部某某分部某某某某";
+const char kLongTestUnit[] = "某某省建设工程质量安全检测中心总站";
+
+std::string LongMemberName(int k) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d", k % 100);
+  return std::string("某某楼地下一层人防区域框架柱轴线交C轴至D轴段落") + number;  // 46 + 2 bytes
+}
+
+FileSpec LongTexts(int n) {
+  FileSpec s;
+  s.project = kLongestProject;
+  s.client = kLongClient;
+  s.testUnit = kLongTestUnit;
+  s.members = Members(n);
+  for (int k = 1; k <= n; ++k) s.members[static_cast<std::size_t>(k - 1)].name = LongMemberName(k);
   return s;
 }
 

@@ -33,6 +33,8 @@ struct FileSpec {
   int batch = 0;
   int grade = 30;
   std::string project = "综合楼工程";
+  std::string client = "戊委托单位";
+  std::string testUnit = "己检测中心";
   std::string curve = "全国规程";
   std::string region = "全国";
   int structure = 1;
@@ -61,6 +63,14 @@ extern const char kLongMember[];
 FileSpec EdgeMembers();
 // One valid member only.
 FileSpec OneMember();
+// Texts as long as their fields hold: a project name of 49 characters, a
+// commissioning unit of 32 and a testing unit of 17, and `n` members (of the
+// estimates of Members) whose names fill 48 of their 50 bytes.
+extern const char kLongestProject[];
+extern const char kLongClient[];
+extern const char kLongTestUnit[];
+std::string LongMemberName(int k);
+FileSpec LongTexts(int n);
 
 // The suite's template folder.
 std::string TemplateDir();
