@@ -494,7 +494,7 @@ TEST(XlsxWorkbook, PagesBetweenBreaksKeepToTheirSheetOfPaper) {
   EXPECT_EQ(sheet["row_breaks"][0].asInt(), 30);
 
   // a sheet fitted to the paper's width: its columns (6.5 + 12 * 3 + 8.71 * 21
-  // units, 6 pt each, against 741.1 pt) print it at 54.8 % at the most
+  // units of 0.635 em of its 11 pt font, against 741.1 pt) print it at 47 %
   Package pkg = Package::FromBytes(TemplateBytes());
   std::string xml = pkg.Part("xl/worksheets/sheet1.xml");
   xml.replace(xml.find("<dimension"), 0, "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>");
@@ -503,13 +503,13 @@ TEST(XlsxWorkbook, PagesBetweenBreaksKeepToTheirSheetOfPaper) {
   Workbook fitted = Workbook::FromBytes(pkg.ToBytes());
   Worksheet& wide = fitted.Sheet(0);
   for (int r = 1; r <= 40; ++r) wide.SetText(r, 25, "y");
-  wide.SetRowHeight(2, 400);  // 814.5 pt: at the width's scale it fits
+  wide.SetRowHeight(2, 600);  // 1014.5 pt: at the width's scale it fits
   EXPECT_FALSE(wide.KeepPagesBetweenBreaks());
-  wide.SetRowHeight(2, 600);  // 1014.5 pt: 97 % of 487.3 / 1014.5
+  wide.SetRowHeight(2, 700);  // 1114.5 pt: 97 % of 487.3 / 1114.5
   EXPECT_TRUE(wide.KeepPagesBetweenBreaks());
   fitted.Save(TempDir() + "/fitted.xlsx");
   const Json::Value narrow = DumpWithOpenpyxl(TempDir() + "/fitted.xlsx")["detail"]["汇总表"];
-  EXPECT_EQ(narrow["scale"].asInt(), 46);
+  EXPECT_EQ(narrow["scale"].asInt(), 42);
   EXPECT_FALSE(narrow["fit_to_page"].asBool());
 }
 

@@ -543,20 +543,22 @@ bool Worksheet::KeepPagesBetweenBreaks() {
     tallest = std::max(tallest, h);
     first = last + 1;
   }
-  // the scale the sheet is printed at: its own, or one that fits its columns
-  // to the paper's width (a character unit taken as 8 pixels, on the safe side)
-  pugi::xml_node props = Child(root, "sheetPr");
-  const bool fitted = Child(props, "pageSetUpPr").attribute("fitToPage").as_bool(false);
-  double scale = setup.attribute("scale").as_double(100) / 100;
-  if (fitted) {
-    double columns = 0;
-    for (int c = 1; c <= used.last.col; ++c) columns += ShownColumnWidth(c) * 8 * 0.75;
-    scale = setup.attribute("fitToWidth").as_int(1) == 0 ? 1.0 : std::min(1.0, printWidth / columns);
-  }
+  // The scale the sheet is printed at: its own, or the one that fits its
+  // columns to the paper's width. A character unit is as wide as LibreOffice
+  // makes it, about 0.635 em of the sheet's standard font.
+  const double standard = styles_->FontOf(0).size;
+  const double unit = 0.635 * (standard > 0 ? standard : 11.0);
+  double columns = 0;
+  for (int c = 1; c <= used.last.col; ++c) columns += ShownColumnWidth(c) * unit;
+  const bool fitted = Child(Child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool(false) &&
+                      setup.attribute("fitToWidth").as_int(1) != 0;
+  const double scale = fitted ? std::min(1.0, printWidth / columns) : setup.attribute("scale").as_double(100) / 100;
   if (tallest * scale <= printHeight) return false;
   // Fitting to a number of pages would let the spreadsheet programs pass over
-  // the breaks: the sheet gets a scale of its own, a little below what fits.
-  const int percent = std::clamp(static_cast<int>(std::min(scale, printHeight / tallest) * 97), 10, 400);
+  // the breaks: the sheet gets a scale of its own, a little below what fits
+  // (its columns taken a little wider, so that they still fit the width).
+  const double widthScale = fitted ? printWidth / (columns * 1.04) : scale;
+  const int percent = std::clamp(static_cast<int>(std::min(widthScale, printHeight / tallest) * 97), 10, 400);
   root = OwnDoc().document_element();
   setup = Child(root, "pageSetup");
   if (pugi::xml_node fit = Child(Child(root, "sheetPr"), "pageSetUpPr")) fit.remove_attribute("fitToPage");
