@@ -42,6 +42,22 @@ std::string StoredProject(const std::string& name, CHTFile f = MakeProject(6, 3,
   return path;
 }
 
+// Every format of `in` written into `dir` as format1.xlsx .. format5.xlsx,
+// then converted to PDF into dir/pdf by one LibreOffice run with a profile of
+// its own (a failed format ends the run with exit code 1).
+ToolRun EveryFormatToPdf(const std::string& in, const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  std::string files;
+  for (int format = 1; format <= 5; ++format) {
+    const std::string out = dir + "/format" + std::to_string(format) + ".xlsx";
+    ToolRun r = Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out));
+    if (r.code != 0) return {1, "format " + std::to_string(format) + ": " + r.out};
+    files += " " + Quote(out);
+  }
+  return RunCommand("timeout 600 soffice --headless -env:UserInstallation=file://" + dir +
+                    "/profile --convert-to pdf --outdir " + Quote(dir + "/pdf") + files);
+}
+
 }  // namespace
 
 TEST(HtdtoolExcel, OpenpyxlReadsTheCellsWeWrote) {
@@ -75,18 +91,8 @@ TEST(HtdtoolExcel, OpenpyxlReadsTheCellsWeWrote) {
 }
 
 TEST(HtdtoolExcel, LibreOfficeOpensEveryFormat) {
-  const std::string in = StoredProject("libreoffice");
   const std::string dir = TempFolder() + "/lo";
-  std::filesystem::create_directories(dir);
-  std::string files;
-  for (int format = 1; format <= 5; ++format) {
-    const std::string out = dir + "/format" + std::to_string(format) + ".xlsx";
-    ASSERT_EQ(Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out)).code, 0);
-    files += " " + Quote(out);
-  }
-  // One conversion for all five, with a profile of its own.
-  ToolRun lo = RunCommand("timeout 600 soffice --headless -env:UserInstallation=file://" + dir +
-                     "/profile --convert-to pdf --outdir " + Quote(dir + "/pdf") + files);
+  ToolRun lo = EveryFormatToPdf(StoredProject("libreoffice"), dir);
   ASSERT_EQ(lo.code, 0) << lo.out;
   // Pages: one a summary sheet, one a block or list page of a data sheet, two the cover.
   const int pages[] = {11, 11, 10, 11, 7};
@@ -115,15 +121,9 @@ TEST(HtdtoolExcel, LongTextsGrowTheirRowsAndStayWholeInEveryFormat) {
     names.push_back("某某楼地下一层人防区域框架柱轴线交C轴至D轴段落" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1));
     plat::SetFieldUtf8(f.m_Components[static_cast<std::size_t>(k)].m_Name, names.back());
   }
-  const std::string in = StoredProject("long_texts", f);
   const std::string dir = TempFolder() + "/long_texts";
-  std::filesystem::create_directories(dir);
-  std::string files;
-  for (int format = 1; format <= 5; ++format) {
-    const std::string out = dir + "/format" + std::to_string(format) + ".xlsx";
-    ASSERT_EQ(Htdtool("excel " + std::to_string(format) + " " + Quote(in) + " " + Quote(out)).code, 0);
-    files += " " + Quote(out);
-  }
+  ToolRun lo = EveryFormatToPdf(StoredProject("long_texts", f), dir);
+  ASSERT_EQ(lo.code, 0) << lo.out;
   // the rows of the long texts as openpyxl reads them: taller than the
   // template made them, for as many lines as the texts take
   const struct {
@@ -149,9 +149,6 @@ TEST(HtdtoolExcel, LongTextsGrowTheirRowsAndStayWholeInEveryFormat) {
   }
 
   // LibreOffice prints every text whole, each page on its own sheet of paper
-  ToolRun lo = RunCommand("timeout 600 soffice --headless -env:UserInstallation=file://" + dir +
-                          "/profile --convert-to pdf --outdir " + Quote(dir + "/pdf") + files);
-  ASSERT_EQ(lo.code, 0) << lo.out;
   const int pages[] = {16, 16, 15, 16, 7};
   for (int format = 1; format <= 5; ++format) {
     const std::string pdf = dir + "/pdf/format" + std::to_string(format) + ".pdf";
