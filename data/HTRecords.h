@@ -23,6 +23,7 @@ class TextFileWriter;
 struct HtaProjectData;
 struct HtaPartData;
 struct HtaAreaData;
+struct CommonInfo;
 
 inline constexpr int kHeaderSize = 1116;
 inline constexpr int kExtensionSize = 320;
@@ -74,7 +75,10 @@ struct TestAreaData {
   void FillFromHtaArea(const HtaAreaData& area);
   // Writes a piece of a text-export row (kind 0..4) for test area `index`;
   // separator 0 comma, 1 blank, any other value tab.
-  void WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator, std::int16_t kind) const;
+  // With `marks`, the area strength outside its header's range is written as
+  // the bound with its sign (MarkStrength), as people read it.
+  void WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator, std::int16_t kind,
+                    const CommonInfo* marks = nullptr) const;
 };
 
 struct CommonInfoFields {
@@ -229,6 +233,13 @@ struct CommonInfo : CommonInfoFields {
   void SetCurveByCode(std::int16_t code, std::int16_t pumped);
   // Sets m_StrengthLow and m_StrengthHigh by the curve id of m_CurveName.
   void SetStrengthRange();
+  // That range as strengths are marked against it: whole MPa, the tenth dropped.
+  float ShownLow() const { return static_cast<float>(m_StrengthLow / 10); }
+  float ShownHigh() const { return static_cast<float>(m_StrengthHigh / 10); }
+  // A strength marked against that range (MarkStrength).
+  std::string MarkStrength(float value, const char* format = "%.1f") const {
+    return ::MarkStrength(value, ShownLow(), ShownHigh(), format);
+  }
   void SetFromHtaProject(const HtaProjectData& project);
   // Writes one of the text report's sections about the project: the project
   // information, the calculation settings or the batch result.
@@ -371,8 +382,9 @@ struct CompData : CompDataFields {
   std::int16_t CountAreasAbove(float x) const;
   void FillFromHtaPart(const HtaPartData& part);
   // Writes one of the text report's sections about the component: its information
-  // (validity, grade, dates), its test settings or its results.
-  void ExportSection(ComponentSection section, plat::TextFileWriter& out) const;
+  // (validity, grade, dates), its test settings or its results (the minimum and
+  // the estimate marked against the header's range).
+  void ExportSection(ComponentSection section, plat::TextFileWriter& out, const CommonInfo& header) const;
   // Largest measured depth (0 or more) of the current test areas; 0 when none.
   float GetMaxCarbonation() const;
 

@@ -132,6 +132,12 @@ float RoundOnPrintedDigits(float value, int decimals) {
   return negative ? -r : r;
 }
 
+std::string MarkStrength(float value, float low, float high, const char* format) {
+  if (value > high) return plat::Format(">%.1f", static_cast<double>(high));
+  if (value < low) return plat::Format("<%.1f", static_cast<double>(low));
+  return plat::Format(format, static_cast<double>(value));
+}
+
 float RoundHalfMm(float depth) { return RoundDecimal(2.0f * depth, 0) * 0.5f; }
 
 float MeanRebound(int readings[16]) {

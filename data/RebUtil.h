@@ -68,6 +68,9 @@ inline bool IsNearlyEqual(float a, float b) {
 }
 // n is clamped to 5..100; level 0: 97.5 %, other: 99.5 %.
 float GrubbsCritical(int n, int level);
+// A strength against a range: the upper bound by ">%.1f" above it, the lower
+// bound by "<%.1f" below it, else the value by `format`.
+std::string MarkStrength(float value, float low, float high, const char* format = "%.1f");
 // Position of a GBK curve name in the table; 0 when absent.
 int CurveIdOf(std::string_view gbkName);
 template <std::size_t N> int CurveIdOf(const char (&field)[N]) { return CurveIdOf(plat::GetField(field)); }

@@ -73,8 +73,8 @@ float CompData::GetMaxCarbonation() const {
   return best;
 }
 
-void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator,
-                                std::int16_t kind) const {
+void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator, std::int16_t kind,
+                                const CommonInfo* marks) const {
   const char c = SeparatorChar(separator);
   switch (kind) {
     case 0:
@@ -91,7 +91,8 @@ void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16
       Put(out, "%-3.1f%c", m_MeanRebound, c);
       Put(out, "%-3.1f%c", angled, c);
       Put(out, "%-3.1f%c", faced, c);
-      Put(out, "%-3.1f", m_FinalStrength);
+      if (marks) Put(out, "%s", marks->MarkStrength(m_FinalStrength, "%-3.1f").c_str());
+      else Put(out, "%-3.1f", m_FinalStrength);
       break;
     }
     case 3:
@@ -148,20 +149,21 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section) co
     }
   } else if (section == HeaderSection::BatchResult) {
     if (m_BatchMode != 0) {
+      // strengths outside the range as the batch form shows them, never bare or negative
       Put(out, "处理方式: 批处理\n");
-      if (m_BatchMean > 0.00001f) Put(out, "批处理强度平均值: %.1f\n", m_BatchMean);
+      if (m_BatchMean > 0.00001f) Put(out, "批处理强度平均值: %s\n", MarkStrength(m_BatchMean).c_str());
       if (m_BatchSd > 0.00001f) Put(out, "批处理强度标准差: %.2f\n", m_BatchSd);
-      Put(out, "批处理各构件最小强度平均值: %.1f\n", m_BatchMinMean);
-      Put(out, "批处理所有测区最小强度值: %.1f\n", m_BatchMinArea);
+      Put(out, "批处理各构件最小强度平均值: %s\n", MarkStrength(m_BatchMinMean).c_str());
+      Put(out, "批处理所有测区最小强度值: %s\n", MarkStrength(m_BatchMinArea).c_str());
       Put(out, "批处理强度推定系数: %.3f\n", m_BatchK);
-      Put(out, "批处理强度推定值: %.1f\n", m_BatchEstimate);
+      Put(out, "批处理强度推定值: %s\n", MarkStrength(m_BatchEstimate).c_str());
     } else {
       Put(out, "处理方式: 单件处理\n");
     }
   }
 }
 
-void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out) const {
+void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out, const CommonInfo& header) const {
   if (section == ComponentSection::CompInfo) {
     if (m_Valid < 1) Put(out, "构件有效性: 无效\n");
     else Put(out, "构件有效性: 有效\n");
@@ -177,8 +179,8 @@ void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out
   } else if (section == ComponentSection::CompResult) {
     Put(out, "构件碳化深度平均值: %.1f\n", m_Carbonation);
     WriteMeanAndSd(out, *this);
-    Put(out, "各测区强度最小值(MPa): %.1fMPa\n", m_Min);
-    Put(out, "构件推定强度(MPa): %.1fMPa\n", m_Estimate);
+    Put(out, "各测区强度最小值(MPa): %sMPa\n", header.MarkStrength(m_Min).c_str());
+    Put(out, "构件推定强度(MPa): %sMPa\n", header.MarkStrength(m_Estimate).c_str());
   }
 }
 
@@ -195,9 +197,9 @@ void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& c
     const CompData& c = m_Components[i];
     if (!c.m_Valid) continue;
     Put(out, "\n构件名称: %s\n", Text(c.m_Name).c_str());
-    if (ch.m_CompInfo) c.ExportSection(ComponentSection::CompInfo, out);
-    if (ch.m_TestParams) c.ExportSection(ComponentSection::TestParams, out);
-    if (ch.m_CompResult) c.ExportSection(ComponentSection::CompResult, out);
+    if (ch.m_CompInfo) c.ExportSection(ComponentSection::CompInfo, out, m_Header);
+    if (ch.m_TestParams) c.ExportSection(ComponentSection::TestParams, out, m_Header);
+    if (ch.m_CompResult) c.ExportSection(ComponentSection::CompResult, out, m_Header);
     if (ch.m_AreaReadings && ch.m_AreaResults)
       Put(out, "%-10s %-50s %-10s %-10s %-15s %-15s %-10s\n", area.c_str(), readings.c_str(), depth.c_str(),
           mean.c_str(), angled.c_str(), faced.c_str(), strength.c_str());
@@ -208,7 +210,7 @@ void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& c
     // Test areas are numbered from 1, as the window and the print-out count them.
     for (int j = 0; j < CurrentAreaCount(c); ++j) {
       if (ch.m_AreaReadings) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 1);
-      if (ch.m_AreaResults) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 2);
+      if (ch.m_AreaResults) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 2, &m_Header);
       Put(out, "\n");
     }
   }

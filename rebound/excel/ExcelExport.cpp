@@ -55,6 +55,12 @@ std::string SurfaceText(const CompData& c, bool railway) {
 }
 
 void Put(Worksheet& ws, int row, int col, const std::string& text) { ws.SetText(row, col, text); }
+// A text that may be longer than its cell (names, units, conclusions): its
+// rows keep at least their template height and grow until it shows whole.
+void PutText(Worksheet& ws, int row, int col, const std::string& text) {
+  ws.SetText(row, col, text);
+  ws.FitRowsToText(row, col);
+}
 
 }  // namespace
 
@@ -123,20 +129,20 @@ std::string CExcelExport::BuildConclusionText() const {
 void CExcelExport::FillSummarySheet(Worksheet& cells, int p) const {
   const CommonInfo& h = file_.m_Header;
   Put(cells, 2, 11, Format("第%d页", p + 1));
-  Put(cells, 3, 4, Text(h.m_ProjectName));
-  Put(cells, 3, 10, Text(h.m_ConsignNo));
-  Put(cells, 4, 4, Text(h.m_ClientUnit));
-  Put(cells, 4, 10, Text(h.m_ConsignDate));
-  Put(cells, 5, 4, Text(h.m_TestUnit));
-  Put(cells, 5, 10, today_);
-  Put(cells, 6, 4, Text(h.m_BuildUnit));
-  Put(cells, 6, 10, standard_);
+  PutText(cells, 3, 4, Text(h.m_ProjectName));
+  PutText(cells, 3, 10, Text(h.m_ConsignNo));
+  PutText(cells, 4, 4, Text(h.m_ClientUnit));
+  PutText(cells, 4, 10, Text(h.m_ConsignDate));
+  PutText(cells, 5, 4, Text(h.m_TestUnit));
+  PutText(cells, 5, 10, today_);
+  PutText(cells, 6, 4, Text(h.m_BuildUnit));
+  PutText(cells, 6, 10, standard_);
   const int first = kSummaryRows * p, end = std::min(first + kSummaryRows, n_);
   for (int k = first; k < end; ++k) {
     const CompData& c = Comp(k);
     const int r = 13 + (k - first);
     Put(cells, r, 1, Format("%d", k + 1));
-    Put(cells, r, 2, Text(c.m_Name));
+    PutText(cells, r, 2, Text(c.m_Name));
     Put(cells, r, 5, Format("C%02d", c.m_DesignGrade));
     Put(cells, r, 6, CarbonationText(c.m_Carbonation));
     Put(cells, r, 7, OrDashes(c.m_Mean, "%.1f"));
@@ -144,7 +150,7 @@ void CExcelExport::FillSummarySheet(Worksheet& cells, int p) const {
     Put(cells, r, 9, MaxFirst(c.m_Min));
     Put(cells, r, 11, MinFirst(c.m_Estimate));
   }
-  Put(cells, 30, 3, BuildConclusionText());
+  PutText(cells, 30, 3, BuildConclusionText());
 }
 
 // ---------------------------------------------------------------- data sheets
@@ -165,7 +171,7 @@ void CExcelExport::FillComponentBlock1(Worksheet& cells, int k) const {
   const CompData& c = Comp(k);
   const int b = 30 * (k % 5);
   Put(cells, b + 2, 1, Format("第%d页", k + 1));
-  Put(cells, b + 3, 3, Text(c.m_Name));
+  PutText(cells, b + 3, 3, Text(c.m_Name));
   Put(cells, b + 3, 13, Format("C%d", c.m_DesignGrade));
   for (std::size_t j = 0; j < c.m_Areas.size(); ++j) {
     const TestAreaData& a = c.m_Areas[j];
@@ -196,14 +202,14 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
   const std::string castWithAge = age > 0 ? Format("%s(%d天)", cast.c_str(), age) : cast;
   int row = b + 3;
   if (!format4) {
-    Put(cells, row, 3, Text(h.m_ClientUnit));
-    Put(cells, row, 12, Text(h.m_ConsignNo));
+    PutText(cells, row, 3, Text(h.m_ClientUnit));
+    PutText(cells, row, 12, Text(h.m_ConsignNo));
     ++row;
   }
-  Put(cells, row, 3, Text(h.m_ProjectName));
+  PutText(cells, row, 3, Text(h.m_ProjectName));
   Put(cells, row, 12, Format("C%d", c.m_DesignGrade));
-  Put(cells, row + 1, 3, Text(c.m_Name));
-  Put(cells, row + 1, 12, castWithAge);
+  PutText(cells, row + 1, 3, Text(c.m_Name));
+  PutText(cells, row + 1, 12, castWithAge);
 
   const int a = format4 ? b + 5 : b + 6;
   const int s = format4 ? a + 32 : a + 34;
@@ -219,14 +225,14 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
     for (int i = 0; i < 16; ++i) Put(cells, a + 1 + i, col, Format("%d", t.m_Readings[i]));
     Put(cells, a + 17, col, CarbonationText(t.m_Carbonation));
     if (c.m_Face >= 0 && c.m_Face <= 2) Put(cells, a + 18, 3, kFaces[c.m_Face]);
-    Put(cells, a + 18, 8, Text(c.m_HammerModel));
-    Put(cells, a + 18, 14, Text(c.m_TestDate));
+    PutText(cells, a + 18, 8, Text(c.m_HammerModel));
+    PutText(cells, a + 18, 14, Text(c.m_TestDate));
     Put(cells, a + 19, 3, SurfaceText(c, false));
-    Put(cells, a + 19, 8, Text(c.m_HammerNo));
-    Put(cells, a + 19, 14, Text(c.m_HammerCertNo));
+    PutText(cells, a + 19, 8, Text(c.m_HammerNo));
+    PutText(cells, a + 19, 14, Text(c.m_HammerCertNo));
     Put(cells, a + 20, 3, AngleText(c.m_Angle));
     Put(cells, a + 20, 8, "80±2");
-    Put(cells, a + 20, 14, format4 ? (c.m_Pumped != 0 ? "是■  否□" : "是□  否■") : Text(c.m_TesterCertNo));
+    PutText(cells, a + 20, 14, format4 ? (c.m_Pumped != 0 ? "是■  否□" : "是□  否■") : Text(c.m_TesterCertNo));
     Put(cells, a + 24, col, Format("%d", static_cast<int>(j) + 1));
     Put(cells, a + 25, col, Format("%.1f", t.m_MeanRebound));
     Put(cells, a + 26, col, Format("%.1f", t.m_AngleCorrection));
@@ -243,9 +249,9 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
       else pumped = Format("%.1f", t.m_ConvertedStrength + t.m_PumpedCorrection);
       Put(cells, a + 33, col, pumped);
     }
-    Put(cells, s, 3, summary);
+    PutText(cells, s, 3, summary);
     Put(cells, s + 1, 3, h.m_CurveKind == 0 ? "采用规程测强曲线" : "采用专用测强曲线");
-    Put(cells, s + 2, 3, standard_);
+    PutText(cells, s + 2, 3, standard_);
   }
 }
 
@@ -253,15 +259,15 @@ void CExcelExport::FillComponentBlock3(Worksheet& cells, int k) const {
   const CommonInfo& h = file_.m_Header;
   const CompData& c = Comp(k);
   const int b = 24 * (k % 5);
-  Put(cells, b + 3, 3, Text(h.m_ClientUnit));
-  Put(cells, b + 3, 10, Text(h.m_ProjectName));
-  Put(cells, b + 3, 18, Text(h.m_ConsignNo));
-  Put(cells, b + 3, 25, Text(h.m_InspectionNo));
-  Put(cells, b + 4, 3, Text(h.m_BuildUnit));
-  Put(cells, b + 4, 10, Text(c.m_CastDate));
-  Put(cells, b + 4, 18, standard_);
-  Put(cells, b + 4, 25, Text(c.m_TestDate));
-  Put(cells, b + 8, 1, Text(c.m_Name));
+  PutText(cells, b + 3, 3, Text(h.m_ClientUnit));
+  PutText(cells, b + 3, 10, Text(h.m_ProjectName));
+  PutText(cells, b + 3, 18, Text(h.m_ConsignNo));
+  PutText(cells, b + 3, 25, Text(h.m_InspectionNo));
+  PutText(cells, b + 4, 3, Text(h.m_BuildUnit));
+  PutText(cells, b + 4, 10, Text(c.m_CastDate));
+  PutText(cells, b + 4, 18, standard_);
+  PutText(cells, b + 4, 25, Text(c.m_TestDate));
+  PutText(cells, b + 8, 1, Text(c.m_Name));
   const int areas = std::min<int>({c.m_AreaCount, 10, static_cast<int>(c.m_Areas.size())});
   for (int j = 0; j < areas; ++j) {
     const TestAreaData& t = c.m_Areas[static_cast<std::size_t>(j)];
@@ -285,11 +291,11 @@ void CExcelExport::FillComponentBlock3(Worksheet& cells, int k) const {
   Put(cells, b + 18, 16, OrDashes(c.m_Sd, "%0.2f MPa"));
   Put(cells, b + 18, 21, MaxFirst(c.m_Min, "%0.1f") + " MPa");
   Put(cells, b + 18, 27, MinFirst(c.m_Estimate, "%0.1f") + " MPa");
-  Put(cells, b + 19, 7, Text(c.m_HammerModel));
-  Put(cells, b + 19, 17, Text(c.m_HammerCertNo));
+  PutText(cells, b + 19, 7, Text(c.m_HammerModel));
+  PutText(cells, b + 19, 17, Text(c.m_HammerCertNo));
   Put(cells, b + 19, 27, age > 0 ? Format("%d天", age) : "--");
-  Put(cells, b + 20, 7, Text(c.m_HammerNo));
-  Put(cells, b + 20, 17, Text(c.m_TesterCertNo));
+  PutText(cells, b + 20, 7, Text(c.m_HammerNo));
+  PutText(cells, b + 20, 17, Text(c.m_TesterCertNo));
   Put(cells, b + 20, 27, Format("C%d", c.m_DesignGrade));
   Put(cells, b + 21, 7, "80±2");
   Put(cells, b + 21, 17, h.m_CurveKind == 0 ? "规程曲线" : "专用曲线");
@@ -302,17 +308,17 @@ void CExcelExport::FillComponentBlock3(Worksheet& cells, int k) const {
 
 void CExcelExport::FillCoverSheet(Worksheet& cells) const {
   const CommonInfo& h = file_.m_Header;
-  Put(cells, 25, 3, "委托编号：" + Text(h.m_ConsignNo));
-  Put(cells, 27, 3, "委托单位：" + Text(h.m_ClientUnit));
-  Put(cells, 29, 3, "工程名称：" + Text(h.m_ProjectName));
-  Put(cells, 31, 3, "施工单位：" + Text(h.m_BuildUnit));
-  Put(cells, 48, 3, Text(h.m_ClientUnit));
-  Put(cells, 48, 8, Text(h.m_ConsignNo));
-  Put(cells, 50, 3, Text(h.m_ProjectName));
-  Put(cells, 50, 8, Text(h.m_ConsignDate));
-  Put(cells, 52, 3, Text(h.m_BuildUnit));
-  Put(cells, 54, 8, today_);
-  Put(cells, 81, 3, BuildConclusionText());
+  PutText(cells, 25, 3, "委托编号：" + Text(h.m_ConsignNo));
+  PutText(cells, 27, 3, "委托单位：" + Text(h.m_ClientUnit));
+  PutText(cells, 29, 3, "工程名称：" + Text(h.m_ProjectName));
+  PutText(cells, 31, 3, "施工单位：" + Text(h.m_BuildUnit));
+  PutText(cells, 48, 3, Text(h.m_ClientUnit));
+  PutText(cells, 48, 8, Text(h.m_ConsignNo));
+  PutText(cells, 50, 3, Text(h.m_ProjectName));
+  PutText(cells, 50, 8, Text(h.m_ConsignDate));
+  PutText(cells, 52, 3, Text(h.m_BuildUnit));
+  PutText(cells, 54, 8, today_);
+  PutText(cells, 81, 3, BuildConclusionText());
 }
 
 void CExcelExport::FillListSheet(Worksheet& cells, int d) const {
@@ -325,7 +331,7 @@ void CExcelExport::FillListSheet(Worksheet& cells, int d) const {
         break;
       }
       const CompData& c = Comp(k);
-      Put(cells, row, 2, Text(c.m_Name));
+      PutText(cells, row, 2, Text(c.m_Name));
       Put(cells, row, 4, OrDashes(c.m_Mean, "%.1f"));
       Put(cells, row, 5, OrDashes(c.m_Sd, "%.2f"));
       Put(cells, row, 6, MaxFirst(c.m_Min));
@@ -383,6 +389,8 @@ Workbook CExcelExport::Build(int format, const std::string& templatePath) const 
         break;
       }
     }
+    // rows that grew keep each printed page (a block, a summary) on its sheet of paper
+    for (int i = 0; i < book.SheetCount(); ++i) book.Sheet(i).KeepPagesBetweenBreaks();
     return book;
   } catch (const office::OfficeError& e) {
     throw ExcelExportError(kExcelCreateFailed, e.what());

@@ -11,6 +11,17 @@
 
 namespace b = idc_batch;
 
+namespace {
+
+// A batch that has never been evaluated holds zeros in all its results; an
+// evaluation always leaves one of them set (the mean of the members' minima
+// at the least, which no valid member makes 0).
+bool BatchEvaluated(const CommonInfo& h) {
+  return h.m_BatchMean != 0 || h.m_BatchSd != 0 || h.m_BatchMinMean != 0 || h.m_BatchEstimate != 0;
+}
+
+}  // namespace
+
 CFormBatch::CFormBatch() : plat::FormPane(FormBatchTemplate()) {
   BuildControls();
   for (int g = 5; g <= 80; g += 5) ComboAdd(b::Grade, plat::Format("%d", g));
@@ -72,8 +83,12 @@ void CFormBatch::OnUpdate(plat::View*, long, void*) {
   SetItemText(b::Counts, plat::Format("%d-%d", h.m_ValidCompCount, h.m_CompCount));
   SetItemText(b::Mean, h.m_BatchMean < 0.00001f ? std::string("---") : marked(h.m_BatchMean));
   SetItemText(b::Sd, h.m_BatchSd < 0.00001f ? std::string("---") : plat::Format("%.2f", static_cast<double>(h.m_BatchSd)));
-  SetItemText(b::MinMean, marked(h.m_BatchMinMean));
-  if (m_nCurveId == 12) SetItemText(b::Estimate, h.m_BatchQualified ? "合格" : "不合格");
+  // before the batch has been evaluated there is no value to show, not the
+  // bound that an unset 0 would be marked with
+  const bool evaluated = BatchEvaluated(h);
+  SetItemText(b::MinMean, evaluated ? marked(h.m_BatchMinMean) : std::string("---"));
+  if (!evaluated) SetItemText(b::Estimate, "---");
+  else if (m_nCurveId == 12) SetItemText(b::Estimate, h.m_BatchQualified ? "合格" : "不合格");
   else SetItemText(b::Estimate, marked(h.m_BatchEstimate));
   if (const std::string g = plat::Format("%d", h.m_BatchGrade); GetItemText(b::Grade) != g) SetItemText(b::Grade, g);
   // The coefficient as the user left it when it reads as the same number.

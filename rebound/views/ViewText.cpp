@@ -14,14 +14,8 @@ std::string CarbonationText(float depth, float limit) {
   return plat::Format("%.1f", static_cast<double>(depth));
 }
 
-std::string MarkStrength(float value, float low, float high, const char* format) {
-  if (value > high) return plat::Format(">%.1f", static_cast<double>(high));
-  if (value < low) return plat::Format("<%.1f", static_cast<double>(low));
-  return plat::Format(format, static_cast<double>(value));
-}
-
-float HeaderLow(const CommonInfo& header) { return static_cast<float>(header.m_StrengthLow / 10); }
-float HeaderHigh(const CommonInfo& header) { return static_cast<float>(header.m_StrengthHigh / 10); }
+float HeaderLow(const CommonInfo& header) { return header.ShownLow(); }
+float HeaderHigh(const CommonInfo& header) { return header.ShownHigh(); }
 
 void CurveRange(const CommonInfo& header, float& low, float& high) {
   CommonInfo curve;

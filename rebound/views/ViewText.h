@@ -14,9 +14,8 @@ namespace views {
 std::string ReadingText(std::int16_t reading);
 // "%.1f", or "--" when above the limit or not above -0.0001.
 std::string CarbonationText(float depth, float limit);
-// A strength against a range: the upper bound by ">%.1f" above it, the lower
-// bound by "<%.1f" below it, else the value by `format`.
-std::string MarkStrength(float value, float low, float high, const char* format = "%.1f");
+// A strength against a range (the data library's MarkStrength).
+using ::MarkStrength;
 // The header's range in MPa: tenths divided by 10, the fraction dropped.
 float HeaderLow(const CommonInfo& header);
 float HeaderHigh(const CommonInfo& header);

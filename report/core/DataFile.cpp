@@ -134,21 +134,28 @@ std::int32_t GetBlobBlockLength(const std::string& path) {
   }
 }
 
-bool GetEstimateRange(const std::string& path, float& low, float& high) {
+int CountMembers(const std::string& path, MemberTest counts) {
+  DataReader reader(path);
+  Header h;
+  reader.ReadHeader(h);
+  int found = 0;
+  Member m;
+  for (int left = h.m_CompCount; reader.NextMember(m, left, counts);) ++found;
+  return found;
+}
+
+bool GetEstimateRange(const std::string& path, float& low, float& high, MemberTest listed, int limit) {
   try {
     DataReader reader(path);
     Header h;
     reader.ReadHeader(h);
     Member m;
-    bool any = false;
-    for (int i = 0; i < h.m_CompCount; ++i) {
-      reader.ReadMember(m);
-      if (m.m_Valid <= 0) continue;
-      if (!any || m.m_Estimate < low) low = m.m_Estimate;
-      if (!any || m.m_Estimate > high) high = m.m_Estimate;
-      any = true;
+    int found = 0;
+    for (int left = h.m_CompCount; found < limit && reader.NextMember(m, left, listed); ++found) {
+      if (found == 0 || m.m_Estimate < low) low = m.m_Estimate;
+      if (found == 0 || m.m_Estimate > high) high = m.m_Estimate;
     }
-    return any;
+    return found > 0;
   } catch (const std::exception&) {
     return false;
   }

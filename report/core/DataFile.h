@@ -75,9 +75,18 @@ class DataReader {
 
 // The byte length of the attachment block, 0 when there is none or on any failure.
 std::int32_t GetBlobBlockLength(const std::string& path);
-// The smallest and largest estimate over the members whose valid flag is above
-// 0; false (and no estimate) when there is none or the file cannot be read.
-bool GetEstimateRange(const std::string& path, float& low, float& high);
+// The tests of a member's valid flag that the results tables apply.
+using MemberTest = bool (*)(const Member&);
+inline bool ValidNonzero(const Member& m) { return m.m_Valid != 0; }
+inline bool ValidOne(const Member& m) { return m.m_Valid == 1; }
+
+// The members of the file for which `counts` holds. Failures pass.
+int CountMembers(const std::string& path, MemberTest counts);
+
+// The smallest and largest estimate over the first `limit` members (in file
+// order) for which `listed` holds, the members a results table lists; false
+// (and no estimate) when there is none or the file cannot be read.
+bool GetEstimateRange(const std::string& path, float& low, float& high, MemberTest listed, int limit);
 // The header and the first member record, valid or not, as the header sections
 // read them: what fails to read stays zero, and no failure passes.
 void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first);

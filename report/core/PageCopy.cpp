@@ -27,6 +27,21 @@ void FillBookmarks(office::docx::Selection& s, const BookmarkTexts& texts) {
   }
 }
 
+void TypePageText(office::docx::Document& doc, std::string_view text) {
+  auto& s = doc.GetSelection();
+  while (!text.empty()) {
+    const std::size_t open = text.find('{');
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      s.TypeText(std::string(text));
+      return;
+    }
+    if (open > 0) s.TypeText(std::string(text.substr(0, open)));
+    doc.AddField(s.GetRange(), std::string(text.substr(open + 1, close - open - 1)) + " ", true);
+    text.remove_prefix(close + 1);
+  }
+}
+
 void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) s.MoveRight(Unit::Cell);
@@ -35,16 +50,6 @@ void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts
 }
 
 int PagesFor(int n, int perPage) { return n <= 0 ? 0 : (n + perPage - 1) / perPage; }
-
-int CountMembers(const std::string& dataFile, bool (*counts)(const Member&)) {
-  DataReader reader(dataFile);
-  Header h;
-  reader.ReadHeader(h);
-  int found = 0;
-  Member m;
-  for (int left = h.m_CompCount; reader.NextMember(m, left, counts);) ++found;
-  return found;
-}
 
 void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk) {
   constexpr auto counts = [](const Member& m) { return m.m_Valid != 0; };

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,15 +28,19 @@ void AppendPageCopy(office::docx::Selection& s);
 using BookmarkTexts = std::vector<std::pair<const char*, std::string>>;
 void FillBookmarks(office::docx::Selection& s, const BookmarkTexts& texts);
 
+// Types a page text at the selection ("第{PAGE}页，共{NUMPAGES}页") with Word's
+// page fields in place of "{PAGE}" and "{NUMPAGES}": the reader computes them
+// from the pages the document lays out, so that they stay true when rows grow
+// and a copied page runs over onto another.
+void TypePageText(office::docx::Document& doc, std::string_view text);
+inline constexpr char kPageOfPages[] = "第{PAGE}页，共{NUMPAGES}页";
+
 // Types the first text at the selection and each further one after a move of
 // one cell to the right.
 void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts);
 
 // Pages of `perPage` rows that `n` members take; none for n <= 0.
 int PagesFor(int n, int perPage);
-
-// The members of the file for which `counts` holds.
-int CountMembers(const std::string& dataFile, bool (*counts)(const Member&));
 
 // A results table that holds `perPage` members a page, the first page filled
 // first and copied whole for every further page. The walk reads the data file

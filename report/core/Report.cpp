@@ -112,6 +112,16 @@ int ReportContext::ValidCount(const Header& h) const {
   return std::clamp<int>(h.m_ValidCompCount, 0, validMembers);
 }
 
+int ReportContext::ListedCount(const Header& h, MemberTest test) const {
+  if (test == ValidNonzero) return ValidCount(h);
+  if (h.m_ValidCompCount <= 0) return 0;
+  try {
+    return std::min<int>(h.m_ValidCompCount, CountMembers(dataFileName, test));
+  } catch (const std::exception&) {
+    return 0;  // the file was checked whole before the report was begun
+  }
+}
+
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section) {
   try {
     section();

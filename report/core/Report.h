@@ -42,6 +42,9 @@ struct ReportContext {
   // The header's valid member count as far as the file holds such members:
   // rows, pages and tables are made for at most this many (none when negative).
   int ValidCount(const Header& h) const;
+  // The same for a table that lists the members passing `test`: the members
+  // it lists, which the texts that count the report's members count too.
+  int ListedCount(const Header& h, MemberTest test) const;
 
   office::docx::Selection& Sel() { return word->GetSelection(); }
   // Selects a bookmark and types a text there.

@@ -179,6 +179,47 @@ TEST(TextExport, ReportAreaRowsByChoice) {
   EXPECT_EQ(std::vector<std::int16_t>(v, v + 9), (std::vector<std::int16_t>{0, 0, 0, 1, 1, 1, 1, 1, 1}));
 }
 
+TEST(TextExport, ReportMarksStrengthsOutsideTheRange) {
+  // the text report is read by people: strengths outside the header's range
+  // read as the window shows them, never bare or negative; the layouts read
+  // by programs keep the stored numbers
+  CHTFile f = ExportFixture();
+  CommonInfo& h = f.m_Header;  // range 10 to 60 MPa
+  h.m_CorrectionMethod = 0;
+  h.m_BatchMean = 4.2f;
+  h.m_BatchSd = 9.18f;
+  h.m_BatchMinMean = 8.1f;
+  h.m_BatchMinArea = 6.8f;
+  h.m_BatchEstimate = -10.9f;
+  CompData& c = f.m_Components[0];
+  c.m_Min = 6.8f;
+  c.m_Estimate = 6.8f;
+  c.m_Areas[0].m_FinalStrength = 6.8f;
+  c.m_Areas[1].m_FinalStrength = 65.3f;
+  const std::string report = Written([&](auto& out) { f.ExportReport(out, Choices({0, 0, 1, 0, 0, 1, 0, 1, 1})); });
+  EXPECT_EQ(report, TextMode("处理方式: 批处理\n批处理强度平均值: <10.0\n批处理强度标准差: 9.18\n"
+                             "批处理各构件最小强度平均值: <10.0\n批处理所有测区最小强度值: <10.0\n"
+                             "批处理强度推定系数: 1.645\n批处理强度推定值: <10.0\n"
+                             "\n构件名称: 一层柱\n"
+                             "构件碳化深度平均值: 1.5\n各测区强度平均值(MPa): 30.2\n各测区强度标准差(MPa): ---\n"
+                             "各测区强度最小值(MPa): <10.0MPa\n构件推定强度(MPa): <10.0MPa\n"
+                             "平均回弹   角度修正后      测面修正后      测区强度  \n"
+                             "36.4 35.2 35.7 <10.0\n"
+                             "27.5 27.5 27.5 >60.0\n"));
+  // a range of another curve: 15 to 60 MPa
+  h.m_StrengthLow = 150;
+  c.m_Estimate = 14.9f;
+  EXPECT_NE(Written([&](auto& out) { f.ExportReport(out, Choices({0, 0, 0, 0, 0, 1, 0, 0, 1})); })
+                .find(TextMode("构件推定强度(MPa): <15.0MPa\n")),
+            std::string::npos);
+
+  const std::string ndh = Written([&](auto& out) { f.ExportText(out, 1); });
+  EXPECT_NE(ndh.find("    68    15"), std::string::npos) << ndh;
+  const std::string second = Written([&](auto& out) { f.ExportText(out, 3); });
+  EXPECT_NE(second.find(TextMode("构件推定强度(MPa): 14.9\n")), std::string::npos);
+  EXPECT_NE(second.find(" 65.3"), std::string::npos);
+}
+
 TEST(TextExport, NdhLayout) {
   const CHTFile f = ExportFixture();
   // tenths as the window shows the values: 28.3 and 40.1, stored as the floats just below them, give 283 and 401

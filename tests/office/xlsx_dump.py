@@ -4,7 +4,8 @@
 usage: xlsx_dump.py FILE [SHEET ...]
 For every sheet (or only those named): its name, state, the cells with their
 values and types, the merged ranges, the print area, column widths, row
-heights and page setup; and which sheet is active.
+heights and page setup (with its scale and whether it fits to pages); and
+which sheet is active.
 """
 import json
 import sys
@@ -40,6 +41,8 @@ def main():
             "heights": {str(k): v.height for k, v in ws.row_dimensions.items() if v.height},
             "orientation": ws.page_setup.orientation,
             "paper": ws.page_setup.paperSize,
+            "scale": ws.page_setup.scale,
+            "fit_to_page": bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
             "row_breaks": [b.id for b in ws.row_breaks.brk],
             "selected": bool(ws.sheet_view.tabSelected),
         }

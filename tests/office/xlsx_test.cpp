@@ -430,6 +430,89 @@ TEST(XlsxWorkbook, FontsAndDeletion) {
   EXPECT_NE(emptied.Sheet(1).ToXml().find("pageSetup"), std::string::npos);
 }
 
+TEST(XlsxWorkbook, RowsGrowWithTheirTextForTheWidthOfTheirMergedRange) {
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& ws = book.Sheet(0);
+  // A1:C1 is 6.5 + 12 + 12 character units wide (about 160 pt): nine
+  // characters of 16 pt fit on a line, and the template's 30 pt stay
+  ws.SetText(1, 1, "回弹法检测强度报告");
+  ws.FitRowsToText(1, 1);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(1), 30);
+  EXPECT_EQ(ws.MergeAt(1, 2), ParseRange("A1:C1"));
+  EXPECT_EQ(ws.MergeAt(2, 2), RangeRef::Cell(2, 2));
+  // eighteen take two lines of the merged width (not ten of column A's)
+  ws.SetText(1, 1, "某某省建设工程质量安全检测中心总站");
+  ws.FitRowsToText(1, 1);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(1), 2 * 16 * 1.3 + 4);
+  // a cell that did not wrap wraps now; its font and border stay
+  const int wrapped = ws.Format(1, 1);
+  EXPECT_NE(wrapped, 1);
+  EXPECT_EQ(ws.FontOf(1, 1).name, "黑体");
+  // a row of the sheet's default height in a column of the default width
+  ws.SetText(5, 5, "二层楼面梁");
+  ws.FitRowsToText(5, 5);
+  EXPECT_DOUBLE_EQ(ws.ShownColumnWidth(5), 8.71);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(5), 2 * 11 * 1.3 + 4);
+  // a row never shrinks, and a line break starts a line
+  ws.SetText(3, 1, "短");
+  ws.FitRowsToText(3, 1);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(3), 20);
+  ws.SetText(3, 2, "一\n二\n三");
+  ws.FitRowsToText(3, 2);
+  EXPECT_DOUBLE_EQ(ws.RowHeight(3), 3 * 11 * 1.3 + 4);
+  EXPECT_DOUBLE_EQ(ws.ShownRowHeight(4), 13.5);
+
+  const std::string path = TempDir() + "/grown.xlsx";
+  book.Save(path);
+  const std::string styles = Package::Open(path).Part("xl/styles.xml");
+  const std::size_t xf = [&] {
+    std::size_t at = styles.find("<cellXfs");
+    for (int i = 0; i <= wrapped; ++i) at = styles.find("<xf ", at + 1);
+    return at;
+  }();
+  EXPECT_NE(styles.substr(xf, styles.find("</xf>", xf) - xf).find("wrapText=\"1\""), std::string::npos) << styles;
+  const Json::Value heights = DumpWithOpenpyxl(path)["detail"]["汇总表"]["heights"];
+  EXPECT_DOUBLE_EQ(heights["1"].asDouble(), 2 * 16 * 1.3 + 4);
+  EXPECT_DOUBLE_EQ(heights["5"].asDouble(), 2 * 11 * 1.3 + 4);
+}
+
+TEST(XlsxWorkbook, PagesBetweenBreaksKeepToTheirSheetOfPaper) {
+  // landscape A4 within margins of 0.75 in: 487.3 pt; a break after row 30
+  Workbook book = Workbook::FromBytes(TemplateBytes());
+  Worksheet& ws = book.Sheet(0);
+  for (int r = 4; r <= 50; ++r) ws.SetText(r, 1, "x");
+  EXPECT_FALSE(ws.KeepPagesBetweenBreaks());  // 30 + 20 + 13.5 * 28 pt
+  ws.SetRowHeight(40, 200);                    // the second page: 13.5 * 19 + 200 pt
+  EXPECT_FALSE(ws.KeepPagesBetweenBreaks());
+  ws.SetRowHeight(10, 120);  // the first page: 534.5 pt, printed at 97 % of 487.3 / 534.5
+  EXPECT_TRUE(ws.KeepPagesBetweenBreaks());
+  const std::string path = TempDir() + "/paged.xlsx";
+  book.Save(path);
+  const Json::Value sheet = DumpWithOpenpyxl(path)["detail"]["汇总表"];
+  EXPECT_EQ(sheet["scale"].asInt(), 88);
+  EXPECT_FALSE(sheet["fit_to_page"].asBool());
+  EXPECT_EQ(sheet["row_breaks"][0].asInt(), 30);
+
+  // a sheet fitted to the paper's width: its columns (6.5 + 12 * 3 + 8.71 * 21
+  // units of 0.635 em of its 11 pt font, against 741.1 pt) print it at 47 %
+  Package pkg = Package::FromBytes(TemplateBytes());
+  std::string xml = pkg.Part("xl/worksheets/sheet1.xml");
+  xml.replace(xml.find("<dimension"), 0, "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>");
+  xml.replace(xml.find(" r:id=\"rId1\"/>"), 0, " fitToWidth=\"1\" fitToHeight=\"0\"");
+  pkg.SetPart("xl/worksheets/sheet1.xml", xml);
+  Workbook fitted = Workbook::FromBytes(pkg.ToBytes());
+  Worksheet& wide = fitted.Sheet(0);
+  for (int r = 1; r <= 40; ++r) wide.SetText(r, 25, "y");
+  wide.SetRowHeight(2, 600);  // 1014.5 pt: at the width's scale it fits
+  EXPECT_FALSE(wide.KeepPagesBetweenBreaks());
+  wide.SetRowHeight(2, 700);  // 1114.5 pt: 97 % of 487.3 / 1114.5
+  EXPECT_TRUE(wide.KeepPagesBetweenBreaks());
+  fitted.Save(TempDir() + "/fitted.xlsx");
+  const Json::Value narrow = DumpWithOpenpyxl(TempDir() + "/fitted.xlsx")["detail"]["汇总表"];
+  EXPECT_EQ(narrow["scale"].asInt(), 42);
+  EXPECT_FALSE(narrow["fit_to_page"].asBool());
+}
+
 TEST(XlsxWorkbook, SavedPackage) {
   Workbook book = Workbook::FromTemplate([] {
     const std::string path = TempDir() + "/t.xltx";

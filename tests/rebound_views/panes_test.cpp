@@ -29,6 +29,7 @@
 #include "ReboundView.h"
 #include "ViewResource.h"
 #include "import_fixtures.h"
+#include "text/CFormat.h"
 #include "text/GbkText.h"
 #include "ui/Profile.h"
 
@@ -885,7 +886,37 @@ TEST_F(PanesTest, TheBatchFormShowsTheBatchAndKeepsItsSettings) {
   plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[12]);
   doc.m_File.m_Header.m_BatchQualified = 1;
   doc.UpdateAllViews(nullptr);
+  EXPECT_EQ(form.GetItemText(idc_batch::Estimate), "---");  // not evaluated yet
+  doc.m_File.m_Header.m_BatchMean = 31.5f;
+  doc.m_File.m_Header.m_BatchMinMean = 28.0f;
+  doc.UpdateAllViews(nullptr);
   EXPECT_EQ(form.GetItemText(idc_batch::Estimate), "合格");
+}
+
+TEST_F(PanesTest, TheBatchFormShowsNoValueBeforeTheBatchIsEvaluated) {
+  // the sample's components lie well inside the curve's range; its batch has
+  // never been evaluated
+  CHTFile f;
+  f.Load(SUITE_DIR "/Samples/sample.HTD");
+  ASSERT_EQ(f.m_Header.m_BatchMinMean, 0.0f);
+  ASSERT_EQ(f.m_Header.m_BatchEstimate, 0.0f);
+  CReboundDoc& doc = Open(f, "sample.HTD");
+  CFormBatch& form = *Frame().FormBatch();
+  for (int id : {idc_batch::Mean, idc_batch::Sd, idc_batch::MinMean, idc_batch::Estimate})
+    EXPECT_EQ(form.GetItemText(id), "---") << id;
+
+  // ticked, still not evaluated; then 计算批构件 evaluates it (five components
+  // are too few for a batch: its warning is answered)
+  QTest::mouseClick(form.Item(idc_batch::BatchMode), Qt::LeftButton);
+  ASSERT_EQ(doc.m_File.m_Header.m_BatchMode, 1);
+  EXPECT_EQ(form.GetItemText(idc_batch::MinMean), "---");
+  EXPECT_EQ(form.GetItemText(idc_batch::Estimate), "---");
+  ASSERT_TRUE(Run(cmd::CalcBatch));
+  const CommonInfo& h = doc.m_File.m_Header;
+  ASSERT_GT(h.m_BatchMinMean, 10.0f);
+  EXPECT_EQ(form.GetItemText(idc_batch::MinMean), plat::Format("%3.1f", static_cast<double>(h.m_BatchMinMean)));
+  EXPECT_EQ(form.GetItemText(idc_batch::Estimate), h.MarkStrength(h.m_BatchEstimate, "%3.1f"));
+  EXPECT_NE(form.GetItemText(idc_batch::Estimate), "---");
 }
 
 TEST_F(PanesTest, GridTextsMarksAndColours) {

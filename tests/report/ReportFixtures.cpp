@@ -19,7 +19,7 @@ std::string BuildDataFile(const FileSpec& s) {
   RawBytes f = RawHeader(kVersionTexts[s.version], static_cast<int>(s.members.size()), G(s.curve));
   f.I16(24, static_cast<std::int16_t>(s.validCount >= 0 ? s.validCount : valid));
   f.Text(28, G(s.project)).Text(128, G("新区一路8号")).Text(228, G("甲设计院")).Text(328, G("乙建设集团"));
-  f.Text(428, G("丙置业公司")).Text(528, G("丁监理公司")).Text(628, G("戊委托单位")).Text(728, G("己检测中心"));
+  f.Text(428, G("丙置业公司")).Text(528, G("丁监理公司")).Text(628, G(s.client)).Text(728, G(s.testUnit));
   f.Text(884, "BG-2015-07").Text(904, "WT-9").Text(924, "JY-3");
   f.I16(880, static_cast<std::int16_t>(s.structure)).I16(882, static_cast<std::int16_t>(s.correction));
   f.Text(958, G(s.region)).I16(994, static_cast<std::int16_t>(s.grade));
@@ -133,6 +133,26 @@ FileSpec EdgeMembers() {
   return s;
 }
 
+const char kLongestProject[] = "某某市某某区某某街道某某社区综合服务中心及配套地下车库人防工程主体结构检测项目第一标段工程某某某某";
+const char kLongClient[] = "某某市城市建设投资集团有限公司第二工程项目管理部某某分部某某某某";
+const char kLongTestUnit[] = "某某省建设工程质量安全检测中心总站";
+
+std::string LongMemberName(int k) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d", k % 100);
+  return std::string("某某楼地下一层人防区域框架柱轴线交C轴至D轴段落") + number;  // 46 + 2 bytes
+}
+
+FileSpec LongTexts(int n) {
+  FileSpec s;
+  s.project = kLongestProject;
+  s.client = kLongClient;
+  s.testUnit = kLongTestUnit;
+  s.members = Members(n);
+  for (int k = 1; k <= n; ++k) s.members[static_cast<std::size_t>(k - 1)].name = LongMemberName(k);
+  return s;
+}
+
 FileSpec OneMember() {
   FileSpec s;
   s.members = Members(1);
@@ -199,10 +219,52 @@ std::vector<std::string> TableRows(office::docx::Table table) {
   std::vector<std::string> rows;
   for (int r = 1; r <= table.RowCount(); ++r) {
     std::string row;
-    for (int c = 1; c <= table.CellCount(r); ++c) row += (c > 1 ? "|" : "") + table.CellAt(r, c).Text();
+    for (int c = 1; c <= table.CellCount(r); ++c) row += (c > 1 ? "|" : "") + TextWithFields(table.CellAt(r, c).Xml());
     rows.push_back(row);
   }
   return rows;
+}
+
+std::string TextWithFields(pugi::xml_node node) {
+  struct Walker : pugi::xml_tree_walker {
+    std::string out, code;
+    enum { Text, Code, Result } state = Text;
+    bool paragraph = false;
+    bool for_each(pugi::xml_node& n) override {
+      const std::string_view name = n.name();
+      if (name == "w:p") {
+        if (paragraph) out += "\n";
+        paragraph = true;
+      } else if (name == "w:fldChar") {
+        const std::string_view kind = n.attribute("w:fldCharType").value();
+        if (kind == "begin") {
+          state = Code;
+          code.clear();
+        } else if (kind == "separate") {
+          state = Result;
+        } else if (kind == "end") {
+          // the field's name, without its switches
+          const auto first = code.find_first_not_of(' ');
+          out += "{" + (first == std::string::npos ? std::string() : code.substr(first, code.find(' ', first) - first)) + "}";
+          state = Text;
+        }
+      } else if (name == "w:instrText" && state == Code) {
+        code += n.text().get();
+      } else if (name == "w:t" && state == Text) {
+        out += n.text().get();
+      }
+      return true;
+    }
+  } walker;
+  if (std::string_view(node.name()) == "w:p") walker.paragraph = true;
+  node.traverse(walker);
+  return walker.out;
+}
+
+std::vector<std::string> ParagraphsWithFields(office::docx::Document& d) {
+  std::vector<std::string> out;
+  for (auto p : d.Body().select_nodes(".//w:p")) out.push_back(TextWithFields(p.node()));
+  return out;
 }
 
 int RunCommand(const std::string& command, std::string* output) {

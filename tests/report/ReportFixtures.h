@@ -33,6 +33,8 @@ struct FileSpec {
   int batch = 0;
   int grade = 30;
   std::string project = "综合楼工程";
+  std::string client = "戊委托单位";
+  std::string testUnit = "己检测中心";
   std::string curve = "全国规程";
   std::string region = "全国";
   int structure = 1;
@@ -61,6 +63,14 @@ extern const char kLongMember[];
 FileSpec EdgeMembers();
 // One valid member only.
 FileSpec OneMember();
+// Texts as long as their fields hold: a project name of 49 characters, a
+// commissioning unit of 32 and a testing unit of 17, and `n` members (of the
+// estimates of Members) whose names fill 48 of their 50 bytes.
+extern const char kLongestProject[];
+extern const char kLongClient[];
+extern const char kLongTestUnit[];
+std::string LongMemberName(int k);
+FileSpec LongTexts(int n);
 
 // The suite's template folder.
 std::string TemplateDir();
@@ -87,8 +97,14 @@ std::string TemplateWithoutBookmark(const std::string& templ, const std::string&
 // without it).
 std::unique_ptr<office::docx::Document> BuildReport(int format, const FileSpec& content, const std::string& name,
                                                     std::vector<std::string>* messages = nullptr);
-// The texts of a table's rows, cells joined by "|".
+// The texts of a table's rows, cells joined by "|", fields shown by their
+// codes (TextWithFields).
 std::vector<std::string> TableRows(office::docx::Table table);
+// The text of a part of a document with each field shown by its name
+// ("第{PAGE}页，共{NUMPAGES}页"), its paragraphs joined by "\n".
+std::string TextWithFields(pugi::xml_node node);
+// Every paragraph of a document (table cells too) so shown.
+std::vector<std::string> ParagraphsWithFields(office::docx::Document& d);
 
 // Runs a command; returns its exit code and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);

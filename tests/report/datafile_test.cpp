@@ -10,6 +10,10 @@
 
 using namespace report;
 
+namespace {
+bool Above0(const Member& m) { return m.m_Valid > 0; }
+}  // namespace
+
 TEST(ReportDataFile, VersionTexts) {
   EXPECT_EQ(GetFileVersion("H47607V1.0"), 3);
   EXPECT_EQ(GetFileVersion("H47308V2.0"), 2);
@@ -40,7 +44,7 @@ TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
     }
     EXPECT_EQ(GetBlobBlockLength(path), version >= 2 ? 2 + 4 + 3 + 4 + 5 : 0);
     float low = 0, high = 0;
-    EXPECT_TRUE(GetEstimateRange(path, low, high));
+    EXPECT_TRUE(GetEstimateRange(path, low, high, Above0, 3));
     EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.0f, 21.0f)) << version;
     EXPECT_NO_THROW(CheckDataFile(path));
   }
@@ -58,7 +62,7 @@ TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
   EXPECT_EQ(FixedToText(m.m_Name), "构件1");
 }
 
-TEST(ReportDataFile, EstimateRangeOverValidMembersOnly) {
+TEST(ReportDataFile, EstimateRangeOverTheMembersATableLists) {
   FileSpec content;
   content.members = Members(4);
   content.members[0].valid = 0;   // 20.0, not counted
@@ -66,8 +70,17 @@ TEST(ReportDataFile, EstimateRangeOverValidMembersOnly) {
   content.members[2].valid = 2;   // 21.0, counted
   const std::string path = WriteDataFile("extremes.HTD", content);
   float low = 0, high = 0;
-  EXPECT_TRUE(GetEstimateRange(path, low, high));
+  EXPECT_TRUE(GetEstimateRange(path, low, high, Above0, 4));
   EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.0f));
+  // the members a table lists: by its own test, at most as many as it lists
+  EXPECT_TRUE(GetEstimateRange(path, low, high, ValidNonzero, 4));
+  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.5f));
+  EXPECT_TRUE(GetEstimateRange(path, low, high, ValidOne, 4));
+  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 20.5f));
+  EXPECT_TRUE(GetEstimateRange(path, low, high, ValidNonzero, 2));
+  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.0f));
+  EXPECT_FALSE(GetEstimateRange(path, low, high, ValidNonzero, 0));
+  EXPECT_EQ(CountMembers(path, ValidOne), 1);
   // the check counts every member whose valid flag is not 0
   EXPECT_EQ(CheckDataFile(path), 3);
   // a file shorter than its counts (its last member cut): the reading fails,
@@ -75,12 +88,12 @@ TEST(ReportDataFile, EstimateRangeOverValidMembersOnly) {
   const std::string bytes = BuildDataFile(content);
   const std::string shortPath = TempFolder() + "/short.HTD";
   plat::WriteFileSafely(shortPath, bytes.substr(0, bytes.size() - 100));
-  EXPECT_FALSE(GetEstimateRange(shortPath, low, high));
+  EXPECT_FALSE(GetEstimateRange(shortPath, low, high, Above0, 4));
   for (auto& m : content.members) m.valid = 0;
   const std::string none = WriteDataFile("novalid.HTD", content);
-  EXPECT_FALSE(GetEstimateRange(none, low, high));  // no estimate, not the start values
+  EXPECT_FALSE(GetEstimateRange(none, low, high, ValidNonzero, 4));  // no estimate, not the start values
   EXPECT_EQ(CheckDataFile(none), 0);
-  EXPECT_FALSE(GetEstimateRange(TempFolder() + "/missing.HTD", low, high));
+  EXPECT_FALSE(GetEstimateRange(TempFolder() + "/missing.HTD", low, high, ValidNonzero, 4));
   EXPECT_THROW(CheckDataFile(shortPath), DataFormatError);
   DataReader reader(shortPath);
   Header h;

@@ -44,8 +44,9 @@ TEST(FujianReport, EightMembersAPageEachPageNumbered) {
   const auto first = TableRows(d->Tables()[0]);
   const auto second = TableRows(d->Tables()[1]);
   ASSERT_EQ(first.size(), 20u);
-  EXPECT_EQ(first[0], "检测单位：己检测中心|第1页，共2页");
-  EXPECT_EQ(second[0], "检测单位：己检测中心|第2页，共2页");
+  // each page numbered by the page fields, which the reader computes
+  EXPECT_EQ(first[0], "检测单位：己检测中心|第{PAGE}页，共{NUMPAGES}页");
+  EXPECT_EQ(second[0], first[0]);
   EXPECT_EQ(second[2], "工程名称|综合楼工程");  // the copy repeats the filled header
   EXPECT_EQ(first[11], "1|2015年02月01日|构件1|C30|23.0|2.00|20.0");
   EXPECT_EQ(first[13], "3|2015年02月01日|构件3|C35|---|---|>60.0");
@@ -60,7 +61,7 @@ TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
   content.members = Members(8);
   auto d = BuildReport(kFujian, content, "fj_eight");
   ASSERT_EQ(d->Tables().size(), 1u);
-  EXPECT_EQ(TableRows(d->Tables()[0])[0], "检测单位：己检测中心|第1页，共1页");
+  EXPECT_EQ(TableRows(d->Tables()[0])[0], "检测单位：己检测中心|第{PAGE}页，共{NUMPAGES}页");
 
   for (auto& m : content.members) m.valid = 0;
   d = BuildReport(kFujian, content, "fj_none");

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kGuangdong = 13;
 const std::string kDashes = "——|—|—|—|—";
+// the page note of every page, its numbers the page fields the reader computes
+const std::string kPageNote = "|2、本报告共{NUMPAGES}页，本页为第{PAGE}页。";
 
 // The data file of a file description with the unit's telephone, fax and post code in the
 // extension, the valid test areas and the batch minimum in the header.
@@ -100,16 +102,16 @@ TEST(GuangdongReport, SingleMembersTenAPageWithPageNotes) {
   EXPECT_EQ(pages[0][2], "构件1|2.00|20.4|23.0|20.0");
   EXPECT_EQ(pages[0][4], "构件3|---|<10.0|---|<10.0");
   EXPECT_EQ(pages[0][11], "构件10|2.00|24.9|27.5|24.5");
-  EXPECT_EQ(pages[0][13], "|2、本报告共2页，本页为第1页。");
+  EXPECT_EQ(pages[0][13], kPageNote);
   EXPECT_EQ(pages[1][2], "构件11|2.00|25.4|28.0|25.0");
   for (int r = 3; r < 12; ++r) EXPECT_EQ(pages[1][r], kDashes) << r;
-  EXPECT_EQ(pages[1][13], "|2、本报告共2页，本页为第2页。");
+  EXPECT_EQ(pages[1][13], kPageNote);
 
   // ten members: one page
   content.members.resize(11);
   d = Make(content, "gd_ten");
   EXPECT_EQ(d->ExplicitPageCount(), 1);
-  EXPECT_EQ(Results(*d)[0][13], "|2、本报告共1页，本页为第1页。");
+  EXPECT_EQ(Results(*d)[0][13], kPageNote);
 
   // no valid member: nothing typed, not even the note
   for (auto& m : content.members) m.valid = 0;
@@ -135,7 +137,7 @@ TEST(GuangdongReport, BatchPagesOfTwentyWithTheBatchRowOnEach) {
   for (int r = 3; r < 12; ++r) EXPECT_EQ(pages[1][r], kDashes + "|" + kDashes) << r;
   for (int p = 0; p < 2; ++p) {
     EXPECT_EQ(pages[p][15], "21|42|18.3|31.5|1.92|28.4") << p;
-    EXPECT_EQ(pages[p][17], "|2、本报告共2页，本页为第" + std::to_string(p + 1) + "页。") << p;
+    EXPECT_EQ(pages[p][17], kPageNote) << p;
   }
 
   // a batch flag of 2 opens the batch template and fills it as single members

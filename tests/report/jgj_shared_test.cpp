@@ -13,6 +13,7 @@ namespace {
 report::ReportContext Context(const std::string& data) {
   report::ReportContext c;
   c.dataFileName = data;
+  c.validMembers = report::CheckDataFile(data);  // as the report run counts them
   report::DataReader reader(data);
   reader.ReadHeaderRecord(c.header);
   c.batchMode = static_cast<std::int16_t>(c.header.m_BatchMode);

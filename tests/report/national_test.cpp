@@ -6,6 +6,8 @@ using namespace jgj;
 
 namespace {
 constexpr int kNational = 5;
+// the page text of every page, its numbers the page fields the reader computes
+constexpr char kPageText[] = "第{PAGE}页，共{NUMPAGES}页";
 }
 
 TEST(NationalReport, SingleMembersOnOnePage) {
@@ -30,7 +32,7 @@ TEST(NationalReport, SingleMembersOnOnePage) {
   const auto tables = d->Tables();
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(d->ExplicitPageCount(), 1);
-  EXPECT_EQ(tables[0].CellAt(1, 2).Text(), "第1页，共1页");
+  EXPECT_EQ(TextWithFields(tables[0].CellAt(1, 2).Xml()), kPageText);
   // a valid flag of -1 counts here; the member with 0 takes no slot
   EXPECT_EQ(Rows(tables[0], 14, 18), (std::vector<std::string>{"柱1|1|30.0|2.00|27.0|26.7", "板|2|---|---|<10.0|<10.0",
                                                                 "墙|3|66.0|1.50|>60.0|>60.0", kDashes, kDashes}));
@@ -45,7 +47,7 @@ TEST(NationalReport, ABatchRunsOverPastedPages) {
   ASSERT_EQ(tables.size(), 3u);
   EXPECT_EQ(d->ExplicitPageCount(), 3);
   for (int p = 0; p < 3; ++p) {
-    EXPECT_EQ(tables[p].CellAt(1, 2).Text(), "第" + std::to_string(p + 1) + "页，共3页");
+    EXPECT_EQ(TextWithFields(tables[p].CellAt(1, 2).Xml()), kPageText);
     // every page carries the filled header of the first
     EXPECT_EQ(tables[p].CellAt(2, 2).Text(), "综合楼工程") << p;
     EXPECT_EQ(tables[p].CellAt(8, 2).Text(), "李工") << p;
@@ -80,6 +82,6 @@ TEST(NationalReport, AHeaderCountingMoreValidMembersGetsThePagesOfThoseHeld) {
   auto d = Make(kNational, content, "national_short");
   const auto tables = d->Tables();
   ASSERT_EQ(tables.size(), 1u);
-  EXPECT_EQ(tables[0].CellAt(1, 2).Text(), "第1页，共1页");
+  EXPECT_EQ(TextWithFields(tables[0].CellAt(1, 2).Xml()), kPageText);
   EXPECT_EQ(Rows(tables[0], 16, 17), (std::vector<std::string>{"墙|3|66.0|1.50|>60.0|>60.0", kDashes}));
 }

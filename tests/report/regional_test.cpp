@@ -46,9 +46,10 @@ std::unique_ptr<Document> Make(int format, const std::string& name, const FileSp
   return Make(format, name, BuildDataFile(content));
 }
 
-bool HasParagraph(Document& d, const std::string& text) {
-  const auto paras = d.Paragraphs();
-  return std::find(paras.begin(), paras.end(), text) != paras.end();
+// The paragraphs that hold the page text, its numbers Word's page fields.
+long PageTexts(Document& d) {
+  const auto paras = ParagraphsWithFields(d);
+  return std::count(paras.begin(), paras.end(), "第{PAGE}页，共{NUMPAGES}页");
 }
 
 // The table whose first row begins with `head`.
@@ -247,8 +248,8 @@ TEST(JiangxiReport, SixMembersAPageOnCopiedPages) {
 
   // two pages, the second a copy of the filled first
   EXPECT_EQ(d->ExplicitPageCount(), 2);
-  EXPECT_TRUE(HasParagraph(*d, "第1页，共2页"));
-  EXPECT_TRUE(HasParagraph(*d, "第2页，共2页"));
+  // each page numbered by the page fields, which the reader computes
+  EXPECT_EQ(PageTexts(*d), 2);
   const auto tables = d->Tables();
   ASSERT_EQ(tables.size(), 2u);
   const auto first = TableRows(tables[0]), second = TableRows(tables[1]);
@@ -270,7 +271,7 @@ TEST(JiangxiReport, SixMembersAPageOnCopiedPages) {
   EXPECT_EQ(rows[9], "2|板|C30|2015年02月01日|---|---|<10.0|<10.0");
   EXPECT_EQ(rows[10], "3|墙|C|2015年02月01日|66.0|1.50|>60.0|>60.0");
   EXPECT_EQ(rows[11], kDashRow);
-  EXPECT_TRUE(HasParagraph(*d, "第1页，共1页"));
+  EXPECT_EQ(PageTexts(*d), 1);
   EXPECT_EQ(d->ExplicitPageCount(), 1);
 }
 
@@ -292,7 +293,7 @@ TEST(JiangxiReport, NoValidMemberAndAHeaderCountingMore) {
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[10], "3|墙|C30|2015年02月01日|66.0|1.50|>60.0|>60.0");
   EXPECT_EQ(rows[11], kDashRow);
-  EXPECT_TRUE(HasParagraph(*d, "第1页，共1页"));
+  EXPECT_EQ(PageTexts(*d), 1);
 }
 
 TEST(JiangxiReport, BatchRowAndDashes) {
@@ -300,7 +301,7 @@ TEST(JiangxiReport, BatchRowAndDashes) {
   content.batch = 1;
   auto d = Make(kJiangxi, "jx_batch", content);
   EXPECT_EQ(d->Tables().size(), 1u);
-  EXPECT_TRUE(HasParagraph(*d, "第1页，共1页"));
+  EXPECT_EQ(PageTexts(*d), 1);
   const auto rows = TableRows(d->Tables()[0]);
   EXPECT_EQ(rows[8], "1|共3个构件|C30|2015年02月01日|31.5|1.92|27.1|28.4");
   for (int r = 9; r <= 13; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r)], kDashRow) << r;

@@ -178,6 +178,36 @@ int Styles::WithFont(int format, const FontChange& change) {
   return result;
 }
 
+bool Styles::Wraps(int format) const {
+  auto xfs = Children(Child(doc_->document_element(), "cellXfs"), "xf");
+  if (format < 0 || format >= static_cast<int>(xfs.size())) format = 0;
+  if (xfs.empty()) return false;
+  const std::string_view v = Child(xfs[static_cast<std::size_t>(format)], "alignment").attribute("wrapText").value();
+  return v == "1" || v == "true";
+}
+
+int Styles::WithWrap(int format) {
+  if (auto it = wrapCache_.find(format); it != wrapCache_.end()) return it->second;
+  pugi::xml_node root = doc_->document_element();
+  const std::string px = Prefix(root);
+  pugi::xml_node xfList = Child(root, "cellXfs");
+  auto xfs = Children(xfList, "xf");
+  if (xfs.empty()) throw OfficeError("damaged package part: styles");
+  const int xfIndex = format >= 0 && format < static_cast<int>(xfs.size()) ? format : 0;
+  if (Wraps(xfIndex)) return wrapCache_[format] = xfIndex;
+  pugi::xml_document scratch;
+  pugi::xml_node nx = scratch.append_copy(xfs[static_cast<std::size_t>(xfIndex)]);
+  pugi::xml_node align = Child(nx, "alignment");
+  // alignment comes first among the children of xf
+  if (!align) align = nx.prepend_child((px + "alignment").c_str());
+  align.remove_attribute("wrapText");
+  align.append_attribute("wrapText") = 1;
+  align.remove_attribute("shrinkToFit");
+  if (pugi::xml_attribute a = nx.attribute("applyAlignment")) a.set_value(1);
+  else nx.append_attribute("applyAlignment") = 1;
+  return wrapCache_[format] = FindOrAppend(xfList, xfs, nx);
+}
+
 std::string Styles::ToXml() const {
   std::ostringstream out;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";

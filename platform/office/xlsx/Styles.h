@@ -56,12 +56,17 @@ class Styles {
   Font FontOf(int format) const;
   // A cell format like `format` with the font changed.
   int WithFont(int format, const FontChange& change);
+  // Whether a cell format wraps its text in the cell (alignment wrapText).
+  bool Wraps(int format) const;
+  // A cell format like `format` that wraps its text.
+  int WithWrap(int format);
 
   std::string ToXml() const;
 
  private:
   std::unique_ptr<pugi::xml_document> doc_;
   std::map<std::pair<int, std::string>, int> cache_;
+  std::map<int, int> wrapCache_;
 };
 
 inline constexpr const char* kStylesType =

@@ -446,6 +446,127 @@ void Worksheet::SetRowHeight(int row, double points) {
   data.attrs = std::make_shared<const detail::RowAttrs>(std::move(attrs));
 }
 
+RangeRef Worksheet::MergeAt(int row, int col) const {
+  for (const RangeRef& m : merges_)
+    if (m.Contains({row, col})) return m;
+  return RangeRef::Cell(row, col);
+}
+
+double Worksheet::ShownColumnWidth(int col) const {
+  if (const double w = ColumnWidth(col); w > 0) return w;
+  pugi::xml_node format = Child(doc_->document_element(), "sheetFormatPr");
+  if (const double w = format.attribute("defaultColWidth").as_double(0); w > 0) return w;
+  // the base width in characters and the cell's margins
+  return format.attribute("baseColWidth").as_double(8) + 0.71;
+}
+
+double Worksheet::ShownRowHeight(int row) const {
+  if (const double h = RowHeight(row); h > 0) return h;
+  const double h = Child(doc_->document_element(), "sheetFormatPr").attribute("defaultRowHeight").as_double(0);
+  return h > 0 ? h : 15.0;
+}
+
+namespace {
+
+// The lines a text takes in a width of `widthPoints` in a font of `fontPoints`.
+int LinesOf(std::string_view text, double widthPoints, double fontPoints) {
+  const double usable = std::max(widthPoints - 6.0, fontPoints);
+  int lines = 1;
+  double line = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    i += len;
+    if (lead == '\n') {
+      ++lines;
+      line = 0;
+      continue;
+    }
+    const double w = fontPoints * (len >= 3 ? 1.0 : 0.55);
+    if (line + w > usable) {
+      ++lines;
+      line = 0;
+    }
+    line += w;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void Worksheet::FitRowsToText(int row, int col) {
+  const RangeRef range = MergeAt(row, col);
+  const CellRef at = range.first;
+  const std::string text = Text(at.row, at.col);
+  if (text.empty()) return;
+  double width = 0;  // in points: a character unit is 7 pixels
+  for (int c = range.first.col; c <= range.last.col; ++c) width += ShownColumnWidth(c) * 7 * 0.75;
+  const double size = FontOf(at.row, at.col).size;
+  const double points = size > 0 ? size : 11.0;
+  const int lines = LinesOf(text, width, points);
+  if (lines > 1 && !styles_->Wraps(Format(at.row, at.col))) {
+    CellData& c = MakeCell(at.row, at.col);
+    c.style = styles_->WithWrap(c.style >= 0 ? c.style : 0);
+  }
+  const double needed = lines * points * 1.3 + 4.0;
+  double have = 0;
+  for (int r = range.first.row; r <= range.last.row; ++r) have += ShownRowHeight(r);
+  if (needed > have + 0.01) SetRowHeight(at.row, ShownRowHeight(at.row) + needed - have);
+}
+
+bool Worksheet::KeepPagesBetweenBreaks() {
+  pugi::xml_node root = doc_->document_element();
+  pugi::xml_node setup = Child(root, "pageSetup");
+  const RangeRef used = UsedRange();
+  if (!setup || used.last.row < 1) return false;
+  // the paper in points: A4 unless it is Letter or A3
+  const int paper = setup.attribute("paperSize").as_int(9);
+  double width = paper == 1 ? 612 : paper == 8 ? 842 : 595.3;
+  double height = paper == 1 ? 792 : paper == 8 ? 1190.6 : 841.9;
+  if (std::string_view(setup.attribute("orientation").value()) == "landscape") std::swap(width, height);
+  pugi::xml_node margins = Child(root, "pageMargins");
+  const double printHeight =
+      height - 72 * (margins.attribute("top").as_double(0.75) + margins.attribute("bottom").as_double(0.75));
+  const double printWidth =
+      width - 72 * (margins.attribute("left").as_double(0.7) + margins.attribute("right").as_double(0.7));
+  std::vector<int> ends;  // the last row of each page
+  for (pugi::xml_node b : Children(Child(root, "rowBreaks"), "brk"))
+    if (const int id = b.attribute("id").as_int(0); id >= 1 && id < used.last.row) ends.push_back(id);
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  ends.push_back(used.last.row);
+  double tallest = 0;
+  int first = 1;
+  for (int last : ends) {
+    double h = 0;
+    for (int r = first; r <= last; ++r) h += ShownRowHeight(r);
+    tallest = std::max(tallest, h);
+    first = last + 1;
+  }
+  // The scale the sheet is printed at: its own, or the one that fits its
+  // columns to the paper's width. A character unit is as wide as LibreOffice
+  // makes it, about 0.635 em of the sheet's standard font.
+  const double standard = styles_->FontOf(0).size;
+  const double unit = 0.635 * (standard > 0 ? standard : 11.0);
+  double columns = 0;
+  for (int c = 1; c <= used.last.col; ++c) columns += ShownColumnWidth(c) * unit;
+  const bool fitted = Child(Child(root, "sheetPr"), "pageSetUpPr").attribute("fitToPage").as_bool(false) &&
+                      setup.attribute("fitToWidth").as_int(1) != 0;
+  const double scale = fitted ? std::min(1.0, printWidth / columns) : setup.attribute("scale").as_double(100) / 100;
+  if (tallest * scale <= printHeight) return false;
+  // Fitting to a number of pages would let the spreadsheet programs pass over
+  // the breaks: the sheet gets a scale of its own, a little below what fits
+  // (its columns taken a little wider, so that they still fit the width).
+  const double widthScale = fitted ? printWidth / (columns * 1.04) : scale;
+  const int percent = std::clamp(static_cast<int>(std::min(widthScale, printHeight / tallest) * 97), 10, 400);
+  root = OwnDoc().document_element();
+  setup = Child(root, "pageSetup");
+  if (pugi::xml_node fit = Child(Child(root, "sheetPr"), "pageSetUpPr")) fit.remove_attribute("fitToPage");
+  setup.remove_attribute("scale");
+  setup.append_attribute("scale") = percent;
+  return true;
+}
+
 RangeRef Worksheet::UsedRange() const {
   RangeRef used{{0, 0}, {0, 0}};
   bool any = false;

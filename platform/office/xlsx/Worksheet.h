@@ -107,11 +107,34 @@ class Worksheet {
 
   // ---- layout
   const std::vector<RangeRef>& Merges() const { return merges_; }
+  // The merged range that holds a cell; the cell alone when none does.
+  RangeRef MergeAt(int row, int col) const;
   // Column width and row height as set in the sheet; 0 when the default applies.
   double ColumnWidth(int col) const;
   double RowHeight(int row) const;
+  // The same with the sheet's defaults where the sheet sets none: a column
+  // width in character units, a row height in points.
+  double ShownColumnWidth(int col) const;
+  double ShownRowHeight(int row) const;
   // Gives a row a height of its own (ht with customHeight), in points.
   void SetRowHeight(int row, double points);
+  // Makes the text of a cell show whole: wrapped in the width of the cell, or
+  // of the merged range that holds it, its lines take the height they need.
+  // The rows keep at least the height they have; when the range's rows are
+  // too low together, its first row grows by what is missing. A text of more
+  // than one line gets a cell format that wraps. The width is estimated on the
+  // safe side (full-width characters one em of the cell's font, others 0.55
+  // em, lines of 1.3 em), so that no line is lost in a spreadsheet program.
+  void FitRowsToText(int row, int col);
+  // Keeps each printed page between the sheet's manual row breaks on one sheet
+  // of paper once rows have grown: when the rows from one break to the next
+  // (or from the last to the last used row) are taller than the paper holds
+  // within its margins at the sheet's scale, the sheet is printed at a scale
+  // of its own at which the tallest page fits (and its columns still fit the
+  // paper's width when the sheet was fitted to it), so that every page text
+  // stays true. Nothing changes while every page fits, or for a sheet without
+  // a page setup. Returns whether the page setup was changed.
+  bool KeepPagesBetweenBreaks();
   // The smallest range holding every cell; nullopt-like {0,0} corners when empty.
   RangeRef UsedRange() const;
   bool Empty() const { return rows_.empty(); }

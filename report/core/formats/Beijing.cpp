@@ -69,9 +69,9 @@ void WriteBjBatchResult(ReportContext& c) {
       reader.ReadHeader(h);
     }
     c.SetFont(12);
-    c.TypeAt("抽检", "，共" + std::to_string(h.m_ValidCompCount) + "个构件。");
+    c.TypeAt("抽检", "，共" + std::to_string(c.ValidCount(h)) + "个构件。");
     c.TypeAt("检测结果1", FormatNumber(h.m_BatchMean, "###.0") + "-1.645*" + FormatNumber(h.m_BatchSd, "##0.00") + "=" +
-                              FormatNumber(h.m_BatchEstimate, "###.0"));
+                              RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0"));
     c.TypeAt("检测结果3", BatchVerdict(h));
   });
 }
@@ -103,7 +103,7 @@ void WriteBjBasis(ReportContext& c) {
 void MakeBjReport(ReportContext& c) {
   WriteBjCover(c);
   WriteBjParties(c);
-  WriteBjOverview(c);
+  WriteBjOverview(c, AddedTableMembers(c, c.header));
   if (c.header.m_CorrectionMethod > 0) WriteBjCorrection(c);
   if (c.batchMode != 0)
     WriteBjBatchResult(c);
@@ -135,12 +135,14 @@ RegisterReportFormat beijing({
 
 }  // namespace
 
+int AddedTableMembers(const ReportContext& c, const Header& h) { return c.ListedCount(h, ValidOne); }
+
 void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
   RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = c.ValidCount(h);
+    const int n = AddedTableMembers(c, h);  // no row is left blank
     const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     s.SelectBookmark(bookmark);
@@ -155,7 +157,7 @@ void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
     Member m;
     for (int i = 0; i < h.m_CompCount; ++i) {
       reader.ReadMember(m);
-      if (m.m_Valid != 1) continue;
+      if (!ValidOne(m)) continue;
       // a file with more such members than its header counts fails at the
       // first row past the table, keeping the rows written
       table.CellAt(r, 1).SetText(FixedToText(m.m_Name));
@@ -168,14 +170,14 @@ void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
   });
 }
 
-void WriteBjOverview(ReportContext& c) {
+void WriteBjOverview(ReportContext& c, int members) {
   const Header& h = c.header;
   c.SetFont(12);
   std::string text = "该工程由" + FixedToText(h.m_BuildUnit) + "承建,位于" + FixedToText(h.m_ProjectAddress) +
                      "，其结构类型为" + GetStructureType(h) + "结构，混凝土的设计强度等级为C" +
                      std::to_string(h.m_BatchGrade) + "，龄期为28天。受委托单位委托，";
   if (c.batchMode == 0)
-    text += "对" + std::to_string(h.m_ValidCompCount) + "个构件的混凝土抗压强度进行检测。";
+    text += "对" + std::to_string(members) + "个构件的混凝土抗压强度进行检测。";
   else if (c.batchMode == 1)
     text += "对所有构件的混凝土抗压强度进行抽样检测。";
   c.TypeAt("工程概况", text);

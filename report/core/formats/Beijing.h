@@ -5,8 +5,13 @@
 namespace report {
 
 // The project overview paragraph at "工程概况" (also the Jiangsu and
-// Heilongjiang reports').
-void WriteBjOverview(ReportContext& c);
+// Heilongjiang reports'); for single members it counts `members`, the members
+// the report's results list.
+void WriteBjOverview(ReportContext& c, int members);
+
+// The members the five-column results table lists (valid flag 1, at most the
+// header's count).
+int AddedTableMembers(const ReportContext& c, const Header& h);
 
 // The five-column results table added at an empty paragraph holding
 // `bookmark`: a heading row and one row per member whose valid flag is 1 (also

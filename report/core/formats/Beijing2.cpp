@@ -38,11 +38,14 @@ void WriteBj2Header(ReportContext& c) {
   c.TypeAt("报告编号5", number);
 }
 
+// The members the results table lists, which the texts that count members count.
+int ListedMembers(const ReportContext& c, const Header& h) { return c.ListedCount(h, ValidOne); }
+
 void WriteBj2Overview(ReportContext& c) {
   const Header& h = c.header;
   std::string text = "受" + FixedToText(h.m_ClientUnit) + "的委托，";
   if (c.batchMode == 0)
-    text += "对" + std::to_string(h.m_ValidCompCount) + "个构件的混凝土抗压强度进行检测。\r\n";
+    text += "对" + std::to_string(ListedMembers(c, h)) + "个构件的混凝土抗压强度进行检测。\r\n";
   else if (c.batchMode == 1)
     text += "对所有构件的混凝土抗压强度进行抽样检测。\r\n";
   text += "该工程为" + GetStructureType(h) +
@@ -55,7 +58,7 @@ void WriteBj2Method(ReportContext& c) {
   const Header& h = c.header;
   std::string text = "根据该工程现场的具体情况以及委托的要求，依据《回弹法检测混凝土抗压强度技术规程》（" +
                      GetStandardName(FixedToText(h.m_CurveName)) + "），";
-  text += "对该工程构件的混凝土强度进行现场检测，随机抽取" + std::to_string(h.m_ValidCompCount) + "个构件，";
+  text += "对该工程构件的混凝土强度进行现场检测，随机抽取" + std::to_string(ListedMembers(c, h)) + "个构件，";
   if (c.batchMode == 0) text += "按单个构件进行检测。";
   else if (c.batchMode == 1) text += "按批构件进行检测。";
   text += "（详见检测数据表第2页）。";
@@ -67,7 +70,7 @@ void WriteBj2SingleTable(ReportContext& c) {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = c.ValidCount(h);
+    const int n = ListedMembers(c, h);  // no row is left blank
     const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     s.SelectBookmark("检测结果");
@@ -84,7 +87,7 @@ void WriteBj2SingleTable(ReportContext& c) {
     // its header counts would otherwise type into the rows below
     for (int i = 0; i < h.m_CompCount && k <= n; ++i) {
       reader.ReadMember(m);
-      if (m.m_Valid != 1) continue;
+      if (!ValidOne(m)) continue;
       s.TypeText(FormatNumber(k, "###"));
       s.MoveRight(Unit::Cell);
       s.TypeText(FixedToText(m.m_Name));
@@ -114,7 +117,7 @@ void WriteBj2BatchResult(ReportContext& c) {
       reader.ReadHeaderRecord(h);
     }
     c.SetFont(12);
-    std::string text = "共抽检" + std::to_string(h.m_ValidCompCount) + "个构件，该批构件强度检验结果如下：";
+    std::string text = "共抽检" + std::to_string(ListedMembers(c, h)) + "个构件，该批构件强度检验结果如下：";
     text += "强度平均值为" + FormatNumber(h.m_BatchMean, "###.0") + "MPa，";
     text += "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.00") + "MPa，";
     text += "强度推定值为" + BatchVerdict(h);
@@ -132,12 +135,13 @@ void WriteBj2Conclusion(ReportContext& c) {
   const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
   std::string text;
   if (c.batchMode == 1) {
-    text = "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n共抽检" + std::to_string(h.m_ValidCompCount) +
+    text = "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n共抽检" + std::to_string(ListedMembers(c, h)) +
            "个构件，该批构件的混凝土强度推定值为" + RenderEstimate(h.m_BatchEstimate, bounds, "###.0") +
            "MPa，达到混凝土设计强度等级C" + std::to_string(g) + "的" +
            RenderPercent(h.m_BatchEstimate, bounds, grade, "##0.0") + "%。";
   } else {
-    const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, grade, "##0.0");
+    // over the members the table lists, by the table's test of validity
+    const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, grade, "##0.0", ValidOne, ListedMembers(c, h));
     text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" + r.low + "MPa～" +
            r.high + "MPa，达到设计强度等级C" + std::to_string(g) + "的" + r.lowPercent + "%～" + r.highPercent + "%。";
   }

@@ -6,10 +6,10 @@
 namespace report {
 
 EstimateRange RenderEstimateRange(const std::string& dataFileName, const StrengthBounds& bounds, float grade,
-                                  std::string_view percentPattern) {
+                                  std::string_view percentPattern, MemberTest test, int listed) {
   EstimateRange r{kNoEstimate, kNoEstimate, kNoEstimate, kNoEstimate};
   float lowest = 0, highest = 0;
-  if (GetEstimateRange(dataFileName, lowest, highest)) {
+  if (GetEstimateRange(dataFileName, lowest, highest, test, listed)) {
     r.low = RenderEstimate(lowest, bounds, "###.0");
     r.high = RenderEstimate(highest, bounds, "###.0");
     r.lowPercent = RenderPercent(lowest, bounds, grade, percentPattern);
@@ -21,7 +21,9 @@ EstimateRange RenderEstimateRange(const std::string& dataFileName, const Strengt
 std::string GetSingleConclusion(const ReportContext& c) {
   const int grade = c.header.m_BatchGrade == 0 ? 30 : c.header.m_BatchGrade;
   const StrengthBounds bounds = BoundsOfCurve(FixedToText(c.header.m_CurveName));
-  const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, static_cast<float>(grade), "###.0");
+  // the members the results tables of these reports list
+  const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, static_cast<float>(grade), "###.0", ValidNonzero,
+                                              c.ValidCount(c.header));
   return "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n"
          "    所抽检构件的混凝土强度推定值为" +
          r.low + "MPa～" + r.high + "MPa，达到设计强度等级C" + std::to_string(grade) + "的" + r.lowPercent + "%～" +
@@ -42,7 +44,7 @@ std::string GetBatchConclusion(const ReportContext& c) {
   const float percent = static_cast<float>(static_cast<double>(estimate.value) * 100.0 / grade);
   return "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n"
          "    共抽检" +
-         std::to_string(h.m_ValidCompCount) + "个构件，该批构件的" + "强度平均值为" +
+         std::to_string(c.ValidCount(h)) + "个构件，该批构件的" + "强度平均值为" +
          FormatNumber(h.m_BatchMean, "###.0") + "MPa，" + "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.#0") +
          "MPa，" + "强度推定值为" + RenderEstimate(h.m_BatchEstimate, bounds, "###.0") + "MPa，" +
          "达到混凝土设计强度等级" + "C" + std::to_string(grade) + "的" + estimate.sign +

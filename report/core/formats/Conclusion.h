@@ -14,19 +14,21 @@ namespace report {
 
 struct ReportContext;
 
-// The lowest and highest estimate over the valid members of a data file and
-// their percentages of `grade`, as the sentences quote them: outside the
-// curve's range as the results table shows them, each percentage that of the
-// bound with the same sign (in `percentPattern`); with no valid member "---"
-// for each. Reads the file only through GetEstimateRange.
+// The lowest and highest estimate over the members a results table lists
+// (the first `listed` members passing `test`) and their percentages of
+// `grade`, as the sentences quote them: outside the curve's range as the
+// results table shows them, each percentage that of the bound with the same
+// sign (in `percentPattern`); with no member "---" for each. Reads the file
+// only through GetEstimateRange.
 struct EstimateRange {
   std::string low, high, lowPercent, highPercent;
 };
 EstimateRange RenderEstimateRange(const std::string& dataFileName, const StrengthBounds& bounds, float grade,
-                                  std::string_view percentPattern);
+                                  std::string_view percentPattern, MemberTest test, int listed);
 
-// The single-member text: the lowest and highest estimate over the valid
-// members, in MPa and as percentages of the header's design grade (30 for 0).
+// The single-member text: the lowest and highest estimate over the members
+// the results table lists (valid flag not 0, at most the header's count), in
+// MPa and as percentages of the header's design grade (30 for 0).
 // An estimate outside the curve's range reads as the results table shows it
 // ("<10.0", ">60.0"), its percentage as that of the bound with the same sign;
 // with no valid member each value and percentage reads "---". Reads the file

@@ -18,49 +18,6 @@ using office::xlsx::Worksheet;
 constexpr int kPageRows = 30;
 constexpr int kSlots = 6;
 
-// ---- rows that grow with their text
-//
-// A row keeps at least its template height; a text that wraps in its cells
-// (the template's wrapping formats) makes it as tall as its lines need. The
-// width is estimated on the safe side: columns of 7 pixels a character unit
-// less the cell's margins, full-width characters one em of the cell's font and
-// others 0.55 em, lines of 1.3 em, so that no line is lost in a spreadsheet
-// program.
-
-// The lines a text takes in a range of one row.
-int LinesOf(const Worksheet& sheet, const RangeRef& range, std::string_view text, double fontPoints) {
-  double widthPoints = 0;
-  for (int col = range.first.col; col <= range.last.col; ++col) widthPoints += sheet.ColumnWidth(col) * 7 * 0.75;
-  const double usable = std::max(widthPoints - 6.0, fontPoints);
-  int lines = 1;
-  double line = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    i += len;
-    if (lead == '\n') {
-      ++lines;
-      line = 0;
-      continue;
-    }
-    const double w = fontPoints * (len >= 3 ? 1.0 : 0.55);
-    if (line + w > usable) {
-      ++lines;
-      line = 0;
-    }
-    line += w;
-  }
-  return lines;
-}
-
-// Makes the row of a range tall enough for the text written there.
-void GrowRowFor(Worksheet& sheet, const RangeRef& range, std::string_view text) {
-  const double size = sheet.FontOf(range.first.row, range.first.col).size;
-  const double points = size > 0 ? size : 10.0;
-  const double needed = LinesOf(sheet, range, text, points) * points * 1.3 + 4.0;
-  if (needed > sheet.RowHeight(range.first.row)) sheet.SetRowHeight(range.first.row, needed);
-}
-
 // The header cells of a sheet; every step goes on past a failure of its own.
 void WriteXlsHeader(ReportContext& c, Worksheet& sheet) {
   Header h;
@@ -89,8 +46,10 @@ void WriteXlsHeader(ReportContext& c, Worksheet& sheet) {
   };
   for (const auto& cell : cells)
     Step([&] {
-      sheet.SetText(cell.first, cell.second);
-      GrowRowFor(sheet, office::xlsx::ParseRange(cell.first), cell.second);
+      // a row keeps at least its template height and grows with its text
+      const office::xlsx::CellRef at = office::xlsx::ParseRange(cell.first).first;
+      sheet.SetText(at.row, at.col, cell.second);
+      sheet.FitRowsToText(at.row, at.col);
     });
 }
 
@@ -126,7 +85,7 @@ void WriteXlsSingleSheet(ReportContext& c, Worksheet& sheet, const office::xlsx:
         sheet.SetText(row, 1, FormatNumber(k, "###"));
         const std::string name = FixedToText(m.m_Name);
         sheet.SetText(row, 2, name);
-        GrowRowFor(sheet, {{row, 2}, {row, 4}}, name);
+        sheet.FitRowsToText(row, 2);
         sheet.SetText(row, 5, "C" + FormatNumber(static_cast<int>(m.m_DesignGrade), "##"));
         sheet.SetText(row, 6, FixedToText(m.m_CastDate));
         sheet.SetText(row, 7, RenderMean(m.m_Mean));
@@ -149,13 +108,15 @@ void WriteXlsBatchSheet(ReportContext& c, Worksheet& sheet) {
     }
     sheet.SetText("K3", "第1页，共1页");
     sheet.SetText("A13", FormatNumber(1, "###"));
-    sheet.SetText("B13:D13", "共" + FormatNumber(static_cast<int>(h.m_ValidCompCount), "###") + "个构件");
+    sheet.SetText("B13:D13", "共" + FormatNumber(c.ValidCount(h), "###") + "个构件");
     sheet.SetText("E13", "C" + FormatNumber(static_cast<int>(h.m_BatchGrade), "##"));
     sheet.SetText("F13", FixedToText(first.m_CastDate));
     sheet.SetText("G13", FormatNumber(h.m_BatchMean, "##.0"));
     sheet.SetText("H13", FormatNumber(h.m_BatchSd, "#0.00"));
-    sheet.SetText("I13:J13", FormatNumber(h.m_BatchMinMean, "##.0"));
-    sheet.SetText("K13", FormatNumber(h.m_BatchEstimate, "##.0"));
+    // strengths outside the curve's range as the member rows show them
+    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    sheet.SetText("I13:J13", RenderEstimate(h.m_BatchMinMean, bounds, "##.0"));
+    sheet.SetText("K13", RenderEstimate(h.m_BatchEstimate, bounds, "##.0"));
     for (int row = 14; row <= 18; ++row) WriteUnusedRow(sheet, row);
   });
 }
@@ -168,12 +129,16 @@ void MakeXlsReport(ReportContext& c) {
   WriteXlsHeader(c, members);
   const office::xlsx::RangeClip page = members.Copy(office::xlsx::ParseRange("A1:K30"));
   WriteXlsSingleSheet(c, members, page);
+  // rows that grew keep each page of 30 rows on its sheet of paper, as its
+  // page text counts them
+  members.KeepPagesBetweenBreaks();
   Worksheet& second = book.SheetNamed("Sheet2");
   book.Activate(second);
   if (c.batchMode == 1) {
     book.Rename(second, "批处理结果");
     WriteXlsHeader(c, second);
     WriteXlsBatchSheet(c, second);
+    second.KeepPagesBetweenBreaks();
   } else {
     second.DeleteAllCells();  // the sheet stays, empty, under its own name
   }

@@ -57,10 +57,10 @@ void WriteFjTable(ReportContext& c) {
         c.dataFileName, s,
         {.perPage = kRowsPerPage,
          .start =
-             [&](const MemberPage& page) {
+             [&](const MemberPage&) {
                GoToTable(s);
                s.EndKey(Unit::Row);
-               s.TypeText("第" + FormatNumber(page.page, "##") + "页，共" + FormatNumber(page.pages, "##") + "页");
+               TypePageText(*c.word, kPageOfPages);
                GoToMemberRows(s);
              },
          .slot =

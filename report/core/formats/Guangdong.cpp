@@ -35,9 +35,7 @@ void NextRow(Selection& s) {
   s.HomeKey(Unit::Row);
 }
 
-std::string PageNote(int pages, int page) {
-  return "2、本报告共" + FormatNumber(pages, "##") + "页，本页为第" + FormatNumber(page, "##") + "页。";
-}
+constexpr char kPageNote[] = "2、本报告共{NUMPAGES}页，本页为第{PAGE}页。";
 
 void TypeMember(Selection& s, const Member& m, const StrengthBounds& b) {
   TypeCells(s, {FixedToText(m.m_Name), RenderSd(m.m_Sd), RenderMinimum(m.m_Min, m.m_Estimate, b), RenderMean(m.m_Mean),
@@ -92,23 +90,23 @@ void WriteMemberPages(ReportContext& c, int perPage, int perRow, const char* fai
 }
 
 void WriteGdSingleTable(ReportContext& c) {
-  WriteMemberPages(c, kSingleRows, 1, "生成广东单件处理结果表出错！", [](Selection& s, const MemberPage& page) {
+  WriteMemberPages(c, kSingleRows, 1, "生成广东单件处理结果表出错！", [&c](Selection& s, const MemberPage&) {
     s.MoveRight(Unit::Cell);
     s.MoveDown(Unit::Line, 1);
-    s.TypeText(PageNote(page.pages, page.page));
+    TypePageText(*c.word, kPageNote);
   });
 }
 
 void WriteGdBatchTable(ReportContext& c) {
-  WriteMemberPages(c, kBatchMembers, 2, "生成广东批处理结果表出错！", [](Selection& s, const MemberPage& page) {
+  WriteMemberPages(c, kBatchMembers, 2, "生成广东批处理结果表出错！", [&c](Selection& s, const MemberPage& page) {
     const Header& h = page.header;
     s.MoveDown(Unit::Line, 3);
     s.HomeKey(Unit::Row);
-    TypeCells(s, {FormatNumber(h.m_ValidCompCount, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
-                  FormatNumber(h.m_BatchMinArea, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
+    TypeCells(s, {FormatNumber(page.members, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
+                  RenderEstimate(h.m_BatchMinArea, page.bounds, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
                   FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(h.m_BatchEstimate, page.bounds, "##.0")});
     s.MoveDown(Unit::Line, 2);
-    s.TypeText(PageNote(page.pages, page.page));
+    TypePageText(*c.word, kPageNote);
   });
 }
 

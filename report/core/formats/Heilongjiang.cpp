@@ -169,7 +169,7 @@ void WriteHnjMemberPages(ReportContext& c) {
     Member m;
     for (int i = 0; i < h.m_CompCount; ++i) {
       reader.ReadMemberRecord(m);
-      if (m.m_Valid == 0) {
+      if (!ValidNonzero(m)) {
         reader.SkipRestOfMember(m);
         continue;
       }
@@ -188,7 +188,7 @@ void WriteHnjMemberPages(ReportContext& c) {
 
 void MakeHnjReport(ReportContext& c) {
   WriteHnjHeader(c);
-  WriteBjOverview(c);
+  WriteBjOverview(c, c.validMembers);  // every member page of a valid member
   auto& s = c.Sel();
   s.WholeStory();
   s.Copy();

@@ -55,7 +55,7 @@ void WriteJsBatchResult(ReportContext& c) {
       reader.ReadHeaderRecord(h);
     }
     c.SetFont(12);
-    c.TypeAt("检测结论", "本次共抽检" + std::to_string(h.m_ValidCompCount) +
+    c.TypeAt("检测结论", "本次共抽检" + std::to_string(c.ValidCount(h)) +
                              "个构件。经计算可知，该批构件的混凝土强度推定值为" + BatchVerdict(h));
   });
 }
@@ -63,7 +63,7 @@ void WriteJsBatchResult(ReportContext& c) {
 void MakeJsReport(ReportContext& c) {
   WriteJsCover(c);
   WriteJsHeader(c);
-  WriteBjOverview(c);
+  WriteBjOverview(c, AddedTableMembers(c, c.header));
   if (c.batchMode != 0)
     WriteJsBatchResult(c);
   else

@@ -3,6 +3,7 @@
 // document: six members a page, each further page a copy of the filled first
 // one (single members), or the batch row and five rows of dashes (batches).
 #include "Formatting.h"
+#include "PageCopy.h"
 #include "Report.h"
 
 namespace report {
@@ -30,13 +31,13 @@ void WriteJxHeader(ReportContext& c) {
 
 // From the end of a page: the page text on the line above its table, then
 // the selection on the table's eighth row, above the member rows.
-void GoToTable(ReportContext& c, const std::string& pageText) {
+void GoToTable(ReportContext& c, std::string_view pageText) {
   auto& s = c.Sel();
   s.MoveUp(Unit::Line, 14);
   s.Tables(1).Select();
   s.MoveLeft(Unit::Character, 1);
   s.MoveUp(Unit::Line, 1);
-  s.TypeText(pageText);
+  TypePageText(*c.word, pageText);
   s.MoveDown(Unit::Line, 1);
   s.HomeKey(Unit::Row);
   s.MoveDown(Unit::Line, 7);
@@ -70,7 +71,7 @@ void WriteJxSingleTable(ReportContext& c) {
         s.InsertBreak(office::docx::BreakType::Page);
         s.Paste();
       }
-      GoToTable(c, "第" + FormatNumber(p, "##") + "页，共" + FormatNumber(pages, "##") + "页");
+      GoToTable(c, kPageOfPages);
       for (int slot = 1; slot <= 6; ++slot) {
         const int k = (p - 1) * 6 + slot;
         s.MoveDown(Unit::Line, 1);
@@ -96,15 +97,16 @@ void WriteJxBatchTable(ReportContext& c) {
     Member first;
     reader.ReadHeader(h);
     reader.ReadMemberRecord(first);
+    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     s.EndKey(Unit::Story);
-    GoToTable(c, "第1页，共1页");
+    GoToTable(c, kPageOfPages);
     s.MoveDown(Unit::Line, 1);
     s.HomeKey(Unit::Row);
-    TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(h.m_ValidCompCount, "###") + "个构件",
+    TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(c.ValidCount(h), "###") + "个构件",
                 "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate),
                 FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"),
-                FormatNumber(h.m_BatchMinMean, "##.0"), FormatNumber(h.m_BatchEstimate, "##.0")});
+                RenderEstimate(h.m_BatchMinMean, bounds, "##.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
     for (int i = 0; i < 5; ++i) {
       s.MoveDown(Unit::Line, 1);
       s.HomeKey(Unit::Row);

@@ -3,6 +3,7 @@
 // five members go on a pasted copy of the filled first page with its own
 // page number.
 #include "Formatting.h"
+#include "PageCopy.h"
 #include "Report.h"
 #include "formats/JgjHeader.h"
 #include "formats/TableWalk.h"
@@ -20,14 +21,14 @@ void WriteJgjTable(ReportContext& c) {
   RunTrapped(c, "生成单件处理结果表出错！", [&] {
     WritePagedRows(
         c, kRowsPerPage,
-        [&](int page, int pages) {
+        [&](int, int) {
           // up into the page's table, to the page cell of its first row
           s.MoveUp(Unit::Line, 18);
           s.Tables(1).Select();
           s.MoveLeft(Unit::Character, 1);
           s.HomeKey(Unit::Row);
           s.MoveRight(Unit::Cell);
-          s.TypeText("第" + FormatNumber(page, "##") + "页，共" + FormatNumber(pages, "##") + "页");
+          TypePageText(*c.word, kPageOfPages);
           s.HomeKey(Unit::Row);
           s.MoveDown(Unit::Line, 12);
           s.HomeKey(Unit::Row);

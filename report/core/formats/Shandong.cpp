@@ -111,12 +111,14 @@ void WriteSdBatchTable(ReportContext& c) {
     const double x = static_cast<double>(h.m_BatchMean) - 1.645 * static_cast<double>(h.m_BatchSd);
     if (std::isfinite(x) && std::fabs(x) > FLT_MAX) throw std::overflow_error("the batch value overflows");
     const float characteristic = static_cast<float>(x);
+    // strengths outside the curve's range as the member rows show them
+    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
     auto& s = c.Sel();
     GoToBatchRow(s);
     TypeCells(s, {"###", "*******", "C" + std::to_string(h.m_BatchGrade), FixedToText(first.m_CastDate),
                   FixedToText(first.m_TestDate), std::to_string(h.m_ValidAreaCount), FormatNumber(h.m_BatchMean, "##.0"),
-                  FormatNumber(h.m_BatchSd, "#0.00"), FormatNumber(characteristic, "#0.0"),
-                  FormatNumber(h.m_BatchMinMean, "#0.0"), FormatNumber(h.m_BatchEstimate, "##.0")});
+                  FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(characteristic, bounds, "#0.0"),
+                  RenderEstimate(h.m_BatchMinMean, bounds, "#0.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
   });
 }
 

@@ -46,7 +46,8 @@ void WriteTjBatchResult(ReportContext& c) {
     auto& s = c.Sel();
     s.SelectBookmark("批评定");
     TypeCells(s, {FormatNumber(static_cast<int>(h.m_ValidAreaCount), "###"), FormatNumber(h.m_BatchMean, "##.0"),
-                  FormatNumber(h.m_BatchSd, "#0.00"), FormatNumber(h.m_BatchEstimate, "##.0")});
+                  FormatNumber(h.m_BatchSd, "#0.00"),
+                  RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "##.0")});
   });
 }
 

@@ -70,7 +70,7 @@ void WriteXxBatchTable(ReportContext& c) {
     s.MoveRight(Unit::Cell);  // the first cell is passed over
     TypeCells(s, {FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"), "/",
                   RenderEstimate(h.m_BatchEstimate, bounds, "##.0"),
-                  FormatNumber(static_cast<int>(h.m_ValidCompCount), "###")});
+                  FormatNumber(c.ValidCount(h), "###")});
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   });

@@ -93,7 +93,7 @@ void WriteZjTable(ReportContext& c) {
     Member m;
     for (int i = 0; i < h.m_CompCount; ++i) {
       reader.ReadMember(m);
-      if (m.m_Valid != 1) continue;
+      if (!ValidOne(m)) continue;
       if (++pages > 1) AppendPageCopy(s);
       GoToMemberTable(s);
       FillMemberTable(s, {FixedToText(m.m_TestDate), FixedToText(m.m_Name), "C" + std::to_string(m.m_DesignGrade),
