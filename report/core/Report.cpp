@@ -56,8 +56,8 @@ ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std:
   std::unique_ptr<Doc> report;
   try {
     report = open(templatePath);
-  } catch (const std::exception&) {
-    Fail("报告模板无法读取：" + templatePath);
+  } catch (const std::exception& e) {
+    Fail("报告模板无法读取：" + templatePath + "（" + CauseOf(e) + "）");
   }
   ctx.*slot = report.get();
   try {
@@ -207,9 +207,9 @@ ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
     DataReader reader(ctx.dataFileName);
     reader.ReadHeaderRecord(ctx.header);
   } catch (const DataFormatError& e) {
-    throw plat::UserError(e.what(), plat::Icon::Warning);
-  } catch (const std::exception&) {
-    Fail("无法读取数据文件：" + ctx.dataFileName);
+    throw plat::UserError(e.InFile(ctx.dataFileName).what(), plat::Icon::Warning);
+  } catch (const std::exception& e) {
+    Fail("无法读取数据文件：" + ctx.dataFileName + "（" + CauseOf(e) + "）");
   }
   ctx.fileVersion = GetFileVersion(ctx.header);
   if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX) Fail();

@@ -117,7 +117,8 @@ TEST_F(MarlockAppTest, ACurveFileOnTheCommandLine) {
   junk.Write("no curve");
   junk.Save(bad);
   EXPECT_FALSE(Start({bad}));
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！"}));
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{"文件格式不正确！\n" + bad + ": curve cut short: 8 bytes, at least 110 needed"}));
 }
 
 TEST_F(MarlockAppTest, DroppedFileOpensAfterTheSaveQuestion) {
