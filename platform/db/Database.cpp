@@ -22,7 +22,10 @@ std::string Quoted(const std::string& name) {
 // the engine kept it ("File too large" rather than "disk I/O error").
 std::string Description(sqlite3* db, int code, const char* engineText = nullptr) {
   const int primary = code & 0xFF;
-  const int cause = db ? sqlite3_system_errno(db) : 0;
+  int cause = db ? sqlite3_system_errno(db) : 0;
+  // The engine's own record of the cause is overwritten by what it does after
+  // a failed write (rolling back); the file's record is not.
+  if (db && cause == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause);
   if (cause != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
     return std::strerror(cause);
   if (engineText) return engineText;

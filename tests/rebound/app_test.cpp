@@ -1,7 +1,9 @@
 // Start-up: the command line with its launch file, the outside-launch tests
 // and the write-back check after a store.
 #include <QFile>
+#include <filesystem>
 
+#include "../platform/FifoWatchdog.h"
 #include "ReboundFixture.h"
 #include "import_fixtures.h"
 #include "text/GbkText.h"
@@ -124,6 +126,25 @@ TEST_F(AppTest, LaunchersFileIsTheTargetOnlyWhileItIsTheOpenDocument) {
   EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
 }
 
+// A FIFO as the profile: Rebound starts at once with the defaults and says
+// so; the FIFO is neither read nor replaced, also when a setting changes.
+TEST_F(AppTest, AProfileThatIsAFifoIsNotWaitedOn) {
+  const std::string fifo = Path("profile/Rebound.ini");
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  const std::string data = Path("a.htd");
+  MakeDataFile(data, 2, 3);
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  CReboundDoc& doc = Start({data});
+  EXPECT_FALSE(watchdog.Stop()) << "Rebound waited on its profile";
+  EXPECT_EQ(script_.MessageTexts(),
+            std::vector<std::string>{"无法读取配置文件，程序使用默认设置，本次运行中的设置不会保存。\ncannot open " + fifo +
+                                     ": not a regular file"});
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
+  EXPECT_EQ(App().RecentFiles()->Entries(), std::vector<std::string>{data});  // kept for the run
+  Stop();
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}
+
 TEST_F(AppTest, StartFileThatCannotBeOpenedEndsTheProgram) {
   const std::string bad = Path("bad.htd");
   WriteBytes(bad, "not a data file");
@@ -131,7 +152,7 @@ TEST_F(AppTest, StartFileThatCannotBeOpenedEndsTheProgram) {
   app_->m_bShowMainWindow = false;
   app_->m_Args = {bad};
   EXPECT_FALSE(app_->InitInstance());
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\n" + bad + ": unexpected end of file"});
 }
 
 TEST_F(AppTest, AboutBox) {

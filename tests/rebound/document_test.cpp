@@ -147,7 +147,9 @@ TEST_F(DocumentTest, DamagedFileLeavesANewDocumentThatCannotOverwriteIt) {
   CReboundDoc& doc = Start();
   script_.QueueFiles({bad});
   Run(cmd::FileOpen);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  // the format message, the file and the cause
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\n" + bad +
+                                                             ": 2 records of at least 653 bytes announced, 64 bytes follow"});
   EXPECT_EQ(doc.GetPathName(), "");
   EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
   EXPECT_EQ(doc.m_nHasData, 0);
@@ -165,7 +167,8 @@ TEST_F(DocumentTest, AnHtaFileNestedPastTheParserLimitIsAFormatError) {
   Frame().DropFiles({Path("deep.HTA")});
   script_.QueueFiles({Path("deep.HTA")});
   Run(cmd::FileOpen);
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！", "文件格式不正确！"}));
+  const std::string message = "文件格式不正确！\n" + Path("deep.HTA") + ": the JSON text holds a value of the wrong kind";
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{message, message}));
   EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
 }
 
@@ -313,21 +316,15 @@ TEST_F(DocumentTest, StartFilesOfInstrumentsAndTheirLists) {
 }
 
 TEST_F(DocumentTest, StartFilesThatAreFifosAreRefusedWithoutWaiting) {
-  struct Case {
-    std::string name;
-    std::vector<std::string> messages;
-  } cases[] = {
-      {"list.hts", {}},
-      {"one.ht", {"打开文件失败！", "文件格式不正确！"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string fifo = Path(c.name);
+  for (const std::string name : {"list.hts", "one.ht"}) {
+    SCOPED_TRACE(name);
+    const std::string fifo = Path(name);
     ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
     testing_fifo::FifoWatchdog watchdog(fifo);
     CReboundDoc& doc = Start({fifo});
     EXPECT_FALSE(watchdog.Stop()) << "the program waited on the FIFO";
-    EXPECT_EQ(script_.MessageTexts(), c.messages);
+    // the file and the cause
+    EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"打开文件失败！\ncannot open " + fifo + ": not a regular file"});
     EXPECT_EQ(doc.m_File.m_Components.size(), 1u);  // the new project's component
     Stop();
     script_.Clear();
