@@ -2,6 +2,7 @@
 // and the write-back check after a store.
 #include <QFile>
 #include <filesystem>
+#include <unistd.h>
 
 #include "../platform/FifoWatchdog.h"
 #include "ReboundFixture.h"
@@ -43,6 +44,31 @@ TEST_F(AppTest, CommandLineFileAndLaunchFile) {
   EXPECT_TRUE(App().IsExternalLaunch(true));
   EXPECT_TRUE(App().IsExternalLaunch(false));
   EXPECT_EQ(Frame().windowTitle().toStdString(), "Rebound 1.0 - a.htd");
+}
+
+// The launch file is read once and only when it is no larger than a launch
+// file can be: a larger one (or a FIFO) gives no value, and is not waited on.
+TEST_F(AppTest, ALaunchFileLargerThanItsLayoutIsNotRead) {
+  const std::string launch = MakeLaunchFile("l.ini", AllKeys("8080", "W"));
+  ASSERT_EQ(::truncate(launch.c_str(), static_cast<off_t>(kLaunchFileMaxBytes)), 0);  // the largest: read
+  LaunchInfo info;
+  ReadLaunchIni(launch, info);
+  EXPECT_EQ(info.m_Port, "8080");
+  EXPECT_EQ(info.m_Username, G("用户"));
+  for (const std::uint64_t size : {kLaunchFileMaxBytes + 1, std::uint64_t{1} << 30}) {
+    ASSERT_EQ(::truncate(launch.c_str(), static_cast<off_t>(size)), 0);  // sparse: no disk space
+    LaunchInfo none;
+    ReadLaunchIni(launch, none);
+    EXPECT_EQ(none.m_Port, "") << size;
+    EXPECT_EQ(none.m_Filename, "") << size;
+  }
+  const std::string fifo = Path("launch.fifo");
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  LaunchInfo none;
+  ReadLaunchIni(fifo, none);
+  EXPECT_FALSE(watchdog.Stop()) << "the launch file was waited on";
+  EXPECT_EQ(none.m_FID, "");
 }
 
 TEST_F(AppTest, OutsideLaunchTests) {

@@ -3,7 +3,9 @@
 // failures that must leave files and document sound.
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 #include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
@@ -329,6 +331,39 @@ TEST_F(DocumentTest, StartFilesThatAreFifosAreRefusedWithoutWaiting) {
     Stop();
     script_.Clear();
   }
+}
+
+// A print settings file that holds no settings (empty, noise) leaves the
+// defaults, as a missing one does; one the sheet wrote is used.
+TEST_F(DocumentTest, PrintSettingsThatHoldNoSettingsLeaveTheDefaults) {
+  const PrintSetInfo defaults;
+  std::string noise(sizeof(PrintSetInfo), '\0');
+  unsigned seed = 116;
+  for (char& c : noise) c = static_cast<char>(seed = seed * 1103515245u + 12345u);
+  PrintSetInfo changed;
+  changed.m_RowHeight = 12;
+  std::string written(sizeof changed, '\0');
+  std::memcpy(written.data(), static_cast<const void*>(&changed), written.size());
+  for (const auto& [bytes, rowHeight] : {std::pair{std::string(), 8}, std::pair{std::string("\x05"), 8},
+                                          std::pair{noise, 8}, std::pair{written, 12}}) {
+    WriteBytes(Path("printset.ini"), bytes);
+    CReboundDoc& doc = Start();
+    EXPECT_EQ(doc.m_PrintSet.m_RowHeight, rowHeight) << bytes.size();
+    EXPECT_EQ(doc.m_PrintSet.m_MarginTop, defaults.m_MarginTop) << bytes.size();
+    EXPECT_TRUE(script_.MessageTexts().empty());
+    Stop();
+  }
+}
+
+// An .hts list larger than the most files a data file can take is not read.
+TEST_F(DocumentTest, AStartListLargerThanAListCanBeIsNotRead) {
+  const std::string list = Path("big.hts");
+  WriteBytes(list, Path("a.ht") + "\n");
+  ASSERT_EQ(::truncate(list.c_str(), static_cast<off_t>(kHtsListMaxBytes + 1)), 0);  // sparse: no disk space
+  CReboundDoc& doc = Start({list});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\ncannot read " + list + ": larger than " +
+                                                             std::to_string(kHtsListMaxBytes) + " bytes"});
+  EXPECT_EQ(doc.m_File.m_Components.size(), 1u);  // the new project's component
 }
 
 TEST_F(DocumentTest, OpenWithAStoredPasswordAsksAndNoKeepsStoredResults) {
