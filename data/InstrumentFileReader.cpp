@@ -8,9 +8,9 @@
 #include "NameAlphabet.h"
 #include "RebUtil.h"
 #include "bytes/Bytes.h"
+#include "notify/UserError.h"
 #include "text/Ascii.h"
 #include "text/CFormat.h"
-#include "notify/UserError.h"
 #include "text/TextFile.h"
 
 namespace {

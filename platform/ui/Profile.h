@@ -22,7 +22,7 @@ namespace plat {
 // The largest profile read. The programs keep at most a few dozen values: the
 // recent-file list (16 paths), the last folders, the password's hash, pane
 // sizes and column widths. Even were each of them a path of the most bytes a
-// path holds (4096), with its key, they would make less than a quarter of it.
+// path holds (4096), with its key, they would stay well within it.
 inline constexpr std::uint64_t kProfileMaxBytes = std::uint64_t{512} << 10;
 
 class Profile {
@@ -55,7 +55,7 @@ class Profile {
 
  private:
   std::string path_;
-  std::unique_ptr<QSettings> settings_;   // null when the file is not used
+  std::unique_ptr<QSettings> settings_;        // null when the file is not used
   std::map<std::string, std::string> memory_;  // the values then, by "section/key"
   std::string problem_;
 };

@@ -131,6 +131,8 @@ TEST(PrintSetInfo, FilesThatHoldNoSettingsAreNotRead) {
   std::mt19937 rng(6);
   std::string noise(sizeof(PrintSetInfo), '\0');
   for (char& c : noise) c = static_cast<char>(rng());
+  std::int32_t noiseTop = 0;
+  std::memcpy(&noiseTop, noise.data(), sizeof noiseTop);
   auto with = [&](std::size_t offset, std::int32_t value) {
     std::string b = whole;
     std::memcpy(b.data() + offset, &value, sizeof value);
@@ -146,7 +148,7 @@ TEST(PrintSetInfo, FilesThatHoldNoSettingsAreNotRead) {
       {"empty", "", "0 bytes hold no setting"},
       {"one byte", "\x05", "1 bytes hold no setting"},
       {"cut inside a number", whole.substr(0, 0xC0 + 2), "the file ends inside the page numbers"},
-      {"noise", noise, "a top margin of " + std::to_string(*reinterpret_cast<const std::int32_t*>(noise.data()))},
+      {"noise", noise, "a top margin of " + std::to_string(noiseTop)},
       {"row height 0", with(offsetof(PrintSetInfo, m_RowHeight), 0), "a row height of 0"},
       {"margin 51", with(offsetof(PrintSetInfo, m_MarginLeft), 51), "a left margin of 51"},
       {"paper kind 3", with(offsetof(PrintSetInfo, m_PaperKind), 3), "a paper of 3"},
