@@ -48,9 +48,15 @@ std::string NowText() {
   return text;
 }
 
+// What the user is told of a failure of the engine: the file they chose and the cause.
+std::string EngineFailure(const std::string& target, const plat::db::DbError& e) {
+  return "cannot write " + target + ": " + e.what();
+}
+
 // Writes rows into one table of the database at `path` in one transaction;
-// throws the engine's message.
-void WriteRows(const std::string& path, const Table& table, const std::vector<std::vector<Value>>& rows) {
+// throws the engine's message naming `target`, the file the database becomes.
+void WriteRows(const std::string& path, const std::string& target, const Table& table,
+               const std::vector<std::vector<Value>>& rows) {
   try {
     plat::db::Database db(path, false);
     db.Begin();
@@ -61,7 +67,7 @@ void WriteRows(const std::string& path, const Table& table, const std::vector<st
     db.Commit();
     db.Close();
   } catch (const plat::db::DbError& e) {
-    throw plat::UserError(e.what(), plat::Icon::Warning);
+    throw plat::UserError(EngineFailure(target, e), plat::Icon::Warning);
   }
 }
 
@@ -144,6 +150,7 @@ CDatabaseExport::~CDatabaseExport() = default;
 void CDatabaseExport::CreateDatabase(const std::string& path) {
   target_.reset();
   m_strPath.clear();
+  targetPath_ = path;
   try {
     target_ = std::make_unique<plat::SafeFile>(plat::ToNativePath(path));
   } catch (const std::exception& e) {
@@ -158,21 +165,21 @@ void CDatabaseExport::CreateDatabase(const std::string& path) {
     db.Close();
   } catch (const plat::db::DbError& e) {
     target_.reset();
-    throw CreateFailure(e.what(), e.Code());
+    throw CreateFailure(EngineFailure(path, e), e.Code());
   }
   m_strPath = target_->TempPath();
 }
 
 void CDatabaseExport::WriteReportTable() {
   RequireReady(*this);
-  WriteRows(m_strPath, ReportTable(), ReportRows(*m_pFile, NowText()));
+  WriteRows(m_strPath, targetPath_, ReportTable(), ReportRows(*m_pFile, NowText()));
 }
 
 void CDatabaseExport::WriteComponentTable() {
   RequireReady(*this);
   std::vector<std::vector<Value>> rows;
   for (int i = 0; i < m_pFile->CompCount(); ++i) rows.push_back(ComponentRow(m_pFile->m_Components[i]));
-  WriteRows(m_strPath, ComponentTable(), rows);
+  WriteRows(m_strPath, targetPath_, ComponentTable(), rows);
 }
 
 void CDatabaseExport::Finish() {

@@ -29,10 +29,11 @@ class CDatabaseExport {
   std::string m_strPath;
 
   // Creates the database for `path` with both tables, empty; throws
-  // "  创建数据库失败！ 原因：%s (%d)" (an error).
+  // "  创建数据库失败！ 原因：%s (%d)" (an error), the reason naming the file
+  // and the cause.
   void CreateDatabase(const std::string& path);
   // Fill the tables (the database created and the file set); throw the
-  // engine's message (a warning).
+  // engine's message naming the file (a warning).
   void WriteReportTable();
   void WriteComponentTable();
   // Replaces the target by the finished database; throws the creation message.
@@ -48,6 +49,7 @@ class CDatabaseExport {
 
  private:
   std::unique_ptr<plat::SafeFile> target_;
+  std::string targetPath_;  // the file the database becomes, as messages name it
 };
 
 // The whole export of `file` into the database `path`; throws plat::UserError

@@ -4,16 +4,20 @@
 #include <cstring>
 
 #include "archive/SafeFile.h"
+#include "text/CFormat.h"
 
 const char kFormatMessage[] = "文件格式不正确！";
 
 DataFormatError::DataFormatError() : plat::UserError(kFormatMessage) {}
 
-DataFormatError::DataFormatError(std::vector<plat::UserMessage> earlier)
-    : plat::UserError([&] {
-        earlier.push_back({kFormatMessage});
-        return std::move(earlier);
-      }()) {}
+DataFormatError::DataFormatError(std::string detail) : plat::UserError(kFormatMessage), detail_(std::move(detail)) {}
+
+DataFormatError::DataFormatError(const std::string& shown, std::string detail)
+    : plat::UserError(shown), detail_(std::move(detail)) {}
+
+std::string DataFormatError::NamedMessage(const std::string& path) const {
+  return plat::FailureText(kFormatMessage, path, detail_.empty() ? "its bytes do not follow its layout" : detail_);
+}
 
 namespace {
 
@@ -41,7 +45,10 @@ void RepairDate(char (&field)[16]) {
 
 // A count of records of `size` bytes must fit in what is left of the file.
 void RequireRecords(plat::ArchiveReader& ar, long long count, long long size) {
-  if (count < 0 || static_cast<unsigned long long>(count * size) > ar.Remaining()) throw DataFormatError();
+  if (count < 0) throw DataFormatError(plat::Format("a count of %lld records", count));
+  if (static_cast<unsigned long long>(count * size) > ar.Remaining())
+    throw DataFormatError(plat::Format("%lld records of at least %lld bytes announced, %llu bytes follow", count, size,
+                                       static_cast<unsigned long long>(ar.Remaining())));
 }
 
 void ReadAreas(plat::ArchiveReader& ar, std::vector<TestAreaData>& areas, int count, int version) {
@@ -86,7 +93,9 @@ void ReadHeader(plat::ArchiveReader& ar, CommonInfo& h) {
     h.m_DataBlocks.resize(n);
     for (auto& block : h.m_DataBlocks) {
       const std::uint32_t len = ar.ReadU32();
-      if (len > ar.Remaining()) throw DataFormatError();
+      if (len > ar.Remaining())
+        throw DataFormatError(plat::Format("an attachment of %u bytes announced, %llu bytes follow", len,
+                                           static_cast<unsigned long long>(ar.Remaining())));
       block.resize(len);
       ar.Read(block.data(), len);
     }
@@ -164,8 +173,8 @@ void CHTFile::Serialize(plat::ArchiveReader& ar) {
       ReadComponent(ar, c, version);
       c.CutCarbonation(limitCode);
     }
-  } catch (const plat::ArchiveError&) {
-    throw DataFormatError();
+  } catch (const plat::ArchiveError& e) {
+    throw DataFormatError(e.what());  // the file ends inside a record
   }
   m_Header = std::move(header);
   m_Components = std::move(comps);
@@ -195,7 +204,11 @@ void CHTFile::Serialize(plat::ArchiveWriter& ar) {
 
 void CHTFile::Load(const std::string& path) {
   plat::ArchiveReader ar(plat::ToNativePath(path));
-  Serialize(ar);
+  try {
+    Serialize(ar);
+  } catch (const DataFormatError& e) {
+    throw e.InFile(path);
+  }
 }
 
 void CHTFile::Store(const std::string& path) {

@@ -10,14 +10,27 @@
 #include "archive/Archive.h"
 #include "notify/UserError.h"
 
-// A file that is not a valid rebound data file. what() is the UTF-8 message
-// the user sees ("文件格式不正确！").
+// A file that is not a valid rebound data file (or instrument or curve
+// file). what() is the UTF-8 message the user sees: "文件格式不正确！", and
+// once the file is known (InFile), on a line of its own the file and the
+// cause ("PATH: DETAIL").
 class DataFormatError : public plat::UserError {
  public:
   DataFormatError();
-  explicit DataFormatError(const std::string& message) : plat::UserError(message) {}
-  // The format message after the messages of an earlier failure.
-  explicit DataFormatError(std::vector<plat::UserMessage> earlier);
+  // `detail` says what is wrong with the bytes (for the user and for tools).
+  explicit DataFormatError(std::string detail);
+
+  const std::string& Detail() const { return detail_; }
+  // The same failure, its message naming the file at `path` and the cause.
+  DataFormatError InFile(const std::string& path) const { return DataFormatError(NamedMessage(path), detail_); }
+
+ protected:
+  DataFormatError(const std::string& shown, std::string detail);
+  // The format message, then on a line of its own the file and the cause.
+  std::string NamedMessage(const std::string& path) const;
+
+ private:
+  std::string detail_;
 };
 
 // The message shown for every refused data or instrument file.
@@ -42,7 +55,8 @@ class CHTFile {
   // Stores the object as a file of m_WriteVersion.
   void Serialize(plat::ArchiveWriter& ar);
 
-  // Loads a file by path (DataFormatError, or plat::ArchiveError when it cannot be opened).
+  // Loads a file by path (DataFormatError naming the file, or plat::ArchiveError
+  // when it cannot be opened).
   void Load(const std::string& path);
   // Stores by path through a safe save; throws plat::ArchiveError on failure.
   void Store(const std::string& path);

@@ -8,6 +8,7 @@
 #include "NameAlphabet.h"
 #include "RebUtil.h"
 #include "bytes/Bytes.h"
+#include "notify/UserError.h"
 #include "text/Ascii.h"
 #include "text/CFormat.h"
 #include "text/TextFile.h"
@@ -62,21 +63,20 @@ void CInstrumentFileReader::SetTarget(CHTFile* file) {
 
 void CInstrumentFileReader::Import() {
   if (!m_Target || !m_Header) throw std::logic_error("the instrument file reader has no target");
-  int length = 0;
   try {
-    length = GetFileLength(m_Path);
-  } catch (const plat::UserError& e) {
-    throw DataFormatError(e.Messages());  // a file that cannot be opened counts as empty too
-  }
-  if (length == 0) throw DataFormatError();
-  if (m_Kind == kKindHta) {
-    ImportHta(m_Path);
+    const std::string bytes = ReadInputBytes(m_Path, m_Kind == kKindHta ? kHtaMaxBytes : kOldLayoutMaxBytes,
+                                             kOpenFailedMessage);
+    if (bytes.empty()) throw DataFormatError("the file is empty");
+    if (m_Kind != kKindHta) return ImportBytes(bytes);
+    HtaFileData data;
+    ReadHtaBytes(bytes, data);
+    m_Target->FillFromHta(data);
     m_Header->SetCurveByCode(0, 0);
     m_CurveCode = 0;
     m_Header->SetStrengthRange();
-    return;
+  } catch (const DataFormatError& e) {
+    throw e.InFile(m_Path);
   }
-  ImportBytes(ReadWholeFile(m_Path));
 }
 
 void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
@@ -86,7 +86,7 @@ void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
   // the curve code of a .qvz header decides the carbonation limit of its records
   const std::int16_t code = m_Kind == kKindQvz && buffer.size() > 1 ? Bytes(buffer)[1] >> 4 : 0;
   m_CurveCode = code;
-  if (m_Kind != kKindQvz && m_Kind != kKindHt) throw DataFormatError();
+  if (m_Kind != kKindQvz && m_Kind != kKindHt) throw DataFormatError("not a .qvz or .HT file");
   if (h476) records.push_back(ImportH476(buffer));
   else if (ReadOldRecords(buffer, records) == 0) throw plat::UserError("该文件中没有有效数据！");
   // the target's components and test areas must stay countable by its header
@@ -96,7 +96,7 @@ void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
   if (m_Target->m_Components.size() + records.size() > kMaxCount ||
       static_cast<std::size_t>(std::max<int>(m_Header->m_CompCount, 0)) + records.size() > kMaxCount ||
       areas > kMaxCount)
-    throw DataFormatError();
+    throw DataFormatError("more components or test areas than a data file counts");
   // Everything is read: now the target changes, and nothing below can fail.
   m_Header->SetCurveByCode(code, 0);
   for (CompData& c : records) {
@@ -113,12 +113,19 @@ void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
   m_Header->SetStrengthRange();
 }
 
-std::string CInstrumentFileReader::ReadWholeFile(const std::string& path) {
+std::string CInstrumentFileReader::ReadInputBytes(const std::string& path, std::uint64_t maxBytes,
+                                                  const char* openFailed) {
   try {
-    return plat::ReadFileBytes(plat::ToNativePath(path));  // never waits on a FIFO or a device
-  } catch (const std::exception&) {
-    throw plat::UserError(kOpenFailedMessage);
+    return plat::ReadFileBytes(plat::ToNativePath(path), maxBytes);  // never waits on a FIFO or a device
+  } catch (const plat::InputFileError& e) {
+    // Larger than the layout can be: refused as the layout's, without reading it.
+    if (e.Fault() == plat::InputFault::TooLarge) throw DataFormatError(e.what());
+    throw plat::FileFailure(plat::FailureText(openFailed, path, e.what()));
   }
+}
+
+std::string CInstrumentFileReader::ReadWholeFile(const std::string& path) {
+  return ReadInputBytes(path, kOldLayoutMaxBytes, kOpenFailedMessage);
 }
 
 bool CInstrumentFileReader::IsH476(std::string_view b) {
@@ -130,7 +137,8 @@ bool CInstrumentFileReader::IsH476(std::string_view b) {
 int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<CompData>& records) const {
   std::size_t expected = 0, start = 0;
   if (m_Kind == kKindQvz) {
-    if (buffer.size() < kQvzHeaderSize) throw DataFormatError();  // the file header is cut short
+    if (buffer.size() < kQvzHeaderSize)
+      throw DataFormatError(plat::Format("the %zu-byte file header is cut short", kQvzHeaderSize));
     expected = ReaderAt(buffer, 6).Be16();
     start = kQvzHeaderSize;
   } else {
@@ -144,24 +152,28 @@ int CInstrumentFileReader::ReadOldRecords(std::string_view buffer, std::vector<C
     ReadOldRecord(comp, buffer, i);
     // more components or test areas than a data file can count
     areas += comp.m_Areas.size();
-    if (records.size() >= kMaxCount || areas > kMaxCount) throw DataFormatError();
+    if (records.size() >= kMaxCount || areas > kMaxCount)
+      throw DataFormatError("more components or test areas than a data file counts");
     records.push_back(std::move(comp));
     ++appended;
     ++i;  // go on after the mark
   }
   // a .qvz header that announces records the file does not hold
-  if (appended > 0 && static_cast<std::size_t>(appended) < expected) throw DataFormatError();
+  if (appended > 0 && static_cast<std::size_t>(appended) < expected)
+    throw DataFormatError(plat::Format("the header announces %zu records, the file holds %d", expected, appended));
   return appended;
 }
 
 void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, std::size_t mark) const {
   const bool qvz = m_Kind == kKindQvz;
-  if (buffer.size() < mark + kOldRecordHead) throw DataFormatError();
+  if (buffer.size() < mark + kOldRecordHead)
+    throw DataFormatError(plat::Format("the record at %zu runs past the end of the file", mark));
   const unsigned char* r = Bytes(buffer) + mark;
   const int n = r[10];
   const std::size_t carbonationAt = kOldRecordHead + 16u * n;
   const std::size_t size = carbonationAt + 16u * ((n + 15) / 16);
-  if (buffer.size() - mark < size) throw DataFormatError();
+  if (buffer.size() - mark < size)
+    throw DataFormatError(plat::Format("the record at %zu runs past the end of the file", mark));
 
   c.m_Number = static_cast<std::int16_t>(ReaderAt(buffer, mark + 2).Be16());
   const std::string name = DecodeAlphabetName(r + 4, 6, 0x80);
@@ -230,10 +242,15 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
 }
 
 CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
-  if (buffer.size() < kH476AreasAt) throw DataFormatError();
+  if (buffer.size() < kH476AreasAt)
+    throw DataFormatError(plat::Format("an H476 file of %zu bytes; its test areas start at %zu", buffer.size(),
+                                       kH476AreasAt));
   const unsigned char* b = Bytes(buffer);
   const int n = b[39];
-  if (n > kH476MaxAreas || buffer.size() < kH476AreasAt + 16u * n) throw DataFormatError();
+  if (n > kH476MaxAreas)
+    throw DataFormatError(plat::Format("an H476 file of %d test areas; it holds at most %d", n, kH476MaxAreas));
+  if (buffer.size() < kH476AreasAt + 16u * n)
+    throw DataFormatError(plat::Format("an H476 file of %d test areas ends after %zu bytes", n, buffer.size()));
 
   CompData c;
   c.m_InstrumentHead = b[17];
@@ -241,7 +258,7 @@ CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
   plat::SetField(c.m_Name, DecodeAlphabetName(b + 26, 6));
   const std::string date = plat::Format("%04d", static_cast<int>(ReaderAt(buffer, 32).Be16())) + plat::G("年") +
                            plat::Format("%02d", b[34]) + plat::G("月") + plat::Format("%02d", b[35]) + plat::G("日");
-  if (!IsValidDateText(date)) throw DataFormatError();
+  if (!IsValidDateText(date)) throw DataFormatError("an H476 file whose test date is no date");
   plat::SetField(c.m_CastDate, date);
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);

@@ -19,6 +19,9 @@
 // (dates out of range become today, codes outside their tables give neutral
 // values, readings of 100 or more become 0).
 //
+// A file larger than the largest its layout can be is refused the same way
+// without being read.
+//
 // Use: set m_Path and m_Kind (KindOfPath), SetTarget, then Import().
 #pragma once
 #include <cstddef>
@@ -33,6 +36,20 @@
 namespace Json {
 class Value;
 }
+
+// The largest file of the older layout (".qvz" and ".HT", the H476 layout's
+// 970 bytes included): a ".qvz" file header, then as many records as a data
+// file counts (32767), each with one test area (32 + 16 + 16 bytes; records
+// and test areas a data file can count fill no more than that), and before
+// each mark a 32-byte block, where an ".HT" file keeps the instrument's type.
+inline constexpr std::uint64_t kOldLayoutMaxBytes = 256 + 32767 * (32 + 32 + 16 + 16);
+// The largest JSON text of an ".HTA" file: 64 KiB for the project and 2 KiB
+// for each of the most parts a data file counts (a part with every key and
+// every text at its field's width, laid out with indentation, takes about
+// 1.3 KiB); and the largest file: its length, that text and the 32-byte
+// blocks of the most test areas a data file counts.
+inline constexpr std::uint64_t kHtaMaxJsonBytes = (std::uint64_t{64} << 10) + 32767 * (std::uint64_t{2} << 10);
+inline constexpr std::uint64_t kHtaMaxBytes = 4 + kHtaMaxJsonBytes + 32767 * 32;
 
 class CInstrumentFileReader {
  public:
@@ -56,17 +73,23 @@ class CInstrumentFileReader {
   void SetTarget(CHTFile* file);
 
   // Imports m_Path. On failure the target is unchanged and it throws:
-  // DataFormatError for an empty or refused file, after "打开文件失败！" when
-  // the file cannot be opened at all; plat::UserError "打开文件失败！" when it
-  // cannot be read, "该文件中没有有效数据！" for a file without a record, and
-  // "打开文件失败" for an .HTA file that cannot be read.
+  // DataFormatError naming the file and the cause for an empty, refused or
+  // too large file; plat::FileFailure "打开文件失败！" naming the file and the
+  // cause when it cannot be opened or read (a FIFO, a device or a folder is
+  // not waited on); plat::UserError
+  // "该文件中没有有效数据！" for a file without a record.
   void Import();
   // Imports the bytes of a file of kind 1 or 2, as Import does after reading it.
   void ImportBytes(std::string_view bytes);
 
-  // Reads a whole file (never waiting on a FIFO or a device); throws
-  // plat::UserError "打开文件失败！" when it cannot be opened or read.
+  // Reads a whole file of the older layout (never waiting on a FIFO or a
+  // device); throws as ReadInputBytes does.
   static std::string ReadWholeFile(const std::string& path);
+  // Reads a whole file of at most maxBytes; throws DataFormatError (not
+  // naming the file) for a larger one, which is not read, and
+  // plat::FileFailure `openFailed` naming the file and the cause when it
+  // cannot be opened or read.
+  static std::string ReadInputBytes(const std::string& path, std::uint64_t maxBytes, const char* openFailed);
 
   // Older layout: the component records found in the buffer (at most the number
   // announced); throws DataFormatError for a record that runs past the end, for
@@ -84,11 +107,13 @@ class CInstrumentFileReader {
 
   // .HTA: reads the file and fills the target (which is unchanged when ReadHtaFile throws).
   void ImportHta(const std::string& path);
-  // Reads an .HTA file; throws plat::UserError "打开文件失败" when it cannot be
-  // read, DataFormatError as ReadHtaBytes does.
+  // Reads an .HTA file; throws plat::FileFailure "打开文件失败" naming the file
+  // and the cause when it cannot be read, DataFormatError naming the file as
+  // ReadHtaBytes does (and for a file larger than kHtaMaxBytes).
   static HtaFileData ReadHtaFile(const std::string& path);
   // Parses the bytes of an .HTA file; throws DataFormatError for a file whose
-  // JSON does not parse or whose lengths and counts do not fit its bytes.
+  // JSON does not parse, is longer than kHtaMaxJsonBytes, or whose lengths and
+  // counts do not fit its bytes.
   static void ReadHtaBytes(std::string_view bytes, HtaFileData& data);
   static void ParseProjectJson(const Json::Value& root, HtaFileData& data);
   static void ParsePartsJson(const Json::Value& root, HtaFileData& data);

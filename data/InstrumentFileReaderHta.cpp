@@ -6,7 +6,7 @@
 
 #include "InstrumentFileReader.h"
 #include "bytes/Bytes.h"
-#include "text/TextFile.h"
+#include "text/CFormat.h"
 
 namespace {
 
@@ -39,33 +39,38 @@ void CInstrumentFileReader::CopyUtf8Field(char* destination, std::size_t width, 
 void CInstrumentFileReader::ImportHta(const std::string& path) { m_Target->FillFromHta(ReadHtaFile(path)); }
 
 HtaFileData CInstrumentFileReader::ReadHtaFile(const std::string& path) {
-  std::string bytes;
-  try {
-    bytes = plat::ReadFileBytes(plat::ToNativePath(path));
-  } catch (const std::exception&) {
-    throw plat::UserError("打开文件失败");
-  }
   HtaFileData data;
-  ReadHtaBytes(bytes, data);
+  try {
+    ReadHtaBytes(ReadInputBytes(path, kHtaMaxBytes, "打开文件失败"), data);
+  } catch (const DataFormatError& e) {
+    throw e.InFile(path);
+  }
   return data;
 }
 
 void CInstrumentFileReader::ReadHtaBytes(std::string_view bytes, HtaFileData& data) {
-  if (bytes.size() < 4) throw DataFormatError();
+  if (bytes.size() < 4) throw DataFormatError("the file ends inside the length of its JSON text");
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::uint64_t length = plat::ByteReader(b, bytes.size()).Le32();
-  if (length > bytes.size() - 4) throw DataFormatError();
+  if (length > kHtaMaxJsonBytes)
+    throw DataFormatError(plat::Format("a JSON text of %llu bytes; it holds at most %llu",
+                                       static_cast<unsigned long long>(length),
+                                       static_cast<unsigned long long>(kHtaMaxJsonBytes)));
+  if (length > bytes.size() - 4)
+    throw DataFormatError(plat::Format("a JSON text of %llu bytes announced, %zu bytes follow",
+                                       static_cast<unsigned long long>(length), bytes.size() - 4));
   std::string_view text = bytes.substr(4, length);
   text = text.substr(0, text.find('\0'));  // the text ends at its first NUL
 
   Json::Value root;
   HtaFileData result;
   try {
-    if (!ParseJson(text, root)) throw DataFormatError();
+    if (!ParseJson(text, root)) throw DataFormatError("the JSON text does not parse");
     ParseProjectJson(root, result);
     ParsePartsJson(root, result);
   } catch (const Json::Exception&) {
-    throw DataFormatError();  // nesting past the parser's limit, a value of the wrong kind
+    // nesting past the parser's limit, a value of the wrong kind
+    throw DataFormatError("the JSON text holds a value of the wrong kind");
   }
 
   std::size_t at = 4 + length;
@@ -73,8 +78,9 @@ void CInstrumentFileReader::ReadHtaBytes(std::string_view bytes, HtaFileData& da
   for (HtaPartData& part : result.m_Parts) {
     const std::int64_t count = std::max(0, part.m_AreaCount);
     total += count;
-    if (total > kMaxCount || count > static_cast<std::int64_t>((bytes.size() - at) / kHtaBlockSize))
-      throw DataFormatError();
+    if (total > kMaxCount) throw DataFormatError("more test areas than a data file counts");
+    if (count > static_cast<std::int64_t>((bytes.size() - at) / kHtaBlockSize))
+      throw DataFormatError("the file ends before the test areas its parts announce");
     part.m_Areas.resize(count);
     for (HtaAreaData& area : part.m_Areas) {
       area.ReadBlock(b + at);
@@ -114,7 +120,8 @@ void CInstrumentFileReader::ParseProjectJson(const Json::Value& root, HtaFileDat
 void CInstrumentFileReader::ParsePartsJson(const Json::Value& root, HtaFileData& data) {
   const Json::Value& parts = root["partData"];
   if (parts.isNull()) return;
-  if (!parts.isArray() || parts.size() > kMaxCount) throw DataFormatError();
+  if (!parts.isArray()) throw DataFormatError("\"partData\" is not an array");
+  if (parts.size() > kMaxCount) throw DataFormatError("more parts than a data file counts");
   data.m_PartCount = static_cast<std::int32_t>(parts.size());
   data.m_Parts.assign(parts.size(), HtaPartData());
   for (Json::ArrayIndex i = 0; i < parts.size(); ++i) ParsePartJson(parts[i], data.m_Parts[i]);

@@ -16,8 +16,6 @@ const char kRegionNames[kRegionCount][8] = {
     "\xC6\xE4\xCB\xFB",  // 其他
 };
 
-CurveFormatError::CurveFormatError(std::string detail) : DataFormatError(), detail_(std::move(detail)) {}
-
 // ---- CRebTable -------------------------------------------------------------
 
 void CRebTable::Serialize(plat::ArchiveReader& ar) {
@@ -198,7 +196,11 @@ void CRebCurve::Serialize(plat::ArchiveWriter& ar) const {
 
 void CRebCurve::Load(const std::string& path) {
   plat::ArchiveReader ar(plat::ToNativePath(path));
-  Serialize(ar);
+  try {
+    Serialize(ar);
+  } catch (const CurveFormatError& e) {
+    throw e.InFile(path);
+  }
 }
 
 void CRebCurve::Store(const std::string& path) const {

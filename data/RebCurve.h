@@ -12,15 +12,16 @@
 #include "archive/Archive.h"
 
 // A curve file that cannot be a curve: too short, or counts that the bytes
-// present cannot hold. what() is the user's message ("文件格式不正确！");
-// Detail() says what was wrong, for logs and tools.
+// present cannot hold. what() is the user's message ("文件格式不正确！", and
+// the file and the cause once InFile named it); Detail() says what was wrong.
 class CurveFormatError : public DataFormatError {
  public:
-  explicit CurveFormatError(std::string detail);
-  const std::string& Detail() const { return detail_; }
+  explicit CurveFormatError(std::string detail) : DataFormatError(std::move(detail)) {}
+  // The same failure, its message naming the file at `path` and the cause.
+  CurveFormatError InFile(const std::string& path) const { return CurveFormatError(NamedMessage(path), Detail()); }
 
  private:
-  std::string detail_;
+  CurveFormatError(const std::string& shown, std::string detail) : DataFormatError(shown, std::move(detail)) {}
 };
 
 // A curve the calculation cannot compute with. what() is the user's message

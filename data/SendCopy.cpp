@@ -1,5 +1,9 @@
 #include "SendCopy.h"
 
+#include <unistd.h>
+
+#include "text/TextFile.h"
+
 namespace sendcopy {
 namespace {
 
@@ -33,6 +37,23 @@ Walk WalkBlocks(std::string_view file) {
 }
 
 }  // namespace
+
+std::uint64_t LargestFile(std::size_t records) {
+  constexpr std::uint64_t kFileHeader = 256;  // the head and the 15 blocks after it
+  return kFileHeader + std::uint64_t{records} * kLargestRecordBytes;
+}
+
+std::string ReadSendFile(const std::string& path) {
+  std::string why;
+  plat::InputFault fault = plat::InputFault::None;
+  const int fd = plat::OpenInputFile(path, nullptr, &why, &fault);
+  if (fd < 0) throw plat::InputFileError(why, fault);
+  char head[8] = {};
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  ::close(fd);
+  const std::size_t records = n == static_cast<ssize_t>(sizeof head) ? RecordCount(std::string_view(head, n)) : 0;
+  return plat::ReadFileBytes(path, LargestFile(records));
+}
 
 std::size_t ComputeSendSize(std::string_view file) {
   if (file.size() < kBlock || RecordCount(file) == 0) return 0;

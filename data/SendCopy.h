@@ -20,6 +20,19 @@ inline constexpr std::size_t kBlock = 16;
 inline constexpr unsigned char kEndByte = 0xFA;
 // A send of this size or less carries no record.
 inline constexpr std::size_t kNoDataSize = 256;
+// The largest record: its mark block, its settings block, 255 blocks of
+// readings and 16 blocks of depths.
+inline constexpr std::size_t kLargestRecordBytes = (2 + 255 + 16) * kBlock;
+
+// The largest file a head announcing `records` records makes: the
+// instrument's 256-byte file header, then that many of the largest records.
+std::uint64_t LargestFile(std::size_t records);
+
+// Reads the file to send (never waiting on a FIFO or a device): its head
+// first, then the whole file when it is no larger than LargestFile of the
+// head's R (a larger one is not read). Throws plat::InputFileError naming the
+// file and the cause.
+std::string ReadSendFile(const std::string& path);
 
 // S for the file's bytes: the offset after the R-th mark block (or after the
 // last block when the file holds fewer marks) plus (c + ceil(c / 16) + 2)

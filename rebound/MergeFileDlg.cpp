@@ -16,8 +16,8 @@ bool LoadOrReport(CHTFile& file, const std::string& path) {
     return true;
   } catch (const DataFormatError& e) {
     plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-  } catch (const std::exception&) {
-    plat::MessageBox("打开文件失败！", plat::Buttons::Ok, plat::Icon::Warning);
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText("打开文件失败！", path, e.what()), plat::Buttons::Ok, plat::Icon::Warning);
   }
   return false;
 }

@@ -92,7 +92,18 @@ static_assert(offsetof(PrintSetInfo, m_PrintAge) == 0x5BC);
 extern const char* const kProjectItemNames[kProjectItemCount];    // UTF-8
 extern const char* const kComponentItemNames[kComponentItemCount];  // UTF-8
 
-// Reads up to 1476 bytes of `path` over `record`; false when it cannot be opened.
-bool LoadPrintSet(const std::string& path, PrintSetInfo& record);
+// Empty when the first `bytes` bytes of `record` (the part a settings file
+// of that length fills) hold settings the print settings sheet can have
+// written: at least one whole number, no number cut by the end, every number
+// within the range the sheet gives it (margins, gutter and row height 2 to 50,
+// a choice within its list, a check box 0 or 1, ...) and every text ended
+// within its field. Otherwise what is wrong, for the note.
+std::string PrintSetProblem(const PrintSetInfo& record, std::size_t bytes);
+
+// Reads up to 1476 bytes of `path` over `record`. False, with the record as
+// it was, when the file cannot be opened or read, or is empty, cut inside a
+// number or holds what the sheet never writes (PrintSetProblem); `why`, when
+// given, then names the file and the cause.
+bool LoadPrintSet(const std::string& path, PrintSetInfo& record, std::string* why = nullptr);
 // Writes the whole record through a safe save; false when it could not be written.
 bool StorePrintSet(const std::string& path, const PrintSetInfo& record);

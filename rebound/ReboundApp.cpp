@@ -24,7 +24,9 @@ class CAboutDlg : public plat::Dialog {
 }  // namespace
 
 void ReadLaunchIni(const std::string& path, LaunchInfo& info) {
-  auto read = [&](const char* key) { return plat::ReadProfileString(path, kLaunchSection, key, "", 260); };
+  // Read once; a file larger than a launch file can be is not read (every value stays empty).
+  const plat::IniFile ini = plat::IniFile::Load(path, kLaunchFileMaxBytes);
+  auto read = [&](const char* key) { return plat::GbkCutChars(ini.Find(kLaunchSection, key).value_or(""), 259); };
   info.m_Filename = read("m_Filename");
   info.m_FID = read("m_FID");
   info.m_Username = read("m_Username");

@@ -1,6 +1,7 @@
 // CReboundApp: Rebound's application object: start-up, the data file and
 // launch file named on the command line, and the write-back right check.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,14 @@ struct LaunchInfo {
   std::string m_Authority;
 };
 
+// The largest launch file read: its section and seven keys, each value of
+// the most characters kept (259, of two bytes each), take about 4 KiB; the
+// rest leaves room for comments and sections of other programs.
+inline constexpr std::uint64_t kLaunchFileMaxBytes = std::uint64_t{64} << 10;
+
 // Reads the seven keys of section "activexinn" (each at most 259 characters);
-// a missing file, section or key gives "".
+// a missing file, section or key gives "", as does every key of a file larger
+// than kLaunchFileMaxBytes, which is not read (nor a FIFO or a device).
 void ReadLaunchIni(const std::string& path, LaunchInfo& info);
 
 // The program's display title and the caption of its message boxes.

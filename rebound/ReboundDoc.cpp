@@ -216,9 +216,9 @@ void CReboundDoc::LoadFile(const std::string& path) {
   try {
     m_File.Load(path);
   } catch (const DataFormatError&) {
-    throw;
-  } catch (const std::exception&) {
-    throw std::runtime_error("打开文件失败！");
+    throw;  // the format message, the file and the cause
+  } catch (const std::exception& e) {
+    throw std::runtime_error(plat::FailureText("打开文件失败！", path, e.what()));
   }
   m_File.m_CurrentComp = 0;
   m_nHasData = 1;
@@ -268,8 +268,14 @@ bool CReboundDoc::OnOpenDocument(const std::string& path) {
 void CReboundDoc::ImportStartFiles(const std::string& path, bool isList) {
   std::vector<std::string> paths;
   if (isList) {
-    std::string list;
-    plat::ReadInputFile(plat::ToNativePath(path), list);  // a FIFO or a device is not waited on
+    std::string list, why;
+    plat::InputFault fault = plat::InputFault::None;
+    // A FIFO or a device is not waited on, a list larger than a list can be is not read.
+    if (!plat::ReadInputFile(plat::ToNativePath(path), list, kHtsListMaxBytes, &why, &fault)) {
+      plat::MessageBox(plat::FailureText(fault == plat::InputFault::TooLarge ? kFormatMessage : "打开文件失败！", path, why),
+                       plat::Buttons::Ok, plat::Icon::Warning);
+      return;
+    }
     for (const std::string& line : plat::SplitLines(list))
       if (!line.empty()) paths.push_back(line);
   } else {

@@ -14,6 +14,11 @@
 
 class CReboundApp;
 
+// The largest ".hts" list read: a line (a path of at most 4095 bytes and its
+// line end) for each of the most files that a data file can hold (32767
+// components, each file giving at least one).
+inline constexpr std::uint64_t kHtsListMaxBytes = std::uint64_t{32767} * (4095 + 2);
+
 // Import kinds of OpenFiles.
 enum : int { kOpenDataFile = 0, kOpenQvz = 1, kOpenHt = 2, kOpenHta = 3 };
 

@@ -123,16 +123,16 @@ bool CSendDataDlg::SetupPort() {
 
 std::size_t CSendDataDlg::ComputeSendSize(const std::string& path) {
   try {
-    return sendcopy::ComputeSendSize(plat::ReadFileBytes(plat::ToNativePath(path)));
+    return sendcopy::ComputeSendSize(sendcopy::ReadSendFile(plat::ToNativePath(path)));
   } catch (const std::exception&) {
     return 0;
   }
 }
 
-bool CSendDataDlg::BuildBakFile(const std::string& path) {
+bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file) {
   RemoveCopy();
   try {
-    const std::string copy = sendcopy::BuildSendCopy(plat::ReadFileBytes(plat::ToNativePath(path)));
+    const std::string copy = sendcopy::BuildSendCopy(file);
     if (copy.empty()) return false;
     std::string folder = (std::filesystem::temp_directory_path() / "rebound-send-XXXXXX").string();
     if (!::mkdtemp(folder.data())) return false;
@@ -189,22 +189,27 @@ void CSendDataDlg::OnOK() {
     plat::MessageBox("端口初始化失败！");
     return;
   }
-  m_nSendSize = ComputeSendSize(path);
+  // The file is read once; one that cannot be read holds no test data.
+  std::string bytes;
+  try {
+    bytes = sendcopy::ReadSendFile(plat::ToNativePath(path));
+  } catch (const plat::InputFileError& e) {
+    if (e.Fault() == plat::InputFault::TooLarge) {  // larger than its records can make it: not read
+      plat::MessageBox(plat::FailureText(kFormatMessage, path, e.what()), plat::Buttons::Ok, plat::Icon::Warning);
+      return;
+    }
+  }
+  m_nSendSize = sendcopy::ComputeSendSize(bytes);
   if (m_nSendSize <= sendcopy::kNoDataSize) {
     plat::MessageBox("所选文件中无测试数据！");
     return;
   }
   // The head announces more records than the file holds, or the last one is cut short.
-  std::string bytes;
-  try {
-    bytes = plat::ReadFileBytes(plat::ToNativePath(path));
-  } catch (const std::exception&) {
-  }
   if (!sendcopy::HoldsAllRecords(bytes)) {
     plat::MessageBox(kFormatMessage, plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
-  if (!BuildBakFile(path)) {
+  if (!BuildBakFile(path, bytes)) {
     plat::MessageBox("无法写入发送文件的副本！", plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "serial/SerialPort.h"
@@ -20,9 +21,10 @@ class CSendDataDlg : public plat::Dialog {
   bool SetupPort();
   // S: the bytes to send for the file (0 when it cannot be read or holds no record).
   std::size_t ComputeSendSize(const std::string& path);
-  // Writes the working copy of `path` into a temporary folder; its path in
-  // m_strCopyPath. False when it cannot be written.
-  bool BuildBakFile(const std::string& path);
+  // Writes the working copy of the file at `path`, whose bytes are `file`,
+  // into a temporary folder; its path in m_strCopyPath. False when it cannot
+  // be written.
+  bool BuildBakFile(const std::string& path, std::string_view file);
   // Sends the first S - 16 bytes of the copy and the end block; false when
   // the line does not take them in time or goes away.
   bool SendFile(const std::string& copyPath);

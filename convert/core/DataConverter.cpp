@@ -31,8 +31,9 @@ std::int32_t CDataConverter::ConvertToHtd() {
     reader.Import();
   } catch (const plat::UserError& e) {
     // The reader's failures are kept with this conversion's messages, after
-    // the file they are about (the reader does not name it).
-    for (const plat::UserMessage& m : e.Messages()) m_Messages.push_back(m_SourcePath + ": " + m.text);
+    // the file they are about where they do not name it.
+    for (const plat::UserMessage& m : e.Messages())
+      m_Messages.push_back(m.text.find(m_SourcePath) != std::string::npos ? m.text : m_SourcePath + ": " + m.text);
     return m_Status = kQvzUnreadable;
   }
   file.m_WriteVersion = 2;
@@ -59,11 +60,12 @@ std::int32_t CDataConverter::Convert() {
     try {
       file.Serialize(in);
     } catch (const DataFormatError& e) {
-      m_Messages.push_back(plat::Format("%s: %s", dataPath.c_str(), e.what()));
+      m_Messages.push_back(e.InFile(dataPath).what());
       return m_Status = kNotDataFile;
     }
-  } catch (const plat::ArchiveError&) {
-    m_Messages.push_back(plat::Format("打开待转换文件%s失败!", dataPath.c_str()));
+  } catch (const plat::ArchiveError& e) {
+    // the file and the cause: missing, no regular file (a FIFO is not waited on), unreadable
+    m_Messages.push_back(plat::Format("打开待转换文件%s失败!", dataPath.c_str()) + "\n" + e.what());
     return m_Status = kFileNotOpened;
   }
   plat::TextFileWriter out;

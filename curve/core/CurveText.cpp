@@ -83,7 +83,8 @@ void ReadTable(Tokens& in, int index, CRebTable& t) {
   if (cols < 0 || cols > kCurveTextMaxColumns)
     in.Fail(plat::Format("the %s table has %d columns; 0 to %d are possible", name.c_str(), cols,
                          kCurveTextMaxColumns));
-  if (rows < 0) in.Fail(plat::Format("the %s table has %d rows", name.c_str(), rows));
+  if (rows < 0 || rows > kMaxRangeRows)
+    in.Fail(plat::Format("the %s table has %d rows; 0 to %lld are possible", name.c_str(), rows, kMaxRangeRows));
   if (cols == 0 && rows > 0) in.Fail("the " + name + " table has rows but no columns");
   const float first = in.Value("the " + name + " table's first value");
   const float last = in.Value("the " + name + " table's last value");
@@ -146,4 +147,19 @@ void ReadCurveText(std::string_view text, CRebCurve& curve) {
   curve.m_UseFormula = 0;
   curve.m_A = curve.m_B = curve.m_C = 0;
   for (int i = 0; i < kTableCount; ++i) TableOf(curve, i) = std::move(tables[i]);
+}
+
+void ReadCurveTextFile(const std::string& path, CRebCurve& curve) {
+  std::string text;
+  try {
+    text = plat::ReadFileBytes(path, kCurveTextMaxBytes);
+  } catch (const plat::InputFileError& e) {
+    if (e.Fault() != plat::InputFault::TooLarge) throw;
+    throw CurveFormatError(e.what()).InFile(path);  // larger than a curve text can be: refused unread
+  }
+  try {
+    ReadCurveText(text, curve);
+  } catch (const CurveFormatError& e) {
+    throw e.InFile(path);
+  }
 }

@@ -9,6 +9,7 @@
 // default headers, is a regulation curve and uses its tables.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "CurveParams.h"
@@ -16,12 +17,13 @@
 #include "text/TextFile.h"
 
 // Limits of a curve text: a token (names included) holds at most this many
-// bytes, a table at most this many columns.
+// bytes, a table at most this many columns and kMaxRangeRows rows.
 inline constexpr std::size_t kCurveTextTokenBytes = 19;
 inline constexpr int kCurveTextMaxColumns = 20;
-// The largest curve text read: four tables of the most rows a range makes,
+// The largest curve text read: four tables of the most rows a table may have,
 // each row the most tokens of the most bytes with their blanks and CR LF, and
-// a little more for the name and count lines.
+// a little more for the name and count lines. A larger file is refused with
+// the format message without being read.
 inline constexpr std::uint64_t kCurveTextMaxBytes =
     4 * (std::uint64_t{kMaxRangeRows} * (kCurveTextMaxColumns * (kCurveTextTokenBytes + 1) + 2) + 128) + 128;
 
@@ -34,6 +36,12 @@ void WriteText(const CRebTable& table, plat::TextFileWriter& out);
 // A text that is not exactly a curve is refused with CurveFormatError
 // ("文件格式不正确！", Detail() says where) and the curve stays as it was: a
 // token longer than the limit, a missing or extra token, a count or value
-// that is not a number, a table of more columns than the limit or of rows
-// without columns, and row keys that fall.
+// that is not a number, a table of more columns or rows than the limits or of
+// rows without columns, and row keys that fall.
 void ReadCurveText(std::string_view text, CRebCurve& curve);
+// Reads the curve text file at `path` into `curve` as ReadCurveText does (a
+// FIFO or a device is not waited on). A refused text, and a file larger than
+// kCurveTextMaxBytes, which is not read, throw CurveFormatError naming the
+// file and the cause; a file that cannot be opened or read throws
+// plat::InputFileError.
+void ReadCurveTextFile(const std::string& path, CRebCurve& curve);

@@ -60,8 +60,8 @@ void CMarlockDoc::LoadFile(const std::string& path) {
   CRebCurve scratch;
   try {
     scratch.Load(path);
-  } catch (const CurveFormatError&) {
-    throw std::runtime_error(kFormatMessage);
+  } catch (const CurveFormatError& e) {
+    throw std::runtime_error(e.what());  // the format message naming the file and the cause
   } catch (const std::exception&) {
     throw std::runtime_error("打开文件失败！");
   }
@@ -128,17 +128,13 @@ void CMarlockDoc::OnCurveParams() {
 // ---------------------------------------------------------------- text
 
 bool CMarlockDoc::ImportTextFile(const std::string& path) {
-  std::string text;
   try {
-    text = plat::ReadFileBytes(path, kCurveTextMaxBytes);
-  } catch (const std::exception&) {
-    plat::MessageBox("打开文件失败！");
-    return false;
-  }
-  try {
-    ReadCurveText(text, m_Curve);
+    ReadCurveTextFile(path, m_Curve);
   } catch (const CurveFormatError& e) {
     plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
+    return false;
+  } catch (const std::exception&) {
+    plat::MessageBox("打开文件失败！");
     return false;
   }
   m_nHasData = 1;

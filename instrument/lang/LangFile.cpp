@@ -33,11 +33,12 @@ plat::IniFile BuiltInLanguageFile(const std::string& name) {
   return {};
 }
 
-// The language file at `path`; when it is missing or unreadable, the
-// built-in copy registered under its file name (if any).
+// The language file at `path`; when it is missing, unreadable or larger than
+// a language file can be, the built-in copy registered under its file name
+// (if any).
 plat::IniFile LoadLanguageFile(const std::string& path) {
   std::string bytes;
-  if (plat::ReadInputFile(plat::ToNativePath(path), bytes)) return plat::IniFile::Parse(bytes);
+  if (plat::ReadInputFile(plat::ToNativePath(path), bytes, kLangFileMaxBytes)) return plat::IniFile::Parse(bytes);
   return BuiltInLanguageFile(GetFileName(path));
 }
 

@@ -10,12 +10,18 @@
 // is read from its built-in resource, when the program registered one under
 // the file's name.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Size of the buffer every language value is read into, in characters.
 inline constexpr std::size_t kLangBufferChars = 1000;
+// The largest language file read: 512 keys, each with the longest value kept
+// (999 characters of two bytes each) and its key and line end; the programs'
+// files hold about a hundred keys. A larger file is not read: the built-in
+// copy stands in for it, as for a file that is missing.
+inline constexpr std::uint64_t kLangFileMaxBytes = std::uint64_t{1} << 20;
 
 // The text (UTF-8) of key "MSG_<n>" in section "MSG" with every "#换行符#"
 // made "\n"; empty when the file or key is missing or the value is empty.

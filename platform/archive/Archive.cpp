@@ -37,7 +37,7 @@ bool ArchiveReader::Fill() {
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ArchiveError("read error");
+    if (n < 0) throw ArchiveError(std::string("read error: ") + std::strerror(errno));
     if (n == 0) return false;
     cur_ = buf_.data();
     end_ = cur_ + n;

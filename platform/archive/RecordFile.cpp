@@ -11,16 +11,20 @@
 
 namespace plat {
 
-bool ReadRecordFile(const std::string& path, void* record, std::size_t size) {
+bool ReadRecordFile(const std::string& path, void* record, std::size_t size, std::size_t* got, std::string* why) {
+  if (got) *got = 0;
   try {
     ArchiveReader in(ToNativePath(path));
     // A file shorter than the record fills its start, the rest keeps its bytes.
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, in.Remaining()));
     const unsigned char* bytes = in.ReadBlock(n);
     std::memcpy(record, bytes, n);
+    if (got) *got = n;
     return true;
-  } catch (const ArchiveError&) {
-    return false;  // not opened, or a read failed: the record is as it was
+  } catch (const ArchiveError& e) {
+    // not opened, or a read failed: the record is as it was
+    if (why) *why = std::string(e.what()).find(path) != std::string::npos ? e.what() : path + ": " + e.what();
+    return false;
   }
 }
 

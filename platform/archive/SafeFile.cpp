@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,9 +21,25 @@ std::string Cause() { return std::strerror(errno); }
 // (the database export writes its temporary file so).
 constexpr char kJournalSuffix[] = "-journal";
 
-// The temporary files of a target are ".<name>.XXXXXX", the last six
+// The part of a target's name that its temporary files carry: the whole name
+// while ".<name>.XXXXXX-journal" fits the folder's limit on names, otherwise
+// its first bytes that leave room for that (cut before a UTF-8 character,
+// never inside one). So every name the folder takes can be saved, by the
+// database export too, whose engine keeps a journal beside its file.
+std::string TemporaryStem(const std::string& dir, const std::string& name) {
+  long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  const std::size_t added = 2 + 6 + std::strlen(kJournalSuffix);  // the two dots, XXXXXX and the journal's suffix
+  const std::size_t room = static_cast<std::size_t>(most) > added ? static_cast<std::size_t>(most) - added : 1;
+  if (name.size() <= room) return name;
+  std::size_t cut = room;
+  while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
+// The temporary files of a target are ".<stem>.XXXXXX", the last six
 // characters letters and digits (what mkostemp puts there); `journal` tells
-// whether the entry is such a file's journal ".<name>.XXXXXX-journal".
+// whether the entry is such a file's journal ".<stem>.XXXXXX-journal".
 bool IsTemporaryOf(const char* entry, const std::string& prefix, bool* journal) {
   if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
   const char* tail = entry + prefix.size();
@@ -48,10 +65,10 @@ bool HeldBySave(int dirFd, const char* name) {
 // that nobody holds was left by a save that died (killed, power cut) and is
 // removed, and so is the journal of a temporary file that is gone or that
 // nobody holds. Whatever cannot be examined is left alone.
-void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
+void RemoveStaleTemporaries(const std::string& dir, const std::string& stem) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return;
-  const std::string prefix = "." + name + ".";
+  const std::string prefix = "." + stem + ".";
   while (const dirent* e = ::readdir(d)) {
     bool journal = false;
     if (!IsTemporaryOf(e->d_name, prefix, &journal)) continue;
@@ -94,8 +111,9 @@ SafeFile::SafeFile(std::string target) : target_(std::move(target)) {
     if ((st.st_mode & 0222) == 0) throw ArchiveError("cannot replace " + target_ + ": the file is read-only");
     if (::access(target_.c_str(), W_OK) != 0) throw ArchiveError("cannot replace " + target_ + ": " + Cause());
   }
-  RemoveStaleTemporaries(dir_, name);
-  temp_ = dir_ + "/." + name + ".XXXXXX";
+  const std::string stem = TemporaryStem(dir_, name);
+  RemoveStaleTemporaries(dir_, stem);
+  temp_ = dir_ + "/." + stem + ".XXXXXX";
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) throw ArchiveError("cannot create a file in " + dir_ + ": " + Cause());
   ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed

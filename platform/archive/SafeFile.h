@@ -4,7 +4,9 @@
 // failure the temporary file is removed; one left by a save that was killed
 // is removed by the next save of the same target, with the database journal
 // (".<name>.XXXXXX-journal") that a killed database export leaves beside it.
-// A read-only target is not replaced. Errors name the file and the cause.
+// A name too long for the folder to take those two names whole is cut in
+// them, so every name the folder takes can be saved. A read-only target is
+// not replaced. Errors name the file and the cause.
 #pragma once
 #include <functional>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace plat::db {
 namespace {
 
@@ -15,9 +17,22 @@ std::string Quoted(const std::string& name) {
   return q + "\"";
 }
 
-[[noreturn]] void Throw(sqlite3* db, int code) {
-  throw DbError(db ? sqlite3_errmsg(db) : sqlite3_errstr(code), code);
+// The engine's description of a failure; for one of the file (a read, a
+// write, a full disk, a file that cannot be opened) the system's cause when
+// the engine kept it ("File too large" rather than "disk I/O error").
+std::string Description(sqlite3* db, int code, const char* engineText = nullptr) {
+  const int primary = code & 0xFF;
+  int cause = db ? sqlite3_system_errno(db) : 0;
+  // The engine's own record of the cause is overwritten by what it does after
+  // a failed write (rolling back); the file's record is not.
+  if (db && cause == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause);
+  if (cause != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    return std::strerror(cause);
+  if (engineText) return engineText;
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
 }
+
+[[noreturn]] void Throw(sqlite3* db, int code) { throw DbError(Description(db, code), code); }
 
 void Check(sqlite3* db, int code) {
   if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) Throw(db, code);
@@ -52,7 +67,7 @@ Database::Database(const std::string& path, bool create) {
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
-    const DbError error(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), code);
+    const DbError error(Description(db_, code), code);
     sqlite3_close(db_);
     db_ = nullptr;
     throw error;
@@ -73,7 +88,7 @@ void Database::Execute(const char* sql) {
   char* error = nullptr;
   const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
   if (code != SQLITE_OK) {
-    const std::string text = error ? error : sqlite3_errstr(code);
+    const std::string text = Description(db_, code, error ? error : sqlite3_errstr(code));
     sqlite3_free(error);
     throw DbError(text, code);
   }

@@ -14,7 +14,8 @@ struct sqlite3_stmt;
 
 namespace plat::db {
 
-// A failure of the database engine: its description and its error code.
+// A failure of the database engine: its description (for a failure of the
+// file, the system's cause when there is one) and its error code.
 class DbError : public std::runtime_error {
  public:
   DbError(const std::string& description, int code) : std::runtime_error(description), code_(code) {}

@@ -72,10 +72,23 @@ IniFile IniFile::Parse(std::string_view bytes) {
   return ini;
 }
 
-IniFile IniFile::Load(const std::string& path) {
+IniFile IniFile::Load(const std::string& path, std::uint64_t maxBytes) {
   std::string bytes;
-  if (!ReadInputFile(ToNativePath(path), bytes)) return {};
+  if (!ReadInputFile(ToNativePath(path), bytes, maxBytes)) return {};
   return Parse(bytes);
+}
+
+bool IniFile::Load(const std::string& path, IniFile& ini, std::uint64_t maxBytes, std::string* why) {
+  std::string bytes;
+  InputFault fault = InputFault::None;
+  ini = {};
+  if (!ReadInputFile(ToNativePath(path), bytes, maxBytes, why, &fault)) {
+    // A file that is not there yet is an empty one.
+    if (fault == InputFault::Missing) return true;
+    return false;
+  }
+  ini = Parse(bytes);
+  return true;
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {
@@ -177,7 +190,8 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::optional<std::string_view> key,
                         std::optional<std::string_view> value) {
-  IniFile ini = IniFile::Load(path);
+  IniFile ini;
+  if (!IniFile::Load(path, ini, kIniMaxBytes, nullptr)) return false;  // never replaced unread
   if (!key) {
     ini.RemoveSection(section);
   } else if (!value) {

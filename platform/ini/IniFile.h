@@ -16,6 +16,7 @@
 // Values and names are GBK bytes; callers convert to UTF-8 for display.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,13 +24,21 @@
 
 namespace plat {
 
+// The largest INI file read unless the caller names a smaller limit: the
+// suite's largest, a language file, stays within it (see LangFile.h).
+inline constexpr std::uint64_t kIniMaxBytes = std::uint64_t{1} << 20;
+
 class IniFile {
  public:
   IniFile() = default;
   // Parses GBK text; never fails (lines that are neither section nor key are kept as they are).
   static IniFile Parse(std::string_view bytes);
-  // Reads a file; a missing or unreadable file gives an empty IniFile.
-  static IniFile Load(const std::string& path);
+  // Reads a file of at most maxBytes; a missing or unreadable file, and a
+  // larger one (which is not read), gives an empty IniFile.
+  static IniFile Load(const std::string& path, std::uint64_t maxBytes = kIniMaxBytes);
+  // The same; false, with `why` naming the file and the cause, when the file
+  // is there but cannot be read or is larger.
+  static bool Load(const std::string& path, IniFile& ini, std::uint64_t maxBytes, std::string* why);
 
   // The value of the first `key` in the first `section`, trimmed and unquoted.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -74,7 +83,8 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 // Stand-in for writing a profile string: sets key=value in the file (created
 // when missing), or removes the key when `value` is empty-optional, or the
 // whole section when `key` is empty-optional. Written through a safe save;
-// false when the file could not be written (the old file stays).
+// false when the file could not be written, or is there but could not be
+// read (the old file stays).
 bool WriteProfileString(const std::string& path, std::string_view section,
                         std::optional<std::string_view> key, std::optional<std::string_view> value);
 

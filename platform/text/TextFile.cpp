@@ -1,9 +1,6 @@
 #include "text/TextFile.h"
 
-#include <stdexcept>
-
 #include "archive/SafeFile.h"
-#include "fs/InputFile.h"
 
 namespace plat {
 
@@ -21,7 +18,8 @@ void TextFileWriter::Save(const std::string& path) const { WriteFileSafely(path,
 
 std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
   std::string bytes, why;
-  if (!ReadInputFile(path, bytes, maxBytes, &why)) throw std::runtime_error(why);
+  InputFault fault = InputFault::None;
+  if (!ReadInputFile(path, bytes, maxBytes, &why, &fault)) throw InputFileError(why, fault);
   return bytes;
 }
 

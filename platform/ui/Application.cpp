@@ -20,6 +20,8 @@ Application::Application(std::string program, std::string title)
   SetCurrentProfile(profile_.get());
   SetMessageCaption(title_);
   SetMessageSink(&sink_);
+  // A profile that could not be read: the program goes on with the defaults.
+  if (!profile_->Problem().empty()) MessageBox(profile_->Problem(), Buttons::Ok, Icon::Warning);
   OnCommand(stdcmd::FileNew, [this] { OnFileNew(); });
   OnCommand(stdcmd::AppExit, [this] { OnAppExit(); });
 }

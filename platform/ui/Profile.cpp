@@ -5,13 +5,33 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <unistd.h>
+
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
+#include "notify/UserError.h"
 #include "ui/QtText.h"
 
 namespace plat {
 namespace {
 QString KeyOf(const std::string& section, const std::string& key) { return Qs(section) + "/" + Qs(key); }
+std::string MemoryKey(const std::string& section, const std::string& key) { return section + "/" + key; }
 Profile* g_profile = nullptr;
+
+// Empty when the profile at `path` can be read (or is not there yet, the
+// first start); otherwise why not. The check opens the file without waiting,
+// so that QSettings, which opens it itself, never meets a FIFO or a device.
+std::string WhyNotReadable(const std::string& path) {
+  std::uint64_t size = 0;
+  std::string why;
+  InputFault fault = InputFault::None;
+  const int fd = OpenInputFile(path, &size, &why, &fault);
+  if (fd < 0) return fault == InputFault::Missing ? std::string() : why;
+  ::close(fd);
+  return size > kProfileMaxBytes ? TooLargeText(path, kProfileMaxBytes) : std::string();
+}
+
+const char kProfileNotRead[] = "无法读取配置文件，程序使用默认设置，本次运行中的设置不会保存。";
 }  // namespace
 
 std::string Profile::Folder() {
@@ -25,13 +45,24 @@ std::string Profile::Folder() {
 Profile::Profile(const std::string& program) {
   const std::string folder = Folder();
   QDir().mkpath(Qs(folder));
-  settings_ = std::make_unique<QSettings>(Qs(JoinPath(folder, program + ".ini")), QSettings::IniFormat);
+  path_ = JoinPath(folder, program + ".ini");
+  if (const std::string why = WhyNotReadable(path_); !why.empty()) {
+    problem_ = FailureText(kProfileNotRead, path_, why);
+    return;
+  }
+  settings_ = std::make_unique<QSettings>(Qs(path_), QSettings::IniFormat);
 }
 
-Profile::~Profile() { settings_->sync(); }
+Profile::~Profile() {
+  if (settings_) settings_->sync();
+}
 
 std::string Profile::GetString(const std::string& section, const std::string& key,
                                const std::string& fallback) const {
+  if (!settings_) {
+    auto it = memory_.find(MemoryKey(section, key));
+    return it == memory_.end() ? fallback : it->second;
+  }
   QVariant v = settings_->value(KeyOf(section, key));
   if (!v.isValid()) return fallback;
   return v.toString().toStdString();
@@ -39,15 +70,18 @@ std::string Profile::GetString(const std::string& section, const std::string& ke
 
 bool Profile::WriteString(const std::string& section, const std::string& key, const std::string& value,
                           bool flush) {
+  if (!settings_) {
+    memory_[MemoryKey(section, key)] = value;
+    return false;  // kept for this run, not written
+  }
   settings_->setValue(KeyOf(section, key), Qs(value));
   if (flush) settings_->sync();
   return settings_->status() == QSettings::NoError;
 }
 
 int Profile::GetInt(const std::string& section, const std::string& key, int fallback) const {
-  QVariant v = settings_->value(KeyOf(section, key));
   bool ok = false;
-  int n = v.toString().trimmed().toInt(&ok);
+  const int n = Qs(GetString(section, key)).trimmed().toInt(&ok);
   return ok ? n : fallback;
 }
 
@@ -56,17 +90,24 @@ bool Profile::WriteInt(const std::string& section, const std::string& key, int v
 }
 
 bool Profile::Contains(const std::string& section, const std::string& key) const {
+  if (!settings_) return memory_.count(MemoryKey(section, key)) != 0;
   return settings_->contains(KeyOf(section, key));
 }
 
 void Profile::Remove(const std::string& section, const std::string& key, bool flush) {
+  if (!settings_) {
+    memory_.erase(MemoryKey(section, key));
+    return;
+  }
   settings_->remove(KeyOf(section, key));
   if (flush) settings_->sync();
 }
 
-void Profile::Flush() { settings_->sync(); }
+void Profile::Flush() {
+  if (settings_) settings_->sync();
+}
 
-std::string Profile::FilePath() const { return settings_->fileName().toStdString(); }
+std::string Profile::FilePath() const { return path_; }
 
 Profile* CurrentProfile() { return g_profile; }
 void SetCurrentProfile(Profile* profile) { g_profile = profile; }

@@ -2,7 +2,15 @@
 // INI file. The file lies in $SUITE_PROFILE_DIR when that is set (tests point
 // it at a temporary folder), otherwise in the user's configuration folder
 // (~/.config/ReboundSuite/<program>.ini).
+//
+// The file is checked before it is read, without ever waiting on it: a file
+// that is there but is no regular file (a FIFO, a device, a folder), cannot
+// be opened or is larger than kProfileMaxBytes is neither read nor written.
+// The program then starts with the defaults, keeps what it changes in memory
+// for this run, and Problem() says so.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +18,12 @@
 class QSettings;
 
 namespace plat {
+
+// The largest profile read. The programs keep at most a few dozen values: the
+// recent-file list (16 paths), the last folders, the password's hash, pane
+// sizes and column widths. Even were each of them a path of the most bytes a
+// path holds (4096), with its key, they would stay well within it.
+inline constexpr std::uint64_t kProfileMaxBytes = std::uint64_t{512} << 10;
 
 class Profile {
  public:
@@ -35,8 +49,15 @@ class Profile {
   // The folder of the profile files as described above.
   static std::string Folder();
 
+  // Empty when the file is in use; otherwise the message for the user (UTF-8)
+  // that it was not read, naming it and the cause.
+  const std::string& Problem() const { return problem_; }
+
  private:
-  std::unique_ptr<QSettings> settings_;
+  std::string path_;
+  std::unique_ptr<QSettings> settings_;        // null when the file is not used
+  std::map<std::string, std::string> memory_;  // the values then, by "section/key"
+  std::string problem_;
 };
 
 // The profile of the running program (set by the application at start-up).

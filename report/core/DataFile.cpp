@@ -6,6 +6,7 @@
 
 #include "HTFile.h"
 #include "fs/Paths.h"
+#include "text/CFormat.h"
 
 namespace report {
 
@@ -181,18 +182,19 @@ int CheckData(DataReader& reader) {
   try {
     Header h;
     reader.ReadHeader(h);
-    if (h.m_CompCount < 0) throw DataFormatError();
+    if (h.m_CompCount < 0) throw DataFormatError(plat::Format("a count of %d components", h.m_CompCount));
     Member m;
     int valid = 0;
     for (int i = 0; i < h.m_CompCount; ++i) {
       reader.ReadMemberRecord(m);
-      if (m.m_AreaCount < 0 || (m.m_HasOriginal == 1 && m.m_OrigAreaCount < 0)) throw DataFormatError();
+      if (m.m_AreaCount < 0 || (m.m_HasOriginal == 1 && m.m_OrigAreaCount < 0))
+        throw DataFormatError(plat::Format("component %d has a negative count of test areas", i + 1));
       reader.SkipRestOfMember(m);
       if (m.m_Valid != 0) ++valid;
     }
     return valid;
-  } catch (const plat::ArchiveError&) {
-    throw DataFormatError();
+  } catch (const plat::ArchiveError& e) {
+    throw DataFormatError(e.what());  // the file ends inside a record
   }
 }
 

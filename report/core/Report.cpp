@@ -45,6 +45,15 @@ std::string CauseOf(const std::exception& e) {
   return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// The cause of a failure to read `path`: what follows the file's name in the
+// failure's text ("cannot open X: No such file or directory" gives "No such
+// file or directory"), or the whole text where it does not name the file.
+std::string CauseOf(const std::exception& e, const std::string& path) {
+  const std::string what = e.what(), named = path + ": ";
+  const std::size_t at = what.find(named);
+  return at == std::string::npos ? what : what.substr(at + named.size());
+}
+
 void SaveReport(const office::docx::Document& doc, const std::string& path) { doc.SaveAs(path); }
 void SaveReport(const office::xlsx::Workbook& book, const std::string& path) { book.Save(path); }
 
@@ -56,8 +65,8 @@ ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std:
   std::unique_ptr<Doc> report;
   try {
     report = open(templatePath);
-  } catch (const std::exception&) {
-    Fail("报告模板无法读取：" + templatePath);
+  } catch (const std::exception& e) {
+    Fail("报告模板无法读取：" + templatePath + "（" + CauseOf(e, templatePath) + "）");
   }
   ctx.*slot = report.get();
   try {
@@ -217,9 +226,9 @@ ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
     DataReader reader(ctx.dataFileName);
     reader.ReadHeaderRecord(ctx.header);
   } catch (const DataFormatError& e) {
-    throw plat::UserError(e.what(), plat::Icon::Warning);
-  } catch (const std::exception&) {
-    Fail("无法读取数据文件：" + ctx.dataFileName);
+    throw plat::UserError(e.InFile(ctx.dataFileName).what(), plat::Icon::Warning);
+  } catch (const std::exception& e) {
+    Fail("无法读取数据文件：" + ctx.dataFileName + "（" + CauseOf(e, ctx.dataFileName) + "）");
   }
   ctx.fileVersion = GetFileVersion(ctx.header);
   if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX) Fail();

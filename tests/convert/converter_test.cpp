@@ -3,8 +3,10 @@
 // while the others convert; htdtool convert.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "ConvertFixtures.h"
 #include "DataConverter.h"
@@ -112,14 +114,18 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
     std::int32_t status;
     std::string message;
   } cases[] = {
+      // each message names the file and the cause
       {"missing data file", CDataConverter::kSourceHtd, dir_ + "/none.HTD", CDataConverter::kFileNotOpened,
-       "打开待转换文件" + dir_ + "/none.HTD失败!"},
+       "打开待转换文件" + dir_ + "/none.HTD失败!\ncannot open " + dir_ + "/none.HTD: " + std::strerror(ENOENT)},
       {"damaged data file", CDataConverter::kSourceHtd, Write("cut.HTD", RawFile(3, 2, 3).substr(0, 1500)),
-       CDataConverter::kNotDataFile, dir_ + "/cut.HTD: 文件格式不正确！"},
+       CDataConverter::kNotDataFile,
+       "文件格式不正确！\n" + dir_ + "/cut.HTD: 2 records of at least 653 bytes announced, 64 bytes follow"},
       {"unreadable qvz", CDataConverter::kSourceQvz, Write("bad.qvz", std::string(100, '\x01')),
-       CDataConverter::kQvzUnreadable, dir_ + "/bad.qvz: 文件格式不正确！"},
+       CDataConverter::kQvzUnreadable, "文件格式不正确！\n" + dir_ + "/bad.qvz: the 256-byte file header is cut short"},
       {"missing qvz", CDataConverter::kSourceQvz, dir_ + "/none.qvz", CDataConverter::kQvzUnreadable,
-       dir_ + "/none.qvz: 打开文件失败！"},
+       "打开文件失败！\ncannot open " + dir_ + "/none.qvz: " + std::strerror(ENOENT)},
+      {"qvz without a record", CDataConverter::kSourceQvz, Write("empty.qvz", std::string(300, '\0')),
+       CDataConverter::kQvzUnreadable, dir_ + "/empty.qvz: 该文件中没有有效数据！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,11 +189,18 @@ TEST_F(ConverterTest, AListWithABadFileCountsItAndConvertsTheOthers) {
   EXPECT_EQ(ConversionSummary({3, 0, {}}), "成功转换3个文件!");
   // what each failed file said is held back for after the run, naming the file
   EXPECT_TRUE(sink_.Texts().empty());
-  EXPECT_EQ(run.messages, (std::vector<std::string>{"打开待转换文件" + dir_ + "/missing.HTD失败!",
-                                                    dir_ + "/damaged.HTD: 文件格式不正确！"}));
-  // the reader of .qvz files does not name the file: its message is put after the file's path
+  const std::string missing = dir_ + "/missing.HTD", damaged = dir_ + "/damaged.HTD";
+  EXPECT_EQ(run.messages,
+            (std::vector<std::string>{"打开待转换文件" + missing + "失败!\ncannot open " + missing + ": " + std::strerror(ENOENT),
+                                      "文件格式不正确！\n" + damaged + ": unexpected end of file"}));
+  // a FIFO is refused at once, with the file and the cause
+  const std::string fifo = dir_ + "/fifo.HTD";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ConvertFiles({fifo}, CDataConverter::kSourceHtd, 0).messages,
+            std::vector<std::string>{"打开待转换文件" + fifo + "失败!\ncannot open " + fifo + ": not a regular file"});
   const ConversionRun qvz = ConvertFiles({dir_ + "/none.qvz"}, CDataConverter::kSourceQvz, 0);
-  EXPECT_EQ(qvz.messages, (std::vector<std::string>{dir_ + "/none.qvz: 打开文件失败！", dir_ + "/none.qvz: 文件格式不正确！"}));
+  EXPECT_EQ(qvz.messages,
+            std::vector<std::string>{"打开文件失败！\ncannot open " + dir_ + "/none.qvz: " + std::strerror(ENOENT)});
   EXPECT_TRUE(sink_.Texts().empty());
 }
 
@@ -219,7 +232,7 @@ TEST_F(ConverterTest, HtdtoolConvert) {
   HtdtoolRun r = RunHtdtoolCommand("convert qvz text2 '" + bad + "' '" + good + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("共选择2个文件，有1个文件转换失败!"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(bad + ": 文件格式不正确！"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("文件格式不正确！\n" + bad + ": the 256-byte file header is cut short"), std::string::npos) << r.out;
   EXPECT_EQ(plat::ReadFileBytes(dir_ + "/目录 一/good.txt"), TextOf(dir_ + "/目录 一/good.HTD", 3));
   r = RunHtdtoolCommand("convert qvz text1 '" + good + "'");
   EXPECT_EQ(r.code, 0);

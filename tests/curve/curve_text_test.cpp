@@ -1,11 +1,15 @@
 // The curve text: its bytes as written, what reading it makes (byte for byte
 // as a curve file), and the texts that are refused with the curve unchanged.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "CurveBytes.h"
 #include "CurveParams.h"
 #include "CurveText.h"
 #include "TableEdit.h"
+#include "archive/SafeFile.h"
 
 namespace {
 
@@ -148,6 +152,52 @@ TEST(CurveText, RefusedTextsLeaveTheCurve) {
   CRebCurve curve;
   EXPECT_NO_THROW(ReadCurveText("abcdefghijklmnopqrs  b\n" + rest + "0 0 0 0\n", curve));
   EXPECT_EQ(plat::GetField(curve.m_Name), "abcdefghijklmnopqrs");
+}
+
+// A table holds at most the rows a table may have: one more is refused
+// before its values are read, the most are read.
+TEST(CurveText, ATableOfMoreRowsThanATableMayHaveIsRefused) {
+  const std::string rest = "0 0 0 0\n0 0 0 0\n0 0 0 0\n";
+  auto table = [](long long rows) {
+    std::string t = "1 " + std::to_string(rows) + " 0 0\n";
+    for (long long r = 0; r < rows; ++r) t += "0.0\n";
+    return t;
+  };
+  CRebCurve curve;
+  ReadCurveText("a  b\n" + table(kMaxRangeRows) + rest, curve);
+  EXPECT_EQ(curve.m_Strength.m_Rows, kMaxRangeRows);
+  try {
+    ReadCurveText("a  b\n" + table(kMaxRangeRows + 1) + rest, curve);
+    ADD_FAILURE() << "read";
+  } catch (const CurveFormatError& e) {
+    EXPECT_EQ(e.Detail(), "line 2: the strength table has 10001 rows; 0 to 10000 are possible");
+  }
+}
+
+// A file: a refusal names it; one larger than a curve text can be is not read.
+TEST(CurveText, AFileRefusedOrLargerThanACurveTextNamesTheFileAndTheCause) {
+  const std::string dir = ::testing::TempDir();
+  const std::string bad = dir + "/curve_text_bad.txt", big = dir + "/curve_text_big.txt";
+  plat::WriteFileSafely(bad, "a  b\n2 2 20 21\n20 1\n20 x\n");
+  CRebCurve curve;
+  try {
+    ReadCurveTextFile(bad, curve);
+    ADD_FAILURE() << "read";
+  } catch (const CurveFormatError& e) {
+    EXPECT_EQ(std::string(e.what()), "文件格式不正确！\n" + bad + ": line 4: value 2 of the strength table's row 2 is not a number");
+  }
+  plat::WriteFileSafely(big, "a  b\n");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kCurveTextMaxBytes + 1)), 0);  // sparse: no disk space
+  try {
+    ReadCurveTextFile(big, curve);
+    ADD_FAILURE() << "read";
+  } catch (const CurveFormatError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "文件格式不正确！\ncannot read " + big + ": larger than " + std::to_string(kCurveTextMaxBytes) + " bytes");
+  }
+  EXPECT_THROW(ReadCurveTextFile(dir + "/curve_text_none.txt", curve), plat::InputFileError);
+  std::remove(bad.c_str());
+  std::remove(big.c_str());
 }
 
 TEST(CurveText, ARefusalNamesTheLine) {

@@ -7,6 +7,9 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
+#include <filesystem>
+
+#include "../platform/FifoWatchdog.h"
 
 #include "CurveParams.h"
 #include "MarlockFixture.h"
@@ -31,6 +34,22 @@ class MarlockAppTest : public MarlockTest {
     return path;
   }
 };
+
+// A FIFO as the profile: Marlock starts at once with the defaults and says so;
+// the FIFO is neither read nor replaced, also when a setting changes.
+TEST_F(MarlockAppTest, AProfileThatIsAFifoIsNotWaitedOn) {
+  const std::string fifo = Path("profile/Marlock.ini");
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  ASSERT_TRUE(Start({MakeCurveFile("a.cve")}));
+  EXPECT_FALSE(watchdog.Stop()) << "Marlock waited on its profile";
+  EXPECT_EQ(script_.MessageTexts(),
+            std::vector<std::string>{"无法读取配置文件，程序使用默认设置，本次运行中的设置不会保存。\ncannot open " + fifo +
+                                     ": not a regular file"});
+  EXPECT_EQ(Doc().m_Curve.m_Strength.m_Rows, 151);
+  Stop();
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}
 
 TEST_F(MarlockAppTest, StartsEmptyWithTheStrengthAndAngleViews) {
   ASSERT_TRUE(Start());
@@ -117,7 +136,8 @@ TEST_F(MarlockAppTest, ACurveFileOnTheCommandLine) {
   junk.Write("no curve");
   junk.Save(bad);
   EXPECT_FALSE(Start({bad}));
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！"}));
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{"文件格式不正确！\n" + bad + ": curve cut short: 8 bytes, at least 110 needed"}));
 }
 
 TEST_F(MarlockAppTest, DroppedFileOpensAfterTheSaveQuestion) {

@@ -182,7 +182,8 @@ TEST_F(MarlockDocTest, OpenRefusesAFileThatIsNoCurveAndKeepsTheFolder) {
   cut.Save(bad);
   script_.QueueFiles({bad});
   Run(mcmd::FileOpen);
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！"}));
+  ASSERT_EQ(script_.MessageTexts().size(), 1u);
+  EXPECT_EQ(script_.MessageTexts()[0].rfind("文件格式不正确！\n" + bad + ": angle table of ", 0), 0u);  // the file and the cause
   EXPECT_EQ(script_.FileRequests().back().initialFolder, folder_ + "/curves");
   EXPECT_EQ(script_.FileRequests().back().filter, "曲线文件 (*.CVE)|*.CVE||");
   EXPECT_EQ(Stored(), before);
@@ -211,15 +212,17 @@ TEST_F(MarlockDocTest, ImportAndExport) {
   // A bad text: the message, the curve unchanged.
   const std::string before = Stored();
   Import(WriteText("bad.txt", text + "20.0\n"));
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！"}));
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！\n" + Path("bad.txt") +
+                                                               ": line 9: more follows the pumping table than its rows"}));
   EXPECT_EQ(Stored(), before);
   Import(Path("missing.txt"));
   EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！");
-  // a text larger than the largest curve text is not read at all
+  // a text larger than the largest curve text is not read at all: the format message
   const std::string huge = WriteText("huge.txt", text);
   std::filesystem::resize_file(huge, kCurveTextMaxBytes + 1);  // sparse: no disk space
   Import(huge);
-  EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！");
+  EXPECT_EQ(script_.MessageTexts().back(), "文件格式不正确！\ncannot read " + huge + ": larger than " +
+                                               std::to_string(kCurveTextMaxBytes) + " bytes");
   EXPECT_EQ(Stored(), before);
 
   // Export writes the text back as it was read.

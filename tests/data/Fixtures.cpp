@@ -131,7 +131,7 @@ ImportRun ImportInstrumentFile(CHTFile& f, const std::string& path, std::int16_t
   reader.m_Path = path;
   reader.m_Kind = kind;
   reader.SetTarget(&f);
-  ImportRun run{1, ErrorTexts([&] { reader.Import(); })};
+  ImportRun run{1, ErrorTexts([&] { reader.Import(); }), path};
   if (!run.messages.empty()) run.result = 0;
   return run;
 }

@@ -66,6 +66,7 @@ template <class Work> std::vector<std::string> ErrorTexts(Work&& work) {
 struct ImportRun {
   int result;
   std::vector<std::string> messages;
+  std::string path;  // the file imported
 };
 ImportRun ImportInstrumentFile(CHTFile& f, const std::string& path, std::int16_t kind);
 

@@ -2,9 +2,11 @@
 // with SQLite for the cases that matter (area limits, blanks, ages).
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +142,48 @@ TEST(DatabaseExport, FailureLeavesNoFileAndKeepsTheOld) {
   std::filesystem::create_directories(dir + "/target.db");
   EXPECT_EQ(ErrorMessages([&] { ExportDatabase(Project(), dir + "/target.db"); }).size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/target.db"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// Every name the folder takes: the temporary database and its engine's
+// journal fit beside a target of the longest name.
+TEST(DatabaseExport, NamesUpToTheFoldersLimitAreWritten) {
+  const std::string dir = TempFolder() + "/long";
+  std::filesystem::create_directories(dir);
+  const long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  for (const long n : {most - 16, most - 15, most - 8, most}) {
+    const std::string target = dir + "/" + std::string(n - 3, 'd') + ".db";
+    ASSERT_NO_THROW(ExportDatabase(Project(), target)) << n;
+    plat::db::Database db(target, false);
+    EXPECT_EQ(plat::db::ReadTable(db, "构件数据").rows.size(), 2u) << n;
+    std::filesystem::remove(target);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << n;
+  }
+}
+
+// A write past the file-size limit: the message names the file and the
+// system's cause, the old file stays and nothing is left beside it.
+TEST(DatabaseExport, AWritePastTheFileSizeLimitNamesTheFileAndTheCause) {
+  const std::string dir = TempFolder() + "/fsize";
+  std::filesystem::create_directories(dir);
+  const std::string target = dir + "/limited.db";
+  plat::WriteFileSafely(target, "old");
+  CHTFile big = Project();
+  big.m_Components.assign(400, big.m_Components[0]);
+  big.m_Header.m_CompCount = 400;
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 32768;
+  auto* const oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto messages = ErrorMessages([&] { ExportDatabase(big, target); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].text.find("cannot write " + target + ": " + std::strerror(EFBIG)), std::string::npos)
+      << messages[0].text;
+  EXPECT_EQ(plat::ReadFileBytes(target), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 

@@ -1,7 +1,10 @@
 // Import of .HTA files: JSON project and parts, the 32-byte test-area blocks,
 // the conversion into header and components, and refusals of bad files.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -17,10 +20,11 @@ namespace {
 
 template <std::size_t N> std::string Field(const char (&f)[N]) { return plat::GetFieldUtf8(f); }
 
-ImportRun ImportHtaBytes(CHTFile& f, const std::string& bytes) {
+ImportRun ImportHtaBytes(CHTFile& f, const std::string& bytes, std::string* written = nullptr) {
   static int serial = 0;
   const std::string path = TempFolder() + "/data" + std::to_string(++serial) + ".HTA";
   plat::WriteFileSafely(path, bytes);
+  if (written) *written = path;
   return ImportInstrumentFile(f, path, CInstrumentFileReader::KindOfPath(path));
 }
 
@@ -212,7 +216,6 @@ TEST(HtaImport, RecordsHoldTheFieldsThatNoComponentTakes) {
 }
 
 TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {
-  const std::string format = "文件格式不正确！";
   const std::string json = HtaJson();
   const std::string blocks = HtaBlocks();
   const std::pair<const char*, std::string> cases[] = {
@@ -234,9 +237,12 @@ TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {
     f.m_Header.m_CompCount = 1;
     plat::SetFieldUtf8(f.m_Header.m_ProjectName, "原工程");
     const std::string before = DumpJson(f);
-    const ImportRun run = ImportHtaBytes(f, bytes);
+    std::string path;
+    const ImportRun run = ImportHtaBytes(f, bytes, &path);
     EXPECT_EQ(run.result, 0) << what;
-    EXPECT_EQ(run.messages, std::vector<std::string>{format}) << what;
+    // the format message, then the file and the cause
+    ASSERT_EQ(run.messages.size(), 1u) << what;
+    EXPECT_EQ(run.messages[0].rfind("文件格式不正确！\n" + path + ": ", 0), 0u) << run.messages[0];
     EXPECT_EQ(DumpJson(f), before) << what;
   }
 
@@ -246,6 +252,32 @@ TEST(HtaImport, BadFilesAreRefusedAndChangeNothing) {
   EXPECT_THROW(CInstrumentFileReader::ReadHtaBytes(HtaFile(many, std::string(32768 * 32, '\x01')), data),
                DataFormatError);
 
-  EXPECT_EQ(ErrorTexts([] { CInstrumentFileReader::ReadHtaFile(TempFolder() + "/missing.HTA"); }),
-            std::vector<std::string>{"打开文件失败"});
+  const std::string missing = TempFolder() + "/missing.HTA";
+  EXPECT_EQ(ErrorTexts([&] { CInstrumentFileReader::ReadHtaFile(missing); }),
+            std::vector<std::string>{"打开文件失败\ncannot open " + missing + ": " + std::strerror(ENOENT)});
+}
+
+TEST(HtaImport, AFileOrJsonTextLargerThanTheLayoutAllowsIsRefusedUnread) {
+  // a JSON length past the largest: refused before anything is parsed
+  HtaFileData data;
+  std::string text(4, '\0');
+  const std::uint64_t tooLong = kHtaMaxJsonBytes + 1;
+  for (int i = 0; i < 4; ++i) text[i] = static_cast<char>((tooLong >> (8 * i)) & 0xFF);
+  try {
+    CInstrumentFileReader::ReadHtaBytes(text + "{}", data);
+    ADD_FAILURE() << "not refused";
+  } catch (const DataFormatError& e) {
+    EXPECT_EQ(e.Detail(), "a JSON text of " + std::to_string(tooLong) + " bytes; it holds at most " +
+                              std::to_string(kHtaMaxJsonBytes));
+  }
+  // a file past the largest: the format message, the file and the cause, and nothing read
+  const std::string big = TempFolder() + "/big.HTA";
+  plat::WriteFileSafely(big, HtaFile(HtaJson(), HtaBlocks()));
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kHtaMaxBytes + 1)), 0);  // sparse: no disk space
+  CHTFile f;
+  const ImportRun run = ImportInstrumentFile(f, big, CInstrumentFileReader::kKindHta);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.messages, std::vector<std::string>{"文件格式不正确！\ncannot read " + big + ": larger than " +
+                                                   std::to_string(kHtaMaxBytes) + " bytes"});
+  EXPECT_EQ(f.CompCount(), 0);
 }

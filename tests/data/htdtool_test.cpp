@@ -243,29 +243,39 @@ TEST(Htdtool, InputsLargerThanTheLargestOfTheirFormatAreNotRead) {
   const std::string dir = TempFolder() + "/large";
   std::filesystem::create_directories(dir);
   const std::string out = dir + "/out";
+  const std::string format = "文件格式不正确！\n";
   struct Case {
     std::string verb;  // IN stands for the input
     std::uint64_t largest;
+    std::string message;  // before the file and the cause: the reader's format message
   } cases[] = {
-      {"curvetext import IN " + out, 4 * (100000ull * (20 * 20 + 2) + 128) + 128},
-      {"import text " + out + " IN", std::uint64_t{64} << 20},
-      {"h476 " + out + " IN", 1048},
-      {"stream rebound IN " + out, std::uint64_t{4} << 20},
-      {"stream j742 IN " + out, 65538},
+      // four tables of 10000 rows of 20 tokens of 19 bytes, their blanks and line ends
+      {"curvetext import IN " + out, 4 * (10000ull * (20 * 20 + 2) + 128) + 128, format},
+      // the text import runs the window's routine: its message comes first
+      {"import text " + out + " IN", std::uint64_t{64} << 20, "打开文本文件失败!\n"},
+      {"h476 " + out + " IN", 1048, ""},
+      {"stream rebound IN " + out, std::uint64_t{4} << 20, ""},
+      {"stream j742 IN " + out, 65538, ""},
+      // a file header, then 32767 records of one test area, each after a 32-byte block
+      {"import qvz " + out + " IN", 256 + 32767ull * (32 + 32 + 16 + 16), format},
+      {"import ht " + out + " IN", 256 + 32767ull * (32 + 32 + 16 + 16), format},
+      // the length, a JSON text of 64 KiB and 2 KiB a part, the blocks of 32767 test areas
+      {"import hta " + out + " IN", 4 + (64ull << 10) + 32767ull * 2048 + 32767ull * 32, format},
   };
   for (const Case& c : cases) {
-    const std::string in = dir + "/in";
-    WriteBytes(in, "");
-    ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(c.largest + 1)), 0);  // sparse: no disk space
-    std::string verb = c.verb;
-    verb.replace(verb.find("IN"), 2, in);
-    const HtdtoolRun r = RunHtdtoolCommand(verb);
-    EXPECT_EQ(r.code, 1) << verb;
-    // The text import runs the window's routine: its message comes first, then the cause.
-    const std::string prefix = c.verb.starts_with("import text") ? "打开文本文件失败!\n" : "";
-    EXPECT_EQ(r.out, prefix + in + " is larger than " + std::to_string(c.largest) + " bytes\n") << verb;
-    EXPECT_FALSE(std::filesystem::exists(out)) << verb;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/temp.txt")) << verb;
+    for (const std::uint64_t size : {c.largest + 1, std::uint64_t{1} << 30}) {
+      const std::string in = dir + "/in";
+      WriteBytes(in, "");
+      ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(size)), 0);  // sparse: no disk space
+      std::string verb = c.verb;
+      verb.replace(verb.find("IN"), 2, in);
+      const HtdtoolRun r = RunHtdtoolCommand(verb);
+      EXPECT_EQ(r.code, 1) << verb;
+      EXPECT_EQ(r.out, c.message + "cannot read " + in + ": larger than " + std::to_string(c.largest) + " bytes\n")
+          << verb;
+      EXPECT_FALSE(std::filesystem::exists(out)) << verb;
+      EXPECT_FALSE(std::filesystem::exists(dir + "/temp.txt")) << verb;
+    }
   }
 }
 

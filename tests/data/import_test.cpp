@@ -1,9 +1,11 @@
 // Import of the hammers' binary files: the older layout (.HT, .qvz), the H476
 // layout, refusals of bad files, the name alphabet and htdtool import.
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 #include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
@@ -306,7 +308,6 @@ TEST(InstrumentImport, H476FileAtFixedOffsets) {
 }
 
 TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
-  const std::string format = "文件格式不正确！";
   OldRecord seventeen;
   seventeen.readings.assign(17, Ramp(20));
   H476File many;
@@ -321,27 +322,35 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
   H476File early;
   early.year = 1999;
   const std::string twoRecords = HtFile({OldRecord(), OldRecord()});
+  const std::string noDate = "an H476 file whose test date is no date";
   struct Case {
     const char* what;
     std::int16_t kind;
     std::string bytes;
-    std::vector<std::string> messages;
+    bool format;       // refused with the format message, the file and `text`, the cause
+    std::string text;  // otherwise the message
   } cases[] = {
-      {"empty file", kHt, "", {format}},
-      {"no record mark", kHt, std::string(300, '\x11'), {"该文件中没有有效数据！"}},
-      {"record cut short", kHt, twoRecords.substr(0, twoRecords.size() - 1), {format}},
-      {"carbonation group missing", kHt, HtFile({seventeen}).substr(0, 4 + 32 + 16 * 17 + 16), {format}},
-      {"record mark at the end", kHt, Bytes({0, 0, 0, 0, 0xD9, 0x98}), {format}},
-      {"qvz header cut short", kQvz, QvzFile({}, 0, 1).substr(0, 200), {format}},
-      {"qvz announcing no record", kQvz, QvzFile({OldRecord()}, 0, 0), {"该文件中没有有效数据！"}},
-      {"qvz announcing more records than it holds", kQvz, QvzFile({OldRecord(), OldRecord()}, 0, 3), {format}},
-      {"H476 test month 13", kHt, undated.Bytes(), {format}},
-      {"H476 test day 30 February", kHt, feb30.Bytes(), {format}},
-      {"H476 test year 1999", kHt, early.Bytes(), {format}},
-      {"H476 with 41 areas", kHt, many.Bytes(), {format}},
-      {"H476 areas cut short", kHt, h.Bytes().substr(0, h.Bytes().size() - 1), {format}},
-      {"H476 head cut short", kHt, headOnly, {format}},
-      {"unknown kind", -1, HtFile({OldRecord()}), {format}},
+      {"empty file", kHt, "", true, "the file is empty"},
+      {"no record mark", kHt, std::string(300, '\x11'), false, "该文件中没有有效数据！"},
+      {"record cut short", kHt, twoRecords.substr(0, twoRecords.size() - 1), true,
+       "the record at 88 runs past the end of the file"},
+      {"carbonation group missing", kHt, HtFile({seventeen}).substr(0, 4 + 32 + 16 * 17 + 16), true,
+       "the record at 4 runs past the end of the file"},
+      {"record mark at the end", kHt, Bytes({0, 0, 0, 0, 0xD9, 0x98}), true,
+       "the record at 4 runs past the end of the file"},
+      {"qvz header cut short", kQvz, QvzFile({}, 0, 1).substr(0, 200), true, "the 256-byte file header is cut short"},
+      {"qvz announcing no record", kQvz, QvzFile({OldRecord()}, 0, 0), false, "该文件中没有有效数据！"},
+      {"qvz announcing more records than it holds", kQvz, QvzFile({OldRecord(), OldRecord()}, 0, 3), true,
+       "the header announces 3 records, the file holds 2"},
+      {"H476 test month 13", kHt, undated.Bytes(), true, noDate},
+      {"H476 test day 30 February", kHt, feb30.Bytes(), true, noDate},
+      {"H476 test year 1999", kHt, early.Bytes(), true, noDate},
+      {"H476 with 41 areas", kHt, many.Bytes(), true, "an H476 file of 41 test areas; it holds at most 40"},
+      {"H476 areas cut short", kHt, h.Bytes().substr(0, h.Bytes().size() - 1), true,
+       "an H476 file of " + std::to_string(h.readings.size()) + " test areas ends after " +
+           std::to_string(h.Bytes().size() - 1) + " bytes"},
+      {"H476 head cut short", kHt, headOnly, true, "an H476 file of 200 bytes; its test areas start at 330"},
+      {"unknown kind", -1, HtFile({OldRecord()}), true, "not a .qvz or .HT file"},
   };
   for (const Case& k : cases) {
     CHTFile f;
@@ -351,14 +360,44 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
     const std::string before = DumpJson(f);
     const ImportRun run = ImportBytes(f, k.bytes, k.kind);
     EXPECT_EQ(run.result, 0) << k.what;
-    EXPECT_EQ(run.messages, k.messages) << k.what;
+    EXPECT_EQ(run.messages, std::vector<std::string>{k.format ? "文件格式不正确！\n" + run.path + ": " + k.text : k.text})
+        << k.what;
     EXPECT_EQ(DumpJson(f), before) << k.what;
   }
 
   CHTFile f;
-  const ImportRun missing = ImportInstrumentFile(f, TempFolder() + "/no-such-file.HT", kHt);
+  const std::string path = TempFolder() + "/no-such-file.HT";
+  const ImportRun missing = ImportInstrumentFile(f, path, kHt);
   EXPECT_EQ(missing.result, 0);
-  EXPECT_EQ(missing.messages, (std::vector<std::string>{"打开文件失败！", format}));
+  EXPECT_EQ(missing.messages,
+            std::vector<std::string>{"打开文件失败！\ncannot open " + path + ": " + std::strerror(ENOENT)});
+}
+
+TEST(InstrumentImport, FilesLargerThanTheLargestOfTheLayoutAreRefusedUnread) {
+  // the largest file is read: one record, the rest of it zeros
+  std::string largest = HtFile({OldRecord()});
+  largest.resize(kOldLayoutMaxBytes, '\0');
+  for (const std::int16_t kind : {kHt, kQvz}) {
+    CHTFile f;
+    std::string bytes = kind == kQvz ? QvzFile({OldRecord()}, 0, 1) : largest;
+    bytes.resize(kOldLayoutMaxBytes, '\0');
+    const ImportRun run = ImportBytes(f, bytes, kind);
+    EXPECT_EQ(run.result, 1) << kind << ": " << (run.messages.empty() ? "" : run.messages[0]);
+    EXPECT_EQ(f.CompCount(), 1);
+  }
+  // one byte more, and a gigabyte: the format message, the file and the cause, at once
+  for (const std::uint64_t size : {kOldLayoutMaxBytes + 1, std::uint64_t{1} << 30}) {
+    for (const std::int16_t kind : {kHt, kQvz}) {
+      const std::string path = WriteTemp("large.qvz", largest);
+      ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);  // sparse: no disk space
+      CHTFile f;
+      const ImportRun run = ImportInstrumentFile(f, path, kind);
+      EXPECT_EQ(run.result, 0);
+      EXPECT_EQ(run.messages, std::vector<std::string>{"文件格式不正确！\ncannot read " + path + ": larger than " +
+                                                       std::to_string(kOldLayoutMaxBytes) + " bytes"});
+      EXPECT_EQ(f.CompCount(), 0);
+    }
+  }
 }
 
 TEST(InstrumentImport, ImportsPastTheHeaderCountsAreRefused) {
@@ -384,7 +423,9 @@ TEST(InstrumentImport, ImportsPastTheHeaderCountsAreRefused) {
     const ImportRun run = ImportBytes(f, k.bytes, kHt);
     EXPECT_EQ(run.result, k.result) << k.what;
     if (k.result == 0) {
-      EXPECT_EQ(run.messages, std::vector<std::string>{"文件格式不正确！"}) << k.what;
+      EXPECT_EQ(run.messages, std::vector<std::string>{"文件格式不正确！\n" + run.path +
+                                                       ": more components or test areas than a data file counts"})
+          << k.what;
       EXPECT_EQ(f.m_Components.size(), k.targetComps) << k.what;
       EXPECT_EQ(f.m_Header.m_CompCount, static_cast<std::int16_t>(k.targetComps)) << k.what;
     }
@@ -422,30 +463,32 @@ TEST(InstrumentImport, AFifoIsRefusedWithoutWaiting) {
   CHTFile f;
   const ImportRun run = ImportInstrumentFile(f, fifo, kHt);
   EXPECT_EQ(run.result, 0);
-  EXPECT_EQ(run.messages, (std::vector<std::string>{"打开文件失败！", "文件格式不正确！"}));
+  EXPECT_EQ(run.messages, std::vector<std::string>{"打开文件失败！\ncannot open " + fifo + ": not a regular file"});
   EXPECT_TRUE(f.m_Components.empty());
   EXPECT_EQ(ErrorTexts([&] { GetFileLength(fifo); }), std::vector<std::string>{"打开文件失败！"});
   EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
 }
 
 TEST(InstrumentImport, NoiseIsRefused) {
-  // Ten megabytes of random bytes: as a .qvz file its header announces more
-  // records than the marks that chance puts in it; marked as an H476 file its
-  // test date is no date. (An .HT file gives every byte a value: dates out of
-  // range become today, codes outside their tables neutral values; only whole
-  // records and the header counts are checked there.)
+  // The largest file of random bytes: as a .qvz file its header announces
+  // more records than the marks that chance puts in it; marked as an H476
+  // file its test date is no date. (An .HT file gives every byte a value:
+  // dates out of range become today, codes outside their tables neutral
+  // values; only whole records and the header counts are checked there.)
   std::mt19937 rng(10);
-  std::string noise(10 << 20, '\0');
+  std::string noise(kOldLayoutMaxBytes, '\0');
   for (char& c : noise) c = static_cast<char>(rng());
   if (CInstrumentFileReader::IsH476(noise)) noise[11] = 0;
   CHTFile f;
   const ImportRun qvz = ImportBytes(f, noise, kQvz, ".qvz");
   EXPECT_EQ(qvz.result, 0);
-  EXPECT_EQ(qvz.messages, std::vector<std::string>{"文件格式不正确！"});
+  ASSERT_EQ(qvz.messages.size(), 1u);
+  EXPECT_EQ(qvz.messages[0].rfind("文件格式不正确！\n" + qvz.path + ": the header announces ", 0), 0u) << qvz.messages[0];
   noise[11] = 40;
   noise[12] = 6;
   const ImportRun h476 = ImportBytes(f, noise, kHt, ".HT");
   EXPECT_EQ(h476.result, 0);
-  EXPECT_EQ(h476.messages, std::vector<std::string>{"文件格式不正确！"});
+  ASSERT_EQ(h476.messages.size(), 1u);
+  EXPECT_EQ(h476.messages[0].rfind("文件格式不正确！\n" + h476.path + ": an H476 file", 0), 0u) << h476.messages[0];
   EXPECT_TRUE(f.m_Components.empty());
 }

@@ -44,7 +44,7 @@ TEST(HtdtoolStreamAlone, WritesNothingBesideItselfAndNamesWhatFailed) {
   fs::create_symlink("/dev/full", dir / "full" / "temp.txt");
   r = stream("good.bin", unit, (dir / "full" / "c.TXT").string());
   EXPECT_NE(r.code, 0);
-  EXPECT_NE(r.out.find("打开保存文件失败！\ncannot write " + (dir / "full" / "temp.txt").string() + ": " +
+  EXPECT_NE(r.out.find("打开文件失败！\ncannot write " + (dir / "full" / "temp.txt").string() + ": " +
                        std::strerror(ENOSPC)),
             std::string::npos)
       << r.out;

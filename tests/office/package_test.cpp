@@ -252,7 +252,31 @@ TEST(OfficePackage, PartsThatUnpackPastTheLimitsAreRefused) {
     Package::Open(big);
     ADD_FAILURE() << "a package file past the limit was read";
   } catch (const OfficeError& e) {
-    EXPECT_EQ(std::string(e.what()), big + " is larger than " + std::to_string(Package::kMaxPackageBytes) + " bytes");
+    EXPECT_EQ(std::string(e.what()),
+              "cannot read " + big + ": larger than " + std::to_string(Package::kMaxPackageBytes) + " bytes");
   }
   fs::remove_all(dir);
+}
+
+// A part name is a plain relative name: an entry that could name a place
+// outside the package once its parts are copied out refuses the package.
+TEST(OfficePackage, EntriesThatAreNoPlainPartNamesAreRefused) {
+  const std::string types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+  const std::string data = "x";
+  const std::string ct = "[Content_Types].xml";
+  for (const std::string name : {"../../../../escaped.txt", "xl/../../outside.xml", "/x", "/xl/a.xml", "xl//a.xml",
+                                 "xl/./a.xml", "xl/..", "a\\b.xml", "..\\x", "../", "xl/../"}) {
+    try {
+      Package::FromBytes(Zip({{ct, &types}, {"xl/a.xml", &data}, {name, &data}}));
+      ADD_FAILURE() << name << " was read";
+    } catch (const OfficeError& e) {
+      std::string shown = name;
+      if (shown.back() == '/') shown.pop_back();
+      EXPECT_EQ(std::string(e.what()), "package entry with a name that is not a plain part name: " + shown);
+    }
+  }
+  // names with dots that stay inside, and folder entries, are plain
+  const Package fine = Package::FromBytes(
+      Zip({{ct, &types}, {"_rels/.rels", &data}, {"xl/a..b.xml", &data}, {"xl/.hidden", &data}, {"xl/", &data}}));
+  EXPECT_EQ(fine.PartNames(), (std::vector<std::string>{"_rels/.rels", "xl/a..b.xml", "xl/.hidden"}));
 }

@@ -285,3 +285,41 @@ TEST(SafeFile, AWriteErrorNamesTheFileAndTheCause) {
   EXPECT_EQ(ReadFileBytes(target), "old");
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.HTD"});
 }
+
+// Every name the folder takes can be saved: a target whose name leaves no
+// room for ".NAME.XXXXXX" (or its journal) gets a temporary file of a cut
+// name, and the next save of the same target removes what a killed one left.
+TEST(SafeFile, NamesUpToTheFoldersLimitAreSaved) {
+  const fs::path dir = FreshDir("long");
+  const long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(most, 20);
+  std::vector<std::string> names;
+  for (long n : {most - 17, most - 16, most - 8, most - 7, most - 1, most}) names.push_back(std::string(n, 'a'));
+  std::string chinese;  // three bytes a character: the cut never splits one
+  while (chinese.size() + 3 <= static_cast<std::size_t>(most)) chinese += "测";
+  names.push_back(chinese);
+  for (const std::string& name : names) {
+    const std::string target = (dir / name).string();
+    WriteFileSafely(target, "old");
+    WriteFileSafely(target, "new " + name);
+    EXPECT_EQ(ReadFileBytes(target), "new " + name) << name.size();
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{name}) << name.size();
+    fs::remove(target);
+  }
+  // what a killed save of a long name left is removed by the next save
+  const std::string name(most, 'b');
+  const std::string target = (dir / name).string();
+  const std::string stale = "." + name.substr(0, most - 16) + ".AbC123";
+  std::ofstream(dir / stale) << "x";
+  std::ofstream(dir / (stale + "-journal")) << "x";
+  WriteFileSafely(target, "new");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{name});
+  // a name longer than the folder takes fails with the cause
+  try {
+    WriteFileSafely((dir / std::string(most + 1, 'c')).string(), "x");
+    ADD_FAILURE() << "a name past the limit was saved";
+  } catch (const ArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::strerror(ENAMETOOLONG)), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{name});
+}

@@ -1,6 +1,8 @@
 // Readers open their input without ever waiting: a FIFO, a device and a folder
 // are refused at once; a regular file is read.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,8 +40,10 @@ TEST(InputFile, AFifoADeviceOrAFolderIsRefusedWithoutWaiting) {
   for (const std::string& path : {fifo, std::string("/dev/null"), Dir().string()}) {
     testing_fifo::FifoWatchdog watchdog(fifo);
     std::string why;
-    EXPECT_EQ(OpenInputFile(path, nullptr, &why), -1) << path;
-    EXPECT_EQ(why, "not a regular file: " + path);
+    InputFault fault = InputFault::None;
+    EXPECT_EQ(OpenInputFile(path, nullptr, &why, &fault), -1) << path;
+    EXPECT_EQ(why, "cannot open " + path + ": not a regular file");
+    EXPECT_EQ(fault, InputFault::NotRegular);
     EXPECT_EQ(OpenRegularFile(path, O_RDWR), -1) << path;
     std::string bytes = "stale";
     EXPECT_FALSE(ReadInputFile(path, bytes)) << path;
@@ -51,8 +55,10 @@ TEST(InputFile, AFifoADeviceOrAFolderIsRefusedWithoutWaiting) {
     EXPECT_FALSE(watchdog.Stop()) << "a reader waited on " << path;
   }
   std::string why;
-  EXPECT_EQ(OpenInputFile((Dir() / "missing").string(), nullptr, &why), -1);
-  EXPECT_EQ(why.rfind("cannot open " + (Dir() / "missing").string() + ": ", 0), 0u) << why;
+  InputFault fault = InputFault::None;
+  EXPECT_EQ(OpenInputFile((Dir() / "missing").string(), nullptr, &why, &fault), -1);
+  EXPECT_EQ(why, "cannot open " + (Dir() / "missing").string() + ": " + std::strerror(ENOENT));
+  EXPECT_EQ(fault, InputFault::Missing);
 }
 
 TEST(InputFile, ARegularFileIsReadWholeWithinItsLimit) {
@@ -68,8 +74,17 @@ TEST(InputFile, ARegularFileIsReadWholeWithinItsLimit) {
   std::string bytes, why;
   EXPECT_TRUE(ReadInputFile(path, bytes, 10));
   EXPECT_EQ(bytes, "0123456789");
-  EXPECT_FALSE(ReadInputFile(path, bytes, 9, &why));
-  EXPECT_EQ(why, path + " is larger than 9 bytes");
+  InputFault fault = InputFault::None;
+  EXPECT_FALSE(ReadInputFile(path, bytes, 9, &why, &fault));
+  EXPECT_EQ(why, "cannot read " + path + ": larger than 9 bytes");
+  EXPECT_EQ(fault, InputFault::TooLarge);
+  try {
+    ReadFileBytes(path, 9);
+    ADD_FAILURE() << "read past its limit";
+  } catch (const InputFileError& e) {
+    EXPECT_EQ(e.Fault(), InputFault::TooLarge);
+    EXPECT_EQ(std::string(e.what()), why);
+  }
   char record[16];
   std::fill(std::begin(record), std::end(record), 'x');
   EXPECT_TRUE(ReadRecordFile(path, record, sizeof record));  // as far as the file goes

@@ -1,7 +1,10 @@
 // Start-up: the command line with its launch file, the outside-launch tests
 // and the write-back check after a store.
 #include <QFile>
+#include <filesystem>
+#include <unistd.h>
 
+#include "../platform/FifoWatchdog.h"
 #include "ReboundFixture.h"
 #include "import_fixtures.h"
 #include "text/GbkText.h"
@@ -41,6 +44,31 @@ TEST_F(AppTest, CommandLineFileAndLaunchFile) {
   EXPECT_TRUE(App().IsExternalLaunch(true));
   EXPECT_TRUE(App().IsExternalLaunch(false));
   EXPECT_EQ(Frame().windowTitle().toStdString(), "Rebound 1.0 - a.htd");
+}
+
+// The launch file is read once and only when it is no larger than a launch
+// file can be: a larger one (or a FIFO) gives no value, and is not waited on.
+TEST_F(AppTest, ALaunchFileLargerThanItsLayoutIsNotRead) {
+  const std::string launch = MakeLaunchFile("l.ini", AllKeys("8080", "W"));
+  ASSERT_EQ(::truncate(launch.c_str(), static_cast<off_t>(kLaunchFileMaxBytes)), 0);  // the largest: read
+  LaunchInfo info;
+  ReadLaunchIni(launch, info);
+  EXPECT_EQ(info.m_Port, "8080");
+  EXPECT_EQ(info.m_Username, G("用户"));
+  for (const std::uint64_t size : {kLaunchFileMaxBytes + 1, std::uint64_t{1} << 30}) {
+    ASSERT_EQ(::truncate(launch.c_str(), static_cast<off_t>(size)), 0);  // sparse: no disk space
+    LaunchInfo none;
+    ReadLaunchIni(launch, none);
+    EXPECT_EQ(none.m_Port, "") << size;
+    EXPECT_EQ(none.m_Filename, "") << size;
+  }
+  const std::string fifo = Path("launch.fifo");
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  LaunchInfo none;
+  ReadLaunchIni(fifo, none);
+  EXPECT_FALSE(watchdog.Stop()) << "the launch file was waited on";
+  EXPECT_EQ(none.m_FID, "");
 }
 
 TEST_F(AppTest, OutsideLaunchTests) {
@@ -124,6 +152,25 @@ TEST_F(AppTest, LaunchersFileIsTheTargetOnlyWhileItIsTheOpenDocument) {
   EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
 }
 
+// A FIFO as the profile: Rebound starts at once with the defaults and says
+// so; the FIFO is neither read nor replaced, also when a setting changes.
+TEST_F(AppTest, AProfileThatIsAFifoIsNotWaitedOn) {
+  const std::string fifo = Path("profile/Rebound.ini");
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  const std::string data = Path("a.htd");
+  MakeDataFile(data, 2, 3);
+  testing_fifo::FifoWatchdog watchdog(fifo);
+  CReboundDoc& doc = Start({data});
+  EXPECT_FALSE(watchdog.Stop()) << "Rebound waited on its profile";
+  EXPECT_EQ(script_.MessageTexts(),
+            std::vector<std::string>{"无法读取配置文件，程序使用默认设置，本次运行中的设置不会保存。\ncannot open " + fifo +
+                                     ": not a regular file"});
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
+  EXPECT_EQ(App().RecentFiles()->Entries(), std::vector<std::string>{data});  // kept for the run
+  Stop();
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}
+
 TEST_F(AppTest, StartFileThatCannotBeOpenedEndsTheProgram) {
   const std::string bad = Path("bad.htd");
   WriteBytes(bad, "not a data file");
@@ -131,7 +178,7 @@ TEST_F(AppTest, StartFileThatCannotBeOpenedEndsTheProgram) {
   app_->m_bShowMainWindow = false;
   app_->m_Args = {bad};
   EXPECT_FALSE(app_->InitInstance());
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\n" + bad + ": unexpected end of file"});
 }
 
 TEST_F(AppTest, AboutBox) {

@@ -3,7 +3,9 @@
 // failures that must leave files and document sound.
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 #include "../platform/FifoWatchdog.h"
 #include "Fixtures.h"
@@ -147,7 +149,9 @@ TEST_F(DocumentTest, DamagedFileLeavesANewDocumentThatCannotOverwriteIt) {
   CReboundDoc& doc = Start();
   script_.QueueFiles({bad});
   Run(cmd::FileOpen);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  // the format message, the file and the cause
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\n" + bad +
+                                                             ": 2 records of at least 653 bytes announced, 64 bytes follow"});
   EXPECT_EQ(doc.GetPathName(), "");
   EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
   EXPECT_EQ(doc.m_nHasData, 0);
@@ -165,7 +169,8 @@ TEST_F(DocumentTest, AnHtaFileNestedPastTheParserLimitIsAFormatError) {
   Frame().DropFiles({Path("deep.HTA")});
   script_.QueueFiles({Path("deep.HTA")});
   Run(cmd::FileOpen);
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"文件格式不正确！", "文件格式不正确！"}));
+  const std::string message = "文件格式不正确！\n" + Path("deep.HTA") + ": the JSON text holds a value of the wrong kind";
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{message, message}));
   EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
 }
 
@@ -313,25 +318,52 @@ TEST_F(DocumentTest, StartFilesOfInstrumentsAndTheirLists) {
 }
 
 TEST_F(DocumentTest, StartFilesThatAreFifosAreRefusedWithoutWaiting) {
-  struct Case {
-    std::string name;
-    std::vector<std::string> messages;
-  } cases[] = {
-      {"list.hts", {}},
-      {"one.ht", {"打开文件失败！", "文件格式不正确！"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string fifo = Path(c.name);
+  for (const std::string name : {"list.hts", "one.ht"}) {
+    SCOPED_TRACE(name);
+    const std::string fifo = Path(name);
     ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
     testing_fifo::FifoWatchdog watchdog(fifo);
     CReboundDoc& doc = Start({fifo});
     EXPECT_FALSE(watchdog.Stop()) << "the program waited on the FIFO";
-    EXPECT_EQ(script_.MessageTexts(), c.messages);
+    // the file and the cause
+    EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"打开文件失败！\ncannot open " + fifo + ": not a regular file"});
     EXPECT_EQ(doc.m_File.m_Components.size(), 1u);  // the new project's component
     Stop();
     script_.Clear();
   }
+}
+
+// A print settings file that holds no settings (empty, noise) leaves the
+// defaults, as a missing one does; one the sheet wrote is used.
+TEST_F(DocumentTest, PrintSettingsThatHoldNoSettingsLeaveTheDefaults) {
+  const PrintSetInfo defaults;
+  std::string noise(sizeof(PrintSetInfo), '\0');
+  unsigned seed = 116;
+  for (char& c : noise) c = static_cast<char>(seed = seed * 1103515245u + 12345u);
+  PrintSetInfo changed;
+  changed.m_RowHeight = 12;
+  std::string written(sizeof changed, '\0');
+  std::memcpy(written.data(), static_cast<const void*>(&changed), written.size());
+  for (const auto& [bytes, rowHeight] : {std::pair{std::string(), 8}, std::pair{std::string("\x05"), 8},
+                                          std::pair{noise, 8}, std::pair{written, 12}}) {
+    WriteBytes(Path("printset.ini"), bytes);
+    CReboundDoc& doc = Start();
+    EXPECT_EQ(doc.m_PrintSet.m_RowHeight, rowHeight) << bytes.size();
+    EXPECT_EQ(doc.m_PrintSet.m_MarginTop, defaults.m_MarginTop) << bytes.size();
+    EXPECT_TRUE(script_.MessageTexts().empty());
+    Stop();
+  }
+}
+
+// An .hts list larger than the most files a data file can take is not read.
+TEST_F(DocumentTest, AStartListLargerThanAListCanBeIsNotRead) {
+  const std::string list = Path("big.hts");
+  WriteBytes(list, Path("a.ht") + "\n");
+  ASSERT_EQ(::truncate(list.c_str(), static_cast<off_t>(kHtsListMaxBytes + 1)), 0);  // sparse: no disk space
+  CReboundDoc& doc = Start({list});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\ncannot read " + list + ": larger than " +
+                                                             std::to_string(kHtsListMaxBytes) + " bytes"});
+  EXPECT_EQ(doc.m_File.m_Components.size(), 1u);  // the new project's component
 }
 
 TEST_F(DocumentTest, OpenWithAStoredPasswordAsksAndNoKeepsStoredResults) {

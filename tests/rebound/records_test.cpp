@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <random>
 
 #include "DefaultSetInfo.h"
 #include "PrintSetInfo.h"
@@ -99,12 +102,15 @@ TEST(PrintSetInfo, FreshRecordHoldsTheDefaultsAndShortFilesFillTheirPart) {
   const std::string path = dir.path().toStdString() + "/printset.ini";
   std::string bytes(100, '\0');
   for (int i = 0; i < 4; ++i) bytes[4 * i] = static_cast<char>(20 + i);
+  bytes[0x10] = 6;   // row height
+  bytes[0x18] = 12;  // gutter
   WriteBytes(path, bytes);
   PrintSetInfo q;
   ASSERT_TRUE(LoadPrintSet(path, q));
   EXPECT_EQ(q.m_MarginTop, 20);
   EXPECT_EQ(q.m_MarginRight, 23);
-  EXPECT_EQ(q.m_RowHeight, 0);  // inside the 100 bytes
+  EXPECT_EQ(q.m_RowHeight, 6);  // inside the 100 bytes
+  EXPECT_EQ(q.m_Landscape, 0);
   EXPECT_EQ(q.m_PrintPageNo, 1);  // beyond them
   EXPECT_EQ(plat::GetFieldUtf8(q.m_ComponentItems[0]), "构件名称");
 
@@ -112,6 +118,66 @@ TEST(PrintSetInfo, FreshRecordHoldsTheDefaultsAndShortFilesFillTheirPart) {
   const std::string stored = ReadBytes(path);
   ASSERT_EQ(stored.size(), 1476u);
   EXPECT_EQ(0, std::memcmp(stored.data(), &p, sizeof p));
+}
+
+// A settings file the print settings sheet cannot have written is not read:
+// the record stays as it was and the cause names the file.
+TEST(PrintSetInfo, FilesThatHoldNoSettingsAreNotRead) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/printset.ini";
+  const PrintSetInfo defaults;
+  std::string whole(sizeof defaults, '\0');
+  std::memcpy(whole.data(), static_cast<const void*>(&defaults), whole.size());
+  std::mt19937 rng(6);
+  std::string noise(sizeof(PrintSetInfo), '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  std::int32_t noiseTop = 0;
+  std::memcpy(&noiseTop, noise.data(), sizeof noiseTop);
+  auto with = [&](std::size_t offset, std::int32_t value) {
+    std::string b = whole;
+    std::memcpy(b.data() + offset, &value, sizeof value);
+    return b;
+  };
+  std::string unended = whole;
+  std::memset(unended.data() + offsetof(PrintSetInfo, m_HeaderText), 'x', 100);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string cause;
+  } cases[] = {
+      {"empty", "", "0 bytes hold no setting"},
+      {"one byte", "\x05", "1 bytes hold no setting"},
+      {"cut inside a number", whole.substr(0, 0xC0 + 2), "the file ends inside the page numbers"},
+      {"noise", noise, "a top margin of " + std::to_string(noiseTop)},
+      {"row height 0", with(offsetof(PrintSetInfo, m_RowHeight), 0), "a row height of 0"},
+      {"margin 51", with(offsetof(PrintSetInfo, m_MarginLeft), 51), "a left margin of 51"},
+      {"paper kind 3", with(offsetof(PrintSetInfo, m_PaperKind), 3), "a paper of 3"},
+      {"page number format 6", with(offsetof(PrintSetInfo, m_PageNoFormat), 6), "a page number format of 6"},
+      {"check box 2", with(offsetof(PrintSetInfo, m_PrintEstimate), 2), "a result block of 2"},
+      {"font weight 5000", with(offsetof(PrintSetInfo, m_BodyFont) + offsetof(FontRecord, m_Weight), 5000),
+       "a table data font of 5000"},
+      {"header text without its end", unended, "a header text that does not end within its 100 bytes"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    PrintSetInfo record;
+    record.m_MarginTop = 7;
+    std::string why;
+    EXPECT_FALSE(LoadPrintSet(path, record, &why)) << c.what;
+    EXPECT_EQ(why, path + ": not a print settings file: " + c.cause) << c.what;
+    EXPECT_EQ(record.m_MarginTop, 7) << c.what;
+    EXPECT_EQ(record.m_RowHeight, 8) << c.what;
+  }
+  // what the sheet writes is read, whole or cut between numbers
+  for (const std::string& bytes : {whole, whole.substr(0, 0xC0), with(offsetof(PrintSetInfo, m_PaperWidth), -3)}) {
+    WriteBytes(path, bytes);
+    PrintSetInfo record;
+    EXPECT_TRUE(LoadPrintSet(path, record)) << bytes.size();
+  }
+  std::string why;
+  PrintSetInfo record;
+  EXPECT_FALSE(LoadPrintSet(dir.path().toStdString() + "/none.ini", record, &why));
+  EXPECT_EQ(why, "cannot open " + dir.path().toStdString() + "/none.ini: " + std::strerror(ENOENT));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // of a line (a frame too long, a stalled peer, an unplugged port) are told.
 #include <QProgressBar>
 #include <filesystem>
+#include <unistd.h>
 #include <stdlib.h>
 #include <thread>
 
@@ -278,6 +279,28 @@ TEST_F(SendTest, FilesWithoutDataAreRefusedBeforeAnythingIsSent) {
   RunSend(Path("short.qvz"));
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"请选择待发送文件！", "所选文件中无测试数据！", "文件格式不正确！"}));
   EXPECT_EQ(hammer.BytesReceived(), 0u);
+}
+
+// A file larger than its head's records can make it is not read: the format
+// message, the file and the cause, and nothing sent. The largest is sent.
+TEST_F(SendTest, AFileLargerThanItsRecordsCanMakeItIsNotRead) {
+  auto& hammer = PutOnLine<sim::HammerSinkDevice>();
+  const std::string file = HammerFile(2, 20);
+  const std::uint64_t largest = sendcopy::LargestFile(2);
+  EXPECT_EQ(largest, 256u + 2 * (2 + 255 + 16) * 16);
+  WriteBytes(Path("big.qvz"), file);
+  ASSERT_EQ(::truncate(Path("big.qvz").c_str(), static_cast<off_t>(largest + 1)), 0);  // sparse: no disk space
+  Start();
+  RunSend(Path("big.qvz"));
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\ncannot read " + Path("big.qvz") +
+                                                             ": larger than " + std::to_string(largest) + " bytes"});
+  EXPECT_EQ(hammer.BytesReceived(), 0u);
+  script_.Clear();
+  ASSERT_EQ(::truncate(Path("big.qvz").c_str(), static_cast<off_t>(largest)), 0);
+  RunSend(Path("big.qvz"));
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送完毕！"});
+  ASSERT_TRUE(WaitUntil([&] { return hammer.Complete(); }));
+  EXPECT_EQ(hammer.BytesReceived(), sendcopy::ComputeSendSize(file));
 }
 
 TEST_F(SendTest, AStalledOrUnpluggedHammerIsAFailure) {

@@ -196,6 +196,17 @@ TEST(HtdtoolExcel, RefusalsLeaveNoWorkbook) {
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), kExcelCreateFailed) << r.out;
     EXPECT_EQ(ReadFile(out), earlier);
   }
+  // A template holding parts whose names lead outside the package: the template's message, nothing copied.
+  for (const std::string entry : {"../../../../escaped.txt", "xl/../../outside.xml"}) {
+    office::Package escaping = office::Package::Open(std::string(SUITE_DIR) + "/Tools/报表.xltx");
+    escaping.SetPart(entry, "escaped");
+    escaping.Save(TempFolder() + "/escaping.xltx");
+    r = Htdtool("excel 1 " + Quote(in) + " " + Quote(out) + " --template " + Quote(TempFolder() + "/escaping.xltx"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, std::string(kExcelCreateFailed) + "\npackage entry with a name that is not a plain part name: " +
+                         entry + "\n");
+    EXPECT_EQ(ReadFile(out), earlier);
+  }
   // A target that cannot be written.
   r = Htdtool("excel 2 " + Quote(in) + " " + Quote(TempFolder() + "/missing/x.xlsx"));
   EXPECT_EQ(r.code, 1);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "PrintFixture.h"
 #include "print/DrawContext.h"
@@ -78,6 +79,22 @@ TEST(HtdtoolPrint, WritesTheReportWithTheSettingsOfTheRecord) {
   EXPECT_EQ(missing.code, 0);
   EXPECT_NE(missing.err.find("default print settings"), std::string::npos);
   EXPECT_EQ(PdfPages(pdf).size(), PdfPages(TempPath("same.pdf")).size());
+
+  // So does one that holds no settings: empty, one byte, noise.
+  std::mt19937 rng(116);
+  std::string noise(sizeof(PrintSetInfo), '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  for (const std::string& bytes : {std::string(), std::string("\x05"), noise}) {
+    const std::string bad = TempPath("bad-settings.ini");
+    std::ofstream(bad, std::ios::binary) << bytes;
+    const ToolRun r = Htdtool({"print", Q(data), Q(pdf), "--settings", Q(bad)});
+    EXPECT_EQ(r.code, 0) << bytes.size();
+    EXPECT_NE(r.err.find(bad + ": cannot be read, the default print settings are used\n" + bad +
+                         ": not a print settings file: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(PdfPages(pdf).size(), PdfPages(TempPath("same.pdf")).size()) << bytes.size();
+  }
 }
 
 TEST(HtdtoolPrint, FailuresWriteNoFile) {

@@ -2,7 +2,10 @@
 // grades, the basis block, and the failures of the run and of its sections.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "Report.h"
 #include "ReportFixtures.h"
@@ -170,14 +173,14 @@ TEST(Beijing2Report, RefusedDataFilesWriteNoReport) {
   plat::WriteFileSafely(text, "this is a text file, not a rebound data file\r\n");
   RunResult r = RunReport(kBeijing2, text, Out("notdata.docx"));
   EXPECT_FALSE(r.written);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"文件格式不正确！\n" + text + ": unexpected end of file"});
   EXPECT_FALSE(fs::exists(Out("notdata.docx")));
 
   const std::string bytes = BuildDataFile(ThreeMembers());
   const std::string cut = Out("short.HTD");
   plat::WriteFileSafely(cut, bytes.substr(0, bytes.size() - 80));  // shorter than its counts
   r = RunReport(kBeijing2, cut, Out("short.docx"));
-  EXPECT_EQ(r.messages, std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"文件格式不正确！\n" + cut + ": the test areas run past the end of the file"});
   EXPECT_FALSE(fs::exists(Out("short.docx")));
 
   FileSpec wide = ThreeMembers();
@@ -194,6 +197,34 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
   RunResult r = RunReport(kBeijing2, data, Out("notemplate.docx"), emptyDir);
   EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n找不到报告模板：" + emptyDir + "/BjReb.dotx"});
   EXPECT_FALSE(fs::exists(Out("notemplate.docx")));
+
+  // a template that cannot be read, and a data file that cannot be: the message names the file and why
+  const std::string fifoDir = TempFolder() + "/fifo_templates";
+  fs::create_directories(fifoDir);
+  ASSERT_EQ(::mkfifo((fifoDir + "/BjReb.dotx").c_str(), 0600), 0);
+  r = RunReport(kBeijing2, data, Out("fifo.docx"), fifoDir);
+  EXPECT_EQ(r.messages,
+            std::vector<std::string>{"生成报告出错！\n报告模板无法读取：" + fifoDir + "/BjReb.dotx（not a regular file）"});
+  r = RunReport(kBeijing2, fifoDir + "/BjReb.dotx", Out("fifo.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法读取数据文件：" + fifoDir +
+                                                 "/BjReb.dotx（not a regular file）"});
+  r = RunReport(kBeijing2, Out("none.HTD"), Out("fifo.docx"));
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n无法读取数据文件：" + Out("none.HTD") + "（" +
+                                                 std::strerror(ENOENT) + "）"});
+  EXPECT_FALSE(fs::exists(Out("fifo.docx")));
+
+  // a template holding a part whose name leads outside the package: refused, nothing written
+  for (const std::string entry : {"../../../../escaped.txt", "word/../../outside.xml"}) {
+    const std::string dir = TemplateChanged("BjReb.dotx", "escaping", [](std::string&) {});
+    office::Package pkg = office::Package::Open(dir + "/BjReb.dotx");
+    pkg.SetPart(entry, "escaped");
+    pkg.Save(dir + "/BjReb.dotx");
+    r = RunReport(kBeijing2, data, Out("escaping.docx"), dir);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n报告模板无法读取：" + dir +
+                                                   "/BjReb.dotx（package entry with a name that is not a plain part "
+                                                   "name: " + entry + "）"});
+    EXPECT_FALSE(fs::exists(Out("escaping.docx")));
+  }
 
   // a report path that cannot be written: the message names the file and why
   plat::WriteFileSafely(Out("afile"), "x");

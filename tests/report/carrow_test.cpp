@@ -192,7 +192,8 @@ TEST_F(CarrowTest, TheReportIsMadeOpenedAndAnnouncedOnlyOnSuccess) {
   opened_.clear();
   plat::WriteFileSafely(Path("bad.HTD"), "not a data file");
   EXPECT_EQ(Run(Path("bad.HTD"), [](plat::Dialog& d) { d.Click(plat::kIdOk); }), 1);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(script_.MessageTexts(),
+            std::vector<std::string>{"文件格式不正确！\n" + Path("bad.HTD") + ": unexpected end of file"});
   EXPECT_FALSE(fs::exists(Path("bad.docx")));
   EXPECT_TRUE(opened_.empty());
 

@@ -121,3 +121,25 @@ TEST(IniFile, AFifoReadsAsAnEmptyFileWithoutWaiting) {
   EXPECT_EQ(ReadProfileString(fifo, "S", "K", "default", 64), "default");
   EXPECT_FALSE(watchdog.Stop()) << "the reader waited on the FIFO";
 }
+
+// A file larger than the reader's limit is not read; a file that is there but
+// cannot be read is never replaced by a write of one of its keys.
+TEST(IniFile, FilesPastTheLimitAreNotReadNorReplaced) {
+  const std::string path = TempIni("limited.ini", "[S]\r\nK=1\r\n");
+  EXPECT_EQ(IniFile::Load(path, 9).Find("S", "K"), std::nullopt);  // a file of 10 bytes
+  EXPECT_EQ(IniFile::Load(path, 10).Find("S", "K"), std::optional<std::string>("1"));
+  IniFile ini;
+  std::string why;
+  EXPECT_FALSE(IniFile::Load(path, ini, 9, &why));
+  EXPECT_EQ(why, "cannot read " + path + ": larger than 9 bytes");
+  EXPECT_TRUE(IniFile::Load((IniFolder() / "none.ini").string(), ini, 10, &why));  // not there yet: empty
+
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kIniMaxBytes + 1)), 0);  // sparse: no disk space
+  EXPECT_EQ(ReadProfileString(path, "S", "K", "default", 64), "default");
+  EXPECT_FALSE(WriteProfileString(path, "S", "K", "2"));
+  EXPECT_EQ(std::filesystem::file_size(path), kIniMaxBytes + 1);
+  const std::string fifo = (IniFolder() / "write.fifo").string();
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  EXPECT_FALSE(WriteProfileString(fifo, "S", "K", "2"));
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}

@@ -142,6 +142,24 @@ TEST_F(LangFiles, BuiltInCopyStandsInForAMissingOrUnreadableFile) {
   EXPECT_NE(whyNot.find("plain.txt"), std::string::npos) << whyNot;
 }
 
+// A language file larger than a language file can be is not read (a
+// gigabyte took seconds and twice its size in memory): the built-in copy
+// stands in for it. The largest file is read.
+TEST_F(LangFiles, AFileLargerThanALanguageFileIsNotRead) {
+  const std::string en = Path(kTolvaneEnglishFile);
+  plat::WriteFileSafely(en, "[MSG]\r\nMSG_25=Mine\r\n");
+  ASSERT_EQ(::truncate(en.c_str(), static_cast<off_t>(kLangFileMaxBytes)), 0);  // the rest NUL bytes, sparse
+  EXPECT_EQ(LoadLangMessage(25, en), "Mine");
+  for (const std::uint64_t size : {kLangFileMaxBytes + 1, std::uint64_t{1} << 30}) {
+    ASSERT_EQ(::truncate(en.c_str(), static_cast<off_t>(size)), 0);
+    EXPECT_EQ(LoadLangMessage(25, en), "Device is not connected!") << size;
+    FakeDialog dialog;
+    dialog.ids = {1012};
+    ApplyLangToDialog(dialog, 102, en);
+    EXPECT_EQ(dialog.texts, (std::map<int, std::string>{{1012, "Transfer"}})) << size;
+  }
+}
+
 // The built-in copy alone, read by the name of its file (as htdtool reads
 // Tolvane's texts): a file of that name on disk is never read, and a name
 // without a built-in copy gives nothing.

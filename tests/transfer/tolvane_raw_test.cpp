@@ -520,7 +520,7 @@ TEST_F(TolvaneRaw, ACaptureFileThatCannotBeWrittenIsTold) {
   Open(stream);
   Transfer(kinds::kRebound, Out("site.HTD"));
   EXPECT_TRUE(dlg_->IsEnded());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"打开保存文件失败！\ncannot write " + Out("temp.txt") + ": " +
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"打开文件失败！\ncannot write " + Out("temp.txt") + ": " +
                                                       std::strerror(ENOSPC),
                                                   "数据传输完毕"}));
   CHTFile f;

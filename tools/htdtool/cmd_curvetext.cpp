@@ -23,11 +23,7 @@ int CurveTextCommand(const Args& args) {
     out.Save(args[2]);
     return 0;
   }
-  try {
-    ReadCurveText(plat::ReadFileBytes(args[1], kCurveTextMaxBytes), curve);
-  } catch (const CurveFormatError& e) {
-    return Fail(std::string(e.what()) + " (" + e.Detail() + ")");
-  }
+  ReadCurveTextFile(args[1], curve);  // a refused text: the format message, the file and the cause
   curve.Store(args[2]);
   return 0;
 }

@@ -69,8 +69,9 @@ int EndedMessage(RawStream::Step step) {
 
 std::string CaptureFailureText(const RawCapture& capture, const LangTexts& lang) {
   if (capture.Error().empty()) return {};
-  const int message = capture.Opened() ? kMsgSaveFailed : kMsgOpenFailed;
-  return plat::FailureText(lang.Message(message), capture.Path(), capture.Error());
+  // The capture file is no save file: its own message whether it could not be
+  // made or not be written, the cause naming it.
+  return plat::FailureText(lang.Message(kMsgOpenFailed), capture.Path(), capture.Error());
 }
 
 }  // namespace kinds

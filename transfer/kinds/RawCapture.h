@@ -71,8 +71,9 @@ class RawCapture {
 int EndedMessage(RawStream::Step step);
 
 // What the user is told of the capture file: MSG_8 when it could not be
-// created, MSG_9 when a write to it failed, each with the file and the cause
-// (Error()); empty while every write went through.
+// created or a write to it failed (never the save file's MSG_9: the output
+// may still be written), with the file and the cause (Error()); empty while
+// every write went through.
 std::string CaptureFailureText(const RawCapture& capture, const LangTexts& lang);
 
 }  // namespace kinds

@@ -52,6 +52,22 @@ void AddDeclaration(pugi::xml_document& doc) {
   decl.append_attribute("standalone") = "yes";
 }
 
+// A part name as a package may hold it: a plain relative name, segments
+// separated by single slashes, none of them empty, "." or "..", and no
+// backslash (a folder separator elsewhere). Anything else could name a place
+// outside the package once its parts are copied or written out.
+bool IsPlainPartName(std::string_view name) {
+  if (name.empty() || name.find('\\') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = name.find('/', start);
+    const std::string_view segment = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 struct ZipCloser {
   void operator()(zip_t* z) const {
     if (z) zip_discard(z);
@@ -174,7 +190,9 @@ Package Package::FromBytes(std::string_view bytes) {
         !(st.valid & ZIP_STAT_SIZE))
       throw OfficeError("damaged zip archive");
     std::string name = st.name;
-    if (name.empty() || name.back() == '/') continue;  // folder entries
+    if (!name.empty() && name.back() == '/') name.pop_back();  // a folder entry
+    if (!IsPlainPartName(name)) throw OfficeError("package entry with a name that is not a plain part name: " + name);
+    if (std::string_view(st.name).back() == '/') continue;  // folder entries hold nothing
     // The sizes the archive declares are checked before anything is unpacked,
     // and no more than the declared size is ever unpacked.
     if (st.size > kMaxPartBytes)
@@ -189,7 +207,6 @@ Package Package::FromBytes(std::string_view bytes) {
     zip_fclose(f);
     if (got < 0 || static_cast<std::uint64_t>(got) != st.size)
       throw OfficeError("damaged zip archive: " + name);
-    name = std::string(StripSlash(name));
     if (name == kContentTypesPart) {
       pkg.parts_[name] = std::move(data);
       continue;

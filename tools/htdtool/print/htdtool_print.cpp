@@ -35,8 +35,10 @@ int Print(Args args) {
   CHTFile file;
   file.Load(args[0]);
   PrintSetInfo record;
-  if (!settings.empty() && !LoadPrintSet(settings, record))
-    std::fprintf(stderr, "%s: cannot be read, the default print settings are used\n", settings.c_str());
+  std::string why;
+  if (!settings.empty() && !LoadPrintSet(settings, record, &why))
+    std::fprintf(stderr, "%s: cannot be read, the default print settings are used\n%s\n", settings.c_str(),
+                 why.c_str());
   // The signature bitmaps lie in Rebound's folder, the parent of Tools.
   const std::string folder = plat::ProgramFolder();
   if (plat::EqualsNoCase(GetFileName(folder), "Tools")) plat::SetProgramFolder(GetFolderOfPath(folder));
