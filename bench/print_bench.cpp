@@ -10,15 +10,33 @@
 // what the process held before the largest job, "pdf_MB" its file, and where
 // the memory of that job went: "plan_kB" the report's page plan,
 // "heap_paint_MB" the heap that painting the pages took beyond that (the PDF
-// engine's bookkeeping and the fonts and measurements of the drawing).
+// engine's bookkeeping and the fonts and measurements of the drawing). The
+// process keeps its freed memory as the programs that print do.
+//
+// BM_HtdtoolPrintAgainstKeptHeap/N: the whole program, `htdtool print` of a
+// project of N components (default settings) into a PDF file, against the
+// same run with the allocator told by the environment to keep everything it
+// frees (GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:
+// glibc.malloc.mmap_threshold=268435456): the memory the program gives back
+// and takes again page after page costs this much. The two run in turn,
+// round after round. Counters: "run_s" and "kept_s" the medians of the two,
+// *_best_s the bests, "ratio" = run_s / kept_s (goal at most 1.15),
+// "ratio_best" the same of the bests, "faults" and "kept_faults" the median
+// minor page faults of a run (the pages printed: those of BM_PrintDefault/N).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "ReboundReport.h"
@@ -176,9 +194,103 @@ BENCHMARK(BM_PrintScalingDefault)->Unit(benchmark::kSecond)->Iterations(1)->UseR
 BENCHMARK(BM_PrintScalingPortrait)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PrintScalingLandscape)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The environment of a program run: this one's, without GLIBC_TUNABLES, plus
+// `extra` when it is not empty.
+std::vector<std::string> RunEnvironment(const std::string& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("GLIBC_TUNABLES=", 0) != 0) env.emplace_back(*e);
+  if (!extra.empty()) env.push_back(extra);
+  return env;
+}
+
+struct ProgramRun {
+  double seconds = -1;  // negative: the program failed
+  double faults = 0;    // minor page faults
+};
+
+ProgramRun RunProgram(const std::vector<std::string>& args, std::vector<std::string> env) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ProgramRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.faults = static_cast<double>(usage.ru_minflt);
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int rounds = static_cast<int>(state.range(1));
+  const std::string stem = "/tmp/bench_print_" + std::to_string(::getpid()) + "_" + std::to_string(n);
+  const std::string in = stem + ".HTD", out = stem + ".pdf";
+  Project(n).Store(in);
+  const std::vector<std::string> args = {std::string(SUITE_DIR) + "/Tools/htdtool", "print", in, out};
+  const std::vector<std::string> plain = RunEnvironment(""),
+                                 kept = RunEnvironment(
+                                     "GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:"
+                                     "glibc.malloc.mmap_threshold=268435456");
+  for (auto _ : state) {
+    std::vector<double> runS, keptS, runF, keptF;
+    for (int i = 0; i < rounds; ++i) {
+      // in turn, each first every other round
+      for (int k = 0; k < 2; ++k) {
+        const bool isKept = (i + k) % 2 == 1;
+        const ProgramRun r = RunProgram(args, isKept ? kept : plain);
+        if (r.seconds < 0) {
+          state.SkipWithError("htdtool print failed");
+          std::remove(in.c_str());
+          return;
+        }
+        (isKept ? keptS : runS).push_back(r.seconds);
+        (isKept ? keptF : runF).push_back(r.faults);
+      }
+    }
+    const double rm = Median(runS), km = Median(keptS);
+    const double rb = *std::min_element(runS.begin(), runS.end()), kb = *std::min_element(keptS.begin(), keptS.end());
+    state.counters["run_s"] = rm;
+    state.counters["kept_s"] = km;
+    state.counters["run_best_s"] = rb;
+    state.counters["kept_best_s"] = kb;
+    state.counters["ratio"] = rm / km;
+    state.counters["ratio_best"] = rb / kb;
+    state.counters["faults"] = Median(runF);
+    state.counters["kept_faults"] = Median(keptF);
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+// {components, rounds}
+BENCHMARK(BM_HtdtoolPrintAgainstKeptHeap)
+    ->Args({1000, 7})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepPrintMemory();  // as the programs that print
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -2,12 +2,13 @@
 // by its simulator) into the records of the kind's file and storing them
 // through the archive's file buffer into /dev/null: the parser and the
 // writer, without the disk. bytes_per_second is the stream's size over the
-// time. Each kind's line brings at most its own rate, 10 bits a byte: the
-// rebound hammer's 9600 baud (960 B/s), the other six kinds' 57600 baud
-// (5760 B/s); "line_Bps" is that rate and "times_line" how many times faster
-// than its line the stream is converted. Freed memory is kept by the
-// allocator between the runs, so that what is measured is the conversion
-// and not the system handing out fresh pages again for every run.
+// wall time (the rates here are all of wall time, the time a user waits, not
+// of the processor time). Each kind's line brings at most its own rate, 10
+// bits a byte: the rebound hammer's 9600 baud (960 B/s), the other six
+// kinds' 57600 baud (5760 B/s); "line_Bps" is that rate and "times_line" how
+// many times faster than its line the stream is converted. Freed memory is
+// kept by the allocator between the runs, so that what is measured is the
+// conversion and not the system handing out fresh pages again for every run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -94,7 +95,7 @@ void BM_ConvertLargestStream(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(stream.size()) / line, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_bytes"] = static_cast<double>(written);
 }
-BENCHMARK(BM_ConvertLargestStream)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertLargestStream)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

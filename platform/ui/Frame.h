@@ -4,6 +4,7 @@
 // files dropped from the desktop.
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   int TrackContextMenu(int number, const QPoint& globalPos);
   // Accepts files dropped from the desktop.
   void DragAcceptFiles(bool accept);
+  // Runs `work` once the shown window has been painted for the first time,
+  // from the event loop; at once when the window is not shown.
+  void AfterFirstPaint(std::function<void()> work);
 
  protected:
   // Before the window closes; false keeps it open. The default asks the
@@ -58,6 +62,7 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   virtual void OnDropFiles(const std::vector<std::string>& paths) { (void)paths; }
 
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -76,6 +81,7 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   View* activeView_ = nullptr;
   QTimer* idleTimer_ = nullptr;
   bool acceptDrops_ = false;
+  std::function<void()> afterFirstPaint_;
 };
 
 }  // namespace plat
