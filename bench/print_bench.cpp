@@ -24,9 +24,7 @@
 // "ratio_best" the same of the bests, "faults" and "kept_faults" the median
 // minor page faults of a run (the pages printed: those of BM_PrintDefault/N).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,48 +192,22 @@ BENCHMARK(BM_PrintScalingDefault)->Unit(benchmark::kSecond)->Iterations(1)->UseR
 BENCHMARK(BM_PrintScalingPortrait)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PrintScalingLandscape)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// The environment of a program run: this one's, without GLIBC_TUNABLES, plus
-// `extra` when it is not empty.
-std::vector<std::string> RunEnvironment(const std::string& extra) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("GLIBC_TUNABLES=", 0) != 0) env.emplace_back(*e);
-  if (!extra.empty()) env.push_back(extra);
-  return env;
-}
-
 struct ProgramRun {
   double seconds = -1;  // negative: the program failed
   double faults = 0;    // minor page faults
 };
 
-ProgramRun RunProgram(const std::vector<std::string>& args, std::vector<std::string> env) {
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   ProgramRun run;
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
+  const pid_t pid = bench::Start(args, env);
+  if (pid == 0) return run;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.faults = static_cast<double>(usage.ru_minflt);
   return run;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
@@ -245,10 +217,10 @@ void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
   const std::string in = stem + ".HTD", out = stem + ".pdf";
   Project(n).Store(in);
   const std::vector<std::string> args = {std::string(SUITE_DIR) + "/Tools/htdtool", "print", in, out};
-  const std::vector<std::string> plain = RunEnvironment(""),
-                                 kept = RunEnvironment(
-                                     "GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:"
-                                     "glibc.malloc.mmap_threshold=268435456");
+  const std::vector<std::string> plain = bench::Environment({"GLIBC_TUNABLES"}),
+                                 kept = bench::Environment({"GLIBC_TUNABLES"},
+                                                           {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:"
+                                                            "glibc.malloc.mmap_threshold=268435456"});
   for (auto _ : state) {
     std::vector<double> runS, keptS, runF, keptF;
     for (int i = 0; i < rounds; ++i) {
@@ -265,7 +237,7 @@ void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
         (isKept ? keptF : runF).push_back(r.faults);
       }
     }
-    const double rm = Median(runS), km = Median(keptS);
+    const double rm = bench::Median(runS), km = bench::Median(keptS);
     const double rb = *std::min_element(runS.begin(), runS.end()), kb = *std::min_element(keptS.begin(), keptS.end());
     state.counters["run_s"] = rm;
     state.counters["kept_s"] = km;
@@ -273,8 +245,8 @@ void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
     state.counters["kept_best_s"] = kb;
     state.counters["ratio"] = rm / km;
     state.counters["ratio_best"] = rb / kb;
-    state.counters["faults"] = Median(runF);
-    state.counters["kept_faults"] = Median(keptF);
+    state.counters["faults"] = bench::Median(runF);
+    state.counters["kept_faults"] = bench::Median(keptF);
   }
   std::remove(in.c_str());
   std::remove(out.c_str());

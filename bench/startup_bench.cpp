@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -40,7 +39,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchSupport.h"
 
 namespace {
 
@@ -48,27 +47,17 @@ constexpr int kRounds = 40;
 
 // Wall seconds of one run of a program; negative when it failed.
 double RunSeconds(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  static const std::vector<std::string> env = bench::Environment({});
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  const pid_t pid = bench::Start(args, env);
+  if (pid == 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
 void BM_DumpAgainstCatAndHello(benchmark::State& state) {
   const std::string sample = std::string(SUITE_DIR) + "/Samples/sample.HTD";
@@ -167,20 +156,11 @@ class Display {
 
   // Starts the program, waits for its first window to be mapped and drawn
   // into, and ends it.
-  Launch Measure(const std::vector<std::string>& args, char** env) {
+  Launch Measure(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     Launch launch;
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return launch;
+    const pid_t pid = bench::Start(args, env);
+    if (pid == 0) return launch;
     std::set<xcb_window_t> windows;  // the program's top-level windows
     xcb_window_t shown = XCB_NONE;
     Clock::time_point mapped;
@@ -247,23 +227,6 @@ class Display {
   bool ok_ = false;
 };
 
-// The environment of the programs: the display, the X platform and a
-// profile folder of their own.
-std::vector<std::string> ProgramEnvironment(const std::string& display, const std::string& profile) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-        v.rfind("SUITE_PROFILE_DIR=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("DISPLAY=" + display);
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  env.push_back("SUITE_PROFILE_DIR=" + profile);
-  return env;
-}
-
 void BM_MapToFirstPaint(benchmark::State& state) {
   const std::string suite = SUITE_DIR;
   const std::string sample = suite + "/Samples/sample.HTD";
@@ -288,15 +251,15 @@ void BM_MapToFirstPaint(benchmark::State& state) {
     state.SkipWithError("no profile folder");
     return;
   }
-  std::vector<std::string> envText = ProgramEnvironment(display.Name(), profile);
-  std::vector<char*> env;
-  for (std::string& v : envText) env.push_back(v.data());
-  env.push_back(nullptr);
+  // The display, the X platform and a profile folder of their own.
+  const std::vector<std::string> env =
+      bench::Environment({"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SUITE_PROFILE_DIR"},
+                         {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb", std::string("SUITE_PROFILE_DIR=") + profile});
   for (auto _ : state) {
     std::map<std::string, std::vector<double>> paint, map;
     for (int round = 0; round < kPaintRounds; ++round)
       for (const Program& p : programs) {
-        const Display::Launch launch = display.Measure(p.args, env.data());
+        const Display::Launch launch = display.Measure(p.args, env);
         if (launch.paint < 0) {
           state.SkipWithError((p.name + " showed no painted window").c_str());
           std::filesystem::remove_all(profile);
