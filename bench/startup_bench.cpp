@@ -259,7 +259,9 @@ void BM_MapToFirstPaint(benchmark::State& state) {
     std::map<std::string, std::vector<double>> paint, map;
     for (int round = 0; round < kPaintRounds; ++round)
       for (const Program& p : programs) {
-        const Display::Launch launch = display.Measure(p.args, env);
+        // A window mapped before the benchmark could watch it is measured again.
+        Display::Launch launch;
+        for (int attempt = 0; attempt < 3 && launch.paint < 0; ++attempt) launch = display.Measure(p.args, env);
         if (launch.paint < 0) {
           state.SkipWithError((p.name + " showed no painted window").c_str());
           std::filesystem::remove_all(profile);
