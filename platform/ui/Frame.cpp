@@ -278,17 +278,25 @@ void FrameWindow::AfterFirstPaint(std::function<void()> work) {
   }
   afterFirstPaint_ = std::move(work);
   window->installEventFilter(this);
+  // A window that is not exposed (mapped on another desktop) holds the work
+  // back for a moment only.
+  QTimer::singleShot(kFirstPaintWaitMs, this, [this] { RunAfterFirstPaint(); });
+}
+
+void FrameWindow::RunAfterFirstPaint() {
+  if (!afterFirstPaint_) return;
+  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+  const std::function<void()> work = std::move(afterFirstPaint_);
+  afterFirstPaint_ = nullptr;
+  work();
 }
 
 bool FrameWindow::eventFilter(QObject* watched, QEvent* event) {
   QWindow* window = windowHandle();
-  if (watched == window && event->type() == QEvent::Expose && afterFirstPaint_ && window->isExposed()) {
-    window->removeEventFilter(this);
+  if (watched == window && event->type() == QEvent::Expose && afterFirstPaint_ && window->isExposed())
     // The window paints the exposed area when this event is delivered; the
     // work waits for the event loop, after the paint.
-    QTimer::singleShot(0, this, [work = std::move(afterFirstPaint_)] { work(); });
-    afterFirstPaint_ = nullptr;
-  }
+    QTimer::singleShot(0, this, [this] { RunAfterFirstPaint(); });
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -52,8 +52,10 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   // Accepts files dropped from the desktop.
   void DragAcceptFiles(bool accept);
   // Runs `work` once the shown window has been painted for the first time,
-  // from the event loop; at once when the window is not shown.
+  // from the event loop (or when it has not been exposed within
+  // kFirstPaintWaitMs); at once when the window is not shown.
   void AfterFirstPaint(std::function<void()> work);
+  static constexpr int kFirstPaintWaitMs = 1000;
 
  protected:
   // Before the window closes; false keeps it open. The default asks the
@@ -68,6 +70,7 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
 
  private:
   QAction* MakeAction(int id, const std::string& text);
+  void RunAfterFirstPaint();
   void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries);
   void RefreshRecentFiles(QMenu* menu);
   void FocusChanged(QWidget* now);
