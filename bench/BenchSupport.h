@@ -1,14 +1,21 @@
-// What the benchmarks that build large projects share: the projects kept
-// from one run to the next, and the resident set of the process read from
-// /proc. Header only.
+// What the benchmarks share: the projects kept from one run to the next, the
+// resident set of the process read from /proc, and the programs they start
+// (their environment, their start, the median of their times). Header only.
 #pragma once
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -41,6 +48,45 @@ inline long ResetPeakKb() {
     std::fclose(f);
   }
   return StatusKb("VmRSS:");
+}
+
+// This process's environment without the variables named in `drop`, with
+// `add` ("NAME=value") after it.
+inline std::vector<std::string> Environment(const std::vector<std::string>& drop,
+                                            const std::vector<std::string>& add = {}) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    const bool dropped = std::any_of(drop.begin(), drop.end(), [&](const std::string& name) {
+      return v.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (!dropped) env.push_back(v);
+  }
+  env.insert(env.end(), add.begin(), add.end());
+  return env;
+}
+
+// Starts a program (args[0] a path) with the environment `env`, its output
+// and errors to /dev/null; its process id, or 0 when it could not start.
+inline pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
+}
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace bench

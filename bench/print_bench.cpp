@@ -10,15 +10,31 @@
 // what the process held before the largest job, "pdf_MB" its file, and where
 // the memory of that job went: "plan_kB" the report's page plan,
 // "heap_paint_MB" the heap that painting the pages took beyond that (the PDF
-// engine's bookkeeping and the fonts and measurements of the drawing).
+// engine's bookkeeping and the fonts and measurements of the drawing). The
+// process keeps its freed memory as the programs that print do.
+//
+// BM_HtdtoolPrintAgainstKeptHeap/N: the whole program, `htdtool print` of a
+// project of N components (default settings) into a PDF file, against the
+// same run with the allocator told by the environment to keep everything it
+// frees (GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:
+// glibc.malloc.mmap_threshold=268435456): the memory the program gives back
+// and takes again page after page costs this much. The two run in turn,
+// round after round. Counters: "run_s" and "kept_s" the medians of the two,
+// *_best_s the bests, "ratio" = run_s / kept_s (goal at most 1.15),
+// "ratio_best" the same of the bests, "faults" and "kept_faults" the median
+// minor page faults of a run (the pages printed: those of BM_PrintDefault/N).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "ReboundReport.h"
@@ -176,9 +192,77 @@ BENCHMARK(BM_PrintScalingDefault)->Unit(benchmark::kSecond)->Iterations(1)->UseR
 BENCHMARK(BM_PrintScalingPortrait)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PrintScalingLandscape)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+struct ProgramRun {
+  double seconds = -1;  // negative: the program failed
+  double faults = 0;    // minor page faults
+};
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  ProgramRun run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = bench::Start(args, env);
+  if (pid == 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.faults = static_cast<double>(usage.ru_minflt);
+  return run;
+}
+
+void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int rounds = static_cast<int>(state.range(1));
+  const std::string stem = "/tmp/bench_print_" + std::to_string(::getpid()) + "_" + std::to_string(n);
+  const std::string in = stem + ".HTD", out = stem + ".pdf";
+  Project(n).Store(in);
+  const std::vector<std::string> args = {std::string(SUITE_DIR) + "/Tools/htdtool", "print", in, out};
+  const std::vector<std::string> plain = bench::Environment({"GLIBC_TUNABLES"}),
+                                 kept = bench::Environment({"GLIBC_TUNABLES"},
+                                                           {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:"
+                                                            "glibc.malloc.mmap_threshold=268435456"});
+  for (auto _ : state) {
+    std::vector<double> runS, keptS, runF, keptF;
+    for (int i = 0; i < rounds; ++i) {
+      // in turn, each first every other round
+      for (int k = 0; k < 2; ++k) {
+        const bool isKept = (i + k) % 2 == 1;
+        const ProgramRun r = RunProgram(args, isKept ? kept : plain);
+        if (r.seconds < 0) {
+          state.SkipWithError("htdtool print failed");
+          std::remove(in.c_str());
+          return;
+        }
+        (isKept ? keptS : runS).push_back(r.seconds);
+        (isKept ? keptF : runF).push_back(r.faults);
+      }
+    }
+    const double rm = bench::Median(runS), km = bench::Median(keptS);
+    const double rb = *std::min_element(runS.begin(), runS.end()), kb = *std::min_element(keptS.begin(), keptS.end());
+    state.counters["run_s"] = rm;
+    state.counters["kept_s"] = km;
+    state.counters["run_best_s"] = rb;
+    state.counters["kept_best_s"] = kb;
+    state.counters["ratio"] = rm / km;
+    state.counters["ratio_best"] = rb / kb;
+    state.counters["faults"] = bench::Median(runF);
+    state.counters["kept_faults"] = bench::Median(keptF);
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+// {components, rounds}
+BENCHMARK(BM_HtdtoolPrintAgainstKeptHeap)
+    ->Args({1000, 7})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::KeepPrintMemory();  // as the programs that print
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -2,15 +2,18 @@
 // by its simulator) into the records of the kind's file and storing them
 // through the archive's file buffer into /dev/null: the parser and the
 // writer, without the disk. bytes_per_second is the stream's size over the
-// time. Each kind's line brings at most its own rate, 10 bits a byte: the
-// rebound hammer's 9600 baud (960 B/s), the other six kinds' 57600 baud
-// (5760 B/s); "line_Bps" is that rate and "times_line" how many times faster
-// than its line the stream is converted. Freed memory is kept by the
-// allocator between the runs, so that what is measured is the conversion
-// and not the system handing out fresh pages again for every run.
+// wall time, and so is "times_line" (the time a user waits, not the
+// processor time). Each kind's line brings at most its own rate, 10
+// bits a byte: the rebound hammer's 9600 baud (960 B/s), the other six
+// kinds' 57600 baud (5760 B/s); "line_Bps" is that rate and "times_line" how
+// many times faster than its line the stream is converted. Freed memory is
+// kept by the allocator between the runs, so that what is measured is the
+// conversion and not the system handing out fresh pages again for every run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+
+#include <chrono>
 
 #include "RawStreams.h"
 #include "g381/G381Parser.h"
@@ -82,19 +85,21 @@ void BM_ConvertLargestStream(benchmark::State& state) {
   if (kind.tolvaneKind == 1 || kind.tolvaneKind == 2 || kind.tolvaneKind == 4 || kind.tolvaneKind == 6) stream.pop_back();
   if (kind.tolvaneKind == 3 || kind.tolvaneKind == 5) stream.back() = 0xFF;
   std::size_t written = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     written = Convert(kind.tolvaneKind, stream);
     benchmark::DoNotOptimize(written);
   }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(stream.size()));
   state.counters["stream_bytes"] = static_cast<double>(stream.size());
   const double line = kind.baud / 10.0;  // bytes a second
   state.counters["line_Bps"] = line;
-  state.counters["times_line"] =
-      benchmark::Counter(static_cast<double>(stream.size()) / line, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["times_line"] = static_cast<double>(stream.size()) / line / wall;
   state.counters["file_bytes"] = static_cast<double>(written);
 }
-BENCHMARK(BM_ConvertLargestStream)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertLargestStream)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -74,13 +74,8 @@ bool CReboundApp::InitInstance() {
   m_strCmdLineFile = plat::AbsolutePath(fileArg);
   fileArg = m_strCmdLineFile;
 
-  const bool ok = fileArg.empty() ? OnFileNew() : OpenDocumentFile(fileArg);
-  if (!ok) return false;
-
-  auto* f = static_cast<CMainFrame*>(GetFrame());
-  f->DragAcceptFiles(true);
-  if (m_bShowMainWindow) f->showMaximized();
-  return true;
+  static_cast<CMainFrame*>(GetFrame())->DragAcceptFiles(true);
+  return StartDocument(fileArg, m_bShowMainWindow);
 }
 
 bool CReboundApp::IsExternalLaunch(bool dataFileTest) const {

@@ -1,11 +1,13 @@
 // Rebound: keeps, evaluates and reports rebound test data.
 #include "ReboundApp.h"
 #include "fs/FileSizeSignal.h"
+#include "print/PrintJob.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
+  plat::KeepPrintMemory();
   plat::GuardedApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Rebound"));
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);

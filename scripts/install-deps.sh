@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libqt6svg6 qt6-translations-l10n
   libjsoncpp-dev libzip-dev zlib1g-dev libpugixml-dev libsqlite3-dev libssl-dev
-  fonts-noto-cjk xvfb xauth socat
+  fonts-noto-cjk xvfb xauth socat libxcb-damage0-dev
   poppler-utils
   libreoffice-calc-nogui python3-openpyxl
   libreoffice-writer-nogui python3-docx

@@ -32,13 +32,8 @@ bool CMarlockApp::InitInstance() {
   // The first argument that is not a switch names a curve file.
   const std::string fileArg = plat::FirstFileArgument(m_Args);
   // Without a file: an empty document that holds no curve yet.
-  const bool ok = fileArg.empty() ? OnFileNew() : OpenDocumentFile(fileArg);
-  if (!ok) return false;
-
-  CMainFrame* f = GetMainFrame();
-  f->DragAcceptFiles(true);
-  if (m_bShowMainWindow) f->showMaximized();
-  return true;
+  GetMainFrame()->DragAcceptFiles(true);
+  return StartDocument(fileArg, m_bShowMainWindow);
 }
 
 void CMarlockApp::OnAppAbout() {

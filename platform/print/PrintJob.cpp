@@ -1,5 +1,7 @@
 #include "print/PrintJob.h"
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
@@ -38,12 +40,24 @@ QPageLayout PageLayoutOf(const PageSetup& setup, double marginMm) {
                      QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 }
 
+void KeepPrintMemory() {
+  // Above the largest block a page takes, so that none is mapped and unmapped
+  // page after page, and above what a page frees at the top of the heap.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 int PaintJob(PrintJob& job, QPagedPaintDevice& device, int first, int last) {
-  QPainter painter;
-  if (!painter.begin(&device)) return -1;
-  const int count = PaintPages(job, painter, device.width(), device.height(), device.logicalDpiX(),
-                               device.logicalDpiY(), [&device] { device.newPage(); }, first, last);
-  painter.end();
+  int count = -1;
+  {
+    QPainter painter;
+    if (!painter.begin(&device)) return -1;
+    count = PaintPages(job, painter, device.width(), device.height(), device.logicalDpiX(), device.logicalDpiY(),
+                       [&device] { device.newPage(); }, first, last);
+    painter.end();
+  }
+  // What the pages kept goes back to the system once the job is done.
+  malloc_trim(0);
   return count;
 }
 

@@ -48,6 +48,13 @@ int PaintJob(PrintJob& job, QPagedPaintDevice& device, int first = 0, int last =
 int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX, int dpiY,
                const std::function<void()>& newPage, int first = 0, int last = 0);
 
+// Makes the allocator keep the memory that a print job frees after every page
+// and takes again for the next (the PDF engine's two 16 MB buffers and the
+// compressor of each page): without it every page faults that memory in
+// anew. Called once at the start of a program that prints; PaintJob hands
+// the memory back when the job is done.
+void KeepPrintMemory();
+
 // The whole job as a PDF file of the setup's paper, its printable area a
 // sixth of an inch inside the edges as on a laser printer, written through a
 // safe save. False with `error` set when there was nothing to print

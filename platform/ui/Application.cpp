@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include <QCoreApplication>
+
 #include "ui/Frame.h"
 
 namespace plat {
@@ -73,6 +75,29 @@ bool Application::OpenDocumentFile(const std::string& path) {
   if (!doc_ || !doc_->SaveModified()) return false;
   if (!doc_->OnOpenDocument(path)) return false;
   doc_->InitialUpdateViews();
+  return true;
+}
+
+bool Application::StartDocument(const std::string& path, bool show) {
+  if (!frame_ || !show || path.empty()) {
+    if (!(path.empty() ? OnFileNew() : OpenDocumentFile(path))) return false;
+    if (frame_ && show) {
+      frame_->UpdateCommandUi();
+      frame_->showMaximized();
+    }
+    return true;
+  }
+  if (!OnFileNew()) return false;
+  frame_->UpdateCommandUi();
+  frame_->showMaximized();
+  frame_->AfterFirstPaint([this, path] {
+    if (OpenDocumentFile(path)) {
+      frame_->UpdateCommandUi();
+      return;
+    }
+    frame_->hide();
+    QCoreApplication::exit(1);
+  });
   return true;
 }
 

@@ -44,6 +44,13 @@ class Application : public CommandTarget {
   bool OnFileNew();
   // Opens a path through the document after the save question.
   bool OpenDocumentFile(const std::string& path);
+  // The start of the program: a new document, or the file named on the
+  // command line; false when it cannot be opened. With `show` the frame is
+  // shown maximized, and a file is opened only once the frame, with a new
+  // document, has been painted: the window does not stay blank while the
+  // file is read. When that file then cannot be opened (its message shown),
+  // the frame is hidden and the event loop ends with exit code 1.
+  bool StartDocument(const std::string& path, bool show);
   void OnOpenRecentFile(int index);
   // Closes the main window (with the save question).
   void OnAppExit();

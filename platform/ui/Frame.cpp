@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "ui/Application.h"
 #include "ui/Document.h"
@@ -267,6 +268,36 @@ void FrameWindow::DragAcceptFiles(bool accept) {
 bool FrameWindow::OnClose() {
   Document* doc = GetDocument();
   return !doc || doc->SaveModified();
+}
+
+void FrameWindow::AfterFirstPaint(std::function<void()> work) {
+  QWindow* window = windowHandle();
+  if (!isVisible() || !window || window->isExposed()) {
+    work();
+    return;
+  }
+  afterFirstPaint_ = std::move(work);
+  window->installEventFilter(this);
+  // A window that is not exposed (mapped on another desktop) holds the work
+  // back for a moment only.
+  QTimer::singleShot(kFirstPaintWaitMs, this, [this] { RunAfterFirstPaint(); });
+}
+
+void FrameWindow::RunAfterFirstPaint() {
+  if (!afterFirstPaint_) return;
+  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+  const std::function<void()> work = std::move(afterFirstPaint_);
+  afterFirstPaint_ = nullptr;
+  work();
+}
+
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event) {
+  QWindow* window = windowHandle();
+  if (watched == window && event->type() == QEvent::Expose && afterFirstPaint_ && window->isExposed())
+    // The window paints the exposed area when this event is delivered; the
+    // work waits for the event loop, after the paint.
+    QTimer::singleShot(0, this, [this] { RunAfterFirstPaint(); });
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 // files dropped from the desktop.
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   int TrackContextMenu(int number, const QPoint& globalPos);
   // Accepts files dropped from the desktop.
   void DragAcceptFiles(bool accept);
+  // Runs `work` once the shown window has been painted for the first time,
+  // from the event loop (or when it has not been exposed within
+  // kFirstPaintWaitMs); at once when the window is not shown.
+  void AfterFirstPaint(std::function<void()> work);
+  static constexpr int kFirstPaintWaitMs = 1000;
 
  protected:
   // Before the window closes; false keeps it open. The default asks the
@@ -58,11 +64,13 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   virtual void OnDropFiles(const std::vector<std::string>& paths) { (void)paths; }
 
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   QAction* MakeAction(int id, const std::string& text);
+  void RunAfterFirstPaint();
   void FillMenu(QMenu* menu, const std::vector<MenuEntry>& entries);
   void RefreshRecentFiles(QMenu* menu);
   void FocusChanged(QWidget* now);
@@ -76,6 +84,7 @@ class FrameWindow : public QMainWindow, public CommandTarget, public CommandRout
   View* activeView_ = nullptr;
   QTimer* idleTimer_ = nullptr;
   bool acceptDrops_ = false;
+  std::function<void()> afterFirstPaint_;
 };
 
 }  // namespace plat

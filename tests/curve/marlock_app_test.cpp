@@ -7,10 +7,12 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
 #include <filesystem>
 
 #include "../platform/FifoWatchdog.h"
 
+#include "../platform_ui/QtWait.h"
 #include "CurveParams.h"
 #include "MarlockFixture.h"
 #include "TableEdit.h"
@@ -138,6 +140,21 @@ TEST_F(MarlockAppTest, ACurveFileOnTheCommandLine) {
   EXPECT_FALSE(Start({bad}));
   EXPECT_EQ(script_.MessageTexts(),
             (std::vector<std::string>{"文件格式不正确！\n" + bad + ": curve cut short: 8 bytes, at least 110 needed"}));
+}
+
+TEST_F(MarlockAppTest, ShownWindowShowsTheCurveFileOnceItIsPainted) {
+  const std::string path = MakeCurveFile("a.cve");
+  app_ = std::make_unique<CMarlockApp>();
+  app_->m_Args = {path};
+  ASSERT_TRUE(app_->InitInstance());
+  // shown at once with the empty document, the file read after the first paint
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_EQ(Doc().m_nHasData, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Doc().m_nHasData == 1; }));
+  EXPECT_TRUE(Frame().windowHandle()->isExposed());
+  EXPECT_EQ(Frame().windowTitle().toStdString(), "Marlock - a.cve");
+  EXPECT_EQ(View(0).Grid()->GetItemText(2, 1), "10.0");
+  EXPECT_TRUE(script_.MessageTexts().empty());
 }
 
 TEST_F(MarlockAppTest, DroppedFileOpensAfterTheSaveQuestion) {

@@ -1,10 +1,14 @@
 // Start-up: the command line with its launch file, the outside-launch tests
 // and the write-back check after a store.
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <unistd.h>
 
 #include "../platform/FifoWatchdog.h"
+#include "../platform_ui/QtWait.h"
 #include "ReboundFixture.h"
 #include "import_fixtures.h"
 #include "text/GbkText.h"
@@ -179,6 +183,66 @@ TEST_F(AppTest, StartFileThatCannotBeOpenedEndsTheProgram) {
   app_->m_Args = {bad};
   EXPECT_FALSE(app_->InitInstance());
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\n" + bad + ": unexpected end of file"});
+}
+
+// What the user sees of a start with a file: the window painted at once with
+// a new document, the file's data once it has been read.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(CReboundApp& app) : app_(app) { qApp->installEventFilter(this); }
+  ~PaintWatch() override { qApp->removeEventFilter(this); }
+  bool painted = false;          // the main window painted
+  bool paintedNewDocument = false;  // its first paint showed a new document
+  bool readAfterPaint = false;   // the file's name came into the caption after the first paint
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    QWidget* frame = app_.GetFrame();
+    if (w && frame && w->window() == frame) {
+      if (e->type() == QEvent::Paint && !painted) {
+        painted = true;
+        paintedNewDocument = app_.GetDoc()->GetPathName().empty();
+      }
+      if (e->type() == QEvent::WindowTitleChange && w == frame && frame->windowTitle().contains("a.htd"))
+        readAfterPaint = painted;
+    }
+    return false;
+  }
+
+ private:
+  CReboundApp& app_;
+};
+
+TEST_F(AppTest, ShownWindowIsPaintedBeforeTheStartFileIsRead) {
+  const std::string data = Path("a.htd");
+  MakeDataFile(data, 2, 3);
+  app_ = std::make_unique<CReboundApp>();
+  app_->m_Args = {data};
+  PaintWatch watch(*app_);
+  ASSERT_TRUE(app_->InitInstance());
+  EXPECT_TRUE(Frame().isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return Doc().GetPathName() == data; }));
+  EXPECT_TRUE(watch.painted);
+  EXPECT_TRUE(watch.paintedNewDocument);
+  EXPECT_TRUE(watch.readAfterPaint);
+  EXPECT_EQ(Doc().m_File.m_Header.m_CompCount, 2);
+  EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
+TEST_F(AppTest, ShownStartFileThatCannotBeOpenedEndsTheProgramAfterItsMessage) {
+  const std::string bad = Path("bad.htd");
+  WriteBytes(bad, "not a data file");
+  app_ = std::make_unique<CReboundApp>();
+  app_->m_Args = {bad};
+  ASSERT_TRUE(app_->InitInstance());
+  QTimer guard;  // a program that never ends fails the test
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(15000);
+  EXPECT_EQ(QApplication::exec(), 1);
+  EXPECT_FALSE(Frame().isVisible());
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
 }
 
 TEST_F(AppTest, AboutBox) {

@@ -16,6 +16,7 @@
 #include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/UserError.h"
+#include "print/PrintJob.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int Print(Args args) {
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
+  plat::KeepPrintMemory();
   try {
     return Print(Args(argv + 1, argv + argc));
   } catch (const plat::UserError& e) {
