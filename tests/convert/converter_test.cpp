@@ -218,7 +218,8 @@ TEST_F(ConverterTest, AStoppedRunKeepsWhatWasConvertedAndCountsWhatWasLeft) {
   EXPECT_FALSE(Exists(dir_ + "/c.txt"));
   EXPECT_FALSE(Exists(dir_ + "/d.txt"));
   EXPECT_EQ(ConversionSummary(run), "转换已停止：共选择5个文件，成功转换2个文件，有1个文件转换失败，有2个文件未转换!");
-  EXPECT_EQ(run.messages, std::vector<std::string>{"打开待转换文件" + dir_ + "/missing.HTD失败!"});
+  EXPECT_EQ(run.messages, std::vector<std::string>{"打开待转换文件" + dir_ + "/missing.HTD失败!\ncannot open " + dir_ +
+                                                   "/missing.HTD: No such file or directory"});
   // stopped before the first: nothing converted; without failures the summary names none
   const ConversionRun none = ConvertFiles(files, CDataConverter::kSourceHtd, 0, [](int, int) { return false; });
   EXPECT_EQ(none.left, 5);

@@ -242,7 +242,7 @@ TEST_F(AppTest, ShownStartFileThatCannotBeOpenedEndsTheProgramAfterItsMessage) {
   guard.start(15000);
   EXPECT_EQ(QApplication::exec(), 1);
   EXPECT_FALSE(Frame().isVisible());
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！"});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"文件格式不正确！\n" + bad + ": unexpected end of file"});
 }
 
 TEST_F(AppTest, AboutBox) {
