@@ -602,16 +602,9 @@ void CReboundDoc::OnCalcParam() {
   d.m_Confidence = h.m_Confidence;
   d.m_OutliersOnly = h.m_OutliersOnly;
 
-  switch (CurveIdOf(h.m_CurveName)) {
-    case 2: case 5: case 6: case 10: case 13: case 22: case 23: case 25:
-      m_File.SetAllPumped(0);
-      break;
-    case 4: case 7: case 8: case 9: case 11: case 15: case 17: case 18: case 19: case 21: case 24:
-      m_File.SetAllPumped(1);
-      break;
-    default:
-      break;
-  }
+  // a curve that fixes the pumped flag sets it on every component
+  const calc::PumpedRule pumped = calc::RulesOf(CurveIdOf(h.m_CurveName)).pumped;
+  if (pumped != calc::PumpedRule::Free) m_File.SetAllPumped(pumped == calc::PumpedRule::On ? 1 : 0);
   m_bUpdateViews = 1;
   m_File.CheckCarbonation();
   Calculate();
