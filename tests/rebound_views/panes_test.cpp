@@ -879,10 +879,14 @@ TEST_F(PanesTest, TheBatchFormShowsTheBatchAndKeepsItsSettings) {
   EXPECT_FLOAT_EQ(doc.m_File.m_Header.m_BatchK, 1.5f);
   EXPECT_FLOAT_EQ(doc.m_Defaults.m_BatchK, 1.5f);
 
-  plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(2));
-  doc.UpdateAllViews(nullptr);
-  EXPECT_TRUE(form.IsItemEnabled(idc_batch::Grade));
-  EXPECT_FALSE(form.IsItemEnabled(idc_batch::K));
+  // The coefficient only under the curves whose batch estimate uses it: not
+  // under the Shandong and Qingdao curves nor 贵州规程 (1.645 fixed).
+  for (int curve : {2, 13, 21, 22, 23, 24, 25, 0, 12}) {
+    plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(curve));
+    doc.UpdateAllViews(nullptr);
+    EXPECT_TRUE(form.IsItemEnabled(idc_batch::Grade)) << curve;
+    EXPECT_EQ(form.IsItemEnabled(idc_batch::K), curve == 0 || curve == 12) << curve;
+  }
   plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(12));
   doc.m_File.m_Header.m_BatchQualified = 1;
   doc.UpdateAllViews(nullptr);
