@@ -143,13 +143,7 @@ void WriteComponent(plat::ArchiveWriter& ar, CompData& c, int version) {
   if (c.m_HasOriginal) WriteAreas(ar, c.m_OrigAreas, c.m_OrigAreaCount);
 }
 
-// Limit code of a header's curve for CutCarbonation (贵州规程 2, 浙江碎石 1, else 0).
-std::int16_t LimitCodeOf(const CommonInfo& h) {
-  const std::string name = plat::GetField(h.m_CurveName);
-  if (name == plat::G("贵州规程")) return 2;
-  if (name == plat::G("浙江碎石")) return 1;
-  return 0;
-}
+float DepthCapOf(const CommonInfo& h) { return calc::RulesOf(h.CurveId()).depthCap; }
 
 }  // namespace
 
@@ -168,10 +162,10 @@ void CHTFile::Serialize(plat::ArchiveReader& ar) {
     blank.m_Areas = {};
     comps.assign(header.m_CompCount, blank);
     // The depths too deep for the curve are cut while each component is at hand.
-    const std::int16_t limitCode = LimitCodeOf(header);
+    const float depthCap = DepthCapOf(header);
     for (auto& c : comps) {
       ReadComponent(ar, c, version);
-      c.CutCarbonation(limitCode);
+      c.CutCarbonation(depthCap);
     }
   } catch (const plat::ArchiveError& e) {
     throw DataFormatError(e.what());  // the file ends inside a record
@@ -280,7 +274,7 @@ void CHTFile::SetAllPumped(int value) {
   for (int i = 0; i < CompCount(); ++i) m_Components[i].m_Pumped = value;
 }
 
-std::int16_t CHTFile::CarbonationLimitCode() const { return LimitCodeOf(m_Header); }
+float CHTFile::CurveDepthCap() const { return DepthCapOf(m_Header); }
 
 CompData CHTFile::NewComponent() const {
   CompData c;
@@ -294,8 +288,8 @@ void CHTFile::AdoptComponents(std::size_t first) {
 }
 
 std::int16_t CHTFile::CheckCarbonation() {
-  const std::int16_t code = CarbonationLimitCode();
+  const float cap = CurveDepthCap();
   int n = 0;
-  for (int i = 0; i < CompCount(); ++i) n += m_Components[i].CutCarbonation(code);
+  for (int i = 0; i < CompCount(); ++i) n += m_Components[i].CutCarbonation(cap);
   return static_cast<std::int16_t>(n);
 }

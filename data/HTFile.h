@@ -86,11 +86,11 @@ class CHTFile {
   int CompCount() const {
     return std::max(0, std::min<int>(m_Header.m_CompCount, static_cast<int>(m_Components.size())));
   }
-  // Limit code of the header's curve for CutCarbonation (贵州规程 2, 浙江碎石 1, else 0).
-  std::int16_t CarbonationLimitCode() const;
+  // The depth cap (mm) of the header's curve for components before version 3.
+  float CurveDepthCap() const;
   // The deepest carbonation depth (mm) a component of this file keeps: the
   // limit of its version code under the header's curve.
-  float CarbonationLimit(const CompData& c) const { return c.CarbonationLimit(CarbonationLimitCode()); }
+  float CarbonationLimit(const CompData& c) const { return c.CarbonationLimit(CurveDepthCap()); }
 
   // The version the file is stored in (m_WriteVersion, 1 to 3).
   int WriteVersionCode() const { return std::clamp(m_WriteVersion, 1, 3); }

@@ -98,17 +98,8 @@ void CommonInfo::SetCurveByCode(std::int16_t code, std::int16_t pumped) {
 }
 
 StrengthRange StrengthRangeOf(int curveId) {
-  switch (curveId) {
-    case kCurveShanghai: return {10, 70};
-    case kCurveZhejiangGravel: return {13, 60};
-    case kCurveHarbour: return {10, 100};
-    case kCurveGuizhou: return {10, 50};
-    case kCurveYunnan: return {15, 60};
-    case kCurveAnhuiHigh: return {60.2f, 90};
-    case kCurveShandongHigh:
-    case kCurveQingdaoHigh: return {60, 80};
-    default: return {10, 60};
-  }
+  const calc::CurveRules& r = calc::RulesOf(curveId);
+  return {r.low, r.high};
 }
 
 float HighestStrengthBound() {
@@ -220,15 +211,10 @@ std::int16_t CompData::OffsetReadings(int delta) {
   return m_AreaCount;
 }
 
-float CompData::CarbonationLimit(std::int16_t limitCode) const {
-  if (m_VersionCode >= 3) return 30;
-  if (limitCode == 1) return 8;
-  if (limitCode == 2) return 10;
-  return 6;
-}
+float CompData::CarbonationLimit(float curveCap) const { return m_VersionCode >= 3 ? 30.0f : curveCap; }
 
-std::int16_t CompData::CutCarbonation(std::int16_t limitCode) {
-  const float limit = CarbonationLimit(limitCode);
+std::int16_t CompData::CutCarbonation(float curveCap) {
+  const float limit = CarbonationLimit(curveCap);
   std::int16_t cut = 0;
   auto apply = [&](std::vector<TestAreaData>& areas, int count) {
     const int n = std::max(0, std::min<int>(count, static_cast<int>(areas.size())));

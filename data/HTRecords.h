@@ -377,8 +377,9 @@ struct CompData : CompDataFields {
   std::int16_t CountCarbonation(std::int16_t list) const;
   float GetCarbonationRange(std::int16_t list) const;
   std::int16_t OffsetReadings(int delta);
-  // Sets depths deeper than the limit of `limitCode` to -1; returns how many.
-  std::int16_t CutCarbonation(std::int16_t limitCode);
+  // Sets depths deeper than this component's limit under a curve whose
+  // depth cap is `curveCap` to -1; returns how many.
+  std::int16_t CutCarbonation(float curveCap);
   std::int16_t CountAreasAbove(float x) const;
   void FillFromHtaPart(const HtaPartData& part);
   // Writes one of the text report's sections about the component: its information
@@ -388,6 +389,7 @@ struct CompData : CompDataFields {
   // Largest measured depth (0 or more) of the current test areas; 0 when none.
   float GetMaxCarbonation() const;
 
-  // Carbonation limit in mm of this component for a limit code.
-  float CarbonationLimit(std::int16_t limitCode) const;
+  // Carbonation limit in mm of this component: 30 from version code 3, else
+  // the depth cap of the curve (CurveTable.h).
+  float CarbonationLimit(float curveCap) const;
 };

@@ -4,55 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "RebCalcRules.h"
+#include "CurveTable.h"
 #include "RebCurve.h"
 #include "text/GbkText.h"
-
-namespace calc {
-namespace {
-
-using A = AreaRule;
-using E = EstimateRule;
-using S = SpreadRule;
-using B = BatchRule;
-
-// factor, grubbs, keepHigh, depthCap, area, estimate, floor, mark, cap, spread, batch
-const CurveRules kRules[kCurveCount] = {
-    {true, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::Flat, B::HeaderK},               // 0 全国规程
-    {false, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::To60, B::HeaderK},              // 1 江苏规程
-    {false, true, false, 6, A::ShandongBands, E::TenAreas, 0, 0, 0, S::Ratio, B::Fixed},          // 2 山东普通
-    {false, false, true, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::Step50, B::HeaderK},              // 3 上海规程
-    {true, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::Flat, B::HeaderK},                // 4 北京规程
-    {false, false, false, 6, A::Plain, E::FloorCap, 10, 9.9f, 60, S::Step50, B::HeaderK},         // 5 福建卵石
-    {false, false, false, 6, A::Plain, E::FloorCap, 10, 9.9f, 60, S::Step50, B::HeaderK},         // 6 福建碎石
-    {true, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::Flat, B::HeaderK},                // 7 浙江卵石
-    {true, false, false, 8, A::Plain, E::Floor, 13, 12.9f, 0, S::Flat, B::HeaderK},               // 8 浙江碎石
-    {true, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::Flat, B::HeaderK},                // 9 辽宁规程
-    {false, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::To60, B::HeaderK},               // 10 全国普通
-    {false, false, false, 6, A::Plain, E::Floor, 10, 9.9f, 0, S::To60, B::HeaderK},               // 11 全国泵送
-    {true, false, true, 6, A::Harbour, E::None, 0, 0, 0, S::Never, B::HeaderK},                   // 12 港口规程
-    {true, false, false, 10, A::Plain, E::FloorCap, 10, 9.9f, 50, S::Flat, B::FixedAboveMinima},  // 13 贵州规程
-    {true, false, false, 6, A::Plain, E::Minimum, 0, 0, 0, S::To60, B::HeaderK},                  // 14 铁路规程
-    {false, false, false, 6, A::Plain, E::FloorCap, 10, 9.9f, 60, S::Never, B::HeaderK},          // 15 贵州泵送
-    {false, false, false, 6, A::Plain, E::Floor, 15, 14.9f, 0, S::Flat, B::HeaderK},              // 16 云南规程
-    {false, false, false, 6, A::Plain, E::Anhui, 10, 9.9f, 0, S::Step60, B::HeaderK},             // 17 安徽普通
-    {false, false, false, 6, A::Plain, E::Anhui, 10, 9.9f, 0, S::Step60, B::HeaderK},             // 18 安徽高强
-    {false, false, false, 6, A::Plain, E::FloorCap, 10, 9.9f, 60, S::Never, B::HeaderK},          // 19 福建泵送
-    {false, false, false, 6, A::Coefficient, E::Floor, 10, 9.9f, 0, S::Flat, B::HeaderK},         // 20 水运规程
-    {false, true, false, 6, A::ShandongBands, E::TenAreas, 0, 0, 0, S::Ratio, B::Fixed},          // 21 山东泵送
-    {false, true, false, 6, A::Plain, E::TenAreas, 0, 0, 0, S::Ratio, B::Fixed},                  // 22 山东高强
-    {false, true, false, 6, A::ShandongBands, E::TenAreas, 0, 0, 0, S::Ratio, B::Fixed},          // 23 青岛普通
-    {false, true, false, 6, A::ShandongBands, E::TenAreas, 0, 0, 0, S::Ratio, B::Fixed},          // 24 青岛泵送
-    {false, true, false, 6, A::Plain, E::TenAreas, 0, 0, 0, S::Ratio, B::Fixed},                  // 25 青岛高强
-};
-
-}  // namespace
-
-const CurveRules& RulesOf(int curveId) {
-  return kRules[curveId >= 0 && curveId < kCurveCount ? curveId : 0];
-}
-
-}  // namespace calc
 
 using calc::Round1;
 using calc::Round2;
@@ -121,7 +75,7 @@ void CRebCurve::CheckCalculable() const {
 }
 
 bool CRebCurve::FactorCorrection() const {
-  return calc::RulesOf(CurveId()).factor && m_File && m_File->m_Header.m_UseAmount == 0;
+  return calc::RulesOf(CurveId()).FactorAllowed() && m_File && m_File->m_Header.m_UseAmount == 0;
 }
 
 // ---- test areas --------------------------------------------------------------
@@ -164,7 +118,7 @@ void CRebCurve::AreaCarbonation(int list) {
   const int n = AreaCount(*m_Comp, list);
   m_AreaDepths.assign(static_cast<std::size_t>(n), 0.0f);
   const bool allMeasured = m_Comp->CountCarbonation(static_cast<std::int16_t>(list)) == n;
-  const float limit = m_Comp->m_VersionCode > 2 ? 30.0f : calc::RulesOf(CurveId()).depthCap;
+  const float limit = m_Comp->CarbonationLimit(calc::RulesOf(CurveId()).depthCap);
   for (int i = 0; i < n; ++i) {
     const float d = areas[i].m_Carbonation;
     m_AreaDepths[i] = d > limit ? -1.0f : d > 0 ? RoundHalfMm(d) : d;
@@ -225,6 +179,12 @@ void CRebCurve::CalcArea(int index, int list) {
   }
 }
 
+float CRebCurve::FormulaStrength(float rebound, float depth) const {
+  const double f = static_cast<double>(m_A) * std::pow(static_cast<double>(rebound), static_cast<double>(m_B)) *
+                   std::pow(10.0, static_cast<double>(m_C) * depth);
+  return Round1(static_cast<float>(f));
+}
+
 float CRebCurve::ConvertStrength(float rebound, float carbonation) const {
   const std::int16_t lowBound = m_File ? m_File->m_Header.m_StrengthLow : 100;
   const std::int16_t highBound = m_File ? m_File->m_Header.m_StrengthHigh : 600;
@@ -237,11 +197,7 @@ float CRebCurve::ConvertStrength(float rebound, float carbonation) const {
     const float cap = calc::RulesOf(CurveId()).depthCap;
     if (d >= cap) d = cap;
   }
-  if (m_UseFormula) {
-    const double f = static_cast<double>(m_A) * std::pow(static_cast<double>(rebound), static_cast<double>(m_B)) *
-                     std::pow(10.0, static_cast<double>(m_C) * d);
-    return Round1(static_cast<float>(f));
-  }
+  if (m_UseFormula) return FormulaStrength(rebound, d);
   if (rebound < m_Strength.m_First) return lo;
   if (rebound > m_Strength.m_Last) return hi;
   return m_Strength.Lookup(rebound, d);
@@ -419,7 +375,7 @@ void CRebCurve::QualifyComponents() {
 void CRebCurve::Qualify(CompData& c) const {
   const float g = c.m_DesignGrade;
   bool qualified;
-  if (CurveId() == kCurveHarbour) {
+  if (calc::RulesOf(CurveId()).HarbourVerdict()) {
     const int n = AreaCount(c, 0);
     const float margin = HarbourGradeMargin(c.m_DesignGrade);
     if (n >= 5)

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "RebCalcRules.h"
+#include "CurveTable.h"
 #include "RebCurve.h"
 
 const char kBatchCountMessage[] = "有效构件总数或测区总数太少，建议不进行批处理！";
@@ -207,7 +207,7 @@ void CRebCurve::BatchQualify() {
   CommonInfo& h = m_File->m_Header;
   const float g = h.m_BatchGrade;
   bool qualified;
-  if (CurveId() == kCurveHarbour)
+  if (calc::RulesOf(CurveId()).HarbourVerdict())
     qualified = h.m_BatchMean - h.m_BatchSd >= g &&
                 h.m_BatchMinArea >= g - HarbourGradeMargin(h.m_BatchGrade) * HarbourCountFactor(h.m_ValidAreaCount);
   else

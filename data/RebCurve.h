@@ -121,6 +121,8 @@ class CRebCurve {
   float AngleCorrection(float meanRebound, std::int16_t angle) const;
   float FaceCorrection(float rebound, std::int16_t face) const;
   float PumpedCorrection(float strength, float carbonation) const;
+  // The formula's strength A * R^B * 10^(C * d), rounded to one decimal.
+  float FormulaStrength(float rebound, float depth) const;
 
   // ---- test areas (CalcComponent, CalcAll and CalcBatch throw CurveCalcError,
   // before they change anything, for a curve that CalcRefusal refuses; without

@@ -21,12 +21,6 @@ template <std::size_t N> void SetText(char (&field)[N], const Json::Value& v, co
   plat::SetField(field, gbk);
 }
 
-float FormulaStrength(const CRebCurve& c, float rebound, float depth) {
-  const double f = static_cast<double>(c.m_A) * std::pow(static_cast<double>(rebound), static_cast<double>(c.m_B)) *
-                   std::pow(10.0, static_cast<double>(c.m_C) * depth);
-  return RoundDecimal(static_cast<float>(f), 1);
-}
-
 void BuildTable(CRebTable& t, const Json::Value& v, const CRebCurve& curve, const std::string& what) {
   t.Clear();
   if (v.isNull()) return;  // an empty table
@@ -64,7 +58,7 @@ void BuildTable(CRebTable& t, const Json::Value& v, const CRebCurve& curve, cons
     const std::string fill = v.get("fill", "").asString();
     if (fill == "formula") {
       for (int r = 0; r < t.m_Rows; ++r)
-        for (int c = 1; c < cols; ++c) t.Row(r)[c] = FormulaStrength(curve, t.Row(r)[0], k[c]);
+        for (int c = 1; c < cols; ++c) t.Row(r)[c] = curve.FormulaStrength(t.Row(r)[0], k[c]);
     } else if (!fill.empty()) {
       Bad(what + ".fill must be \"formula\"");
     }

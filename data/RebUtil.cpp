@@ -34,64 +34,6 @@ std::string FormatDate(const LocalDate& d, bool dashes, bool withTime) {
 }
 }  // namespace
 
-const char kCurveNames[kCurveCount][10] = {
-    "\xC8\xAB\xB9\xFA\xB9\xE6\xB3\xCC",  // 全国规程
-    "\xBD\xAD\xCB\xD5\xB9\xE6\xB3\xCC",  // 江苏规程
-    "\xC9\xBD\xB6\xAB\xC6\xD5\xCD\xA8",  // 山东普通
-    "\xC9\xCF\xBA\xA3\xB9\xE6\xB3\xCC",  // 上海规程
-    "\xB1\xB1\xBE\xA9\xB9\xE6\xB3\xCC",  // 北京规程
-    "\xB8\xA3\xBD\xA8\xC2\xD1\xCA\xAF",  // 福建卵石
-    "\xB8\xA3\xBD\xA8\xCB\xE9\xCA\xAF",  // 福建碎石
-    "\xD5\xE3\xBD\xAD\xC2\xD1\xCA\xAF",  // 浙江卵石
-    "\xD5\xE3\xBD\xAD\xCB\xE9\xCA\xAF",  // 浙江碎石
-    "\xC1\xC9\xC4\xFE\xB9\xE6\xB3\xCC",  // 辽宁规程
-    "\xC8\xAB\xB9\xFA\xC6\xD5\xCD\xA8",  // 全国普通
-    "\xC8\xAB\xB9\xFA\xB1\xC3\xCB\xCD",  // 全国泵送
-    "\xB8\xDB\xBF\xDA\xB9\xE6\xB3\xCC",  // 港口规程
-    "\xB9\xF3\xD6\xDD\xB9\xE6\xB3\xCC",  // 贵州规程
-    "\xCC\xFA\xC2\xB7\xB9\xE6\xB3\xCC",  // 铁路规程
-    "\xB9\xF3\xD6\xDD\xB1\xC3\xCB\xCD",  // 贵州泵送
-    "\xD4\xC6\xC4\xCF\xB9\xE6\xB3\xCC",  // 云南规程
-    "\xB0\xB2\xBB\xD5\xC6\xD5\xCD\xA8",  // 安徽普通
-    "\xB0\xB2\xBB\xD5\xB8\xDF\xC7\xBF",  // 安徽高强
-    "\xB8\xA3\xBD\xA8\xB1\xC3\xCB\xCD",  // 福建泵送
-    "\xCB\xAE\xD4\xCB\xB9\xE6\xB3\xCC",  // 水运规程
-    "\xC9\xBD\xB6\xAB\xB1\xC3\xCB\xCD",  // 山东泵送
-    "\xC9\xBD\xB6\xAB\xB8\xDF\xC7\xBF",  // 山东高强
-    "\xC7\xE0\xB5\xBA\xC6\xD5\xCD\xA8",  // 青岛普通
-    "\xC7\xE0\xB5\xBA\xB1\xC3\xCB\xCD",  // 青岛泵送
-    "\xC7\xE0\xB5\xBA\xB8\xDF\xC7\xBF",  // 青岛高强
-};
-
-const char kCurveStandards[kCurveCount][30] = {
-    "JGJ/T 23-2001",  // JGJ/T 23-2001
-    "\xBD\xAD\xCB\xD5" "DGJ32/TJ 145-2012",  // 江苏DGJ32/TJ 145-2012
-    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
-    "\xC9\xCF\xBA\xA3" "DG/TJ08-2020-2007",  // 上海DG/TJ08-2020-2007
-    "\xB1\xB1\xBE\xA9" "DBJ/T01-78-2003",  // 北京DBJ/T01-78-2003
-    "\xB8\xA3\xBD\xA8" "DBJ13-71-2015",  // 福建DBJ13-71-2015
-    "\xB8\xA3\xBD\xA8" "DBJ13-71-2015",  // 福建DBJ13-71-2015
-    "\xD5\xE3\xBD\xAD" "DB33/T1049-2008",  // 浙江DB33/T1049-2008
-    "\xD5\xE3\xBD\xAD" "DB33/T1049-2008",  // 浙江DB33/T1049-2008
-    "\xC1\xC9\xC4\xFE" "DB21/T1559-2007",  // 辽宁DB21/T1559-2007
-    "JGJ/T 23-2011",  // JGJ/T 23-2011
-    "JGJ/T 23-2011",  // JGJ/T 23-2011
-    "\xB8\xDB\xBF\xDAJTJ/T272-99",  // 港口JTJ/T272-99
-    "\xB9\xF3\xD6\xDD" "DBJ22-017-95",  // 贵州DBJ22-017-95
-    "\xCC\xFA\xC2\xB7TB10426-2004",  // 铁路TB10426-2004
-    "\xB9\xF3\xD6\xDD" "DBJ 52/T 017-2014",  // 贵州DBJ 52/T 017-2014
-    "\xD4\xC6\xC4\xCF" "DBJ 53/T-52-2013",  // 云南DBJ 53/T-52-2013
-    "\xB0\xB2\xBB\xD5" "DB34/T5012-2015",  // 安徽DB34/T5012-2015
-    "\xB0\xB2\xBB\xD5" "DB34/T5012-2015",  // 安徽DB34/T5012-2015
-    "\xB8\xA3\xBD\xA8" "DBJ13-71-2015",  // 福建DBJ13-71-2015
-    "\xCB\xAE\xD4\xCBJTS239-2015",  // 水运JTS239-2015
-    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
-    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
-    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
-    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
-    "\xC9\xBD\xB6\xAB" "DB37/T 2366-2013",  // 山东DB37/T 2366-2013
-};
-
 // The rule itself: print, look at the digits, read back.
 float RoundOnPrintedDigits(float value, int decimals) {
   const bool negative = value < 0;
@@ -207,12 +149,6 @@ float GrubbsCritical(int n, int level) {
   n = std::clamp(n, 5, 100);
   const auto& row = kGrubbsRows[n - 5];
   return level == 0 ? row[1] : row[2];
-}
-
-int CurveIdOf(std::string_view gbkName) {
-  for (int i = 0; i < kCurveCount; ++i)
-    if (gbkName == kCurveNames[i]) return i;
-  return 0;
 }
 
 int DaysInMonth(int year, int month) {

@@ -7,47 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "CurveTable.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
 
 // The last year that IsValidDateText accepts.
 inline constexpr int kLastDateYear = 2099;
 inline constexpr int kFirstDateYear = 2000;
-
-inline constexpr int kCurveCount = 26;
-// Curve names and the designation of the standard behind each, GBK, by curve id.
-extern const char kCurveNames[kCurveCount][10];
-extern const char kCurveStandards[kCurveCount][30];
-
-// Curve ids named by the rules of the calculation.
-enum CurveIdValue {
-  kCurveNational = 0,      // 全国规程
-  kCurveJiangsu = 1,       // 江苏规程
-  kCurveShandong = 2,      // 山东普通
-  kCurveShanghai = 3,      // 上海规程
-  kCurveBeijing = 4,       // 北京规程
-  kCurveFujianPebble = 5,  // 福建卵石
-  kCurveFujianGravel = 6,  // 福建碎石
-  kCurveZhejiangPebble = 7,
-  kCurveZhejiangGravel = 8,
-  kCurveLiaoning = 9,
-  kCurveNationalPlain = 10,   // 全国普通
-  kCurveNationalPumped = 11,  // 全国泵送
-  kCurveHarbour = 12,         // 港口规程
-  kCurveGuizhou = 13,         // 贵州规程
-  kCurveRailway = 14,
-  kCurveGuizhouPumped = 15,
-  kCurveYunnan = 16,
-  kCurveAnhuiPlain = 17,
-  kCurveAnhuiHigh = 18,
-  kCurveFujianPumped = 19,
-  kCurveWaterway = 20,
-  kCurveShandongPumped = 21,
-  kCurveShandongHigh = 22,
-  kCurveQingdaoPlain = 23,
-  kCurveQingdaoPumped = 24,
-  kCurveQingdaoHigh = 25,
-};
 
 // Rounds to `decimals` on the printed digit string, half to even.
 inline float RoundDecimal(float value, int decimals);
@@ -71,8 +37,7 @@ float GrubbsCritical(int n, int level);
 // A strength against a range: the upper bound by ">%.1f" above it, the lower
 // bound by "<%.1f" below it, else the value by `format`.
 std::string MarkStrength(float value, float low, float high, const char* format = "%.1f");
-// Position of a GBK curve name in the table; 0 when absent.
-int CurveIdOf(std::string_view gbkName);
+// The curve id of a header or curve field (CurveTable.h).
 template <std::size_t N> int CurveIdOf(const char (&field)[N]) { return CurveIdOf(plat::GetField(field)); }
 
 // The marks of a date text, GBK: 年, 月 and 日.
@@ -179,3 +144,9 @@ inline float RoundDecimal(float value, int decimals) {
   if (decimals <= 0) r *= 10.0f;
   return negative ? -r : r;
 }
+
+namespace calc {
+// A value rounded to one or two decimals, as the calculation stores its results.
+inline float Round1(float v) { return RoundDecimal(v, 1); }
+inline float Round2(float v) { return RoundDecimal(v, 2); }
+}  // namespace calc

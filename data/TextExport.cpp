@@ -137,15 +137,9 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section) co
     else Put(out, "修正方式: 同条件试块修正\n");
     Put(out, "规程名称: %s\n", Text(m_CurveName).c_str());
     if (m_CorrectionMethod > 0) {
-      switch (CurveId()) {
-        case 0: case 4: case 7: case 8: case 9: case 12: case 13: case 14:
-          if (m_UseAmount) Put(out, "修正量: %f\n", m_CorrectionAmount);
-          else Put(out, "修正系数: %f\n", m_CorrectionFactor);
-          break;
-        default:
-          Put(out, "修正量: %.2f\n", m_CorrectionAmount);
-          break;
-      }
+      if (!calc::RulesOf(CurveId()).FactorAllowed()) Put(out, "修正量: %.2f\n", m_CorrectionAmount);
+      else if (m_UseAmount) Put(out, "修正量: %f\n", m_CorrectionAmount);
+      else Put(out, "修正系数: %f\n", m_CorrectionFactor);
     }
   } else if (section == HeaderSection::BatchResult) {
     if (m_BatchMode != 0) {

@@ -7,17 +7,6 @@
 #include "text/GbkText.h"
 #include "ui/Prompts.h"
 
-namespace {
-
-bool OutlierCurve(int id) { return id == 2 || (id >= 21 && id <= 25); }
-
-// Curves corrected both by factor and by amount (ids 0, 4, 7, 8, 9, 12, 13, 14).
-bool FactorOrAmountCurve(int id) {
-  return id == 0 || id == 4 || id == 7 || id == 8 || id == 9 || id == 12 || id == 13 || id == 14;
-}
-
-}  // namespace
-
 CCalcParamDlg::CCalcParamDlg() : plat::Dialog(CalcParamTemplate()) {
   On(idc_calc::DedicatedKind, plat::Notify::Clicked, [this] { OnKindClicked(1); });
   On(idc_calc::RegulationKind, plat::Notify::Clicked, [this] { OnKindClicked(0); });
@@ -95,17 +84,19 @@ void CCalcParamDlg::ShowCoefficients() {
 
 void CCalcParamDlg::UpdateOutlierControls() {
   m_nCurveId = static_cast<std::int16_t>(CurveIdOf(m_szCurveName));
-  EnableItem(idc_calc::Confidence, OutlierCurve(m_nCurveId));
-  EnableItem(idc_calc::OutliersOnly, OutlierCurve(m_nCurveId));
+  // the outlier settings only for the curves whose statistics remove outliers
+  const bool outliers = calc::RulesOf(m_nCurveId).grubbs;
+  EnableItem(idc_calc::Confidence, outliers);
+  EnableItem(idc_calc::OutliersOnly, outliers);
 }
 
 void CCalcParamDlg::UpdateCorrectionControls() {
   m_nCurveId = static_cast<std::int16_t>(CurveIdOf(m_szCurveName));
-  m_strStandard = plat::GbkToUtf8(plat::GetField(kCurveStandards[m_nCurveId]));
+  const calc::CurveRules& rules = calc::RulesOf(m_nCurveId);
+  m_strStandard = rules.standard;
   if (m_nMethod != 1 && m_nMethod != 2) {
     for (int id : {idc_calc::UseFactor, idc_calc::UseAmount, idc_calc::Factor, idc_calc::Amount}) EnableItem(id, false);
-  } else if (!FactorOrAmountCurve(m_nCurveId)) {
-    // These curves are corrected by an amount only.
+  } else if (!rules.FactorAllowed()) {
     m_nUseAmount = 1;
     EnableItem(idc_calc::UseFactor, false);
     EnableItem(idc_calc::Factor, false);

@@ -38,38 +38,42 @@ bool LoadDefaults(const std::string& path, DefaultSetInfo& record) {
 
 bool StoreDefaults(const std::string& path, const DefaultSetInfo& record) { return plat::WriteRecordFile(path, record); }
 
+namespace {
+
+// The default component's fields, each with the component's field it fills
+// and is kept from.
+template <class Comp, class Defaults, class Copy> void ComponentFields(Comp& c, Defaults& d, Copy copy) {
+  copy(c.m_Name, d.m_CompName);
+  copy(c.m_DesignGrade, d.m_DesignGrade);
+  copy(c.m_CastDate, d.m_CastDate);
+  copy(c.m_TestDate, d.m_TestDate);
+  copy(c.m_HammerModel, d.m_HammerModel);
+  copy(c.m_HammerNo, d.m_HammerNo);
+  copy(c.m_HammerCertNo, d.m_HammerCertNo);
+  copy(c.m_Tester, d.m_Tester);
+  copy(c.m_TesterCertNo, d.m_TesterCertNo);
+  copy(c.m_Angle, d.m_Angle);
+  copy(c.m_Face, d.m_Face);
+  copy(c.m_Pumped, d.m_Pumped);
+  copy(c.m_Rough, d.m_Rough);
+  copy(c.m_Wet, d.m_Wet);
+  copy(c.m_Valid, d.m_Valid);
+}
+
+// A text field into another of any width, a number into one of its type.
+struct Assign {
+  template <std::size_t N, std::size_t M> void operator()(char (&to)[N], const char (&from)[M]) const {
+    plat::CopyField(to, from);
+  }
+  template <class T, class U> void operator()(T& to, const U& from) const { to = static_cast<T>(from); }
+};
+
+}  // namespace
+
 void FillComponentFromDefaults(const DefaultSetInfo& d, CompData& c) {
-  plat::CopyField(c.m_Name, d.m_CompName);
-  c.m_DesignGrade = d.m_DesignGrade;
-  plat::CopyField(c.m_CastDate, d.m_CastDate);
-  plat::CopyField(c.m_TestDate, d.m_TestDate);
-  plat::CopyField(c.m_HammerModel, d.m_HammerModel);
-  plat::CopyField(c.m_HammerNo, d.m_HammerNo);
-  plat::CopyField(c.m_HammerCertNo, d.m_HammerCertNo);
-  plat::CopyField(c.m_Tester, d.m_Tester);
-  plat::CopyField(c.m_TesterCertNo, d.m_TesterCertNo);
-  c.m_Angle = d.m_Angle;
-  c.m_Face = d.m_Face;
-  c.m_Pumped = d.m_Pumped;
-  c.m_Rough = d.m_Rough;
-  c.m_Wet = d.m_Wet;
-  c.m_Valid = d.m_Valid;
+  ComponentFields(c, d, [](auto& comp, const auto& kept) { Assign{}(comp, kept); });
 }
 
 void StoreComponentInDefaults(const CompData& c, DefaultSetInfo& d) {
-  plat::CopyField(d.m_CompName, c.m_Name);
-  d.m_DesignGrade = c.m_DesignGrade;
-  plat::CopyField(d.m_CastDate, c.m_CastDate);
-  plat::CopyField(d.m_TestDate, c.m_TestDate);
-  plat::CopyField(d.m_HammerModel, c.m_HammerModel);
-  plat::CopyField(d.m_HammerNo, c.m_HammerNo);
-  plat::CopyField(d.m_HammerCertNo, c.m_HammerCertNo);
-  plat::CopyField(d.m_Tester, c.m_Tester);
-  plat::CopyField(d.m_TesterCertNo, c.m_TesterCertNo);
-  d.m_Angle = c.m_Angle;
-  d.m_Face = c.m_Face;
-  d.m_Pumped = static_cast<std::int16_t>(c.m_Pumped);
-  d.m_Rough = c.m_Rough;
-  d.m_Wet = c.m_Wet;
-  d.m_Valid = static_cast<std::int16_t>(c.m_Valid);
+  ComponentFields(c, d, [](const auto& comp, auto& kept) { Assign{}(kept, comp); });
 }

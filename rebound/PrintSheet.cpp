@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "RecordCopy.h"
 #include "print/DrawContext.h"
 #include "text/GbkText.h"
 #include "ui/Prompts.h"
@@ -45,23 +46,6 @@ void FillCombo(plat::ControlHost& host, int id, const char* const* names, int co
   host.ComboReset(id);
   for (int i = 0; i < count; ++i) host.ComboAdd(id, names[i]);
 }
-
-// Copies between a page's working values and the fields of the record.
-struct FromRecord {
-  void operator()(int& mine, std::int32_t field) const { mine = field; }
-  void operator()(FontRecord& mine, const FontRecord& field) const { mine = field; }
-  template <std::size_t N> void operator()(std::string& mine, const char (&field)[N]) const {
-    mine = plat::GetFieldUtf8(field);
-  }
-};
-struct ToRecord {
-  void operator()(int mine, std::int32_t& field) const { field = mine; }
-  void operator()(const FontRecord& mine, FontRecord& field) const { field = mine; }
-  // A text longer than its field is cut at a character boundary, its terminator kept.
-  template <std::size_t N> void operator()(const std::string& mine, char (&field)[N]) const {
-    plat::SetFieldUtf8(field, mine);
-  }
-};
 
 // What "恢复缺省" restores: the values of a fresh installation, except the
 // fonts (height 22) and the header text (8 blanks).

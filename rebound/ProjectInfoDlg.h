@@ -4,10 +4,10 @@
 #include <QDate>
 #include <string>
 
+#include "DefaultSetInfo.h"
+#include "HTRecords.h"
+#include "Resource.h"
 #include "ui/Dialog.h"
-
-struct CommonInfo;
-struct DefaultSetInfo;
 
 class CProjectInfoDlg : public plat::Dialog {
  public:
@@ -42,11 +42,44 @@ class CProjectInfoDlg : public plat::Dialog {
 
   void OnDefaults();
 
+  // Every text of the dialog once, in the dialog's order: its edit, this
+  // dialog's member, the header's field, the defaults' field that keeps it
+  // for the next project (nullptr: not kept) and whether a new project starts
+  // from the kept text (the others only 缺省值 reads back).
+  template <class Visit> static void EachText(Visit&& visit);
+
  protected:
   void DoDataExchange(plat::DataExchange& dx) override;
   bool OnInitDialog() override;
   void OnOK() override;
 };
+
+template <class Visit> void CProjectInfoDlg::EachText(Visit&& v) {
+  using D = CProjectInfoDlg;
+  using H = CommonInfo;
+  using S = DefaultSetInfo;
+  namespace id = idc_project;
+  constexpr bool kNew = true, kDialog = false;
+  v(id::ProjectName, &D::m_strProjectName, &H::m_ProjectName, &S::m_ProjectName, kNew);
+  v(id::ProjectAddress, &D::m_strProjectAddress, &H::m_ProjectAddress, &S::m_ProjectAddress, kNew);
+  v(id::DesignUnit, &D::m_strDesignUnit, &H::m_DesignUnit, &S::m_DesignUnit, kNew);
+  v(id::BuildUnit, &D::m_strBuildUnit, &H::m_BuildUnit, &S::m_BuildUnit, kNew);
+  v(id::OwnerUnit, &D::m_strOwnerUnit, &H::m_OwnerUnit, &S::m_OwnerUnit, kNew);
+  v(id::SupervisionUnit, &D::m_strSupervisionUnit, &H::m_SupervisionUnit, &S::m_SupervisionUnit, kNew);
+  v(id::ReportNo, &D::m_strReportNo, &H::m_ReportNo, &S::m_ReportNo, kNew);
+  v(id::TestUnit, &D::m_strTestUnit, &H::m_TestUnit, &S::m_TestUnit, kNew);
+  v(id::CertNo, &D::m_strCertNo, &H::m_TestUnitCertNo, &S::m_TestUnitCertNo, kNew);
+  v(id::ClientUnit, &D::m_strClientUnit, &H::m_ClientUnit, &S::m_ClientUnit, kNew);
+  v(id::ConsignNo, &D::m_strConsignNo, &H::m_ConsignNo, nullptr, false);
+  v(id::InspectionNo, &D::m_strInspectionNo, &H::m_InspectionNo, nullptr, false);
+  v(id::StructureText, &D::m_strStructureText, &H::m_StructureText, &S::m_StructureText, kNew);
+  v(id::UnitAddress, &D::m_strUnitAddress, &H::m_TestUnitAddress, &S::m_TestUnitAddress, kDialog);
+  v(id::CompKind, &D::m_strCompKind, &H::m_CompKindName, nullptr, false);
+  v(id::PostCode, &D::m_strPostCode, &H::m_PostCode, &S::m_PostCode, kDialog);
+  v(id::Phone, &D::m_strPhone, &H::m_ContactPhone, &S::m_ContactPhone, kDialog);
+  v(id::Contact, &D::m_strContact, &H::m_ContactPerson, &S::m_ContactPerson, kDialog);
+  v(id::Fax, &D::m_strFax, &H::m_ContactFax, &S::m_ContactFax, kDialog);
+}
 
 // The date of a date text ("2013年01月01日", GBK); today when it is not valid.
 QDate DateOfText(const std::string& gbk);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 
 #include "CalcParamDlg.h"
 #include "InstrumentFileReader.h"
@@ -173,21 +174,15 @@ bool CReboundDoc::OnNewDocument() {
   h.m_CompCount = h.m_AreaTotal = h.m_ValidCompCount = h.m_ValidAreaCount = 1;
   h.m_HasDataBlocks = 0;
   h.m_DataBlocks.clear();
-  plat::CopyField(h.m_ProjectName, d.m_ProjectName);
-  plat::CopyField(h.m_ProjectAddress, d.m_ProjectAddress);
-  plat::CopyField(h.m_DesignUnit, d.m_DesignUnit);
-  plat::CopyField(h.m_BuildUnit, d.m_BuildUnit);
-  plat::CopyField(h.m_OwnerUnit, d.m_OwnerUnit);
-  plat::CopyField(h.m_SupervisionUnit, d.m_SupervisionUnit);
-  plat::CopyField(h.m_ClientUnit, d.m_ClientUnit);
-  plat::CopyField(h.m_TestUnit, d.m_TestUnit);
-  plat::CopyField(h.m_TestUnitCertNo, d.m_TestUnitCertNo);
+  // the project texts a new project starts from (the project dialog's list)
+  CProjectInfoDlg::EachText([&](int, auto, auto field, auto kept, bool newProject) {
+    if constexpr (!std::is_null_pointer_v<decltype(kept)>)
+      if (newProject) plat::CopyField(h.*field, d.*kept);
+  });
   plat::CopyField(h.m_ConsignDate, d.m_ConsignDate);
   plat::SetField(h.m_CalcDate, TodayDateText());
   h.m_StructureType = d.m_StructureType;
-  plat::CopyField(h.m_StructureText, d.m_StructureText);
   h.m_CorrectionMethod = d.m_CorrectionMethod;
-  plat::CopyField(h.m_ReportNo, d.m_ReportNo);
   h.m_CurveKind = d.m_CurveKind;
   h.m_CurveOption = d.m_CurveOption;
   plat::CopyField(h.m_Region, d.m_Region);
@@ -608,16 +603,9 @@ void CReboundDoc::OnCalcParam() {
   d.m_Confidence = h.m_Confidence;
   d.m_OutliersOnly = h.m_OutliersOnly;
 
-  switch (CurveIdOf(h.m_CurveName)) {
-    case 2: case 5: case 6: case 10: case 13: case 22: case 23: case 25:
-      m_File.SetAllPumped(0);
-      break;
-    case 4: case 7: case 8: case 9: case 11: case 15: case 17: case 18: case 19: case 21: case 24:
-      m_File.SetAllPumped(1);
-      break;
-    default:
-      break;
-  }
+  // a curve that fixes the pumped flag sets it on every component
+  const calc::PumpedRule pumped = calc::RulesOf(CurveIdOf(h.m_CurveName)).pumped;
+  if (pumped != calc::PumpedRule::Free) m_File.SetAllPumped(pumped == calc::PumpedRule::On ? 1 : 0);
   m_bUpdateViews = 1;
   m_File.CheckCarbonation();
   Calculate();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "RebCalcRules.h"
+#include "CurveTable.h"
 #include "RebUtil.h"
 #include "fs/Paths.h"
 #include "text/CFormat.h"
@@ -524,7 +524,9 @@ std::string CReboundReport::Bounded(float value, const char* suffix) const {
   return Format("%.1f", D(value)) + suffix;
 }
 
-bool CReboundReport::AmountCurve() const { return !calc::RulesOf(m_nCurveId).factor; }
+bool CReboundReport::AmountCurve() const { return !calc::RulesOf(m_nCurveId).FactorAllowed(); }
+
+bool CReboundReport::HarbourVerdict() const { return calc::RulesOf(m_nCurveId).HarbourVerdict(); }
 
 std::string CReboundReport::ProjectItemLabel(int index) const {
   if (index == 13) return AmountCurve() || m_File.m_Header.m_UseAmount ? "修正量" : "修正系数";
@@ -546,7 +548,7 @@ std::string CReboundReport::ProjectItemValue(int index) const {
     case 9: return U(h.m_ConsignDate);
     case 10: return U(h.m_CalcDate);
     case 11: return U(h.m_ReportNo);
-    case 12: return m_nCurveId >= 0 && m_nCurveId < kCurveCount ? U(kCurveStandards[m_nCurveId]) : std::string();
+    case 12: return calc::RulesOf(m_nCurveId).standard;
     case 13: {
       if (AmountCurve()) return Format("%.2fMPa", D(h.m_CorrectionAmount));
       if (h.m_UseAmount) return Format("%.1fMPa", D(h.m_CorrectionAmount));
@@ -611,7 +613,7 @@ std::array<std::string, 4> CReboundReport::ResultTexts(const CompData& c) const 
   out[0] = c.m_Mean < 0 ? "强度换算值平均值: ---" : Format("强度换算值平均值: %.1f MPa", D(c.m_Mean));
   out[1] = c.m_Sd < 0 ? "强度换算值标准差: ---" : Format("强度换算值标准差: %.2f MPa", D(c.m_Sd));
   out[2] = "强度换算值最小值: " + Bounded(c.m_Min, " MPa");
-  if (m_nCurveId == kCurveHarbour) out[3] = c.m_Qualified ? "结    论: 合格" : "结    论: 不合格";
+  if (HarbourVerdict()) out[3] = c.m_Qualified ? "结    论: 合格" : "结    论: 不合格";
   else out[3] = "构件强度推定值: " + Bounded(c.m_Estimate, " MPa");
   return out;
 }
@@ -640,7 +642,7 @@ void CReboundReport::DrawBatchBlock(DrawContext& dc, int top) {
   const CommonInfo& h = m_File.m_Header;
   const int TW = m_nContentWidth;
   const auto x = Columns({TW / 3, TW / 6, TW / 3, 0});
-  const bool harbour = m_nCurveId == kCurveHarbour;
+  const bool harbour = HarbourVerdict();
   const std::string texts[4][4] = {
       {"批构件总数", Format("%d", h.m_ValidCompCount), "批构件测区总数", Format("%d", h.m_ValidAreaCount)},
       {"批构件换算强度平均值", h.m_BatchMean < 0.00001f ? "---" : Bounded(h.m_BatchMean, " MPa"),
@@ -662,7 +664,7 @@ void CReboundReport::DrawSummaryHeader(DrawContext& dc, int top) {
   const int bottom = top + Rows(2) + 1;
   const unsigned align = AlignFlags(m_Set.m_TableHeaderAlign) | dt::VCenter | dt::ShrinkToFit;
   dc.SelectFont(m_HeaderFont);
-  const bool harbour = m_nCurveId == kCurveHarbour;
+  const bool harbour = HarbourVerdict();
   const char* upper[6] = {"构件名称", "换算强度平均值", "换算强度标准差", "换算强度最小值", "换算强度最大值",
                           harbour ? "结论" : "推定强度值"};
   for (int c = 0; c < 6; ++c) {
@@ -683,7 +685,7 @@ void CReboundReport::DrawSummaryRows(DrawContext& dc, int top, int first, int co
   // Left or right alignment puts the text at the top of the cell.
   const unsigned align =
       (m_Set.m_BodyAlign == 1 ? dt::Left : m_Set.m_BodyAlign == 2 ? dt::Right : dt::Center | dt::VCenter) | dt::ShrinkToFit;
-  const bool harbour = m_nCurveId == kCurveHarbour;
+  const bool harbour = HarbourVerdict();
   for (int i = 0; i < count; ++i) {
     const CompData& c = Valid(first + i);
     const int t = top + Rows(i), bottom = t + m_nRowHeight;

@@ -69,6 +69,8 @@ class CReboundReport : public plat::PrintJob {
   std::string PageNumberText(int page, bool top) const;
   // The curve corrects strengths by an amount only (its rule in the curve table).
   bool AmountCurve() const;
+  // The curve judges components and the batch as 合格/不合格 instead of an estimate.
+  bool HarbourVerdict() const;
   // Label and value of a project item by its index in kProjectItemNames.
   std::string ProjectItemLabel(int index) const;
   std::string ProjectItemValue(int index) const;

@@ -84,7 +84,7 @@ CExcelExport::CExcelExport(const CHTFile& file, std::string today) : file_(file)
   n_ = std::clamp<int>(file.m_Header.m_ValidCompCount, 0, static_cast<int>(valid_.size()));
   lo_ = file.m_Header.m_StrengthLow / 10;
   hi_ = file.m_Header.m_StrengthHigh / 10;
-  standard_ = plat::GbkToUtf8(plat::GetField(kCurveStandards[CurveIdOf(file.m_Header.m_CurveName)]));
+  standard_ = calc::RulesOf(CurveIdOf(file.m_Header.m_CurveName)).standard;
   qualified_ = file.CountQualified();  // once: every summary sheet states it
   if (today_.empty()) today_ = plat::GbkToUtf8(TodayDateText());
 }

@@ -67,7 +67,8 @@ void CFormBatch::EnableSettings(CReboundDoc& doc) {
   const bool batch = doc.m_File.m_Header.m_BatchMode != 0;
   EnableItem(b::BatchMode, allowed);
   EnableItem(b::Grade, batch && allowed);
-  EnableItem(b::K, batch && allowed && m_nCurveId != 2);
+  // the coefficient only where the batch estimate uses it
+  EnableItem(b::K, batch && allowed && calc::RulesOf(m_nCurveId).UsesBatchK());
 }
 
 void CFormBatch::OnUpdate(plat::View*, long, void*) {
@@ -88,7 +89,7 @@ void CFormBatch::OnUpdate(plat::View*, long, void*) {
   const bool evaluated = BatchEvaluated(h);
   SetItemText(b::MinMean, evaluated ? marked(h.m_BatchMinMean) : std::string("---"));
   if (!evaluated) SetItemText(b::Estimate, "---");
-  else if (m_nCurveId == 12) SetItemText(b::Estimate, h.m_BatchQualified ? "合格" : "不合格");
+  else if (calc::RulesOf(m_nCurveId).HarbourVerdict()) SetItemText(b::Estimate, h.m_BatchQualified ? "合格" : "不合格");
   else SetItemText(b::Estimate, marked(h.m_BatchEstimate));
   if (const std::string g = plat::Format("%d", h.m_BatchGrade); GetItemText(b::Grade) != g) SetItemText(b::Grade, g);
   // The coefficient as the user left it when it reads as the same number.

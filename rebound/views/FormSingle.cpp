@@ -21,14 +21,6 @@ namespace {
 constexpr int kNameBytes = 50;
 constexpr int kTextBytes = 20;
 
-bool PumpedOffCurve(int id) {
-  return id == 2 || id == 5 || id == 6 || id == 10 || id == 13 || id == 22 || id == 23 || id == 25;
-}
-bool PumpedOnCurve(int id) {
-  return id == 4 || id == 7 || id == 8 || id == 9 || id == 11 || id == 15 || id == 17 || id == 18 || id == 19 ||
-         id == 21 || id == 24;
-}
-
 QDate DateOfText(const std::string& gbk) {
   int y = 0, m = 0, d = 0;
   std::sscanf(plat::GbkToUtf8(gbk).c_str(), "%d年%d月%d日", &y, &m, &d);
@@ -95,7 +87,7 @@ CFormSingle::CFormSingle() : plat::FormPane(FormSingleTemplate()) {
     Changed(d, true);
   });
   OnField(s::Angle, plat::Notify::SelChange, [this](CReboundDoc& d, CompData& c) {
-    const auto& angles = AnglesOf(m_nCurveId);
+    const std::span<const int> angles = calc::RulesOf(m_nCurveId).angles;
     const int i = ComboGetSel(s::Angle);
     if (i < 0 || i >= static_cast<int>(angles.size())) return;
     c.m_Angle = static_cast<std::int16_t>(angles[i]);
@@ -167,12 +159,6 @@ void CFormSingle::Changed(CReboundDoc& doc, bool recompute) {
   doc.UpdateAllViews(nullptr);
 }
 
-const std::vector<int>& CFormSingle::AnglesOf(int curveId) {
-  static const std::vector<int> nine = {90, 60, 45, 30, 0, -30, -45, -60, -90};
-  static const std::vector<int> thirteen = {90, 75, 60, 45, 30, 15, 0, -15, -30, -45, -60, -75, -90};
-  return curveId == 13 || curveId == 15 ? thirteen : nine;
-}
-
 std::string CFormSingle::AngleText(int angle) {
   if (angle > 0) return plat::Format("向上%d", angle);
   if (angle < 0) return plat::Format("向下%d", -angle);
@@ -224,7 +210,8 @@ void CFormSingle::OnUpdate(plat::View*, long, void*) {
   SetItemText(s::Carbonation,
               c->m_Carbonation < 0 ? "--" : plat::Format("%.1f", static_cast<double>(c->m_Carbonation)));
   SetItemText(s::Min, views::MarkStrength(c->m_Min, low, high));
-  if (m_nCurveId == 12) SetItemText(s::Estimate, c->m_Qualified ? "合格" : "不合格");
+  const calc::CurveRules& rules = calc::RulesOf(m_nCurveId);
+  if (rules.HarbourVerdict()) SetItemText(s::Estimate, c->m_Qualified ? "合格" : "不合格");
   else SetItemText(s::Estimate, views::MarkStrength(c->m_Estimate, low, high));
 
   ComboSetSel(s::Wet, c->m_Wet);
@@ -232,20 +219,17 @@ void CFormSingle::OnUpdate(plat::View*, long, void*) {
   ComboSetSel(s::Face, c->m_Face);
 
   const bool allowed = d->m_bEditAllowed == 1;
-  if (PumpedOffCurve(m_nCurveId)) {
-    c->m_Pumped = 0;
-    EnableItem(s::Pumped, false);
-  } else if (PumpedOnCurve(m_nCurveId)) {
-    c->m_Pumped = 1;
-    EnableItem(s::Pumped, false);
-  } else {
+  if (rules.pumped == calc::PumpedRule::Free) {
     EnableItem(s::Pumped, allowed);
+  } else {
+    c->m_Pumped = rules.pumped == calc::PumpedRule::On ? 1 : 0;
+    EnableItem(s::Pumped, false);
   }
   SetCheck(s::Pumped, c->m_Pumped != 0 ? 1 : 0);
 
   // The angle list of the curve, with the component's angle chosen.
   const int before = ComboGetSel(s::Angle);
-  const auto& angles = AnglesOf(m_nCurveId);
+  const std::span<const int> angles = rules.angles;
   ComboReset(s::Angle);
   for (int a : angles) ComboAdd(s::Angle, AngleText(a));
   const auto at = std::find(angles.begin(), angles.end(), c->m_Angle);

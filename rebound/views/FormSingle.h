@@ -20,8 +20,7 @@ class CFormSingle : public plat::FormPane, public plat::View {
   void OnInitialUpdate() override;
   void OnUpdate(plat::View* sender, long hint, void* hintObject) override;
 
-  // The angles offered under a curve, and an angle's text ("向上90", "水平0", "向下45").
-  static const std::vector<int>& AnglesOf(int curveId);
+  // An angle's text ("向上90", "水平0", "向下45").
   static std::string AngleText(int angle);
 
   int m_nCurveId = 0;

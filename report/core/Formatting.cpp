@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "CurveTable.h"
 #include "docx/Document.h"
 #include "text/GbkText.h"
 
@@ -86,11 +87,10 @@ std::string FormatNumber(double value, std::string_view pattern) { return Format
 std::string FormatNumber(float value, std::string_view pattern) { return Format(value, pattern); }
 
 StrengthBounds BoundsOfCurve(std::string_view name) {
-  if (name == "浙江碎石") return {13.0f, 60.0f};
-  if (name == "云南规程") return {15.0f, 60.0f};
-  if (name == "上海规程") return {10.0f, 70.0f};
-  if (name == "贵州规程") return {10.0f, 50.0f};
-  return {10.0f, 60.0f};
+  // The curve's range as Rebound's window and print-out mark results against
+  // it: whole MPa, the tenth dropped (60.2 gives 60).
+  const calc::CurveRules& r = calc::RulesOf(CurveIdOf(plat::Utf8ToGbk(name)));
+  return {std::trunc(r.low), std::trunc(r.high)};
 }
 
 std::string GetStandardName(std::string_view name) {

@@ -32,7 +32,8 @@ inline std::string FormatNumber(int value, std::string_view pattern) {
   return FormatNumber(static_cast<double>(value), pattern);
 }
 
-// Strength bounds of a curve (its name as the header holds it, UTF-8).
+// Strength bounds of a curve (its name as the header holds it, UTF-8): the
+// range of the curve table, in whole MPa; a name outside it has 10 to 60.
 struct StrengthBounds {
   float lower = 10.0f;
   float upper = 60.0f;

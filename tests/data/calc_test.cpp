@@ -419,7 +419,7 @@ TEST(Components, WholeFileCalculationEqualsItsStepsOneAfterAnother) {
         h.SetStrengthRange();
         for (int k = 0; k < steps.CompCount(); ++k) b.CalcComponent(k);
         const int id = CurveIdOf(h.m_CurveName);
-        const bool factorCurve = id == kCurveNational || id == kCurveBeijing || id == kCurveHarbour;
+        const bool factorCurve = calc::RulesOf(id).FactorAllowed();
         if (method > 0 && steps.CountCoreValues() > 0) {
           if (factorCurve && useAmount == 0) h.m_CorrectionFactor = b.CorrectionFactor();
           else h.m_CorrectionAmount = b.CorrectionAmount();

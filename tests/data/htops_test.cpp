@@ -32,12 +32,12 @@ TEST(CompDataOps, CarbonationCountsAndRange) {
   CompData old = ComponentWithDepths({6.0f, 7.0f, 9.0f, 11.0f});
   old.m_VersionCode = 1;
   CompData copy = old;
-  EXPECT_EQ(copy.CutCarbonation(0), 3);
+  EXPECT_EQ(copy.CutCarbonation(6), 3);
   copy = old;
-  EXPECT_EQ(copy.CutCarbonation(1), 2);
+  EXPECT_EQ(copy.CutCarbonation(8), 2);
   copy = old;
-  EXPECT_EQ(copy.CutCarbonation(2), 1);
-  EXPECT_EQ(ComponentWithDepths({29.0f, 31.0f}).CutCarbonation(0), 1);
+  EXPECT_EQ(copy.CutCarbonation(10), 1);
+  EXPECT_EQ(ComponentWithDepths({29.0f, 31.0f}).CutCarbonation(6), 1);
 }
 
 TEST(CompDataOps, TestAreasAndOriginals) {

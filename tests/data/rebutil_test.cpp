@@ -112,8 +112,8 @@ TEST(CurveNames, IdsAndStandards) {
   EXPECT_EQ(CurveIdOf(G("青岛高强")), 25);
   EXPECT_EQ(CurveIdOf(G("港口规程")), 12);
   EXPECT_EQ(CurveIdOf(G("我的曲线")), 0);
-  EXPECT_EQ(plat::GbkToUtf8(kCurveStandards[15]), "贵州DBJ 52/T 017-2014");
-  EXPECT_EQ(plat::GbkToUtf8(kCurveNames[20]), "水运规程");
+  EXPECT_STREQ(calc::RulesOf(15).standard, "贵州DBJ 52/T 017-2014");
+  EXPECT_EQ(plat::GbkToUtf8(CurveName(20)), "水运规程");
 }
 
 TEST(Dates, ValidDateTexts) {

@@ -406,6 +406,84 @@ TEST_F(ProjectInfoTest, EditsTakeNoMoreThanTheirFieldsHold) {
   }
 }
 
+// Every text goes from the header into its edit and back, the texts the
+// defaults keep into the defaults, and 缺省值 brings back exactly those; a new
+// project starts from the kept project texts but not from the contact texts.
+TEST_F(ProjectInfoTest, EveryTextTravelsBetweenHeaderDialogAndDefaults) {
+  CReboundDoc& doc = Start();
+  CommonInfo& h = doc.m_File.m_Header;
+  DefaultSetInfo& kept = doc.m_Defaults;
+  DefaultSetInfo stored;  // the defaults file that 缺省值 reads
+  const struct {
+    int id;
+    char* field;
+    std::size_t size;
+    char* defaults;  // nullptr: not kept
+    char* storedDefaults;
+    std::size_t defaultsSize;
+    bool newProject;
+  } texts[] = {
+#define KEPT(id, f, d, n) {idc_project::id, h.f, sizeof h.f, kept.d, stored.d, sizeof kept.d, n}
+#define ONLY(id, f) {idc_project::id, h.f, sizeof h.f, nullptr, nullptr, 0, false}
+      KEPT(ProjectName, m_ProjectName, m_ProjectName, true),
+      KEPT(ProjectAddress, m_ProjectAddress, m_ProjectAddress, true),
+      KEPT(DesignUnit, m_DesignUnit, m_DesignUnit, true),
+      KEPT(BuildUnit, m_BuildUnit, m_BuildUnit, true),
+      KEPT(OwnerUnit, m_OwnerUnit, m_OwnerUnit, true),
+      KEPT(SupervisionUnit, m_SupervisionUnit, m_SupervisionUnit, true),
+      KEPT(ClientUnit, m_ClientUnit, m_ClientUnit, true),
+      KEPT(TestUnit, m_TestUnit, m_TestUnit, true),
+      KEPT(CertNo, m_TestUnitCertNo, m_TestUnitCertNo, true),
+      KEPT(ReportNo, m_ReportNo, m_ReportNo, true),
+      KEPT(StructureText, m_StructureText, m_StructureText, true),
+      KEPT(UnitAddress, m_TestUnitAddress, m_TestUnitAddress, false),
+      KEPT(PostCode, m_PostCode, m_PostCode, false),
+      KEPT(Phone, m_ContactPhone, m_ContactPhone, false),
+      KEPT(Contact, m_ContactPerson, m_ContactPerson, false),
+      KEPT(Fax, m_ContactFax, m_ContactFax, false),
+      ONLY(ConsignNo, m_ConsignNo),
+      ONLY(InspectionNo, m_InspectionNo),
+      ONLY(CompKind, m_CompKindName),
+#undef KEPT
+#undef ONLY
+  };
+  auto field = [](char* f, std::size_t n) { return plat::GbkToUtf8(plat::GetField(f, n)); };
+  auto text = [](const char* what, int id) { return what + std::to_string(id % 1000); };
+  for (const auto& t : texts) plat::SetField(t.field, t.size, G(text("旧", t.id)));
+  h.m_StructureType = 5;  // its text edit enabled
+
+  script_.QueueDialog(dlg::ProjectInfo, [&](plat::Dialog& d) {
+    for (const auto& t : texts) {
+      EXPECT_EQ(d.GetItemText(t.id), text("旧", t.id)) << t.id;
+      d.TypeText(t.id, text("新", t.id));
+    }
+    d.Click(plat::kIdOk);
+  });
+  Run(cmd::ProjectInfo);
+  for (const auto& t : texts) {
+    EXPECT_EQ(field(t.field, t.size), text("新", t.id)) << t.id;
+    if (t.defaults) EXPECT_EQ(field(t.defaults, t.defaultsSize), text("新", t.id)) << t.id;
+  }
+
+  for (const auto& t : texts)
+    if (t.defaults) plat::SetField(t.storedDefaults, t.defaultsSize, G(text("存", t.id)));
+  stored.m_StructureType = 5;
+  ASSERT_TRUE(StoreDefaults(folder_ + "/rebound.ini", stored));
+  script_.QueueDialog(dlg::ProjectInfo, [&](plat::Dialog& d) {
+    d.Click(idc_project::Defaults);
+    for (const auto& t : texts) EXPECT_EQ(d.GetItemText(t.id), text(t.defaults ? "存" : "新", t.id)) << t.id;
+    d.Click(plat::kIdCancel);
+  });
+  Run(cmd::ProjectInfo);
+
+  // a new project: the kept project texts, the others as the file held them
+  for (const auto& t : texts)
+    if (t.defaults) plat::SetField(t.defaults, t.defaultsSize, G(text("默", t.id)));
+  script_.QueueAnswer(plat::Answer::No);
+  Run(cmd::FileNew);
+  for (const auto& t : texts) EXPECT_EQ(field(t.field, t.size), text(t.newProject ? "默" : "新", t.id)) << t.id;
+}
+
 TEST_F(ProjectInfoTest, DefaultsButtonReadsTheStoredFileOnly) {
   CReboundDoc& doc = Start();
   plat::SetFieldUtf8(doc.m_Defaults.m_ProjectName, "内存中的默认值");

@@ -86,6 +86,44 @@ TEST(DefaultSetInfo, ShortFileFillsOnlyWhatItHoldsAndMissingFileClearsTheMark) {
   EXPECT_FALSE(StoreDefaults(dir.path().toStdString() + "/no/such/folder/rebound.ini", d));
 }
 
+// The default component: the fields a component leaves in the defaults are
+// the ones a new component takes from them, and nothing else.
+TEST(DefaultSetInfo, TheDefaultComponentGoesBothWays) {
+  CompData c;
+  plat::SetFieldUtf8(c.m_Name, "三层柱");
+  c.m_DesignGrade = 45;
+  plat::SetFieldUtf8(c.m_CastDate, "2020年01月02日");
+  plat::SetFieldUtf8(c.m_TestDate, "2020年03月04日");
+  plat::SetFieldUtf8(c.m_HammerModel, "HT225");
+  plat::SetFieldUtf8(c.m_HammerNo, "No.7");
+  plat::SetFieldUtf8(c.m_HammerCertNo, "检-1");
+  plat::SetFieldUtf8(c.m_Tester, "张工");
+  plat::SetFieldUtf8(c.m_TesterCertNo, "证-2");
+  c.m_Angle = -45;
+  c.m_Face = 2;
+  c.m_Pumped = 0;
+  c.m_Rough = 1;
+  c.m_Wet = 1;
+  c.m_Valid = 0;
+  c.m_Temperature = 31;
+  DefaultSetInfo d;
+  StoreComponentInDefaults(c, d);
+  CheckFields(d, {{968, 's', "三层柱", 0},  {1018, 'h', "", 45},      {1020, 's', "2020年01月02日", 0},
+                  {1036, 's', "2020年03月04日", 0}, {1052, 's', "HT225", 0}, {1072, 's', "No.7", 0},
+                  {1092, 's', "检-1", 0},   {1112, 's', "张工", 0},   {1132, 's', "证-2", 0},
+                  {1152, 'h', "", -45},     {1154, 'h', "", 2},       {1156, 'h', "", 0},
+                  {1158, 'h', "", 1},       {1160, 'h', "", 1},       {1162, 'h', "", 0}});
+  CompData fresh;
+  FillComponentFromDefaults(d, fresh);
+  EXPECT_EQ(plat::GetFieldUtf8(fresh.m_Name), "三层柱");
+  EXPECT_EQ(fresh.m_DesignGrade, 45);
+  EXPECT_EQ(plat::GetFieldUtf8(fresh.m_TesterCertNo), "证-2");
+  EXPECT_EQ(fresh.m_Angle, -45);
+  EXPECT_EQ(fresh.m_Pumped, 0);
+  EXPECT_EQ(fresh.m_Valid, 0);
+  EXPECT_EQ(fresh.m_Temperature, CompData().m_Temperature);
+}
+
 TEST(PrintSetInfo, FreshRecordHoldsTheDefaultsAndShortFilesFillTheirPart) {
   PrintSetInfo p;
   CheckFields(p, {{0x000, 'i', "", 5},   {0x010, 'i', "", 8},    {0x014, 'i', "", 3},    {0x018, 'i', "", 15},

@@ -798,18 +798,18 @@ TEST_F(PanesTest, TheSingleFormFollowsTheCurveAndCopiesToAllComponents) {
   } cases[] = {{5, false, 0}, {4, false, 1}, {3, true, 1}};
   c.m_Pumped = 1;
   for (const Case& k : cases) {
-    plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[k.curve]);
+    plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(k.curve));
     doc.UpdateAllViews(nullptr);
     EXPECT_EQ(form.IsItemEnabled(idc_single::Pumped), k.enabled) << k.curve;
     EXPECT_EQ(form.GetCheck(idc_single::Pumped), k.pumped) << k.curve;
     EXPECT_EQ(c.m_Pumped, k.pumped) << k.curve;
   }
   // Under curve 12 the estimate reads as a verdict; curve 13 offers thirteen angles.
-  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[12]);
+  plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(12));
   c.m_Qualified = 0;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(form.GetItemText(idc_single::Estimate), "不合格");
-  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[13]);
+  plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(13));
   c.m_Angle = -75;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(form.ComboCount(idc_single::Angle), 13);
@@ -879,11 +879,15 @@ TEST_F(PanesTest, TheBatchFormShowsTheBatchAndKeepsItsSettings) {
   EXPECT_FLOAT_EQ(doc.m_File.m_Header.m_BatchK, 1.5f);
   EXPECT_FLOAT_EQ(doc.m_Defaults.m_BatchK, 1.5f);
 
-  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[2]);
-  doc.UpdateAllViews(nullptr);
-  EXPECT_TRUE(form.IsItemEnabled(idc_batch::Grade));
-  EXPECT_FALSE(form.IsItemEnabled(idc_batch::K));
-  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[12]);
+  // The coefficient only under the curves whose batch estimate uses it: not
+  // under the Shandong and Qingdao curves nor 贵州规程 (1.645 fixed).
+  for (int curve : {2, 13, 21, 22, 23, 24, 25, 0, 12}) {
+    plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(curve));
+    doc.UpdateAllViews(nullptr);
+    EXPECT_TRUE(form.IsItemEnabled(idc_batch::Grade)) << curve;
+    EXPECT_EQ(form.IsItemEnabled(idc_batch::K), curve == 0 || curve == 12) << curve;
+  }
+  plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(12));
   doc.m_File.m_Header.m_BatchQualified = 1;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(form.GetItemText(idc_batch::Estimate), "---");  // not evaluated yet
@@ -957,7 +961,7 @@ TEST_F(PanesTest, GridTextsMarksAndColours) {
   // A component of an older file under curve 8 shows no depth deeper than 8 mm.
   plat::SetField(h.m_Version, "H47305V2.0");
   doc.m_File.m_Components[0].m_VersionCode = 2;
-  plat::SetField(h.m_CurveName, kCurveNames[8]);
+  plat::SetField(h.m_CurveName, CurveName(8));
   a[1].m_Carbonation = 8.5f;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(g.GetItemText(2, 17), "--");
@@ -974,7 +978,7 @@ TEST_F(PanesTest, TheOriginalReadingsShadeWhatWasEdited) {
   EXPECT_EQ(org.GetItemBkColour(2, 5), QColor(128, 128, 128));
   EXPECT_EQ(org.GetItemBkColour(2, 4), QColor(255, 255, 255));
 
-  plat::SetField(doc.m_File.m_Header.m_CurveName, kCurveNames[22]);
+  plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(22));
   doc.m_File.m_Components[0].m_OrigAreas[0].m_AreaStrength = 58.0f;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(org.GetItemText(1, 23), "<60.0");

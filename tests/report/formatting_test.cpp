@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Formatting.h"
+#include "HTRecords.h"
 #include "text/GbkText.h"
 
 using namespace report;
@@ -27,6 +28,25 @@ TEST(ReportFormatting, NumberPatterns) {
   EXPECT_EQ(FormatNumber(2.675f, "#0.00"), "2.68");
   EXPECT_EQ(FormatNumber(25.25f, "###.0"), "25.3");
   EXPECT_EQ(FormatNumber(0.15f, "#0.0"), "0.2");
+}
+
+// A report marks results against the range Rebound's window and print-out
+// use for the same curve, for every curve of the table and a dedicated one.
+TEST(ReportFormatting, BoundsAreThoseOfTheWindowForEveryCurve) {
+  std::vector<std::string> names = {"某桥专用"};
+  for (int id = 0; id < kCurveCount; ++id) names.push_back(plat::GbkToUtf8(CurveName(id)));
+  for (const std::string& name : names) {
+    CommonInfo h;
+    plat::SetFieldUtf8(h.m_CurveName, name);
+    h.SetStrengthRange();
+    const StrengthBounds b = BoundsOfCurve(name);
+    EXPECT_EQ(b.lower, h.ShownLow()) << name;
+    EXPECT_EQ(b.upper, h.ShownHigh()) << name;
+  }
+  EXPECT_EQ(BoundsOfCurve("港口规程").upper, 100.0f);
+  EXPECT_EQ(BoundsOfCurve("安徽高强").lower, 60.0f);
+  EXPECT_EQ(RenderEstimate(75.0f, BoundsOfCurve("山东高强")), "75.0");
+  EXPECT_EQ(RenderEstimate(58.0f, BoundsOfCurve("青岛高强")), "<60.0");
 }
 
 TEST(ReportFormatting, ResultRenderingRule) {

@@ -132,6 +132,27 @@ TEST(BeijingReport, CorrectionsAndStructures) {
   EXPECT_EQ(d->TextAtBookmark("检测方法"), "");
 }
 
+// The correction sentence names what the calculation applied: a curve that
+// corrects by an amount only (贵州泵送, 江苏规程) gives its amount even where
+// the header's choice says factor.
+TEST(BeijingReport, TheCorrectionSentenceFollowsTheCurve) {
+  const struct {
+    const char* curve;
+    const char* sentence;
+  } cases[] = {
+      {"北京规程", "经计算可知，修正系数为0.9。"},
+      {"贵州泵送", "经计算可知，修正量为-1.26。"},
+      {"江苏规程", "经计算可知，修正量为-1.26。"},
+  };
+  for (const auto& c : cases) {
+    FileSpec content = ThreeMembers();
+    content.correction = 2;
+    content.curve = c.curve;
+    auto d = Make(kBeijing, "bj_kind", Bytes(content, 0.9f, 0, -1.26f));
+    EXPECT_EQ(d->TextAtBookmark("检测结果"), c.sentence) << c.curve;
+  }
+}
+
 TEST(BeijingReport, BatchesUseTheBatchTemplate) {
   FileSpec content = ThreeMembers();
   content.batch = 1;

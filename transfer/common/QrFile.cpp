@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "HTFile.h"  // DataFormatError
 #include "RebUtil.h"
-#include "archive/SafeFile.h"
+#include "UnitFile.h"
 #include "text/GbkText.h"
 
 namespace {
@@ -28,6 +27,7 @@ void RequireRecords(plat::ArchiveReader& ar, long long count, std::size_t size) 
 }
 
 constexpr std::size_t kTestSize = 24, kSignalSize = 20, kStatSize = 44;
+constexpr std::size_t kUnitHeadSize = 104 + 2 * kStatSize;  // the least a unit takes
 
 }  // namespace
 
@@ -415,44 +415,24 @@ void CQrUnitInfo::FillSignalGaps() {
 // ---------------------------------------------------------------- file
 
 void CQrFile::Serialize(plat::ArchiveWriter& ar) {
-  m_Header.Store(ar);
-  const int code = QrVersionCode(plat::GetField(m_Header.m_Version));
-  if (m_Header.m_UnitCount <= 0) return;
-  if (static_cast<std::size_t>(m_Header.m_UnitCount) > m_Units.size())
-    throw plat::ArchiveError("unit count exceeds the units held");
-  for (int i = 0; i < m_Header.m_UnitCount; ++i) {
-    m_Units[i].m_VersionCode = code;
-    m_Units[i].Store(ar);
-  }
+  // the units take the version the header is written with (it rewrites older ones)
+  unit_file::Store(ar, m_Header, m_Units, [&](CQrUnitInfo& unit) {
+    unit.m_VersionCode = QrVersionCode(plat::GetField(m_Header.m_Version));
+    unit.Store(ar);
+  });
 }
 
 void CQrFile::Serialize(plat::ArchiveReader& ar) {
-  CQrFile loaded;
-  try {
-    loaded.m_Header.Load(ar);
-    const std::string version = plat::GetField(loaded.m_Header.m_Version);
+  unit_file::Load(*this, ar, kUnitHeadSize, [&](const CQrComInfo& header, CQrUnitInfo& unit) {
+    const std::string version = plat::GetField(header.m_Version);
     const int code = QrVersionCode(version);
     // Files of code 0 with an empty version text are written with signal
     // counts in every line; the old instruments' code-0 files have none.
-    const bool oldLayout = code == 0 && !version.empty();
-    const int count = std::max<int>(loaded.m_Header.m_UnitCount, 0);
-    RequireRecords(ar, count, 104 + 2 * kStatSize);
-    loaded.m_Units.assign(count, CQrUnitInfo());
-    for (CQrUnitInfo& unit : loaded.m_Units) {
-      unit.m_VersionCode = code;
-      unit.Load(ar, oldLayout);
-    }
-  } catch (const plat::ArchiveError&) {
-    throw DataFormatError();
-  }
-  *this = std::move(loaded);
+    unit.m_VersionCode = code;
+    unit.Load(ar, code == 0 && !version.empty());
+  });
 }
 
-void CQrFile::Store(const std::string& path) {
-  plat::SaveFileSafely(path, [this](plat::ArchiveWriter& ar) { Serialize(ar); });
-}
+void CQrFile::Store(const std::string& path) { unit_file::StoreFile(*this, path); }
 
-void CQrFile::Load(const std::string& path) {
-  plat::ArchiveReader ar(path);
-  Serialize(ar);
-}
+void CQrFile::Load(const std::string& path) { unit_file::LoadFile(*this, path); }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "HTFile.h"  // DataFormatError
-#include "archive/SafeFile.h"
+#include "UnitFile.h"
 
 namespace {
 
@@ -79,9 +78,13 @@ CQtUnitInfo::CQtUnitInfo() {
   m_Float1 = m_Float2 = m_Float3 = m_Float4 = 0.0f;
 }
 
-void CQtUnitInfo::Store(plat::ArchiveWriter& ar) const {
+void CQtUnitInfo::CheckCounts() const {
   if (m_TestCount > 0 && static_cast<std::size_t>(m_TestCount) > m_Tests.size())
     throw plat::ArchiveError("reading count exceeds the readings held");
+}
+
+void CQtUnitInfo::Store(plat::ArchiveWriter& ar) const {
+  CheckCounts();
   Put(ar, m_Name);
   ar.WriteI16(m_Type);
   Put(ar, m_Text1);
@@ -117,34 +120,15 @@ void CQtUnitInfo::Load(plat::ArchiveReader& ar) {
 }
 
 void CQtFile::Serialize(plat::ArchiveWriter& ar) const {
-  if (m_Header.m_UnitCount > 0 && static_cast<std::size_t>(m_Header.m_UnitCount) > m_Units.size())
-    throw plat::ArchiveError("unit count exceeds the units held");
-  for (int i = 0; i < m_Header.m_UnitCount; ++i)
-    if (m_Units[i].m_TestCount > 0 && static_cast<std::size_t>(m_Units[i].m_TestCount) > m_Units[i].m_Tests.size())
-      throw plat::ArchiveError("reading count exceeds the readings held");
-  m_Header.Store(ar);
-  for (int i = 0; i < m_Header.m_UnitCount; ++i) m_Units[i].Store(ar);
+  // the readings of every unit to be written are checked before anything is
+  // (a unit count beyond the units held is the skeleton's refusal)
+  if (m_Header.m_UnitCount <= 0 || static_cast<std::size_t>(m_Header.m_UnitCount) <= m_Units.size())
+    for (int i = 0; i < m_Header.m_UnitCount; ++i) m_Units[i].CheckCounts();
+  unit_file::Store(ar, m_Header, m_Units);
 }
 
-void CQtFile::Serialize(plat::ArchiveReader& ar) {
-  CQtFile loaded;
-  try {
-    loaded.m_Header.Load(ar);
-    const int count = std::max<int>(loaded.m_Header.m_UnitCount, 0);
-    ar.Require(static_cast<std::uint64_t>(count) * kUnitSize, "units past the end");
-    loaded.m_Units.assign(count, CQtUnitInfo());
-    for (CQtUnitInfo& u : loaded.m_Units) u.Load(ar);
-  } catch (const plat::ArchiveError&) {
-    throw DataFormatError();
-  }
-  *this = std::move(loaded);
-}
+void CQtFile::Serialize(plat::ArchiveReader& ar) { unit_file::Load(*this, ar, kUnitSize); }
 
-void CQtFile::Store(const std::string& path) const {
-  plat::SaveFileSafely(path, [this](plat::ArchiveWriter& ar) { Serialize(ar); });
-}
+void CQtFile::Store(const std::string& path) const { unit_file::StoreFile(*this, path); }
 
-void CQtFile::Load(const std::string& path) {
-  plat::ArchiveReader ar(path);
-  Serialize(ar);
-}
+void CQtFile::Load(const std::string& path) { unit_file::LoadFile(*this, path); }

@@ -55,6 +55,8 @@ class CQtUnitInfo {
   // plat::ArchiveError before anything is written.
   void Store(plat::ArchiveWriter& ar) const;
   void Load(plat::ArchiveReader& ar);
+  // Refuses (plat::ArchiveError) a reading count beyond the readings held.
+  void CheckCounts() const;
 
   char m_Name[20];
   std::int16_t m_Type;

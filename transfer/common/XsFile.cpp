@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "HTFile.h"  // DataFormatError
-#include "archive/SafeFile.h"
+#include "UnitFile.h"
 
 namespace {
 constexpr std::size_t kUnitSize = 38 + 16 * kXsPoints;
@@ -53,32 +52,10 @@ void CXSUnitInfo::Load(plat::ArchiveReader& ar) {
     for (std::int32_t* v : {&p.m_Index, &p.m_X, &p.m_Y, &p.m_Value}) *v = ar.ReadI32();
 }
 
-void CXSFile::Serialize(plat::ArchiveWriter& ar) const {
-  if (m_Header.m_UnitCount > 0 && static_cast<std::size_t>(m_Header.m_UnitCount) > m_Units.size())
-    throw plat::ArchiveError("unit count exceeds the units held");
-  m_Header.Store(ar);
-  for (int i = 0; i < m_Header.m_UnitCount; ++i) m_Units[i].Store(ar);
-}
+void CXSFile::Serialize(plat::ArchiveWriter& ar) const { unit_file::Store(ar, m_Header, m_Units); }
 
-void CXSFile::Serialize(plat::ArchiveReader& ar) {
-  CXSFile loaded;
-  try {
-    loaded.m_Header.Load(ar);
-    const int count = std::max<int>(loaded.m_Header.m_UnitCount, 0);
-    ar.Require(static_cast<std::uint64_t>(count) * kUnitSize, "units past the end");
-    loaded.m_Units.assign(count, CXSUnitInfo());
-    for (CXSUnitInfo& u : loaded.m_Units) u.Load(ar);
-  } catch (const plat::ArchiveError&) {
-    throw DataFormatError();
-  }
-  *this = std::move(loaded);
-}
+void CXSFile::Serialize(plat::ArchiveReader& ar) { unit_file::Load(*this, ar, kUnitSize); }
 
-void CXSFile::Store(const std::string& path) const {
-  plat::SaveFileSafely(path, [this](plat::ArchiveWriter& ar) { Serialize(ar); });
-}
+void CXSFile::Store(const std::string& path) const { unit_file::StoreFile(*this, path); }
 
-void CXSFile::Load(const std::string& path) {
-  plat::ArchiveReader ar(path);
-  Serialize(ar);
-}
+void CXSFile::Load(const std::string& path) { unit_file::LoadFile(*this, path); }

@@ -5,6 +5,7 @@
 #include "formats/Beijing.h"
 
 #include "Formatting.h"
+#include "RebUtil.h"
 #include "Report.h"
 #include "formats/Conclusion.h"
 
@@ -33,9 +34,11 @@ void WriteBjParties(ReportContext& c) {
   c.TypeAt("工程地址", FixedToText(h.m_ProjectAddress));
 }
 
-// The sentence giving the correction found, with its line break.
+// The sentence giving the correction found, with its line break: the factor
+// only where the curve corrects by one (a curve of amounts gives its amount,
+// as the calculation applied it).
 std::string CorrectionSentence(const Header& h) {
-  if (h.m_UseAmount == 0) return "经计算可知，修正系数为" + FormatNumber(h.m_CorrectionFactor, "#0.0##") + "。\r\n";
+  if (h.m_UseAmount == 0 && calc::RulesOf(CurveIdOf(h.m_CurveName)).FactorAllowed()) return "经计算可知，修正系数为" + FormatNumber(h.m_CorrectionFactor, "#0.0##") + "。\r\n";
   return "经计算可知，修正量为" + FormatNumber(h.m_CorrectionAmount, "#0.0##") + "。\r\n";
 }
 
