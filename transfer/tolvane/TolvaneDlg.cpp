@@ -319,7 +319,7 @@ void CTolvaneDlg::OnTransfer() {
   link_->SetChosen(chosen);
   link_->SetKind(kinds::kG386);
   converter_ = row.makeConverter();
-  progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  progress_ = MakeTransferProgress(m_LangPath, this);
   if (static_cast<int>(chosen.size()) == rows) {
     link_->RequestAll();
   } else {
@@ -343,11 +343,15 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
     if (choice.DoModal() != plat::kIdOk) return std::nullopt;
     return std::vector<std::size_t>(choice.m_Chosen.begin(), choice.m_Chosen.end());
   });
-  progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  progress_ = MakeTransferProgress(m_LangPath, this);
   // The instrument may stop at any point: Esc, the progress window's close
-  // box and Alt+F4 end the capture, and the progress leaves Exit and the
-  // window's close box within reach.
-  progress_->SetWayOut([this] { StopRawCapture(); });
+  // box and Alt+F4 end the capture (which ends the progress), and the
+  // progress leaves Exit and the window's close box within reach.
+  progress_->SetCancelHook([this] {
+    StopRawCapture();
+    return false;
+  });
+  progress_->SetBlocksOwner(false);
   if (const std::int64_t end = capture_->Stream().RangeEnd(); end > 0)
     progress_->m_RangeEnd = static_cast<std::int32_t>(end);
   link_->SetKind(row.kind);
@@ -478,7 +482,7 @@ void CTolvaneDlg::CloseProgress() {
 }
 
 void CTolvaneDlg::CloseDelete() {
-  if (delete_) delete_->OnOK();
+  if (delete_) delete_->EndDialog(plat::kIdOk);
 }
 
 void CTolvaneDlg::OnProgress(plat::WindowMessage& m) {
@@ -516,7 +520,7 @@ void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
 void CTolvaneDlg::RunDelete() {
   m_DeleteCounter = 0;
   link_->ResetDeleteAcknowledged();
-  delete_ = std::make_unique<CDeleteProgressDlg>(m_LangPath, this);
+  delete_ = MakeDeleteProgress(m_LangPath, this);
   link_->RequestDeleteAll();
   if (link_->IsOldFirmware()) {
     delete_->m_RangeEnd = 105;
