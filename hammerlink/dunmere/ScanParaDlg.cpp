@@ -54,11 +54,11 @@ CScanParaDlg::CScanParaDlg(CSystemConfigureDlg& owner) : CSettingsPage(ScanParaT
 
 bool CScanParaDlg::OnInitDialog() {
   using namespace idc_scan;
-  FillCombo(Curve, 13, 27);
-  FillCombo(Face, 28, 30);
-  FillCombo(Angle, 31, 39);
-  FillCombo(Pumping, 40, 41);
-  FillCombo(Method, 42, 43);
+  FillCombo(Curve, hammer_items::kCurve);
+  FillCombo(Face, hammer_items::kFace);
+  FillCombo(Angle, hammer_items::kAngle);
+  FillCombo(Pumping, hammer_items::kPumping);
+  FillCombo(Method, hammer_items::kMethod);
   return UpdateData(false);
 }
 

@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "KindConverter.h"
+#include "KindSave.h"
 #include "LangFile.h"
 #include "TolvaneResources.h"
 #include "g386/G386Parser.h"
+#include "g386/G386Protocol.h"
 #include "qt/LangDialog.h"
 #include "text/CFormat.h"
 #include "ui/Prompts.h"
@@ -73,6 +75,9 @@ constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 // the window's language.
 constexpr char kFolderTitle[] = "选择目标文件夹";
 constexpr char kFolderTitleEnglish[] = "Choose the target folder";
+
+// What "与设备通信失败！" ends with: the command that went unanswered.
+std::string FailedCommand(int command) { return plat::Format("#%d", command); }
 
 }  // namespace
 
@@ -144,8 +149,8 @@ bool CTolvaneDlg::OnInitDialog() {
   QTreeWidget* list = List();
   list->setColumnCount(2);
   QTreeWidgetItem* header = new QTreeWidgetItem;
-  header->setText(0, QString::fromStdString(LoadLangMessage(4, m_LangPath)));
-  header->setText(1, QString::fromStdString(LoadLangMessage(5, m_LangPath)));
+  header->setText(0, QString::fromStdString(LoadLangMessage(tolv_msg::kColumnName, m_LangPath)));
+  header->setText(1, QString::fromStdString(LoadLangMessage(tolv_msg::kColumnTime, m_LangPath)));
   header->setTextAlignment(0, Qt::AlignCenter);
   header->setTextAlignment(1, Qt::AlignCenter);
   list->setHeaderItem(header);
@@ -261,7 +266,7 @@ void CTolvaneDlg::FillComponentList() {
   ClearList();
   if (count == 0) {
     EnableItem(kIdcTransfer, false);
-    ShowLangMessage(1);
+    ShowLangMessage(kinds::kMsgNoMeasurement);
     for (const kinds::KindRow& row : kinds::KindTable()) SetCheck(row.radioId, row.kind == m_Kind ? 1 : 0);
     return;
   }
@@ -308,7 +313,7 @@ void CTolvaneDlg::OnTransfer() {
     if (List()->topLevelItem(r)->checkState(0) == Qt::Checked)
       chosen.push_back(static_cast<std::uint16_t>(rows - 1 - r));
   if (chosen.empty()) {
-    ShowLangMessage(6);
+    ShowLangMessage(tolv_msg::kChooseComponents);
     return;
   }
   std::optional<std::string> folder = AskOutput(row);
@@ -439,7 +444,7 @@ void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
     converter_->Take(bytes.data(), bytes.size());
     // the transfer is told complete only when its files were written;
     // "temp.txt" stays where it is either way
-    if (SaveAskingAgain(m_OutputPath, *rawRow_)) ShowLangMessage(22);
+    if (SaveAskingAgain(m_OutputPath, *rawRow_)) ShowLangMessage(tolv_msg::kTransferDone);
   }
   EndDialog(plat::kIdCancel);
 }
@@ -510,10 +515,10 @@ void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   // nothing is reported as done, nor offered for deletion, unless the file was written
   if (!converter_ || !SaveAskingAgain(m_OutputFolder, kinds::RowOf(kinds::kG386))) return;
   if (m.lParam == 0) {
-    ShowLangMessage(22);
+    ShowLangMessage(tolv_msg::kTransferDone);
     return;
   }
-  if (ShowLangMessage(7, {}, plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) return;
+  if (ShowLangMessage(tolv_msg::kAskDelete, {}, plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) return;
   RunDelete();
 }
 
@@ -545,11 +550,11 @@ void CTolvaneDlg::OnDeleteTick() {
   if (delete_) delete_->SetPos(100);
   if (link_->DeleteAcknowledged()) {
     CloseDelete();
-    ShowLangMessage(28);
+    ShowLangMessage(tolv_msg::kDeleted);
     EnableItem(kIdcTransfer, false);
     ClearList();
   } else {
-    ShowLangMessage(27, "#7");
+    ShowLangMessage(tolv_msg::kCommFailed, FailedCommand(g386::kCmdDeleteAll));
     CloseDelete();
   }
 }
@@ -562,7 +567,7 @@ int CTolvaneDlg::DeleteStallMs() const {
 void CTolvaneDlg::OnDeleteStall() {
   StopTimer(kTimerDeleteStall);
   if (!delete_) return;
-  ShowLangMessage(27, "#7");
+  ShowLangMessage(tolv_msg::kCommFailed, FailedCommand(g386::kCmdDeleteAll));
   EndFailedWork();
   if (link_->IsPortOpen()) link_->ClosePort();
 }
@@ -575,7 +580,7 @@ void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
   if (m.lParam == delete_->m_RangeEnd) {
     StopTimer(kTimerDeleteStall);
     CloseDelete();
-    ShowLangMessage(28);
+    ShowLangMessage(tolv_msg::kDeleted);
     EnableItem(kIdcTransfer, false);
     ClearList();
   }
@@ -590,7 +595,7 @@ void CTolvaneDlg::EndFailedWork() {
 }
 
 void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
-  ShowLangMessage(27, plat::Format("#%d", static_cast<int>(m.wParam)));
+  ShowLangMessage(tolv_msg::kCommFailed, FailedCommand(static_cast<int>(m.wParam)));
   EndFailedWork();
   if (link_->IsPortOpen()) link_->ClosePort();
 }
@@ -615,7 +620,7 @@ void CTolvaneDlg::OnShowMessage(plat::WindowMessage& m) { ShowLangMessage(static
 void CTolvaneDlg::OnShowText(plat::WindowMessage& m) { ShowText(std::string(m.data.begin(), m.data.end())); }
 
 void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) {
-  ShowLangMessage(26);
+  ShowLangMessage(tolv_msg::kLeaveMeasuring);
   EndFailedWork();
 }
 

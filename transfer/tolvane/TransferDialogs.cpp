@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvaneResources.h"
 #include "qt/LangDialog.h"
 #include "ui/Prompts.h"
 
@@ -82,7 +83,7 @@ void CEngineerDlg::OnOK() {
   const std::vector<int> sel = ListSelection(kIdcProjectList);
   if (sel.empty()) {
     // the project dialog has no message of its own: the language file's "choose a project"
-    plat::MessageBox(LoadLangMessage(20, lang_));
+    plat::MessageBox(LoadLangMessage(tolv_msg::kChooseProject, lang_));
     return;
   }
   m_Chosen.assign(sel.begin(), sel.end());
