@@ -38,20 +38,27 @@ plat::DialogTemplate EngineerTemplate() {
 
 // ---- progress windows
 
-std::unique_ptr<CProgressDlg> MakeTransferProgress(const std::string& langPath, QWidget* parent) {
-  auto progress = std::make_unique<CProgressDlg>(TransTemplate(), kIdcProgressBar, parent);
+namespace {
+
+// Tolvane's progress windows take their texts from the language file; Esc,
+// the close box and Alt+F4 do nothing unless the caller gives them a way out.
+std::unique_ptr<CProgressDlg> MakeProgress(const plat::DialogTemplate& layout, std::int32_t rangeEnd,
+                                           const std::string& langPath, QWidget* parent) {
+  auto progress = std::make_unique<CProgressDlg>(layout, kIdcProgressBar, parent);
   progress->SetLanguage(langPath);
-  progress->m_RangeEnd = 1000;
+  progress->m_RangeEnd = rangeEnd;
   progress->SetCancelHook([] { return false; });
   return progress;
 }
 
+}  // namespace
+
+std::unique_ptr<CProgressDlg> MakeTransferProgress(const std::string& langPath, QWidget* parent) {
+  return MakeProgress(TransTemplate(), 1000, langPath, parent);
+}
+
 std::unique_ptr<CProgressDlg> MakeDeleteProgress(const std::string& langPath, QWidget* parent) {
-  auto progress = std::make_unique<CProgressDlg>(DeleteTemplate(), kIdcProgressBar, parent);
-  progress->SetLanguage(langPath);
-  progress->m_RangeEnd = 100;
-  progress->SetCancelHook([] { return false; });
-  return progress;
+  return MakeProgress(DeleteTemplate(), 100, langPath, parent);
 }
 
 // ---- project choice
