@@ -19,8 +19,8 @@ const plat::DialogTemplate& ImportTextTemplate() {
                                           {plat::kStaticId, ControlKind::Label, "待导入数据文件(文本文件)", 7, 7, 120, 8, 0},
                                           {kListId, ControlKind::ListBox, "", 7, 18, 217, 88, ctl::AlwaysScroll | ctl::Group},
                                           {kSelectId, ControlKind::Button, "选择文件", 7, 113, 50, 14, ctl::Group},
-                                          {1, ControlKind::Button, "导入", 120, 113, 50, 14, ctl::Default},
-                                          {2, ControlKind::Button, "退出", 174, 113, 50, 14, 0},
+                                          {plat::kIdOk, ControlKind::Button, "导入", 120, 113, 50, 14, ctl::Default},
+                                          {plat::kIdCancel, ControlKind::Button, "退出", 174, 113, 50, 14, 0},
                                       }};
   return t;
 }

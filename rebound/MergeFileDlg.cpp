@@ -67,8 +67,8 @@ bool MergeDataFiles(const std::vector<std::string>& inputs, const std::string& o
 }
 
 CMergeFileDlg::CMergeFileDlg() : plat::Dialog(MergeTemplate()) {
-  On(1033, plat::Notify::Clicked, [this] { OnChooseFiles(); });
-  On(1032, plat::Notify::Clicked, [this] { OnMergeFiles(); });
+  On(idc_merge::Choose, plat::Notify::Clicked, [this] { OnChooseFiles(); });
+  On(idc_merge::Merge, plat::Notify::Clicked, [this] { OnMergeFiles(); });
 }
 
 void CMergeFileDlg::OnChooseFiles() {
@@ -80,16 +80,16 @@ void CMergeFileDlg::OnChooseFiles() {
   auto files = plat::Prompts().ChooseFiles(r);
   if (!files) return;
   for (const auto& f : *files)
-    if (ListFind(1000, f) < 0) ListAdd(1000, f);
+    if (ListFind(idc_merge::Files, f) < 0) ListAdd(idc_merge::Files, f);
 }
 
 void CMergeFileDlg::OnMergeFiles() {
-  if (ListCount(1000) <= 1) {
+  if (ListCount(idc_merge::Files) <= 1) {
     plat::MessageBox("请先选择要合并的文件", plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
   std::vector<std::string> inputs;
-  for (int i = 0; i < ListCount(1000); ++i) inputs.push_back(ListText(1000, i));
+  for (int i = 0; i < ListCount(idc_merge::Files); ++i) inputs.push_back(ListText(idc_merge::Files, i));
   // Every input is read once before the output is asked for.
   for (const auto& in : inputs) {
     CHTFile scratch;

@@ -3,8 +3,10 @@
 #include "Password.h"
 #include "Resource.h"
 
+using namespace idc_password;
+
 CPasswordDlg::CPasswordDlg() : plat::Dialog(PasswordTemplate()) {
-  for (int id : {1116, 1117})
+  for (int id : {Enter, Change})
     On(id, plat::Notify::Clicked, [this] {
       UpdateData(true);
       EnableNewEdits();
@@ -12,15 +14,15 @@ CPasswordDlg::CPasswordDlg() : plat::Dialog(PasswordTemplate()) {
 }
 
 void CPasswordDlg::DoDataExchange(plat::DataExchange& dx) {
-  dx.Text(1073, m_strNew);
-  dx.Text(1118, m_strNewAgain);
-  dx.Text(1072, m_strPassword);
-  dx.Radio(1116, m_nMode);
+  dx.Text(New, m_strNew);
+  dx.Text(NewAgain, m_strNewAgain);
+  dx.Text(Old, m_strPassword);
+  dx.Radio(Enter, m_nMode);
 }
 
 void CPasswordDlg::EnableNewEdits() {
-  EnableItem(1073, m_nMode == 1);
-  EnableItem(1118, m_nMode == 1);
+  EnableItem(New, m_nMode == 1);
+  EnableItem(NewAgain, m_nMode == 1);
 }
 
 bool CPasswordDlg::OnInitDialog() {

@@ -60,6 +60,22 @@ inline constexpr int CalcParam = 134;
 inline constexpr int Password = 149;
 }  // namespace dlg
 
+// Dialog 132: the files to merge.
+namespace idc_merge {
+inline constexpr int Files = 1000;
+inline constexpr int Choose = 1033;  // 选择文件
+inline constexpr int Merge = 1032;   // 合并 (退出 is kIdOk)
+}  // namespace idc_merge
+
+// Dialog 149: the edit-permission password, typed or changed.
+namespace idc_password {
+inline constexpr int Enter = 1116;  // the mode's radio group: enter, change
+inline constexpr int Change = 1117;
+inline constexpr int Old = 1072;
+inline constexpr int New = 1073;
+inline constexpr int NewAgain = 1118;
+}  // namespace idc_password
+
 // Dialog 134: the curve, its coefficients and the strength correction.
 namespace idc_calc {
 inline constexpr int RegulationKind = 1057;  // the kind's radio group: regulation curves, then dedicated ones

@@ -8,6 +8,8 @@ using plat::CommandTables;
 using plat::ControlKind;
 using plat::DialogTemplate;
 using plat::MenuEntry;
+using plat::kIdCancel;
+using plat::kIdOk;
 using plat::kStaticId;
 namespace ctl = plat::ctl;
 
@@ -152,30 +154,32 @@ const DialogTemplate& AboutTemplate() {
 }
 
 const DialogTemplate& MergeTemplate() {
+  using namespace idc_merge;
   static const DialogTemplate t{dlg::Merge, "合并文件", 171, 134,
                                 {
                                     {kStaticId, ControlKind::Label, "待合并文件:", 7, 7, 80, 8, 0},
-                                    {1000, ControlKind::ListBox, "", 7, 18, 157, 88,
+                                    {Files, ControlKind::ListBox, "", 7, 18, 157, 88,
                                      ctl::Sort | ctl::MultiSelect | ctl::AlwaysScroll | ctl::Group},
-                                    {1033, ControlKind::Button, "选择文件", 7, 113, 50, 14, ctl::Group},
-                                    {1032, ControlKind::Button, "合并", 61, 113, 50, 14, 0},
-                                    {1, ControlKind::Button, "退出", 114, 113, 50, 14, 0},
+                                    {Choose, ControlKind::Button, "选择文件", 7, 113, 50, 14, ctl::Group},
+                                    {Merge, ControlKind::Button, "合并", 61, 113, 50, 14, 0},
+                                    {kIdOk, ControlKind::Button, "退出", 114, 113, 50, 14, 0},
                                 }};
   return t;
 }
 
 const DialogTemplate& PasswordTemplate() {
+  using namespace idc_password;
   static const DialogTemplate t{dlg::Password, "权限设置", 172, 94,
                                 {
-                                    {1116, ControlKind::Radio, "输入", 14, 8, 40, 10, ctl::Group},
-                                    {1117, ControlKind::Radio, "修改", 62, 8, 40, 10, 0},
+                                    {Enter, ControlKind::Radio, "输入", 14, 8, 40, 10, ctl::Group},
+                                    {Change, ControlKind::Radio, "修改", 62, 8, 40, 10, 0},
                                     {kStaticId, ControlKind::Label, "旧密码", 7, 30, 30, 8, ctl::Group},
-                                    {1072, ControlKind::Edit, "", 40, 28, 76, 12, ctl::Password},
+                                    {Old, ControlKind::Edit, "", 40, 28, 76, 12, ctl::Password},
                                     {kStaticId, ControlKind::Label, "新密码", 7, 50, 30, 8, 0},
-                                    {1073, ControlKind::Edit, "", 40, 48, 76, 12, ctl::Password | ctl::Disabled},
-                                    {1118, ControlKind::Edit, "", 40, 66, 76, 12, ctl::Password | ctl::Disabled},
-                                    {1, ControlKind::Button, "确定", 122, 8, 44, 14, ctl::Default | ctl::Group},
-                                    {2, ControlKind::Button, "取消", 122, 26, 44, 14, 0},
+                                    {New, ControlKind::Edit, "", 40, 48, 76, 12, ctl::Password | ctl::Disabled},
+                                    {NewAgain, ControlKind::Edit, "", 40, 66, 76, 12, ctl::Password | ctl::Disabled},
+                                    {kIdOk, ControlKind::Button, "确定", 122, 8, 44, 14, ctl::Default | ctl::Group},
+                                    {kIdCancel, ControlKind::Button, "取消", 122, 26, 44, 14, 0},
                                 }};
   return t;
 }
@@ -209,8 +213,8 @@ const DialogTemplate& CalcParamTemplate() {
           {kStaticId, ControlKind::Label, "置信度", 145, 90, 30, 8, ctl::Group},
           {Confidence, ControlKind::DropList, "", 177, 88, 52, 80, ctl::Disabled},
           {OutliersOnly, ControlKind::CheckBox, "仅剔除统计离群值", 145, 108, 86, 10, ctl::Disabled},
-          {1, ControlKind::Button, "确定", 125, 158, 50, 14, ctl::Default | ctl::Group},
-          {2, ControlKind::Button, "取消", 179, 158, 50, 14, 0},
+          {kIdOk, ControlKind::Button, "确定", 125, 158, 50, 14, ctl::Default | ctl::Group},
+          {kIdCancel, ControlKind::Button, "取消", 179, 158, 50, 14, 0},
       }};
   return t;
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   libjsoncpp-dev libzip-dev zlib1g-dev libpugixml-dev libsqlite3-dev libssl-dev
   fonts-noto-cjk xvfb xauth socat libxcb-damage0-dev
   poppler-utils
+  python3 binutils  # scripts/check-symbols.py, which the tests run (nm, c++filt)
   libreoffice-calc-nogui python3-openpyxl
   libreoffice-writer-nogui python3-docx
 )

@@ -3,6 +3,8 @@
 
 using plat::ControlKind;
 using plat::DialogTemplate;
+using plat::kIdCancel;
+using plat::kIdOk;
 using plat::kStaticId;
 namespace ctl = plat::ctl;
 
@@ -20,9 +22,9 @@ const DialogTemplate& SindleTemplate() {
           {sid::SelectFiles, ControlKind::Button, "选择文件", 205, 54, 50, 14, ctl::Group},
           {sid::FileList, ControlKind::ListBox, "", 7, 72, 248, 88, ctl::AlwaysScroll | ctl::Group},
           {sid::Count, ControlKind::Label, "", 7, 164, 200, 8, 0},
-          {1, ControlKind::Button, "开始转换", 97, 178, 50, 14, ctl::Default | ctl::Group},
+          {kIdOk, ControlKind::Button, "开始转换", 97, 178, 50, 14, ctl::Default | ctl::Group},
           {sid::DataTransfer, ControlKind::Button, "数据传输", 151, 178, 50, 14, 0},
-          {2, ControlKind::Button, "退出", 205, 178, 50, 14, 0},
+          {kIdCancel, ControlKind::Button, "退出", 205, 178, 50, 14, 0},
       }};
   return t;
 }

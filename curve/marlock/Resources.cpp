@@ -8,6 +8,8 @@ using plat::ControlKind;
 using plat::ControlSpec;
 using plat::DialogTemplate;
 using plat::MenuEntry;
+using plat::kIdCancel;
+using plat::kIdOk;
 using plat::kStaticId;
 namespace ctl = plat::ctl;
 
@@ -135,8 +137,8 @@ static DialogTemplate MakeCurveParamTemplate() {
   add(line(153, 146, 0, "最小强度值", PumpingMin));
   add(line(153, 146, 1, "最大强度值", PumpingMax));
   add(line(153, 146, 2, "强度值间隔", PumpingStep));
-  c.push_back({1, ControlKind::Button, "确定", 189, 215, 50, 14, ctl::Default | ctl::Group});
-  c.push_back({2, ControlKind::Button, "取消", 243, 215, 50, 14, 0});
+  c.push_back({kIdOk, ControlKind::Button, "确定", 189, 215, 50, 14, ctl::Default | ctl::Group});
+  c.push_back({kIdCancel, ControlKind::Button, "取消", 243, 215, 50, 14, 0});
   return DialogTemplate{mdlg::CurveParams, "设置专用曲线参数", 300, 236, c};
 }
 

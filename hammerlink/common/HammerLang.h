@@ -10,6 +10,34 @@
 #include <string>
 #include <vector>
 
+// The combo-box items of the settings pages: each list is a run of messages.
+struct HammerMessageRun {
+  int first, last;
+};
+namespace hammer_items {
+inline constexpr HammerMessageRun kLanguage{1, 3};
+inline constexpr HammerMessageRun kOffOn{4, 5};  // Bluetooth upload, power-off, manual rebound
+inline constexpr HammerMessageRun kVoice{6, 9};
+inline constexpr HammerMessageRun kExportFormat{10, 12};
+inline constexpr HammerMessageRun kCurve{13, 27};
+inline constexpr HammerMessageRun kFace{28, 30};
+inline constexpr HammerMessageRun kAngle{31, 39};
+inline constexpr HammerMessageRun kPumping{40, 41};
+inline constexpr HammerMessageRun kMethod{42, 43};
+}  // namespace hammer_items
+
+// The results of the writes: operation code c (the settings dialog's, the
+// delete of components counting as 0) done is kHammerMsgDoneBase + c, failed
+// kHammerMsgFailedBase + c; three writes have results of their own after those runs.
+inline constexpr int kHammerMsgDoneBase = 48;
+inline constexpr int kHammerMsgFailedBase = 67;
+inline constexpr int kHammerMsgManualReboundDone = 86;
+inline constexpr int kHammerMsgManualReboundFailed = 87;
+inline constexpr int kHammerMsgBluetoothNameDone = 95;
+inline constexpr int kHammerMsgBluetoothNameFailed = 96;
+inline constexpr int kHammerMsgBluetoothPinDone = 97;
+inline constexpr int kHammerMsgBluetoothPinFailed = 98;
+
 // Numbers of the messages added for the transfer window and the settings dialog.
 inline constexpr int kHammerMsgNoAnswer = 99;       // a request's reply wait is over
 inline constexpr int kHammerMsgColumnName = 100;    // list column 0

@@ -90,7 +90,7 @@ void CDeviceInfoDlg::ShowDeviceInfo() {
   SetItemText(Format3, plat::Format("%d%d", d.storageFormat[2], d.storageFormat[3]));
   SetItemText(Main, plat::Format("%d", d.hardware[0]));
   SetItemText(Sub, plat::Format("%d", d.hardware[1]));
-  SetItemText(Revision, plat::Format("%d", static_cast<std::int16_t>(d.hardware[2] << 8 | d.hardware[3])));
+  SetItemText(Revision, plat::Format("%d", static_cast<std::int16_t>(plat::ByteReader(d.hardware, 2).Be16())));
   SetItemText(Capacity, plat::Format("%u", d.capacityK));
   SetItemText(Used, plat::Format("%d", d.usedPercent));
 }

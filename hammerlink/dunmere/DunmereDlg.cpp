@@ -1,9 +1,7 @@
 #include "DunmereDlg.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QTreeWidget>
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "HammerParser.h"
 #include "LangFile.h"
 #include "archive/Archive.h"
+#include "bytes/Bytes.h"
 #include "qt/LangDialog.h"
 #include "ui/Prompts.h"
 
@@ -81,41 +80,6 @@ constexpr int kPendingDelete = 0, kPendingList = 1;
 
 }  // namespace
 
-// ---------------------------------------------------------------- progress window
-
-dunmere::CTransProgressDlg::CTransProgressDlg(QWidget* parent) : plat::Dialog(ProgressTemplate(), parent) {
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-}
-
-bool dunmere::CTransProgressDlg::OnInitDialog() {
-  plat::Dialog::OnInitDialog();
-  SetItemText(kIdcProgressText, m_Text);
-  QProgressBar* bar = ItemAs<QProgressBar>(kIdcProgressBar);
-  bar->setRange(static_cast<std::int16_t>(m_RangeStart), static_cast<std::int16_t>(m_RangeEnd));
-  bar->setValue(static_cast<std::int16_t>(m_RangeStart));
-  // Without a frame nothing places the window: it goes over the middle of its owner.
-  if (QWidget* owner = parentWidget()) {
-    const QRect frame = owner->window()->frameGeometry();
-    move(frame.center() - QPoint(width() / 2, height() / 2));
-  }
-  return true;
-}
-
-void dunmere::CTransProgressDlg::keyPressEvent(QKeyEvent* e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-    OnOK();
-    return;
-  }
-  plat::Dialog::keyPressEvent(e);
-}
-
-void dunmere::CTransProgressDlg::SetPos(int pos) {
-  if (Built()) ItemAs<QProgressBar>(kIdcProgressBar)->setValue(pos);
-}
-
-int dunmere::CTransProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->value() : 0; }
-int dunmere::CTransProgressDlg::RangeMax() const { return Built() ? ItemAs<QProgressBar>(kIdcProgressBar)->maximum() : m_RangeEnd; }
-
 // ---------------------------------------------------------------- main window
 
 CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, h476::H476Link::Options linkOptions)
@@ -143,7 +107,8 @@ CDunmereDlg::CDunmereDlg(std::string langPath, QWidget* parent, h476::H476Link::
   replyTimer_ = new QTimer(this);
   replyTimer_->setSingleShot(true);
   QObject::connect(replyTimer_, &QTimer::timeout, this, [this] { OnReplyWaitOver(); });
-  progress_ = std::make_unique<CTransProgressDlg>(this);
+  progress_ = std::make_unique<CProgressDlg>(ProgressTemplate(), kIdcProgressBar, this, CProgressDlg::Frame::None);
+  progress_->SetEnterEnds(true);
 }
 
 CDunmereDlg::~CDunmereDlg() {
@@ -260,7 +225,8 @@ void CDunmereDlg::ShowText(const std::string& text) { plat::MessageBox(text); }
 // ---------------------------------------------------------------- requests
 
 void CDunmereDlg::SendObjectRequest(std::uint8_t command, std::uint8_t sub, std::uint16_t index) {
-  const std::uint8_t be[2] = {static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+  std::array<std::uint8_t, 2> be{};
+  plat::StoreBe16(be, 0, index);
   ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(command, sub, be));
 }
@@ -275,7 +241,7 @@ void CDunmereDlg::RunProgress(int rangeEnd, int textMessage) {
   m_Busy = 1;
   progress_->m_RangeStart = 0;
   progress_->m_RangeEnd = rangeEnd;
-  progress_->m_Text = Text(textMessage);
+  progress_->SetText(kIdcProgressText, Text(textMessage));
   progress_->DoModal();
   // The window closes the progress when its operation ends; closed while the
   // window is still busy, the user's Enter or Esc ended it: so ends the operation.

@@ -38,6 +38,7 @@
 #include "DunmereResources.h"
 #include "HTFile.h"
 #include "message/qt/QtMessageWindow.h"
+#include "qt/ProgressDlg.h"
 #include "serial/PortWatcher.h"
 #include "ui/Dialog.h"
 
@@ -57,32 +58,6 @@ inline constexpr int kIdcSystemConfig = 1064;
 inline constexpr int kIdcProgressText = 1005;  // in dialog 129
 inline constexpr int kIdcProgressBar = 1006;   // in dialog 129
 inline constexpr int kListTimer = 1;
-
-// The progress window (dialog 129, no caption): a text and a bar from the
-// range start to the range end, centred on its owner. Enter and Esc end it.
-namespace dunmere {
-
-class CTransProgressDlg : public plat::Dialog {
-  Q_OBJECT
- public:
-  explicit CTransProgressDlg(QWidget* parent = nullptr);
-  int m_RangeStart = 0;
-  int m_RangeEnd = 0;
-  std::string m_Text;
-  void SetPos(int pos);
-  int Pos() const;
-  int RangeMax() const;
-
- protected:
-  bool OnInitDialog() override;
-  // Enter ends the window as Esc does: it has no button to take it.
-  void keyPressEvent(QKeyEvent* e) override;
-};
-
-}  // namespace dunmere
-
-// Dunmere's own progress window; Tolvane has one of the same name.
-using dunmere::CTransProgressDlg;
 
 class CDunmereDlg : public plat::Dialog {
   Q_OBJECT
@@ -114,7 +89,9 @@ class CDunmereDlg : public plat::Dialog {
   bool Busy() const { return m_Busy != 0; }
   bool TimerRunning() const { return m_TimerRunning != 0; }
   bool DeviceInfoKnown() const { return m_DeviceInfoKnown != 0; }
-  CTransProgressDlg* Progress() const { return progress_.get(); }
+  // The progress window (dialog 129, no frame): the operation's text and a
+  // bar, centred on the window. Enter and Esc end it, and so the operation.
+  CProgressDlg* Progress() const { return progress_.get(); }
   const CHTFile& DataFile() const { return m_DataFile; }
   // How often the port watcher looks (tests shorten it); call before Create().
   void SetPortWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }
@@ -173,7 +150,7 @@ class CDunmereDlg : public plat::Dialog {
   std::unique_ptr<h476::H476Link> link_;
   std::unique_ptr<plat::PortWatcher> watcher_;
   std::chrono::milliseconds watchPeriod_{250};
-  std::unique_ptr<CTransProgressDlg> progress_;
+  std::unique_ptr<CProgressDlg> progress_;
   QTimer* timer_ = nullptr;
   QTimer* replyTimer_ = nullptr;
   std::chrono::milliseconds replyWait_;

@@ -6,6 +6,7 @@
 #include "H476Record.h"
 #include "HammerLang.h"
 #include "SystemConfigureDlg.h"
+#include "bytes/Bytes.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -53,11 +54,11 @@ CScanParaDlg::CScanParaDlg(CSystemConfigureDlg& owner) : CSettingsPage(ScanParaT
 
 bool CScanParaDlg::OnInitDialog() {
   using namespace idc_scan;
-  FillCombo(Curve, 13, 27);
-  FillCombo(Face, 28, 30);
-  FillCombo(Angle, 31, 39);
-  FillCombo(Pumping, 40, 41);
-  FillCombo(Method, 42, 43);
+  FillCombo(Curve, hammer_items::kCurve);
+  FillCombo(Face, hammer_items::kFace);
+  FillCombo(Angle, hammer_items::kAngle);
+  FillCombo(Pumping, hammer_items::kPumping);
+  FillCombo(Method, hammer_items::kMethod);
   return UpdateData(false);
 }
 
@@ -121,6 +122,8 @@ bool CScanParaDlg::Write(int code) {
   head[13] = Selection(ComboGetSel(Angle));
   head[14] = Selection(ComboGetSel(Pumping));
   head[15] = Selection(ComboGetSel(Method));  // the list position, not the reply's code
-  Owner().Link()->SendScanParams(head, static_cast<std::uint16_t>(m_Upper << 8 | m_Lower));
+  // The limits go as one big-endian word: upper, then lower.
+  const std::uint8_t limits[2] = {m_Upper, m_Lower};
+  Owner().Link()->SendScanParams(head, plat::ByteReader(limits, 2).Be16());
   return true;
 }

@@ -14,9 +14,9 @@ bool CSettingsPage::Init() {
   return OnInitDialog();
 }
 
-void CSettingsPage::FillCombo(int id, int first, int last) {
+void CSettingsPage::FillCombo(int id, HammerMessageRun items) {
   ComboReset(id);
-  for (int n = first; n <= last; ++n) ComboAdd(id, owner_.Text(n));
+  for (int n = items.first; n <= items.last; ++n) ComboAdd(id, owner_.Text(n));
   ComboSetSel(id, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HammerLang.h"
 #include "SystemConfigureResource.h"
 #include "ui/PropertySheet.h"
 
@@ -57,7 +58,7 @@ class CSettingsPage : public plat::PropertyPage {
   void SendRead(std::uint8_t sub);
   void MarkRead() { read_ = true; }
   // Fills a combo box with the language file's MSG_first .. MSG_last.
-  void FillCombo(int id, int first, int last);
+  void FillCombo(int id, HammerMessageRun items);
   // A combo box shows `value` when it has such an item, else no selection.
   void SelectValue(int id, unsigned value);
   // A list position as a write sends it: 0xFF for no selection.

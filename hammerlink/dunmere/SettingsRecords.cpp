@@ -1,9 +1,9 @@
 #include "SettingsRecords.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "NameAlphabet.h"
@@ -24,16 +24,17 @@ std::span<const std::uint8_t> Record(std::span<const std::uint8_t> reply, std::u
 bool SystemParaRecord::Parse(std::span<const std::uint8_t> reply, SystemParaRecord& out) {
   const auto r = Record(reply, 0x01, kSystemRecordBytes);
   if (r.empty()) return false;
+  plat::ByteReader in(r);
   SystemParaRecord s;
-  s.language = r[0];
-  s.powerOffMinutes = r[1];
-  s.bluetoothUpload = r[2];
-  s.voice = r[3];
-  std::uint32_t bits = static_cast<std::uint32_t>(r[4]) | r[5] << 8 | r[6] << 16 | static_cast<std::uint32_t>(r[7]) << 24;
-  std::memcpy(&s.calibration, &bits, 4);
-  std::copy_n(r.begin() + 8, 6, s.printer.begin());
-  s.exportFormat = static_cast<std::uint16_t>(r[14] << 8 | r[15]);
-  s.manualRebound = r[16];
+  s.language = in.U8();
+  s.powerOffMinutes = in.U8();
+  s.bluetoothUpload = in.U8();
+  s.voice = in.U8();
+  s.calibration = std::bit_cast<float>(in.Le32());
+  const plat::ByteSpan printer = in.Bytes(s.printer.size());
+  std::copy(printer.begin(), printer.end(), s.printer.begin());
+  s.exportFormat = in.Be16();
+  s.manualRebound = in.U8();
   out = s;
   return true;
 }

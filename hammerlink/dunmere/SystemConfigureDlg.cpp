@@ -37,10 +37,10 @@ plat::DialogTemplate ContainerTemplate() {
 
 int SettingsResultMessage(int code, bool accepted) {
   switch (code) {
-    case op::kManualRebound: return accepted ? 86 : 87;
-    case op::kBluetoothName: return accepted ? 95 : 96;
-    case op::kBluetoothPin: return accepted ? 97 : 98;
-    default: return (accepted ? 48 : 67) + code;
+    case op::kManualRebound: return accepted ? kHammerMsgManualReboundDone : kHammerMsgManualReboundFailed;
+    case op::kBluetoothName: return accepted ? kHammerMsgBluetoothNameDone : kHammerMsgBluetoothNameFailed;
+    case op::kBluetoothPin: return accepted ? kHammerMsgBluetoothPinDone : kHammerMsgBluetoothPinFailed;
+    default: return (accepted ? kHammerMsgDoneBase : kHammerMsgFailedBase) + code;
   }
 }
 

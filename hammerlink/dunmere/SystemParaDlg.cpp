@@ -1,6 +1,6 @@
 #include "SystemParaDlg.h"
 
-#include <cstring>
+#include <bit>
 
 #include "HammerLang.h"
 #include "SystemConfigureDlg.h"
@@ -74,12 +74,12 @@ CSystemParaDlg::CSystemParaDlg(CSystemConfigureDlg& owner) : CSettingsPage(Syste
 
 bool CSystemParaDlg::OnInitDialog() {
   using namespace idc_system;
-  FillCombo(Language, 1, 3);
-  FillCombo(BluetoothUpload, 4, 5);
-  FillCombo(Voice, 6, 9);
-  FillCombo(PowerOff, 4, 5);
-  FillCombo(ExportFormat, 10, 12);
-  FillCombo(ManualRebound, 4, 5);
+  FillCombo(Language, hammer_items::kLanguage);
+  FillCombo(BluetoothUpload, hammer_items::kOffOn);
+  FillCombo(Voice, hammer_items::kVoice);
+  FillCombo(PowerOff, hammer_items::kOffOn);
+  FillCombo(ExportFormat, hammer_items::kExportFormat);
+  FillCombo(ManualRebound, hammer_items::kOffOn);
   // The edits stay empty until the instrument's values arrive: the backlight
   // is never reported, so the page shows none.
   return true;
@@ -167,10 +167,8 @@ bool CSystemParaDlg::Write(int code) {
       SendSetting(kWritePowerOff, {&one, 1});
       return true;
     case op::kCalibration: {
-      std::uint32_t bits = 0;
-      std::memcpy(&bits, &m_Calibration, 4);
       std::uint8_t le[4];
-      plat::StoreLe32(le, 0, bits);
+      plat::StoreLe32(le, 0, std::bit_cast<std::uint32_t>(m_Calibration));
       SendSetting(kWriteCalibration, le);
       return true;
     }

@@ -11,8 +11,7 @@ AuthBlock MakeAuthBlock(std::span<const std::uint8_t, kAuthInputBytes> input) {
   const std::uint16_t base = plat::Crc16Xmodem(plat::ByteSpan(input.data(), input.size()));
   for (std::uint8_t k = 0; k < 8; ++k) {
     const std::uint16_t v = plat::Crc16Xmodem(plat::ByteSpan(&k, 1), base);
-    block[2 * k] = static_cast<std::uint8_t>(v >> 8);
-    block[2 * k + 1] = static_cast<std::uint8_t>(v);
+    plat::StoreBe16(block, 2 * k, v);
   }
   return block;
 }

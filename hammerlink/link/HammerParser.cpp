@@ -120,15 +120,18 @@ std::vector<ObjectListEntry> ParseObjectList(std::span<const std::uint8_t> list)
   const std::size_t count = std::min(announced, whole);
   entries.reserve(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const std::uint8_t* e = list.data() + 2 + k * kListEntryBytes;
+    // 4 bytes the list does not show, the name's 6 codes, the year (big-endian),
+    // month, day, hour, minute, second
+    plat::ByteReader e(list, 2 + k * kListEntryBytes);
+    e.Skip(4);
     ObjectListEntry entry;
-    entry.name = DecodeNameCharset(e + 4, 6);
-    entry.year = e[10] << 8 | e[11];
-    entry.month = e[12];
-    entry.day = e[13];
-    entry.hour = e[14];
-    entry.minute = e[15];
-    entry.second = e[16];
+    entry.name = DecodeNameCharset(e.Bytes(6).data(), 6);
+    entry.year = e.Be16();
+    entry.month = e.U8();
+    entry.day = e.U8();
+    entry.hour = e.U8();
+    entry.minute = e.U8();
+    entry.second = e.U8();
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -52,11 +52,10 @@ TimeStamp MakeTimeStamp(const std::tm* t) {
   TimeStamp s;
   s.fill(0xFF);
   if (t == nullptr) return s;
-  const int year = t->tm_year + 1900;
-  s = {static_cast<std::uint8_t>(t->tm_sec),      static_cast<std::uint8_t>(t->tm_min),
-       static_cast<std::uint8_t>(t->tm_hour),     static_cast<std::uint8_t>(t->tm_mday),
-       static_cast<std::uint8_t>(t->tm_mon + 1),  static_cast<std::uint8_t>(year & 0xFF),
-       static_cast<std::uint8_t>((year >> 8) & 0xFF)};
+  s = {static_cast<std::uint8_t>(t->tm_sec), static_cast<std::uint8_t>(t->tm_min),
+       static_cast<std::uint8_t>(t->tm_hour), static_cast<std::uint8_t>(t->tm_mday),
+       static_cast<std::uint8_t>(t->tm_mon + 1)};
+  plat::StoreLe16(s, 5, static_cast<std::uint32_t>(t->tm_year + 1900));  // the year, little-endian
   return s;
 }
 

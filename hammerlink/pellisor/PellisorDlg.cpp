@@ -1,8 +1,6 @@
 #include "PellisorDlg.h"
 
 #include <QMenu>
-#include <QProgressBar>
-#include <cstdint>
 
 #include "FirmwareFile.h"
 #include "HammerLang.h"
@@ -49,35 +47,6 @@ constexpr char kFirmwareFilter[] = "Bin (*.bin)|*.bin||";
 
 }  // namespace
 
-// ---------------------------------------------------------------- progress window
-
-CProgressDlg::CProgressDlg(QWidget* parent) : plat::Dialog(ProgressTemplate(), parent) {
-  // A caption without a close box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-}
-
-bool CProgressDlg::OnInitDialog() {
-  plat::Dialog::OnInitDialog();
-  QProgressBar* bar = ItemAs<QProgressBar>(kIdcUploadProgress);
-  bar->setRange(static_cast<std::int16_t>(m_Start), static_cast<std::int16_t>(m_End));
-  bar->setValue(static_cast<std::int16_t>(m_Start));
-  return true;
-}
-
-void CProgressDlg::SetPos(int pos) {
-  if (Built()) ItemAs<QProgressBar>(kIdcUploadProgress)->setValue(static_cast<std::int16_t>(pos));
-}
-
-void CProgressDlg::OnCancel() {
-  if (closeQuestion_ && !closeQuestion_()) return;
-  plat::Dialog::OnCancel();
-}
-
-int CProgressDlg::Pos() const { return Built() ? ItemAs<QProgressBar>(kIdcUploadProgress)->value() : 0; }
-int CProgressDlg::RangeMax() const {
-  return Built() ? ItemAs<QProgressBar>(kIdcUploadProgress)->maximum() : m_End;
-}
-
 // ---------------------------------------------------------------- main window
 
 CPellisorDlg::CPellisorDlg(QWidget* parent, h476::H476Link::Options linkOptions, FirmwareUpload::Options uploadOptions)
@@ -94,8 +63,9 @@ CPellisorDlg::CPellisorDlg(QWidget* parent, h476::H476Link::Options linkOptions,
   messages_.On(kMsgNoReceiverStart, this, &CPellisorDlg::OnNoReceiverStart);
   messages_.On(kMsgUploadFailed, this, &CPellisorDlg::OnUploadFailed);
   messages_.On(plat::kDeviceChangeMessage, this, &CPellisorDlg::OnDeviceChangeMessage);
-  progress_ = std::make_unique<CProgressDlg>(this);
-  progress_->SetCloseQuestion([this] { return AskStopUpload(); });
+  progress_ = std::make_unique<CProgressDlg>(ProgressTemplate(), kIdcUploadProgress, this,
+                                             CProgressDlg::Frame::CaptionNoClose);
+  progress_->SetCancelHook([this] { return AskStopUpload(); });
 }
 
 CPellisorDlg::~CPellisorDlg() {
@@ -155,8 +125,8 @@ void CPellisorDlg::OnStartUpdate() {
     case FirmwareFileError::None: break;
   }
   if (!upload_->Prepare(std::move(file.image))) return;
-  progress_->m_Start = 0;
-  progress_->m_End = upload_->FinalProgress();
+  progress_->m_RangeStart = 0;
+  progress_->m_RangeEnd = upload_->FinalProgress();
   updating_ = true;
   upload_->Start();
   progress_->DoModal();

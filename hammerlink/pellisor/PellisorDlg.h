@@ -11,7 +11,6 @@
 // port is closed at once and an upload under way ends with the disconnect.
 #pragma once
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "FirmwareUpload.h"
 #include "PellisorResources.h"
 #include "message/qt/QtMessageWindow.h"
+#include "qt/ProgressDlg.h"
 #include "serial/PortWatcher.h"
 #include "ui/Dialog.h"
 
@@ -46,29 +46,6 @@ inline constexpr char kStopDuringUpdate[] = "固件更新尚未完成，中断�
 inline constexpr char kDisconnected[] = "设备连接断开，固件更新失败！";
 }  // namespace pellisor_text
 
-// The progress window: a bar from the start value to the end value (both
-// shown as 16-bit values). No buttons; Escape and the close box end it only
-// when the question set with SetCloseQuestion() says yes.
-class CProgressDlg : public plat::Dialog {
-  Q_OBJECT
- public:
-  explicit CProgressDlg(QWidget* parent = nullptr);
-  int m_Start = 0;
-  int m_End = 0;
-  void SetPos(int pos);
-  int Pos() const;
-  int RangeMax() const;
-  // Asked on Escape and the close box: true lets the window close.
-  void SetCloseQuestion(std::function<bool()> question) { closeQuestion_ = std::move(question); }
-
- protected:
-  bool OnInitDialog() override;
-  void OnCancel() override;
-
- private:
-  std::function<bool()> closeQuestion_;
-};
-
 class CPellisorDlg : public plat::Dialog {
   Q_OBJECT
  public:
@@ -82,6 +59,9 @@ class CPellisorDlg : public plat::Dialog {
 
   h476::H476Link* Link() const { return link_.get(); }
   h476::FirmwareUpload* Upload() const { return upload_.get(); }
+  // The progress window (dialog 129): a bar from 0 to the upload's last
+  // progress value, under a caption without a close box. Escape (and a close
+  // by the window manager) end it only when the user gives the upload up.
   CProgressDlg* Progress() const { return progress_.get(); }
   // How often the port watcher looks (tests shorten it); call before Create().
   void SetPortWatchPeriod(std::chrono::milliseconds period) { watchPeriod_ = period; }

@@ -34,21 +34,29 @@ std::uint32_t ByteReader::Number(std::size_t size, bool bigEndian) {
   return x;
 }
 
-ByteWriter& ByteWriter::Number(std::uint32_t x, std::size_t size, bool bigEndian) {
+void ByteWriter::Append(const std::uint8_t* data, std::size_t n) {
+  if (bytes_) bytes_->insert(bytes_->end(), data, data + n);
+  else text_->append(reinterpret_cast<const char*>(data), n);
+}
+
+ByteWriter& ByteWriter::Number(std::uint64_t x, std::size_t size, bool bigEndian) {
+  std::uint8_t b[8];
   for (std::size_t i = 0; i < size; ++i) {
     const std::size_t shift = 8 * (bigEndian ? size - 1 - i : i);
-    out_.push_back(static_cast<std::uint8_t>(x >> shift));
+    b[i] = static_cast<std::uint8_t>(x >> shift);
   }
+  Append(b, size);
   return *this;
 }
 
 ByteWriter& ByteWriter::Bytes(ByteSpan bytes) {
-  out_.insert(out_.end(), bytes.begin(), bytes.end());
+  Append(bytes.data(), bytes.size());
   return *this;
 }
 
 ByteWriter& ByteWriter::Fill(std::size_t n, std::uint8_t value) {
-  out_.insert(out_.end(), n, value);
+  if (bytes_) bytes_->insert(bytes_->end(), n, value);
+  else text_->append(n, static_cast<char>(value));
   return *this;
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -54,10 +55,12 @@ class ByteReader {
   bool ok_ = true;
 };
 
-// Appends numbers to a byte vector.
+// Appends numbers to a byte vector, or to a string that holds bytes (a zip
+// archive built in memory).
 class ByteWriter {
  public:
-  explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  explicit ByteWriter(std::vector<std::uint8_t>& out) : bytes_(&out) {}
+  explicit ByteWriter(std::string& out) : text_(&out) {}
 
   ByteWriter& U8(std::uint32_t x) { return Number(x, 1, true); }
   ByteWriter& Be16(std::uint32_t x) { return Number(x, 2, true); }
@@ -65,15 +68,18 @@ class ByteWriter {
   ByteWriter& Be32(std::uint32_t x) { return Number(x, 4, true); }
   ByteWriter& Le16(std::uint32_t x) { return Number(x, 2, false); }
   ByteWriter& Le32(std::uint32_t x) { return Number(x, 4, false); }
+  ByteWriter& Le64(std::uint64_t x) { return Number(x, 8, false); }
   ByteWriter& Bytes(ByteSpan bytes);
   ByteWriter& Fill(std::size_t n, std::uint8_t value);
-  std::size_t Size() const { return out_.size(); }
+  std::size_t Size() const { return bytes_ ? bytes_->size() : text_->size(); }
 
  private:
   // The low `size` bytes of x; higher bits are dropped.
-  ByteWriter& Number(std::uint32_t x, std::size_t size, bool bigEndian);
+  ByteWriter& Number(std::uint64_t x, std::size_t size, bool bigEndian);
+  void Append(const std::uint8_t* data, std::size_t n);
 
-  std::vector<std::uint8_t>& out_;
+  std::vector<std::uint8_t>* bytes_ = nullptr;  // one of the two
+  std::string* text_ = nullptr;
 };
 
 // Stores a number at `offset` of a span (a field patched after the fact, a

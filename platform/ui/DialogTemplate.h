@@ -11,7 +11,7 @@ namespace plat {
 enum class ControlKind {
   Label,       // static text
   Edit,        // single-line edit (multi-line with ctl::MultiLine)
-  Button,      // push button; id 1 ends the dialog with OK, id 2 with Cancel
+  Button,      // push button; kIdOk ends the dialog with OK, kIdCancel with Cancel
   CheckBox,
   Radio,       // radio button; ctl::Group starts a group
   GroupBox,
@@ -46,6 +46,9 @@ inline constexpr unsigned NoTab = 1u << 15;
 
 // Id shared by labels that nobody addresses.
 inline constexpr int kStaticId = -1;
+// The buttons that end a dialog, and its modal results.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
 
 struct ControlSpec {
   int id = kStaticId;
@@ -82,7 +85,7 @@ inline DialogTemplate AboutBoxTemplate(std::string caption, const std::vector<st
   for (int i = 0; i < lineCount; ++i)
     t.controls.push_back({at.firstTextId == kStaticId ? kStaticId : at.firstTextId + i, ControlKind::Label,
                           lines[static_cast<std::size_t>(i)], 40, at.textY + 12 * i, at.textCx, 8, 0});
-  t.controls.push_back({1, ControlKind::Button, "确定", at.okX, at.okY, at.okCx, 14, ctl::Default | ctl::Group});
+  t.controls.push_back({kIdOk, ControlKind::Button, "确定", at.okX, at.okY, at.okCx, 14, ctl::Default | ctl::Group});
   return t;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "notify/Messages.h"
+#include "ui/DialogTemplate.h"
 
 class QDialog;
 
@@ -34,10 +35,6 @@ struct FolderRequest {
   std::string title;
   std::string initialFolder;
 };
-
-// Modal results of dialogs.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
 
 class UserPrompts {
  public:

@@ -4,6 +4,8 @@
 using plat::ControlKind;
 using plat::ControlSpec;
 using plat::DialogTemplate;
+using plat::kIdCancel;
+using plat::kIdOk;
 using plat::kStaticId;
 namespace ctl = plat::ctl;
 
@@ -77,8 +79,8 @@ DialogTemplate MakeApplyAll() {
     t.controls.push_back({kApplyAllIds[i], ControlKind::CheckBox, kTexts[i], i < 8 ? 12 : 96, 8 + 14 * (i % 8), 76,
                           10, i == 0 ? ctl::Group : 0u});
   t.controls.push_back({kApplyAllSelectAll, ControlKind::CheckBox, "全选", 12, 124, 60, 10, 0});
-  t.controls.push_back({1, ControlKind::Button, "应用", 52, 144, 50, 14, ctl::Default});
-  t.controls.push_back({2, ControlKind::Button, "取消", 110, 144, 50, 14, 0});
+  t.controls.push_back({kIdOk, ControlKind::Button, "应用", 52, 144, 50, 14, ctl::Default});
+  t.controls.push_back({kIdCancel, ControlKind::Button, "取消", 110, 144, 50, 14, 0});
   return t;
 }
 
@@ -95,8 +97,8 @@ DialogTemplate MakeReboundInput() {
   t.controls.push_back(Label("中间值", 8, 90, 28));
   t.controls.push_back(Edit(in::Middle, 38, 90, 24, ctl::Digits));
   t.controls.push_back({in::Random, ControlKind::Button, "随机数", 68, 89, 44, 14, 0});
-  t.controls.push_back({1, ControlKind::Button, "确定", 126, 108, 44, 14, ctl::Default});
-  t.controls.push_back({2, ControlKind::Button, "取消", 176, 108, 44, 14, 0});
+  t.controls.push_back({kIdOk, ControlKind::Button, "确定", 126, 108, 44, 14, ctl::Default});
+  t.controls.push_back({kIdCancel, ControlKind::Button, "取消", 176, 108, 44, 14, 0});
   return t;
 }
 
@@ -108,8 +110,8 @@ DialogTemplate MakeExportText() {
     t.controls.push_back({kExportChoiceIds[i], ControlKind::CheckBox, kTexts[i], 10, 8 + 14 * i, 100, 10, 0});
   t.controls.push_back(Label("分隔符", 10, 124, 30));
   t.controls.push_back(Drop(kExportSeparatorId, 44, 124, 56));
-  t.controls.push_back({1, ControlKind::Button, "确定", 118, 8, 50, 14, ctl::Default});
-  t.controls.push_back({2, ControlKind::Button, "取消", 118, 26, 50, 14, 0});
+  t.controls.push_back({kIdOk, ControlKind::Button, "确定", 118, 8, 50, 14, ctl::Default});
+  t.controls.push_back({kIdCancel, ControlKind::Button, "取消", 118, 26, 50, 14, 0});
   return t;
 }
 
@@ -120,8 +122,8 @@ DialogTemplate MakeRenameComp() {
               {r::Line, ControlKind::Label, "第1个构件", 8, 8, 120, 10, 0},
               Label("原构件名称", 8, 24, 44), Edit(r::OldName, 56, 24, 112, ctl::Disabled),
               Label("新构件名称", 8, 42, 44), Edit(r::NewName, 56, 42, 112),
-              {1, ControlKind::Button, "修改", 56, 64, 50, 14, ctl::Default},
-              {2, ControlKind::Button, "关闭", 114, 64, 50, 14, 0},
+              {kIdOk, ControlKind::Button, "修改", 56, 64, 50, 14, ctl::Default},
+              {kIdCancel, ControlKind::Button, "关闭", 114, 64, 50, 14, 0},
           }};
 }
 

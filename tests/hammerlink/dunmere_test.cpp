@@ -42,7 +42,7 @@ namespace {
 // A modal step for the progress window that notes its range and its last position.
 plat::ScriptedPrompts::DialogStep UntilClosed(int* rangeMax = nullptr, int* lastPos = nullptr) {
   return UntilEnded([rangeMax, lastPos](plat::Dialog& d) {
-    auto& p = static_cast<CTransProgressDlg&>(d);
+    auto& p = static_cast<CProgressDlg&>(d);
     if (rangeMax) *rangeMax = p.RangeMax();
     if (lastPos) *lastPos = p.Pos();
   });

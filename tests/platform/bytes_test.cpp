@@ -1,6 +1,7 @@
 // Byte-order readers and writers, and the check sums of the links.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "bytes/Bytes.h"
@@ -62,6 +63,19 @@ TEST(ByteWriter, WritesBothByteOrdersAndStoresOnlyWhereItFits) {
   EXPECT_TRUE(plat::StoreBe16(fixed, 4, 0x0506));
   EXPECT_TRUE(plat::StoreLe32(fixed, 0, 0x0A0B0C0D));
   EXPECT_EQ(fixed, (Bytes{0x0D, 0x0C, 0x0B, 0x0A, 5, 6}));
+}
+
+TEST(ByteWriter, WritesSixtyFourBitsAndIntoAStringOfBytes) {
+  Bytes out;
+  plat::ByteWriter(out).Le64(0x0102030405060708ULL);
+  EXPECT_EQ(out, (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
+
+  // A string that holds bytes (an archive built in memory) takes the same bytes.
+  std::string text = "PK";
+  plat::ByteWriter w(text);
+  w.Le16(0x0403).Be16(0xFF00).U8(0x80).Bytes(Bytes{0xC3}).Fill(2, 0).Le64(1);
+  EXPECT_EQ(w.Size(), 18u);
+  EXPECT_EQ(text, std::string("PK\x03\x04\xFF\x00\x80\xC3\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 18));
 }
 
 TEST(CheckSums, AdditiveSumsAndCrc16Xmodem) {

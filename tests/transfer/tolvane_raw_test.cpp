@@ -235,7 +235,7 @@ TEST_F(TolvaneRaw, ACaptureThatStopsEndsByEveryWayOut) {
     device_->SetFaults(faults);
     prompts_.QueueFiles({Out("scan.QRW")});
     prompts_.QueueLive(kIddTransProgress, [&](plat::Dialog& d) {
-      auto& progress = static_cast<CTransProgressDlg&>(d);
+      auto& progress = static_cast<CProgressDlg&>(d);
       // the progress leaves the main window within reach
       EXPECT_NE(QApplication::activeModalWidget(), &d);
       EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
@@ -294,7 +294,7 @@ TEST_F(TolvaneRaw, TheRestOfALeftTransferNeverReachesTheNext) {
     device_->SetFaults({.pauseAfter = 400, .pauseMs = 400});
     prompts_.QueueFiles({Out(c.output)});
     prompts_.QueueLive(kIddTransProgress, [&](plat::Dialog& d) {
-      auto& progress = static_cast<CTransProgressDlg&>(d);
+      auto& progress = static_cast<CProgressDlg&>(d);
       device_->Push();
       pty_->Wake();
       ASSERT_TRUE(WaitUntil([&] { return progress.Pos() == 400; }));
@@ -332,7 +332,7 @@ TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
   prompts_.QueueDialog(kIddTransProgress, [this](plat::Dialog& d) {
     device_->Push();
     pty_->Wake();
-    auto& progress = static_cast<CTransProgressDlg&>(d);
+    auto& progress = static_cast<CProgressDlg&>(d);
     EXPECT_TRUE(WaitUntil([&] { return progress.Pos() > 0; }));
     pty_->Stop();  // the instrument is unplugged
     UntilClosed()(d);

@@ -230,7 +230,7 @@ TEST_F(TolvaneWindow, OldFirmwareDeleteEndsOnItsOwnProgress) {
   prompts_.QueueAnswer(plat::Answer::Yes);
   int rangeEnd = 0;
   prompts_.QueueDialog(kIddDeleteProgress, [&](plat::Dialog& d) {
-    rangeEnd = static_cast<CDeleteProgressDlg&>(d).RangeMax();
+    rangeEnd = static_cast<CProgressDlg&>(d).RangeMax();
     UntilClosed()(d);
   });
   dlg_->Click(kIdcTransfer);
@@ -509,28 +509,31 @@ TEST(TransferDialogs, ProgressRangesAndProjectChoice) {
   plat::ScopedPrompts scoped(&prompts);
 
   // the transfer progress takes range ends above 16 bits; the delete progress of old firmware 105
-  CTransProgressDlg progress(lang);
-  progress.m_RangeEnd = 65538;
+  const std::unique_ptr<CProgressDlg> progress = MakeTransferProgress(lang, nullptr);
+  EXPECT_EQ(progress->m_RangeEnd, 1000);
+  progress->m_RangeEnd = 65538;
   prompts.QueueDialog(kIddTransProgress, [](plat::Dialog& d) {
-    auto& p = static_cast<CTransProgressDlg&>(d);
+    auto& p = static_cast<CProgressDlg&>(d);
     EXPECT_EQ(p.windowTitle().toStdString(), "Data Transmission");
-    EXPECT_EQ(p.GetItemText(1021), "Data transmitting,please keep the instrument set up");
+    EXPECT_EQ(p.GetItemText(kIdcTransText), "Data transmitting,please keep the instrument set up");
     EXPECT_EQ(p.RangeMax(), 65538);
     p.SetPos(70000);
     EXPECT_EQ(p.Pos(), 65538);
     p.EndDialog(plat::kIdOk);
   });
-  EXPECT_EQ(progress.DoModal(), plat::kIdOk);
-  CDeleteProgressDlg del(lang);
-  del.m_RangeEnd = 105;
+  EXPECT_EQ(progress->DoModal(), plat::kIdOk);
+  const std::unique_ptr<CProgressDlg> del = MakeDeleteProgress(lang, nullptr);
+  EXPECT_EQ(del->m_RangeEnd, 100);
+  del->m_RangeEnd = 105;
   prompts.QueueDialog(kIddDeleteProgress, [](plat::Dialog& d) {
-    auto& p = static_cast<CDeleteProgressDlg&>(d);
+    auto& p = static_cast<CProgressDlg&>(d);
+    EXPECT_EQ(p.windowTitle().toStdString(), "Data Delete");
     EXPECT_EQ(p.RangeMax(), 105);
     p.SetPos(100);
     EXPECT_EQ(p.Pos(), 100);
-    p.OnOK();
+    p.EndDialog(plat::kIdOk);
   });
-  EXPECT_EQ(del.DoModal(), plat::kIdOk);
+  EXPECT_EQ(del->DoModal(), plat::kIdOk);
 
   // projects: all selected at first; Clear then OK keeps the dialog open
   CEngineerDlg projects(lang);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/Bytes.h"
+
 namespace kinds {
 
 class RawStream {
@@ -51,7 +53,7 @@ class RawStream {
   std::uint8_t Last() const { return bytes_.back(); }
   std::size_t Count() const { return bytes_.size(); }
   // Big-endian 16-bit value of the bytes taken at `at`.
-  unsigned Be16At(std::size_t at) const { return static_cast<unsigned>(bytes_[at]) << 8 | bytes_[at + 1]; }
+  unsigned Be16At(std::size_t at) const { return plat::ByteReader(bytes_, at).Be16(); }
 
   std::vector<std::uint8_t> bytes_;
   std::size_t capacity_;

@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "KindConverter.h"
+#include "KindSave.h"
 #include "LangFile.h"
 #include "TolvaneResources.h"
 #include "g386/G386Parser.h"
+#include "g386/G386Protocol.h"
 #include "qt/LangDialog.h"
 #include "text/CFormat.h"
 #include "ui/Prompts.h"
@@ -73,6 +75,9 @@ constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 // the window's language.
 constexpr char kFolderTitle[] = "选择目标文件夹";
 constexpr char kFolderTitleEnglish[] = "Choose the target folder";
+
+// What "与设备通信失败！" ends with: the command that went unanswered.
+std::string FailedCommand(int command) { return plat::Format("#%d", command); }
 
 }  // namespace
 
@@ -144,8 +149,8 @@ bool CTolvaneDlg::OnInitDialog() {
   QTreeWidget* list = List();
   list->setColumnCount(2);
   QTreeWidgetItem* header = new QTreeWidgetItem;
-  header->setText(0, QString::fromStdString(LoadLangMessage(4, m_LangPath)));
-  header->setText(1, QString::fromStdString(LoadLangMessage(5, m_LangPath)));
+  header->setText(0, QString::fromStdString(LoadLangMessage(tolv_msg::kColumnName, m_LangPath)));
+  header->setText(1, QString::fromStdString(LoadLangMessage(tolv_msg::kColumnTime, m_LangPath)));
   header->setTextAlignment(0, Qt::AlignCenter);
   header->setTextAlignment(1, Qt::AlignCenter);
   list->setHeaderItem(header);
@@ -261,7 +266,7 @@ void CTolvaneDlg::FillComponentList() {
   ClearList();
   if (count == 0) {
     EnableItem(kIdcTransfer, false);
-    ShowLangMessage(1);
+    ShowLangMessage(kinds::kMsgNoMeasurement);
     for (const kinds::KindRow& row : kinds::KindTable()) SetCheck(row.radioId, row.kind == m_Kind ? 1 : 0);
     return;
   }
@@ -308,7 +313,7 @@ void CTolvaneDlg::OnTransfer() {
     if (List()->topLevelItem(r)->checkState(0) == Qt::Checked)
       chosen.push_back(static_cast<std::uint16_t>(rows - 1 - r));
   if (chosen.empty()) {
-    ShowLangMessage(6);
+    ShowLangMessage(tolv_msg::kChooseComponents);
     return;
   }
   std::optional<std::string> folder = AskOutput(row);
@@ -319,7 +324,7 @@ void CTolvaneDlg::OnTransfer() {
   link_->SetChosen(chosen);
   link_->SetKind(kinds::kG386);
   converter_ = row.makeConverter();
-  progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  progress_ = MakeTransferProgress(m_LangPath, this);
   if (static_cast<int>(chosen.size()) == rows) {
     link_->RequestAll();
   } else {
@@ -343,11 +348,15 @@ void CTolvaneDlg::TransferRaw(const kinds::KindRow& row) {
     if (choice.DoModal() != plat::kIdOk) return std::nullopt;
     return std::vector<std::size_t>(choice.m_Chosen.begin(), choice.m_Chosen.end());
   });
-  progress_ = std::make_unique<CTransProgressDlg>(m_LangPath, this);
+  progress_ = MakeTransferProgress(m_LangPath, this);
   // The instrument may stop at any point: Esc, the progress window's close
-  // box and Alt+F4 end the capture, and the progress leaves Exit and the
-  // window's close box within reach.
-  progress_->SetWayOut([this] { StopRawCapture(); });
+  // box and Alt+F4 end the capture (which ends the progress), and the
+  // progress leaves Exit and the window's close box within reach.
+  progress_->SetCancelHook([this] {
+    StopRawCapture();
+    return false;
+  });
+  progress_->SetBlocksOwner(false);
   if (const std::int64_t end = capture_->Stream().RangeEnd(); end > 0)
     progress_->m_RangeEnd = static_cast<std::int32_t>(end);
   link_->SetKind(row.kind);
@@ -435,7 +444,7 @@ void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
     converter_->Take(bytes.data(), bytes.size());
     // the transfer is told complete only when its files were written;
     // "temp.txt" stays where it is either way
-    if (SaveAskingAgain(m_OutputPath, *rawRow_)) ShowLangMessage(22);
+    if (SaveAskingAgain(m_OutputPath, *rawRow_)) ShowLangMessage(tolv_msg::kTransferDone);
   }
   EndDialog(plat::kIdCancel);
 }
@@ -478,7 +487,7 @@ void CTolvaneDlg::CloseProgress() {
 }
 
 void CTolvaneDlg::CloseDelete() {
-  if (delete_) delete_->OnOK();
+  if (delete_) delete_->EndDialog(plat::kIdOk);
 }
 
 void CTolvaneDlg::OnProgress(plat::WindowMessage& m) {
@@ -506,17 +515,17 @@ void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
   // nothing is reported as done, nor offered for deletion, unless the file was written
   if (!converter_ || !SaveAskingAgain(m_OutputFolder, kinds::RowOf(kinds::kG386))) return;
   if (m.lParam == 0) {
-    ShowLangMessage(22);
+    ShowLangMessage(tolv_msg::kTransferDone);
     return;
   }
-  if (ShowLangMessage(7, {}, plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) return;
+  if (ShowLangMessage(tolv_msg::kAskDelete, {}, plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) return;
   RunDelete();
 }
 
 void CTolvaneDlg::RunDelete() {
   m_DeleteCounter = 0;
   link_->ResetDeleteAcknowledged();
-  delete_ = std::make_unique<CDeleteProgressDlg>(m_LangPath, this);
+  delete_ = MakeDeleteProgress(m_LangPath, this);
   link_->RequestDeleteAll();
   if (link_->IsOldFirmware()) {
     delete_->m_RangeEnd = 105;
@@ -541,11 +550,11 @@ void CTolvaneDlg::OnDeleteTick() {
   if (delete_) delete_->SetPos(100);
   if (link_->DeleteAcknowledged()) {
     CloseDelete();
-    ShowLangMessage(28);
+    ShowLangMessage(tolv_msg::kDeleted);
     EnableItem(kIdcTransfer, false);
     ClearList();
   } else {
-    ShowLangMessage(27, "#7");
+    ShowLangMessage(tolv_msg::kCommFailed, FailedCommand(g386::kCmdDeleteAll));
     CloseDelete();
   }
 }
@@ -558,7 +567,7 @@ int CTolvaneDlg::DeleteStallMs() const {
 void CTolvaneDlg::OnDeleteStall() {
   StopTimer(kTimerDeleteStall);
   if (!delete_) return;
-  ShowLangMessage(27, "#7");
+  ShowLangMessage(tolv_msg::kCommFailed, FailedCommand(g386::kCmdDeleteAll));
   EndFailedWork();
   if (link_->IsPortOpen()) link_->ClosePort();
 }
@@ -571,7 +580,7 @@ void CTolvaneDlg::OnDeleteProgress(plat::WindowMessage& m) {
   if (m.lParam == delete_->m_RangeEnd) {
     StopTimer(kTimerDeleteStall);
     CloseDelete();
-    ShowLangMessage(28);
+    ShowLangMessage(tolv_msg::kDeleted);
     EnableItem(kIdcTransfer, false);
     ClearList();
   }
@@ -586,7 +595,7 @@ void CTolvaneDlg::EndFailedWork() {
 }
 
 void CTolvaneDlg::OnSendFailed(plat::WindowMessage& m) {
-  ShowLangMessage(27, plat::Format("#%d", static_cast<int>(m.wParam)));
+  ShowLangMessage(tolv_msg::kCommFailed, FailedCommand(static_cast<int>(m.wParam)));
   EndFailedWork();
   if (link_->IsPortOpen()) link_->ClosePort();
 }
@@ -611,7 +620,7 @@ void CTolvaneDlg::OnShowMessage(plat::WindowMessage& m) { ShowLangMessage(static
 void CTolvaneDlg::OnShowText(plat::WindowMessage& m) { ShowText(std::string(m.data.begin(), m.data.end())); }
 
 void CTolvaneDlg::OnMeasuringScreen(plat::WindowMessage&) {
-  ShowLangMessage(26);
+  ShowLangMessage(tolv_msg::kLeaveMeasuring);
   EndFailedWork();
 }
 

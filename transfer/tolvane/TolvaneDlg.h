@@ -73,8 +73,8 @@ class CTolvaneDlg : public plat::Dialog {
   const std::string& LastMessage() const { return m_LastText; }
   bool TimerRunning(int id) const;
   bool ProgressOpen() const { return m_ProgressOpen != 0; }
-  CTransProgressDlg* ProgressDialog() const { return progress_.get(); }
-  CDeleteProgressDlg* DeleteDialog() const { return delete_.get(); }
+  CProgressDlg* ProgressDialog() const { return progress_.get(); }
+  CProgressDlg* DeleteDialog() const { return delete_.get(); }
   QTreeWidget* List() const;
   // Row r (from the top) checked or not.
   void SetRowChecked(int row, bool on);
@@ -158,8 +158,8 @@ class CTolvaneDlg : public plat::Dialog {
   int m_LanguageFlag = 0;
   std::int32_t m_DeleteCounter = 0;
   std::int32_t m_ProgressOpen = 0;
-  std::unique_ptr<CTransProgressDlg> progress_;
-  std::unique_ptr<CDeleteProgressDlg> delete_;
+  std::unique_ptr<CProgressDlg> progress_;
+  std::unique_ptr<CProgressDlg> delete_;
   int m_Kind = kinds::kG386;
   bool layoutRecorded_ = false;
   bool wide_ = true;

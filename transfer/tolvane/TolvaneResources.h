@@ -9,6 +9,21 @@ inline constexpr int kTolvaneEnglishResource = 142;
 inline constexpr char kTolvaneChineseFile[] = "Tolv_Language_Ch.ini";
 inline constexpr char kTolvaneEnglishFile[] = "Tolv_Language_Eng.ini";
 
+// The messages of the language files that the window and its dialogs show
+// by number (the kinds name theirs in KindSave.h, the link its own in
+// LinkMessages.h).
+namespace tolv_msg {
+inline constexpr int kColumnName = 4;        // the component list's columns
+inline constexpr int kColumnTime = 5;
+inline constexpr int kChooseComponents = 6;  // Transfer with no component ticked
+inline constexpr int kAskDelete = 7;         // after a transfer of all: delete them on the instrument?
+inline constexpr int kChooseProject = 20;    // the project choice's OK with none chosen
+inline constexpr int kTransferDone = 22;
+inline constexpr int kLeaveMeasuring = 26;   // the instrument shows its measuring screen
+inline constexpr int kCommFailed = 27;       // "与设备通信失败！"
+inline constexpr int kDeleted = 28;
+}  // namespace tolv_msg
+
 // Registers both language files (GBK, CR LF) with RegisterBinResource, as
 // the built-in copies of the files of those names.
 void RegisterTolvaneResources();

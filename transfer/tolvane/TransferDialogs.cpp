@@ -1,9 +1,8 @@
 #include "TransferDialogs.h"
 
-#include <QEventLoop>
-#include <QProgressBar>
 #include <algorithm>
 
+#include "TolvaneResources.h"
 #include "qt/LangDialog.h"
 #include "ui/Prompts.h"
 
@@ -12,14 +11,14 @@ namespace {
 plat::DialogTemplate TransTemplate() {
   using plat::ControlKind;
   return {kIddTransProgress, "数据传输", 220, 60,
-          {{1021, ControlKind::Label, "数据传输中，请保持仪器开机状态", 10, 10, 200, 12, 0},
+          {{kIdcTransText, ControlKind::Label, "数据传输中，请保持仪器开机状态", 10, 10, 200, 12, 0},
            {kIdcProgressBar, ControlKind::Progress, "", 10, 30, 200, 14, 0}}};
 }
 
 plat::DialogTemplate DeleteTemplate() {
   using plat::ControlKind;
   return {kIddDeleteProgress, "数据删除", 220, 60,
-          {{1010, ControlKind::Label, "数据删除中，请勿关闭仪器……", 10, 10, 200, 12, 0},
+          {{kIdcDeleteText, ControlKind::Label, "数据删除中，请勿关闭仪器……", 10, 10, 200, 12, 0},
            {kIdcProgressBar, ControlKind::Progress, "", 10, 30, 200, 14, 0}}};
 }
 
@@ -27,102 +26,71 @@ plat::DialogTemplate EngineerTemplate() {
   using plat::ControlKind;
   namespace ctl = plat::ctl;
   return {kIddEngineer, "工程选择", 200, 150,
-          {{1016, ControlKind::Label, "工程列表", 7, 7, 120, 10, 0},
-           {1019, ControlKind::ListBox, "", 7, 20, 130, 120, ctl::MultiSelect},
-           {1017, ControlKind::Button, "全选", 145, 20, 48, 14, 0},
-           {1018, ControlKind::Button, "清除", 145, 40, 48, 14, 0},
+          {{kIdcProjectCaption, ControlKind::Label, "工程列表", 7, 7, 120, 10, 0},
+           {kIdcProjectList, ControlKind::ListBox, "", 7, 20, 130, 120, ctl::MultiSelect},
+           {kIdcProjectSelectAll, ControlKind::Button, "全选", 145, 20, 48, 14, 0},
+           {kIdcProjectClear, ControlKind::Button, "清除", 145, 40, 48, 14, 0},
            {plat::kIdOk, ControlKind::Button, "确定", 145, 106, 48, 14, ctl::Default},
            {plat::kIdCancel, ControlKind::Button, "取消", 145, 126, 48, 14, 0}}};
 }
 
-QProgressBar* Bar(const plat::ControlHost& host) { return host.ItemAs<QProgressBar>(kIdcProgressBar); }
+}  // namespace
+
+// ---- progress windows
+
+namespace {
+
+// Tolvane's progress windows take their texts from the language file; Esc,
+// the close box and Alt+F4 do nothing unless the caller gives them a way out.
+std::unique_ptr<CProgressDlg> MakeProgress(const plat::DialogTemplate& layout, std::int32_t rangeEnd,
+                                           const std::string& langPath, QWidget* parent) {
+  auto progress = std::make_unique<CProgressDlg>(layout, kIdcProgressBar, parent);
+  progress->SetLanguage(langPath);
+  progress->m_RangeEnd = rangeEnd;
+  progress->SetCancelHook([] { return false; });
+  return progress;
+}
 
 }  // namespace
 
-// ---- transfer progress
-
-CTransProgressDlg::CTransProgressDlg(std::string langPath, QWidget* parent)
-    : plat::Dialog(TransTemplate(), parent), lang_(std::move(langPath)) {}
-
-bool CTransProgressDlg::OnInitDialog() {
-  plat::Dialog::OnInitDialog();
-  ApplyLangToDialog(*this, kIddTransProgress, lang_);
-  Bar(*this)->setRange(0, m_RangeEnd);
-  Bar(*this)->setValue(0);
-  return true;
+std::unique_ptr<CProgressDlg> MakeTransferProgress(const std::string& langPath, QWidget* parent) {
+  return MakeProgress(TransTemplate(), 1000, langPath, parent);
 }
 
-void CTransProgressDlg::SetRange(std::int32_t end) {
-  m_RangeEnd = end;
-  if (Built()) Bar(*this)->setRange(0, end);
+std::unique_ptr<CProgressDlg> MakeDeleteProgress(const std::string& langPath, QWidget* parent) {
+  return MakeProgress(DeleteTemplate(), 100, langPath, parent);
 }
-
-void CTransProgressDlg::SetPos(std::int32_t pos) {
-  if (Built()) Bar(*this)->setValue(std::clamp(pos, 0, m_RangeEnd));
-}
-
-int CTransProgressDlg::exec() {
-  if (!wayOut_) return plat::Dialog::exec();
-  QEventLoop loop;
-  QObject::connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-  show();
-  if (!IsEnded()) loop.exec(QEventLoop::DialogExec);
-  return Result();
-}
-
-int CTransProgressDlg::Pos() const { return Built() ? Bar(*this)->value() : 0; }
-int CTransProgressDlg::RangeMax() const { return Built() ? Bar(*this)->maximum() : m_RangeEnd; }
-
-// ---- delete progress
-
-CDeleteProgressDlg::CDeleteProgressDlg(std::string langPath, QWidget* parent)
-    : plat::Dialog(DeleteTemplate(), parent), lang_(std::move(langPath)) {}
-
-bool CDeleteProgressDlg::OnInitDialog() {
-  plat::Dialog::OnInitDialog();
-  ApplyLangToDialog(*this, kIddDeleteProgress, lang_);
-  Bar(*this)->setRange(0, m_RangeEnd);
-  Bar(*this)->setValue(0);
-  return true;
-}
-
-void CDeleteProgressDlg::SetPos(int pos) {
-  if (Built()) Bar(*this)->setValue(std::clamp(pos, 0, static_cast<int>(m_RangeEnd)));
-}
-
-int CDeleteProgressDlg::Pos() const { return Built() ? Bar(*this)->value() : 0; }
-int CDeleteProgressDlg::RangeMax() const { return Built() ? Bar(*this)->maximum() : m_RangeEnd; }
 
 // ---- project choice
 
 CEngineerDlg::CEngineerDlg(std::string langPath, QWidget* parent)
     : plat::Dialog(EngineerTemplate(), parent), lang_(std::move(langPath)) {
-  On(1017, plat::Notify::Clicked, [this] { OnSelectAll(); });
-  On(1018, plat::Notify::Clicked, [this] { OnClearAll(); });
+  On(kIdcProjectSelectAll, plat::Notify::Clicked, [this] { OnSelectAll(); });
+  On(kIdcProjectClear, plat::Notify::Clicked, [this] { OnClearAll(); });
 }
 
 bool CEngineerDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  ListReset(1019);
+  ListReset(kIdcProjectList);
   const int n = std::clamp<int>(m_Count, 0, static_cast<int>(m_Names.size()));
-  for (int i = 0; i < n; ++i) ListAdd(1019, m_Names[i]);
+  for (int i = 0; i < n; ++i) ListAdd(kIdcProjectList, m_Names[i]);
   OnSelectAll();
   return true;
 }
 
 void CEngineerDlg::OnSelectAll() {
-  for (int i = 0; i < ListCount(1019); ++i) ListSetSel(1019, i, true);
+  for (int i = 0; i < ListCount(kIdcProjectList); ++i) ListSetSel(kIdcProjectList, i, true);
 }
 
 void CEngineerDlg::OnClearAll() {
-  for (int i = 0; i < ListCount(1019); ++i) ListSetSel(1019, i, false);
+  for (int i = 0; i < ListCount(kIdcProjectList); ++i) ListSetSel(kIdcProjectList, i, false);
 }
 
 void CEngineerDlg::OnOK() {
-  const std::vector<int> sel = ListSelection(1019);
+  const std::vector<int> sel = ListSelection(kIdcProjectList);
   if (sel.empty()) {
     // the project dialog has no message of its own: the language file's "choose a project"
-    plat::MessageBox(LoadLangMessage(20, lang_));
+    plat::MessageBox(LoadLangMessage(tolv_msg::kChooseProject, lang_));
     return;
   }
   m_Chosen.assign(sel.begin(), sel.end());

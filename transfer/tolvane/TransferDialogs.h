@@ -1,75 +1,39 @@
 // Tolvane's small modal dialogs: the transfer progress (dialog 143), the
-// delete progress (dialog 144) and the choice of thickness projects
-// (dialog 136).
+// delete progress (dialog 144), both the instrument programs' one progress
+// window, and the choice of thickness projects (dialog 136).
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "qt/ProgressDlg.h"
 #include "ui/Dialog.h"
 
 inline constexpr int kIddTransProgress = 143;
 inline constexpr int kIddDeleteProgress = 144;
 inline constexpr int kIddEngineer = 136;
+// Dialogs 143 and 144.
 inline constexpr int kIdcProgressBar = 1022;
+inline constexpr int kIdcTransText = 1021;   // in 143
+inline constexpr int kIdcDeleteText = 1010;  // in 144
+// Dialog 136.
+inline constexpr int kIdcProjectCaption = 1016;
+inline constexpr int kIdcProjectList = 1019;
+inline constexpr int kIdcProjectSelectAll = 1017;
+inline constexpr int kIdcProjectClear = 1018;
 
-// The transfer progress: its bar runs from 0 to the range end (32-bit; the
-// raw kinds use ends above 65535). The main window moves it and ends it.
-// Without a way out (the G386's fetch) Esc and the close box do nothing while
-// data arrives. With one (a raw capture, which waits as long as the
-// instrument is silent) Esc, the close box and Alt+F4 call it, and the
-// dialog runs without blocking its owner, whose Exit and close box stay
-// within reach, and Enter does nothing.
-class CTransProgressDlg : public plat::Dialog {
-  Q_OBJECT
- public:
-  CTransProgressDlg(std::string langPath, QWidget* parent = nullptr);
-  std::int32_t m_RangeEnd = 1000;
-  void SetRange(std::int32_t end);
-  void SetPos(std::int32_t pos);
-  int Pos() const;
-  int RangeMax() const;
-  // The user's way out; it is expected to end the dialog.
-  void SetWayOut(std::function<void()> wayOut) { wayOut_ = std::move(wayOut); }
-  void OnCancel() override {
-    if (wayOut_) wayOut_();
-  }
-  void OnOK() override {
-    if (!wayOut_) plat::Dialog::OnOK();
-  }
-  // The modal run: with a way out, the dialog is shown without blocking its
-  // owner and a local loop runs until it ends.
-  int exec() override;
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  std::string lang_;
-  std::function<void()> wayOut_;
-};
+// The transfer progress: its bar runs from 0 to the range end (1000 until
+// the transfer tells its own; the raw kinds use ends above 65535). The main
+// window moves it and ends it. Esc, the close box and Alt+F4 do nothing
+// while data arrive; a raw capture, which waits as long as the instrument is
+// silent, gives them its way out and lets the window leave its owner within
+// reach (TolvaneDlg). Enter does nothing.
+std::unique_ptr<CProgressDlg> MakeTransferProgress(const std::string& langPath, QWidget* parent);
 
 // The delete progress of the G386: range end 100, 105 for old firmware.
-// Ended by the main window (OnOK); like the transfer progress it has no
-// Cancel.
-class CDeleteProgressDlg : public plat::Dialog {
-  Q_OBJECT
- public:
-  CDeleteProgressDlg(std::string langPath, QWidget* parent = nullptr);
-  std::int16_t m_RangeEnd = 100;
-  void SetPos(int pos);
-  int Pos() const;
-  int RangeMax() const;
-  void OnOK() override { EndDialog(plat::kIdOk); }
-  void OnCancel() override {}
-
- protected:
-  bool OnInitDialog() override;
-
- private:
-  std::string lang_;
-};
+// Ended by the main window; like the transfer progress it has no Cancel.
+std::unique_ptr<CProgressDlg> MakeDeleteProgress(const std::string& langPath, QWidget* parent);
 
 // One thickness project as the converter collects it.
 struct CEngineer {

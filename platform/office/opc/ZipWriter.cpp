@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "bytes/Bytes.h"
 #include "opc/Package.h"
 
 namespace office {
@@ -26,21 +27,9 @@ constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 2;
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
 
-void Put16(std::string& out, std::uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
-}
-
-void Put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void Put64(std::string& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
+// Fills in a 32-bit field of the archive written earlier.
 void Patch32(std::string& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  plat::StoreLe32(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(out.data()), out.size()), at, v);
 }
 
 std::uint32_t Crc(std::string_view data) {
@@ -66,18 +55,14 @@ void ZipWriter::Add(std::string_view name, std::string_view data) {
   const std::uint16_t method = level_ == 0 ? kStored : kDeflated;
 
   // The local header; its CRC and sizes are filled in once the data is written.
-  Put32(out_, kLocalHeader);
-  Put16(out_, kVersion);
-  Put16(out_, flags);
-  Put16(out_, method);
-  Put16(out_, kDosTime);
-  Put16(out_, kDosDate);
+  plat::ByteWriter local(out_);
+  local.Le32(kLocalHeader).Le16(kVersion).Le16(flags).Le16(method).Le16(kDosTime).Le16(kDosDate);
   const std::size_t sums = out_.size();
-  Put32(out_, 0);  // CRC-32
-  Put32(out_, 0);  // compressed size
-  Put32(out_, 0);  // uncompressed size
-  Put16(out_, static_cast<std::uint16_t>(name.size()));
-  Put16(out_, 0);  // extra field
+  local.Le32(0)   // CRC-32
+      .Le32(0)    // compressed size
+      .Le32(0)    // uncompressed size
+      .Le16(static_cast<std::uint16_t>(name.size()))
+      .Le16(0);   // extra field
   out_.append(name);
 
   const std::size_t start = out_.size();
@@ -107,23 +92,24 @@ void ZipWriter::Add(std::string_view name, std::string_view data) {
   Patch32(out_, sums + 4, static_cast<std::uint32_t>(packed));
   Patch32(out_, sums + 8, static_cast<std::uint32_t>(data.size()));
 
-  Put32(directory_, kCentralHeader);
-  Put16(directory_, kVersion);  // made by: MS-DOS, so that no Unix permissions are read
-  Put16(directory_, kVersion);
-  Put16(directory_, flags);
-  Put16(directory_, method);
-  Put16(directory_, kDosTime);
-  Put16(directory_, kDosDate);
-  Put32(directory_, crc);
-  Put32(directory_, static_cast<std::uint32_t>(packed));
-  Put32(directory_, static_cast<std::uint32_t>(data.size()));
-  Put16(directory_, static_cast<std::uint16_t>(name.size()));
-  Put16(directory_, 0);  // extra field
-  Put16(directory_, 0);  // comment
-  Put16(directory_, 0);  // disk
-  Put16(directory_, 0);  // internal attributes
-  Put32(directory_, 0);  // external attributes
-  Put32(directory_, static_cast<std::uint32_t>(offset));
+  plat::ByteWriter(directory_)
+      .Le32(kCentralHeader)
+      .Le16(kVersion)  // made by: MS-DOS, so that no Unix permissions are read
+      .Le16(kVersion)
+      .Le16(flags)
+      .Le16(method)
+      .Le16(kDosTime)
+      .Le16(kDosDate)
+      .Le32(crc)
+      .Le32(static_cast<std::uint32_t>(packed))
+      .Le32(static_cast<std::uint32_t>(data.size()))
+      .Le16(static_cast<std::uint16_t>(name.size()))
+      .Le16(0)   // extra field
+      .Le16(0)   // comment
+      .Le16(0)   // disk
+      .Le16(0)   // internal attributes
+      .Le32(0)   // external attributes
+      .Le32(static_cast<std::uint32_t>(offset));
   directory_.append(name);
   ++entries_;
 }
@@ -138,30 +124,32 @@ std::string ZipWriter::Finish() {
   const bool zip64 = entries_ >= 0xFFFF;
   if (zip64) {
     const std::uint64_t end64 = out_.size();
-    Put32(out_, kZip64End);
-    Put64(out_, 44);  // the size of the rest of this record
-    Put16(out_, kVersionZip64);
-    Put16(out_, kVersionZip64);
-    Put32(out_, 0);
-    Put32(out_, 0);
-    Put64(out_, entries_);
-    Put64(out_, entries_);
-    Put64(out_, size);
-    Put64(out_, at);
-    Put32(out_, kZip64Locator);
-    Put32(out_, 0);
-    Put64(out_, end64);
-    Put32(out_, 1);
+    plat::ByteWriter(out_)
+        .Le32(kZip64End)
+        .Le64(44)  // the size of the rest of this record
+        .Le16(kVersionZip64)
+        .Le16(kVersionZip64)
+        .Le32(0)
+        .Le32(0)
+        .Le64(entries_)
+        .Le64(entries_)
+        .Le64(size)
+        .Le64(at)
+        .Le32(kZip64Locator)
+        .Le32(0)
+        .Le64(end64)
+        .Le32(1);
   }
   const auto count = static_cast<std::uint16_t>(zip64 ? 0xFFFF : entries_);
-  Put32(out_, kEndOfDirectory);
-  Put16(out_, 0);
-  Put16(out_, 0);
-  Put16(out_, count);
-  Put16(out_, count);
-  Put32(out_, static_cast<std::uint32_t>(size));
-  Put32(out_, static_cast<std::uint32_t>(at));
-  Put16(out_, 0);  // comment
+  plat::ByteWriter(out_)
+      .Le32(kEndOfDirectory)
+      .Le16(0)
+      .Le16(0)
+      .Le16(count)
+      .Le16(count)
+      .Le32(static_cast<std::uint32_t>(size))
+      .Le32(static_cast<std::uint32_t>(at))
+      .Le16(0);  // comment
   entries_ = 0;
   return std::move(out_);
 }

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "bytes/Bytes.h"
 #include "g381/G381Protocol.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
@@ -41,7 +42,7 @@ std::optional<std::vector<G381Unit>> ParseG381Units(std::span<const std::uint8_t
     if (p + 1 >= n) return std::nullopt;  // the unit is not closed
     if (p == s + 4) break;                 // a unit without values ends the list
     G381Unit u;
-    u.number = q[s + 1] << 8 | q[s + 2];
+    u.number = plat::ByteReader(q, s + 1).Be16();
     const int code = q[s + 3];
     u.diameter = RebarDiameterKeys[code < kRebarDiameterCount ? code : 0];
     u.covers.assign(q.begin() + static_cast<std::ptrdiff_t>(s + 4), q.begin() + static_cast<std::ptrdiff_t>(p));

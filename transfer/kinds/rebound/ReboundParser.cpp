@@ -5,6 +5,7 @@
 
 #include "BcdDate.h"
 #include "NameAlphabet.h"
+#include "bytes/Bytes.h"
 #include "rebound/ReboundProtocol.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
@@ -40,7 +41,7 @@ CompData MakeComponent(const Record* records, const std::string& todayGbk) {
   Record head = records[0];
   const int areas = head[10];
   CompData c = fresh;
-  c.m_Number = static_cast<std::int16_t>(head[2] << 8 | head[3]);
+  c.m_Number = static_cast<std::int16_t>(plat::ByteReader(plat::ByteSpan(head, rebound::kRecordBytes), 2).Be16());
   plat::SetField(c.m_Name, DecodeAlphabetName(head + 4, 6, rebound::kNameEnd));
   c.m_DesignGrade = 30;
   const std::string date = RecordDate(records[1], todayGbk);

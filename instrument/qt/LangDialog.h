@@ -1,6 +1,6 @@
 // ApplyLangToDialog for the Qt dialogs built from dialog templates. Header
-// only, in a folder of its own so that the language library stays free of
-// Qt; programs that include it link instrument_lang_qt.
+// only, in the instrument programs' Qt part (instrument_qt), so that the
+// language library stays free of Qt.
 #pragma once
 #include <string>
 
