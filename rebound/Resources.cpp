@@ -263,8 +263,8 @@ const DialogTemplate& ProjectInfoTemplate() {
           label("联系人员", 7, unitRow(2)),   edit(Contact, 49, unitRow(2), 158),
           label("联系电话", 217, unitRow(2)), edit(Phone, 259, unitRow(2), 160),
           {Defaults, ControlKind::Button, "缺省值", 259, 168, 50, 14, ctl::Group},
-          {1, ControlKind::Button, "确定", 314, 168, 50, 14, ctl::Default},
-          {2, ControlKind::Button, "取消", 369, 168, 50, 14, 0},
+          {kIdOk, ControlKind::Button, "确定", 314, 168, 50, 14, ctl::Default},
+          {kIdCancel, ControlKind::Button, "取消", 369, 168, 50, 14, 0},
       }};
   return t;
 }
