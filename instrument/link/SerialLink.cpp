@@ -204,6 +204,8 @@ void SerialLink::ReadUntilEmpty() {
     if (n == 0) break;
     any = true;
     TakeChunk({buf, n}, line);
+    // Counted once taken: a reader that sees the count sees the chunk passed on.
+    bytesRead_ += n;
   }
   AfterReading(any);
 }

@@ -128,6 +128,8 @@ class SerialLink : public plat::MessageThread {
   std::string PortName() const;
   // The port's line now: TakeChunk() gets the line each chunk was read on.
   std::uint32_t Line() const { return line_; }
+  // Bytes read from the port so far (every opening counted).
+  std::uint64_t BytesRead() const { return bytesRead_; }
   // Fills the list of the bridge's ports (COM1 to COM99, at most 50); false,
   // after TellPortListUnreadable(), when the port list cannot be read.
   bool EnumBridgePorts();
@@ -233,6 +235,7 @@ class SerialLink : public plat::MessageThread {
   // The port's line: changes (under portMutex_) whenever the port is opened
   // or closed.
   std::atomic<std::uint32_t> line_{0};
+  std::atomic<std::uint64_t> bytesRead_{0};
 
   mutable std::mutex portMutex_;
   std::unique_ptr<plat::SerialStream> port_;
