@@ -1,6 +1,5 @@
 #include "SendDataDlg.h"
 
-#include <QApplication>
 #include <QProgressBar>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +7,6 @@
 
 #include "HTFile.h"
 #include "SendCopy.h"
-#include "SerialKit.h"
 #include "archive/SafeFile.h"
 #include "fs/Paths.h"
 #include "serial/PortDiscovery.h"
@@ -20,7 +18,6 @@ namespace {
 constexpr int kDialogId = 156;
 constexpr int kPortId = 1137, kBaudId = 1138, kDataBitsId = 1139, kStopBitsId = 1140, kParityId = 1141,
               kFlowId = 1142, kMessageId = 1072, kProgressId = 1143;
-constexpr std::size_t kPiece = 256;
 
 const char* const kBauds[] = {"9600", "14400", "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
 const char* const kDataBits[] = {"5", "6", "7", "8"};
@@ -62,10 +59,13 @@ const plat::DialogTemplate& SendDataTemplate() {
   return t;
 }
 
-CSendDataDlg::CSendDataDlg() : plat::Dialog(SendDataTemplate()) {}
+CSendDataDlg::CSendDataDlg() : plat::Dialog(SendDataTemplate()) {
+  m_Events.On(kMsgSendProgress, this, &CSendDataDlg::OnSendProgress);
+  m_Events.On(kMsgSendEnded, this, &CSendDataDlg::OnSendEnded);
+}
 
 CSendDataDlg::~CSendDataDlg() {
-  m_Port.Close();
+  m_Link.reset();  // stops a send on its way and closes the port
   RemoveCopy();
 }
 
@@ -104,18 +104,21 @@ std::string CSendDataDlg::ChooseSendFile() {
 }
 
 bool CSendDataDlg::SetupPort() {
-  const bool known = m_nPort >= 0 && m_nPort < static_cast<int>(m_Ports.size());
-  if (!known || !m_Port.Open(m_Ports[m_nPort], "9600,n,8,1")) {
-    plat::MessageBox("无法打开端口！", plat::Buttons::Ok, plat::Icon::Error);
-    return false;
+  if (!m_Link) {
+    m_Link = std::make_unique<PortLink>(&m_Events);
+    m_Link->Start();
   }
   const std::string line = plat::Format("%s,%c,%s,%s", kBauds[Pick(m_nBaud, kBauds)],
                                         kParityCodes[Pick(m_nParity, kParities)],
                                         kDataBits[Pick(m_nDataBits, kDataBits)], kStopBits[Pick(m_nStopBits, kStopBits)]);
-  const plat::SerialPort::FlowControl flows[] = {plat::SerialPort::FlowControl::None,
-                                                 plat::SerialPort::FlowControl::Hardware,
-                                                 plat::SerialPort::FlowControl::XonXoff};
-  if (!m_Port.Configure(line) || !m_Port.SetFlowControl(flows[Pick(m_nFlow, kFlows)])) return false;
+  using Flow = plat::SerialStream::FlowControl;
+  const Flow flows[] = {Flow::None, Flow::Hardware, Flow::XonXoff};
+  const bool known = m_nPort >= 0 && m_nPort < static_cast<int>(m_Ports.size());
+  const PortLink::Opening opening =
+      known ? m_Link->Open(m_Ports[m_nPort], line, flows[Pick(m_nFlow, kFlows)]) : PortLink::Opening::NoPort;
+  if (opening == PortLink::Opening::NoPort)
+    plat::MessageBox("无法打开端口！", plat::Buttons::Ok, plat::Icon::Error);
+  if (opening != PortLink::Opening::Opened) return false;
   m_strMessage = "端口初始化完毕！\r\n";
   SetItemText(kMessageId, m_strMessage);
   return true;
@@ -160,25 +163,18 @@ bool CSendDataDlg::SendFile(const std::string& copyPath) {
   } catch (const std::exception&) {
     return false;
   }
-  auto* progress = ItemAs<QProgressBar>(kProgressId);
   const std::size_t n = std::min(copy.size(), m_nSendSize - sendcopy::kBlock);
-  std::size_t sent = 0;
-  while (sent < n) {
-    const std::size_t piece = std::min(kPiece, n - sent);
-    if (m_Port.Write(copy.data() + sent, piece) != piece) return false;
-    if (progress) progress->setValue(static_cast<int>(sent));
-    sent += piece;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-  const std::string end(sendcopy::kBlock, static_cast<char>(sendcopy::kEndByte));
-  if (m_Port.Write(end.data(), end.size()) != end.size()) return false;
-  sent += end.size();
-  if (progress) progress->setValue(static_cast<int>(sent));
-  AddMessage(plat::Format("共发送 %zu 字节.\r\n", sent));
-  return true;
+  return m_Link && m_Link->Send(std::vector<std::uint8_t>(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(n)),
+                                std::vector<std::uint8_t>(sendcopy::kBlock, sendcopy::kEndByte));
+}
+
+void CSendDataDlg::EnableSettings(bool enable) {
+  for (int id : {kPortId, kBaudId, kDataBitsId, kStopBitsId, kParityId, kFlowId, static_cast<int>(plat::kIdOk)})
+    EnableItem(id, enable);
 }
 
 void CSendDataDlg::OnOK() {
+  if (Sending()) return;
   if (!UpdateData(true)) return;
   const std::string path = ChooseSendFile();
   if (path.empty()) {
@@ -218,22 +214,53 @@ void CSendDataDlg::OnOK() {
     progress->setRange(0, static_cast<int>(std::min<std::size_t>(m_nSendSize, INT32_MAX)));
     progress->setValue(0);
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   AddMessage("正在发送，请稍候...\r\n");
-  const bool sent = SendFile(m_strCopyPath);
-  QApplication::restoreOverrideCursor();
-  RemoveCopy();
-  m_Port.Close();
-  if (!sent) {
+  if (!SendFile(m_strCopyPath)) {
+    RemoveCopy();
+    m_Link->ClosePort();
     AddMessage("发送失败！\r\n");
     plat::MessageBox("发送失败！端口没有接收数据或已断开。", plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
-  plat::MessageBox("发送完毕！");
-  EndDialog(plat::kIdOk);
+  m_bSending = true;
+  EnableSettings(false);
+  setCursor(Qt::BusyCursor);
+}
+
+void CSendDataDlg::OnSendProgress(plat::WindowMessage& m) {
+  if (auto* progress = ItemAs<QProgressBar>(kProgressId)) progress->setValue(static_cast<int>(m.lParam));
+}
+
+void CSendDataDlg::OnSendEnded(plat::WindowMessage& m) {
+  const auto sent = static_cast<std::size_t>(m.lParam);
+  m_bSending = false;
+  unsetCursor();
+  RemoveCopy();
+  m_Link->ClosePort();
+  EnableSettings(true);
+  switch (static_cast<SendEnd>(m.wParam)) {
+    case SendEnd::Sent:
+      AddMessage(plat::Format("共发送 %zu 字节.\r\n", sent));
+      plat::MessageBox("发送完毕！");
+      EndDialog(plat::kIdOk);
+      break;
+    case SendEnd::Failed:
+      AddMessage("发送失败！\r\n");
+      plat::MessageBox("发送失败！端口没有接收数据或已断开。", plat::Buttons::Ok, plat::Icon::Warning);
+      break;
+    case SendEnd::Cancelled:
+      AddMessage(plat::Format("发送已停止：共有 %zu 字节，只发送了 %zu 字节，仪器收到的数据不完整！\r\n", m_nSendSize, sent));
+      plat::MessageBox("发送已停止，仪器收到的数据不完整！", plat::Buttons::Ok, plat::Icon::Warning);
+      break;
+  }
 }
 
 void CSendDataDlg::OnCancel() {
+  // During a send: it stops, and the dialog stays to say so.
+  if (Sending()) {
+    if (m_Link) m_Link->CancelSend();
+    return;
+  }
   m_Ports.clear();
   plat::Dialog::OnCancel();
 }

@@ -3,8 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "serial/PortDiscovery.h"
-#include "text/CFormat.h"
+
+namespace {
+
+// Wakes the send worker: a send is waiting.
+constexpr unsigned kThreadSendFile = 1776;
+
+instrument::SerialLink::Profile LinkProfile() {
+  instrument::SerialLink::Profile p;
+  p.watchLine = true;
+  return p;
+}
+
+}  // namespace
 
 std::vector<int> ListFreePorts() {
   std::vector<int> free;
@@ -21,24 +35,79 @@ std::vector<int> ListFreePorts() {
 
 std::string PortName(int number) { return plat::ComPortName(number); }
 
-PortEventRelay::PortEventRelay(plat::MessageWindow& window) : window_(window) {
-  On(plat::kSerialReceiveMessage,
-     [this](const plat::ThreadMessage&) { window_.PostMessage(kComEventMessage, kComEventReceived, 0); });
-  Start();
+PortLink::PortLink(plat::MessageWindow* owner, Options options) : SerialLink(owner, LinkProfile(), std::move(options)) {
+  sendFileWorker_.On(kThreadSendFile, [this](const plat::ThreadMessage&) { RunSend(); });
+  AddWorker(sendFileWorker_);
 }
 
-PortEventRelay::~PortEventRelay() {
-  Detach();
-  Stop();
+PortLink::~PortLink() {
+  cancel_ = true;
+  Shutdown();
 }
 
-void PortEventRelay::Attach(plat::SerialPort& port) {
-  Detach();
-  port_ = &port;
-  port.SetNotifyThread(this);
+PortLink::Opening PortLink::Open(int number, const std::string& settings, plat::SerialStream::FlowControl flow) {
+  if (!OpenChosenPort(number)) return Opening::NoPort;
+  if (SetUpLine(settings, flow)) return Opening::Opened;
+  ClosePort();
+  return Opening::LineRefused;
 }
 
-void PortEventRelay::Detach() {
-  if (port_) port_->SetNotifyThread(nullptr);
-  port_ = nullptr;
+void PortLink::TakeChunk(std::span<const std::uint8_t> chunk, std::uint32_t line) {
+  PostToOwner(kMsgPortReceived, line, static_cast<std::intptr_t>(chunk.size()), {chunk.begin(), chunk.end()});
+}
+
+void PortLink::OnLineLost() { PostToOwner(kMsgPortLineLost); }
+
+bool PortLink::Send(std::vector<std::uint8_t> body, std::vector<std::uint8_t> end) {
+  if (!IsPortOpen()) return false;
+  bool idle = false;
+  if (!sending_.compare_exchange_strong(idle, true)) return false;
+  {
+    std::lock_guard lock(sendMutex_);
+    body_ = std::move(body);
+    end_ = std::move(end);
+  }
+  cancel_ = false;
+  Wake(sendFileWorker_, kThreadSendFile);
+  return true;
+}
+
+void PortLink::RunSend() {
+  std::vector<std::uint8_t> body, end;
+  {
+    std::lock_guard lock(sendMutex_);
+    body.swap(body_);
+    end.swap(end_);
+  }
+  std::size_t sent = 0;
+  for (std::size_t at = 0; at < body.size(); at += kSendPiece) {
+    const std::size_t n = std::min(kSendPiece, body.size() - at);
+    if (!SendPiece({body.data() + at, n}, sent)) return;
+    // The position stands at the bytes before the write that went out last.
+    PostToOwner(kMsgSendProgress, 0, static_cast<std::intptr_t>(sent - n));
+  }
+  if (!end.empty() && !SendPiece(end, sent)) return;
+  PostToOwner(kMsgSendProgress, 0, static_cast<std::intptr_t>(sent));
+  EndSend(SendEnd::Sent, sent);
+}
+
+bool PortLink::SendPiece(std::span<const std::uint8_t> piece, std::size_t& sent) {
+  if (cancel_ || sendFileWorker_.Stopping()) {
+    EndSend(SendEnd::Cancelled, sent);
+    return false;
+  }
+  if (!WriteToOpenPort(piece)) {
+    EndSend(SendEnd::Failed, sent);
+    return false;
+  }
+  // Counted once it has left the port: the progress follows the line.
+  DrainPort();
+  sent += piece.size();
+  return true;
+}
+
+void PortLink::EndSend(SendEnd end, std::size_t sent) {
+  // Idle before the window hears of it, so that it may start the next send at once.
+  sending_ = false;
+  PostToOwner(kMsgSendEnded, static_cast<std::uintptr_t>(end), static_cast<std::intptr_t>(sent));
 }

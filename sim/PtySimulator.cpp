@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -141,6 +142,9 @@ void PtySimulator::Run() {
       while (read(wakePipe_[0], drain, sizeof drain) > 0) {
       }
     }
+    // Busy before the read takes the bytes off the line: Idle() never sees
+    // them in neither place.
+    busy_ = true;
     if (fds[0].revents & POLLIN) {
       const ssize_t n = read(master_, buf, sizeof buf);
       if (n > 0) {
@@ -154,7 +158,16 @@ void PtySimulator::Run() {
       Pause(std::chrono::milliseconds(20));  // nobody on the other end: look again later instead of spinning
     }
     if (!Send(device_.Tick(elapsed()))) return;
+    busy_ = false;
   }
+}
+
+bool PtySimulator::Idle() const {
+  if (master_ < 0) return true;
+  int waiting = 0;
+  // The line first: bytes taken off it leave it only once busy_ is set.
+  if (ioctl(master_, FIONREAD, &waiting) != 0) return false;
+  return waiting == 0 && !busy_;
 }
 
 }  // namespace sim

@@ -36,6 +36,10 @@ class PtySimulator {
   std::string PortEntry(int number) const;
   // Bytes written to the line so far.
   std::uint64_t BytesWritten() const { return written_; }
+  // Nothing the program wrote waits on the line to be read, and the device
+  // is not taking bytes or answering: the line has come to rest (for tests
+  // that check that nothing more happens).
+  bool Idle() const;
 
  private:
   void Run();
@@ -56,6 +60,7 @@ class PtySimulator {
   std::string path_;
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> written_{0};
+  std::atomic<bool> busy_{false};  // reading, feeding the device or writing its answer
   std::thread thread_;
 };
 

@@ -125,17 +125,7 @@ bool SerialLink::OpenPort() {
   EnumBridgePorts();
   const std::vector<int> ports = BridgePorts();
   const std::string settings = LineSettings();
-  auto tryPort = [&](int n) {
-    if (n < 1 || n > kMaxPortNumber) return false;
-    if (!port_->Open(n, settings)) return false;
-    portName_ = plat::ComPortName(n);
-    portOpen_ = true;
-    lineLost_ = false;
-    // Told of arrivals only now: the notice of bytes already waiting must
-    // find the port open, or they are never read (nor anything after them).
-    port_->SetNotifyThread(this, kThreadComReceive);
-    return true;
-  };
+  auto tryPort = [&](int n) { return OpenNumberLocked(n, settings); };
   bool opened = false;
   for (int n : ports)
     if ((opened = tryPort(n))) break;
@@ -143,6 +133,32 @@ bool SerialLink::OpenPort() {
   if (!opened && !ports.empty()) opened = tryPort(ports.back());
   if (!opened) TellNoPort();
   return opened;
+}
+
+bool SerialLink::OpenNumberLocked(int n, const std::string& settings) {
+  if (n < 1 || n > kMaxPortNumber) return false;
+  if (!port_->Open(n, settings)) return false;
+  portName_ = plat::ComPortName(n);
+  portOpen_ = true;
+  lineLost_ = false;
+  // Told of arrivals only now: the notice of bytes already waiting must
+  // find the port open, or they are never read (nor anything after them).
+  port_->SetNotifyThread(this, kThreadComReceive);
+  return true;
+}
+
+bool SerialLink::OpenChosenPort(int number) {
+  std::lock_guard lock(portMutex_);
+  portOpen_ = false;
+  BeginNewLineLocked();
+  if (OpenNumberLocked(number, LineSettings())) return true;
+  port_->Close();
+  return false;
+}
+
+bool SerialLink::SetUpLine(const std::string& settings, plat::SerialStream::FlowControl flow) {
+  std::lock_guard lock(portMutex_);
+  return portOpen_ && port_->Configure(settings) && port_->SetFlowControl(flow);
 }
 
 void SerialLink::ClosePort() {
@@ -188,6 +204,8 @@ void SerialLink::ReadUntilEmpty() {
     if (n == 0) break;
     any = true;
     TakeChunk({buf, n}, line);
+    // Counted once taken: a reader that sees the count sees the chunk passed on.
+    bytesRead_ += n;
   }
   AfterReading(any);
 }
@@ -260,9 +278,17 @@ bool SerialLink::WriteNow(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-void SerialLink::WriteLocked(std::span<const std::uint8_t> bytes) {
+bool SerialLink::WriteToOpenPort(std::span<const std::uint8_t> bytes) {
+  std::lock_guard lock(writeMutex_);
+  if (!portOpen_) return false;
+  return WriteLocked(bytes);
+}
+
+bool SerialLink::WriteLocked(std::span<const std::uint8_t> bytes) {
   // The port object serialises its own reads, writes and closing.
-  if (port_->Write(bytes.data(), bytes.size()) != bytes.size()) port_->Purge();
+  if (port_->Write(bytes.data(), bytes.size()) == bytes.size()) return true;
+  port_->Purge();
+  return false;
 }
 
 void SerialLink::WriteQueued(const SendSlot& slot) {

@@ -1,7 +1,8 @@
-// The one skeleton of the instruments' serial links; the H476 link
-// (hammerlink/link) and the G386 link (transfer/link) are built on it. It is
-// a thread that owns the serial port of the USB-to-UART bridge (10C4:EA60),
-// three worker threads with the rings between them (SlotRing.h), and the
+// The one skeleton of the suite's serial links; the H476 link
+// (hammerlink/link), the G386 link (transfer/link) and Rebound's port link
+// (rebound/SerialKit.h) are built on it. It is a thread that owns a serial
+// port (the USB-to-UART bridge's, 10C4:EA60, or one the user chose), three
+// worker threads with the rings between them (SlotRing.h), and the
 // owner window it reports to by posted messages. What a link makes of its
 // bytes is its own (the hooks below); the numbers in which the links differ
 // are its Profile.
@@ -19,6 +20,9 @@
 //        gone out Profile::maxWrites times is given up (GiveUp()) instead.
 //   WriteNow(): written at once on the calling thread, never before or
 //        inside a queued write going out.
+//
+// The port is the bridge's (OpenPort(), the instrument programs) or one the
+// user chose by number (OpenChosenPort(), Rebound).
 //
 // Each opening and closing of the port starts a new line: a chunk read on an
 // earlier line is dropped, and the first chunk of a new line is parsed only
@@ -105,6 +109,13 @@ class SerialLink : public plat::MessageThread {
   // after TellPortListUnreadable() when the port list cannot be read. True
   // when a port is open.
   bool OpenPort();
+  // Opens port `number` as the user chose it (no bridge is looked for) with
+  // LineSettings(); false when it does not open. Nothing is told: the
+  // caller tells the user.
+  bool OpenChosenPort(int number);
+  // Applies a settings text and handshaking to the open port; false when
+  // none is open or it refuses them (the port stays open).
+  bool SetUpLine(const std::string& settings, plat::SerialStream::FlowControl flow);
   // Closes the port and clears the port-open flag.
   void ClosePort();
   bool IsPortOpen() const { return portOpen_; }
@@ -115,6 +126,10 @@ class SerialLink : public plat::MessageThread {
   bool LineLost() const { return lineLost_; }
   // "COM<n>" of the port opened last.
   std::string PortName() const;
+  // The port's line now: TakeChunk() gets the line each chunk was read on.
+  std::uint32_t Line() const { return line_; }
+  // Bytes read from the port so far (every opening counted).
+  std::uint64_t BytesRead() const { return bytesRead_; }
   // Fills the list of the bridge's ports (COM1 to COM99, at most 50); false,
   // after TellPortListUnreadable(), when the port list cannot be read.
   bool EnumBridgePorts();
@@ -182,6 +197,13 @@ class SerialLink : public plat::MessageThread {
   void QueueReceived(std::span<const std::uint8_t> chunk, std::uint32_t line);
   // Writes at once (opening the port if needed); false when no port opens.
   bool WriteNow(std::span<const std::uint8_t> bytes);
+  // Writes at once to the port open now, never opening one: false when none
+  // is open or the port did not take every byte (what waits in it is then
+  // dropped). Waits while a queued write goes out.
+  bool WriteToOpenPort(std::span<const std::uint8_t> bytes);
+  // Waits until the bytes written so far have left the port (closing the
+  // port ends the wait).
+  void DrainPort() { port_->Drain(); }
   // A further worker of the derived link, started and stopped with the
   // skeleton's own (call in the constructor).
   void AddWorker(plat::MessageThread& worker);
@@ -191,10 +213,12 @@ class SerialLink : public plat::MessageThread {
   // The port is opened or closed (portMutex_ held): a new line begins and
   // the chunks waiting are dropped.
   void BeginNewLineLocked();
+  // Opens port `n` with `settings` (portMutex_ held); false when it does not open.
+  bool OpenNumberLocked(int n, const std::string& settings);
   void ReadUntilEmpty();
   void CheckLine();
   void WriteQueuedLocked(const SendSlot& slot);  // writeMutex_ held
-  void WriteLocked(std::span<const std::uint8_t> bytes);
+  bool WriteLocked(std::span<const std::uint8_t> bytes);
   // The pause after a queued write; false when the worker stops.
   bool PauseAfterWrite();
   void DrainReceived();
@@ -211,6 +235,7 @@ class SerialLink : public plat::MessageThread {
   // The port's line: changes (under portMutex_) whenever the port is opened
   // or closed.
   std::atomic<std::uint32_t> line_{0};
+  std::atomic<std::uint64_t> bytesRead_{0};
 
   mutable std::mutex portMutex_;
   std::unique_ptr<plat::SerialStream> port_;

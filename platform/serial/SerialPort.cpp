@@ -272,6 +272,11 @@ void SerialPort::Drain() {
   }
 }
 
+bool SerialStream::Configure(const std::string& settings) {
+  SerialSettings s;
+  return IsOpen() && ParseSerialSettings(settings, s);
+}
+
 bool SerialPort::Configure(const std::string& settings) {
   std::shared_lock life(life_);
   if (fd_ < 0 || !ApplySerialSettings(fd_, settings)) return false;

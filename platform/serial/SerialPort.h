@@ -43,12 +43,8 @@ class SerialPort : public SerialStream {
   // The device path while open.
   std::string Device() const;
 
-  // Applies a settings text to the open port (the handshaking goes back to
-  // none); false when the text is malformed or the port refuses it.
-  bool Configure(const std::string& settings);
-  enum class FlowControl { None, Hardware, XonXoff };
-  // Hardware is RTS/CTS, XonXoff the software handshake; false when refused.
-  bool SetFlowControl(FlowControl flow);
+  bool Configure(const std::string& settings) override;
+  bool SetFlowControl(FlowControl flow) override;
   // True when the open line has hung up or failed (an unplugged adapter, a
   // pseudo-terminal whose other side is gone, a read that failed).
   bool LineLost() const override;

@@ -55,6 +55,17 @@ class SerialStream {
   virtual void Drain() {}
   // Drops the bytes waiting in both directions.
   virtual void Purge() = 0;
+  // Applies a settings text to the open stream (the handshaking goes back to
+  // none); false when the text is malformed or the line refuses it. A stream
+  // without a line takes every well-formed text.
+  virtual bool Configure(const std::string& settings);
+  // The handshaking: Hardware is RTS/CTS, XonXoff the software handshake;
+  // false when the line refuses it. A stream without a line takes each.
+  enum class FlowControl { None, Hardware, XonXoff };
+  virtual bool SetFlowControl(FlowControl flow) {
+    (void)flow;
+    return IsOpen();
+  }
   virtual void Close() = 0;
   // True when the open stream's other side is gone for good (a hang-up, an
   // unplugged adapter, a read that failed): nothing more can arrive, and a

@@ -11,7 +11,6 @@ constexpr int kFolderId = 1072;
 constexpr int kBrowseId = 1219;
 constexpr int kMessageId = 1073;
 constexpr char kLine[] = "9600,n,8,1";
-constexpr std::size_t kReadSize = 100;
 }  // namespace
 
 const plat::DialogTemplate& ReceiveDataTemplate() {
@@ -36,7 +35,8 @@ const plat::DialogTemplate& ReceiveDataTemplate() {
 CReceiveDataDlg::CReceiveDataDlg(plat::MessageWindow* owner) : plat::Dialog(ReceiveDataTemplate()), m_pOwner(owner) {
   setModal(false);
   On(kBrowseId, plat::Notify::Clicked, [this] { OnBrowse(); });
-  m_Events.On(kComEventMessage, [this](plat::WindowMessage& m) { OnComEvent(static_cast<unsigned>(m.wParam)); });
+  m_Events.On(kMsgPortReceived, this, &CReceiveDataDlg::OnReceived);
+  m_Events.On(kMsgPortLineLost, [this](plat::WindowMessage&) { OnLineLost(); });
   m_Watch.setInterval(100);
   QObject::connect(&m_Watch, &QTimer::timeout, this, [this] { OnWatch(); });
 }
@@ -80,7 +80,7 @@ void CReceiveDataDlg::OnOK() {
     return;
   }
   // Already receiving: the port stays as it is.
-  if (m_Port.IsOpen()) {
+  if (Receiving()) {
     plat::MessageBox("无法打开端口！", plat::Buttons::Ok, plat::Icon::Error);
     plat::MessageBox("端口初始化失败！");
     return;
@@ -91,31 +91,31 @@ void CReceiveDataDlg::OnOK() {
   }
   m_Framer.Reset();
   m_LastBytes = std::chrono::steady_clock::now();
-  m_Relay = std::make_unique<PortEventRelay>(m_Events);
-  m_Relay->Attach(m_Port);
   m_Watch.start();
 }
 
 bool CReceiveDataDlg::SetupPort() {
-  const bool known = m_nPort >= 0 && m_nPort < static_cast<int>(m_Ports.size());
-  if (!known || !m_Port.Open(m_Ports[m_nPort], kLine)) {
-    plat::MessageBox("无法打开端口！", plat::Buttons::Ok, plat::Icon::Error);
-    return false;
+  if (!m_Link) {
+    m_Link = std::make_unique<PortLink>(&m_Events);
+    m_Link->Start();
   }
-  if (!m_Port.Configure(kLine) || !m_Port.SetFlowControl(plat::SerialPort::FlowControl::Hardware)) return false;
+  const bool known = m_nPort >= 0 && m_nPort < static_cast<int>(m_Ports.size());
+  const PortLink::Opening opening =
+      known ? m_Link->Open(m_Ports[m_nPort], kLine, plat::SerialStream::FlowControl::Hardware)
+            : PortLink::Opening::NoPort;
+  if (opening == PortLink::Opening::NoPort)
+    plat::MessageBox("无法打开端口！", plat::Buttons::Ok, plat::Icon::Error);
+  if (opening != PortLink::Opening::Opened) return false;
+  m_nLine = m_Link->Line();
   m_strMessage = "端口初始化完毕！\r\n";
   SetItemText(kMessageId, m_strMessage);
   return true;
 }
 
-void CReceiveDataDlg::OnComEvent(unsigned eventMask) {
-  if (!(eventMask & kComEventReceived)) return;
-  char buf[kReadSize];
-  std::size_t n;
-  do {
-    n = m_Port.Read(buf, sizeof buf);
-    if (n) AppendReceived(buf, n);
-  } while (n == kReadSize);
+void CReceiveDataDlg::OnReceived(plat::WindowMessage& m) {
+  // What an earlier reception read is not this one's.
+  if (!Receiving() || m.wParam != m_nLine) return;
+  AppendReceived(reinterpret_cast<const char*>(m.data.data()), m.data.size());
 }
 
 void CReceiveDataDlg::AppendReceived(const char* bytes, std::size_t count) {
@@ -153,14 +153,15 @@ void CReceiveDataDlg::WriteReceivedFile(const CReceiveFramer::Event& frame) {
   }
 }
 
+void CReceiveDataDlg::OnLineLost() {
+  if (!Receiving()) return;  // the loss of an earlier line
+  StopReceiving();
+  AddMessage(m_Framer.Pending() ? "端口已断开，未接收完的构件已丢弃，接收停止！\r\n" : "端口已断开，接收停止！\r\n");
+  m_Framer.Reset();
+}
+
 void CReceiveDataDlg::OnWatch() {
-  if (!m_Port.IsOpen()) return;
-  if (m_Port.LineLost()) {
-    StopReceiving();
-    AddMessage(m_Framer.Pending() ? "端口已断开，未接收完的构件已丢弃，接收停止！\r\n" : "端口已断开，接收停止！\r\n");
-    m_Framer.Reset();
-    return;
-  }
+  if (!Receiving()) return;
   if (m_Framer.Pending() && std::chrono::steady_clock::now() - m_LastBytes >= m_StallTime) {
     AddMessage(plat::Format("接收超时：%zu 字节后数据中断，未接收完的构件已丢弃！\r\n", m_Framer.Pending()));
     m_Framer.Reset();
@@ -169,8 +170,7 @@ void CReceiveDataDlg::OnWatch() {
 
 void CReceiveDataDlg::StopReceiving() {
   m_Watch.stop();
-  m_Relay.reset();
-  m_Port.Close();
+  if (m_Link) m_Link->ClosePort();
 }
 
 void CReceiveDataDlg::OnCancel() {

@@ -4,6 +4,9 @@
 // the chosen folder, and posts the owner view a notice carrying that file's
 // path so that the view imports exactly that file.
 //
+// The port is the port link's (SerialKit.h): its threads read the port and
+// post what arrives to the dialog, which frames it and writes the files.
+//
 // A frame longer than the buffer, a sender that stalls inside a frame and a
 // line that goes away are told in the message box of the dialog; the files
 // already written stay, the frame begun is dropped (nothing of it is written).
@@ -33,11 +36,13 @@ class CReceiveDataDlg : public plat::Dialog {
   // brings it to the front.
   void ShowWindow();
   bool HasWindow() const { return isVisible(); }
-  bool Receiving() const { return m_Port.IsOpen(); }
+  // From a successful start until 停止接收, or until the line goes away.
+  bool Receiving() const { return m_Watch.isActive(); }
 
   void OnBrowse();
   bool SetupPort();
-  void OnComEvent(unsigned eventMask);
+  // A chunk the link read (kMsgPortReceived).
+  void OnReceived(plat::WindowMessage& m);
   void AppendReceived(const char* bytes, std::size_t count);
   void WriteReceivedFile(const CReceiveFramer::Event& frame);
 
@@ -60,12 +65,13 @@ class CReceiveDataDlg : public plat::Dialog {
  private:
   void AddMessage(const std::string& utf8);
   void StopReceiving();
+  void OnLineLost();
   void OnWatch();
 
-  plat::SerialPort m_Port;
   CReceiveFramer m_Framer;
   plat::QtMessageWindow m_Events;
-  std::unique_ptr<PortEventRelay> m_Relay;
+  std::unique_ptr<PortLink> m_Link;  // made at the first start; after m_Events, which it posts to
+  std::uint32_t m_nLine = 0;         // the link's port line of this reception
   QTimer m_Watch;
   std::chrono::steady_clock::time_point m_LastBytes;
 };

@@ -10,12 +10,10 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
-#include <QTemporaryDir>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
+#include "../platform_ui/WindowTest.h"
 #include "ConvertFixtures.h"
 #include "Resource.h"
 #include "SindleDlg.h"
@@ -37,18 +35,15 @@ class ProgressWatch : public plat::ScriptedPrompts {
   std::vector<std::string> underProgress_;
 };
 
-class SindleTest : public ::testing::Test {
+class SindleTest : public WindowTest<ProgressWatch> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    folder_ = dir_.path().toStdString();
-    plat::SetProgramFolder(folder_);
+    WindowTest::SetUp();
+    UseProgramFolder(folder_);
   }
-  void TearDown() override { plat::SetProgramFolder(""); }
 
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string p = folder_ + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    const std::string p = Path(name);
     plat::WriteFileSafely(p, bytes);
     return p;
   }
@@ -58,13 +53,6 @@ class SindleTest : public ::testing::Test {
     CSindleDlg dlg;
     return dlg.DoModal();
   }
-
-  QTemporaryDir dir_;
-  std::string folder_;
-  ProgressWatch script_;
-  plat::ScopedPrompts usePrompts_{&script_};
-  plat::UiMessageSink sink_;
-  plat::ScopedMessageSink useSink_{&sink_};
 };
 
 TEST_F(SindleTest, StartsWithDataFilesAndLayout1) {
@@ -237,9 +225,7 @@ TEST_F(SindleTest, TolvaneStartedFromTheToolsFolder) {
   });
   EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"请先使用传输线将回弹仪与本计算机相连！"}));
   const std::string args = tolvane + ".args";
-  for (int i = 0; i < 1500 && !std::filesystem::exists(args); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(std::filesystem::exists(args));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(args); }));
   EXPECT_EQ(plat::ReadFileBytes(args), "");
 }
 

@@ -8,31 +8,9 @@
 #include "text/TextFile.h"
 
 void MarlockTest::SetUp() {
-  ASSERT_TRUE(dir_.isValid());
-  folder_ = dir_.path().toStdString();
+  ProgramTest::SetUp();
   QDir().mkpath(QString::fromStdString(folder_ + "/Tools"));
-  qputenv("SUITE_PROFILE_DIR", QByteArray::fromStdString(folder_ + "/profile"));
-  plat::SetProgramFolder(folder_ + "/Tools");
-  usePrompts_ = std::make_unique<plat::ScopedPrompts>(&script_);
-}
-
-void MarlockTest::TearDown() {
-  app_.reset();
-  usePrompts_.reset();
-  plat::SetProgramFolder("");
-  qunsetenv("SUITE_PROFILE_DIR");
-}
-
-bool MarlockTest::Start(const std::vector<std::string>& args) {
-  app_ = std::make_unique<CMarlockApp>();
-  app_->m_bShowMainWindow = false;
-  app_->m_Args = args;
-  return app_->InitInstance();
-}
-
-void MarlockTest::Stop() {
-  if (app_) app_->CloseAll();
-  app_.reset();
+  UseProgramFolder(folder_ + "/Tools");
 }
 
 void MarlockTest::ShowFrame() {
@@ -99,12 +77,6 @@ void MarlockTest::NewCurve(const std::function<void(CCurveParamDlg&)>& change) {
     dlg.Click(plat::kIdOk);
   });
   Run(mcmd::FileNew);
-}
-
-std::string MarlockTest::Path(const std::string& name) const {
-  const std::string p = folder_ + "/" + name;
-  QDir().mkpath(QString::fromStdString(GetFolderOfPath(p)));
-  return p;
 }
 
 std::string MarlockTest::WriteText(const std::string& name, const std::string& text) {

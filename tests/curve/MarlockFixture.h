@@ -1,15 +1,15 @@
-// Marlock in-process: a program folder of its own (the program in its Tools
-// folder), a profile of its own, and every message box, file dialog and modal
-// dialog answered from a script.
+// Marlock in-process on the shared window-test base: a program folder of its
+// own (the program in its Tools folder), a profile of its own, and every
+// message box, file dialog and modal dialog answered from a script.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../platform_ui/WindowTest.h"
 #include "CurveParamDlg.h"
 #include "MainFrame.h"
 #include "MarlockApp.h"
@@ -18,14 +18,12 @@
 #include "TableViews.h"
 #include "ui/Prompts.h"
 
-class MarlockTest : public ::testing::Test {
+class MarlockTest : public ProgramTest<CMarlockApp> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Starts Marlock with a command line; the window is built but not shown.
-  bool Start(const std::vector<std::string>& args = {});
-  void Stop();
+  bool Start(const std::vector<std::string>& args = {}) { return StartProgram(args); }
   void ShowFrame();
   CMarlockApp& App() { return *app_; }
   CMarlockDoc& Doc() { return *app_->GetDoc(); }
@@ -51,16 +49,9 @@ class MarlockTest : public ::testing::Test {
   // New curve: the parameter dialog answered (after `change`) with OK.
   void NewCurve(const std::function<void(CCurveParamDlg&)>& change = {});
 
-  std::string Path(const std::string& name) const;
   std::string Stored() const;
   // Writes `text` (its bytes as they are) to `name` in the test's folder; the path.
   std::string WriteText(const std::string& name, const std::string& text);
   // Imports the text file `path`, chosen in the file dialog.
   void Import(const std::string& path);
-
-  QTemporaryDir dir_;
-  std::string folder_;
-  plat::ScriptedPrompts script_;
-  std::unique_ptr<plat::ScopedPrompts> usePrompts_;
-  std::unique_ptr<CMarlockApp> app_;
 };

@@ -51,6 +51,11 @@ class PellisorWindow : public InstrumentWindowTest<CPellisorDlg> {
     }
     return link;
   }
+  // Waits until no upload runs or is under way in the link and the line has
+  // come to rest: whatever the window would still be told has been told.
+  bool Quiet() {
+    return Settle([this] { return !dlg_->Updating() && !dlg_->Upload()->Active() && dlg_->Link()->Idle(); });
+  }
   void OpenWindow(h476::H476Link::Options link = QuickLink(), int silenceLimitMs = 1000) {
     h476::FirmwareUpload::Options upload;
     upload.silenceLimitMs = silenceLimitMs;
@@ -208,7 +213,7 @@ TEST_F(PellisorWindow, EveryFailureIsShownAndNoneIsSuccess) {
     EXPECT_FALSE(dlg_->Updating());
     EXPECT_FALSE(dlg_->Upload()->Active());
     // nothing claims success later
-    WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(Quiet());
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_FALSE(device_->ReceivedFirmware().complete);
     dlg_.reset();
@@ -279,7 +284,7 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   EXPECT_FALSE(dlg_->Updating());
   EXPECT_FALSE(dlg_->Upload()->Active());
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
-  WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(Messages().size(), 3u);  // nothing claims success or failure later
   EXPECT_TRUE(device_->InFirmwareMode());
   EXPECT_FALSE(device_->ReceivedFirmware().complete);
@@ -355,7 +360,7 @@ TEST_F(PellisorWindow, ALostPortEndsTheUploadWithTheDisconnect) {
   EXPECT_FALSE(dlg_->Upload()->Active());
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
   EXPECT_FALSE(HoldsDevice(device));
-  WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(Messages().size(), 1u);
 
   // Back (the old instrument stays in firmware mode: another one answers).

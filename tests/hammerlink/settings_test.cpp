@@ -133,7 +133,14 @@ class SettingsDialog : public InstrumentWindowTest<CSystemConfigureDlg> {
     press();
     ASSERT_TRUE(WaitUntil([&] { return Messages().size() >= before + messages; }))
         << ::testing::PrintToString(Messages());
-    WaitUntil([] { return false; }, 50);
+    ASSERT_TRUE(Quiet());
+  }
+  // Waits until the dialog has nothing under way and the line has come to
+  // rest: whatever it would still send has reached the instrument.
+  bool Quiet() {
+    return Settle([this] {
+      return dlg_->PendingOperations() == 0 && dlg_->AwaitedResults() == 0 && (!dlg_->Link() || dlg_->Link()->Idle());
+    });
   }
   struct Seen {
     int command, sub;
@@ -164,7 +171,7 @@ TEST_F(SettingsDialog, ReadsShowTheInstrumentsValues) {
   // nothing is read by itself, and switching pages sends nothing
   for (int button : {kIdcShowSystemPara, kIdcShowScanPara, kIdcShowServicePara, kIdcShowBluetooth, kIdcShowDeviceInfo})
     dlg_->Click(button);
-  WaitUntil([] { return false; }, 100);
+  ASSERT_TRUE(Quiet());
   EXPECT_TRUE(device_.Requests().empty());
   EXPECT_EQ(dlg_->VisiblePage(), kIddDeviceInfo);
   CDeviceInfoDlg& info = dlg_->DeviceInfoPage();
@@ -287,7 +294,8 @@ TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
   device_.ClearLog();
   const std::size_t shown = Messages().size();
   sys.Click(1044);
-  WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(WaitUntil([&] { return !device_.Requests().empty(); }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(Requests(), std::vector<Seen>{DeviceInfoRequest()});
   EXPECT_EQ(Messages().size(), shown);
 
@@ -334,7 +342,7 @@ TEST_F(SettingsDialog, RefusedWritesAndTwoButtonsBeforeTheReply) {
   device_.ClearLog();
   dlg_->DeviceInfoPage().Click(1049);
   ASSERT_TRUE(WaitUntil([&] { return dlg_->DeviceInfoPage().GetItemText(1017) == "1234567"; }));
-  WaitUntil([] { return false; }, 100);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(Requests(), std::vector<Seen>{DeviceInfoRequest()});
 }
 

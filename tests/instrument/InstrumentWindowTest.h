@@ -1,6 +1,7 @@
 // The fixture of the instrument programs' window tests (Tolvane, Dunmere and
-// its settings dialog, Pellisor): a folder of the test's own, message boxes
-// and file dialogs answered from a script, the simulated instrument on a
+// its settings dialog, Pellisor), on the shared window-test base
+// (platform_ui/WindowTest.h): a folder of the test's own, message boxes and
+// file dialogs answered from a script, the simulated instrument on a
 // pseudo-terminal found through SUITE_SERIAL_PORTS, and all of it put back
 // after the test. The window (`Window`) is the test's to make.
 //
@@ -14,43 +15,40 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../platform_ui/WindowTest.h"
 #include "serial/PortDiscovery.h"
 #include "ui/Prompts.h"
 #undef signals  // the simulator's lines have a member of that name
 #include "PtySimulator.h"
 
 template <class Window, class Prompts = plat::ScriptedPrompts>
-class InstrumentWindowTest : public ::testing::Test {
+class InstrumentWindowTest : public WindowTest<Prompts> {
  protected:
   enum class Sysfs { Own, System };
+  using Base = WindowTest<Prompts>;
+  using Base::dir_;
 
-  // `name` names the test's folder (with the process id); with Sysfs::Own
-  // the ports come from SUITE_SERIAL_PORTS alone.
-  explicit InstrumentWindowTest(std::string name, Sysfs sysfs = Sysfs::Own) : name_(std::move(name)), sysfs_(sysfs) {}
+  // `name` begins the name of the test's folder; with Sysfs::Own the ports
+  // come from SUITE_SERIAL_PORTS alone.
+  explicit InstrumentWindowTest(std::string name, Sysfs sysfs = Sysfs::Own) : Base(std::move(name)), sysfs_(sysfs) {}
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / (name_ + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    Base::SetUp();
     if (sysfs_ == Sysfs::Own) plat::SetSysfsRoot((dir_ / "nosys").string());
-    plat::SetMessageSink(&sink_);
-    plat::SetPrompts(&prompts_);
   }
   void TearDown() override {
     dlg_.reset();
     if (pty_) pty_->Stop();
     pty_.reset();  // before the test's device goes
-    plat::SetPrompts(nullptr);
-    plat::SetMessageSink(nullptr);
     ::unsetenv(plat::kSerialPortsVariable);
     if (sysfs_ == Sysfs::Own) plat::SetSysfsRoot("");
-    std::filesystem::remove_all(dir_);
+    Base::TearDown();
   }
 
   // `device` on a new pseudo-terminal at `baud` (0: at once), found as port
@@ -87,20 +85,18 @@ class InstrumentWindowTest : public ::testing::Test {
     return false;
   }
 
-  // The texts of the message boxes shown so far.
-  std::vector<std::string> Messages() const { return prompts_.MessageTexts(); }
-  bool Shown(const std::string& text) const {
-    const std::vector<std::string> m = Messages();
-    return std::find(m.begin(), m.end(), text) != m.end();
+  // For checks that nothing more happens: waits until the instrument's line
+  // has come to rest and `windowIdle` holds (WaitUntilSettled).
+  bool Settle(const std::function<bool()>& windowIdle = {}) {
+    return WaitUntilSettled([&] { return (!pty_ || pty_->Idle()) && (!windowIdle || windowIdle()); });
   }
 
-  std::filesystem::path dir_;
-  Prompts prompts_;
-  plat::UiMessageSink sink_;
+  using Base::Messages;
+  using Base::Shown;
+  Prompts& prompts_ = this->script_;
   std::unique_ptr<sim::PtySimulator> pty_;
   std::unique_ptr<Window> dlg_;
 
  private:
-  std::string name_;
   Sysfs sysfs_;
 };

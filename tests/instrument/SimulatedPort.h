@@ -1,7 +1,7 @@
 // The simulated instrument's pseudo-terminal as the only serial port there is:
 // port `number` of the USB bridge through SUITE_SERIAL_PORTS, with no sysfs
 // to find other ports in. Both are put back when it goes, however the test
-// ends. And the wait of the tests that watch a link's threads.
+// ends. With the wait of the tests that watch a link's threads (PollUntil).
 //
 //   sim::PtySimulator line(device);
 //   ASSERT_TRUE(line.Start());
@@ -9,10 +9,7 @@
 #pragma once
 #include <stdlib.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
+#include "../platform_ui/PollUntil.h"
 #include "PtySimulator.h"
 #include "serial/PortDiscovery.h"
 
@@ -30,15 +27,3 @@ class SimulatedPort {
   SimulatedPort(const SimulatedPort&) = delete;
   SimulatedPort& operator=(const SimulatedPort&) = delete;
 };
-
-// Asks `done` every few milliseconds until it holds (true) or `limit` has
-// passed (false).
-inline bool PollUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}

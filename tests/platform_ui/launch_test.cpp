@@ -4,16 +4,16 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <fstream>
 
+#include "PollUntil.h"
 #include "ui/Launch.h"
 #include "ui/Prompts.h"
 
 namespace {
 
 std::vector<std::string> WaitForArgs(const std::string& recordFile) {
-  for (int i = 0; i < 500 && !QFile::exists(QString::fromStdString(recordFile)); ++i) QThread::msleep(20);
+  PollUntil([&] { return QFile::exists(QString::fromStdString(recordFile)); }, std::chrono::seconds(10));
   std::vector<std::string> lines;
   std::ifstream in(recordFile);
   for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <fstream>
 #include <sstream>
 
@@ -25,40 +24,16 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 void ReboundTest::SetUp() {
-  ASSERT_TRUE(dir_.isValid());
-  folder_ = dir_.path().toStdString();
+  ProgramTest::SetUp();
   QDir().mkpath(QString::fromStdString(folder_ + "/Tools"));
   for (const std::string& f : plat::ListFiles(std::string(SUITE_DIR) + "/Tools", "*.cve"))
     QFile::copy(QString::fromStdString(f), QString::fromStdString(folder_ + "/Tools/" + GetFileName(f)));
-  qputenv("SUITE_PROFILE_DIR", QByteArray::fromStdString(folder_ + "/profile"));
-  plat::SetProgramFolder(folder_);
-  usePrompts_ = std::make_unique<plat::ScopedPrompts>(&script_);
-}
-
-void ReboundTest::TearDown() {
-  app_.reset();
-  usePrompts_.reset();
-  plat::SetProgramFolder("");
-  qunsetenv("SUITE_PROFILE_DIR");
+  UseProgramFolder(folder_);
 }
 
 CReboundDoc& ReboundTest::Start(const std::vector<std::string>& args) {
-  app_ = std::make_unique<CReboundApp>();
-  app_->m_bShowMainWindow = false;
-  app_->m_Args = args;
-  EXPECT_TRUE(app_->InitInstance());
+  EXPECT_TRUE(StartProgram(args));
   return Doc();
-}
-
-void ReboundTest::Stop() {
-  if (app_) app_->CloseAll();
-  app_.reset();
-}
-
-std::string ReboundTest::Path(const std::string& name) const {
-  const std::string p = folder_ + "/" + name;
-  QDir().mkpath(QString::fromStdString(GetFolderOfPath(p)));
-  return p;
 }
 
 std::string ReboundTest::ProfileValue(const std::string& key) {
@@ -108,7 +83,7 @@ std::string ReboundTest::InstallRecorder(const std::string& suitePath) {
 
 std::vector<std::string> ReboundTest::RecordedArgs(const std::string& program) {
   const QString record = QString::fromStdString(program + ".args");
-  for (int i = 0; i < 500 && !QFile::exists(record); ++i) QThread::msleep(20);
+  WaitUntil([&] { return QFile::exists(record); }, 10000);
   std::vector<std::string> lines;
   std::ifstream in(record.toStdString());
   for (std::string line; std::getline(in, line);) lines.push_back(line);

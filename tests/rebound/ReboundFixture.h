@@ -1,14 +1,14 @@
-// Rebound in-process: a program folder of its own (with the shipped curve
-// files), a profile of its own, and every message box, file dialog and modal
-// dialog answered from a script.
+// Rebound in-process on the shared window-test base: a program folder of its
+// own (with the shipped curve files), a profile of its own, and every message
+// box, file dialog and modal dialog answered from a script.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../platform_ui/WindowTest.h"
 #include "HTFile.h"
 #include "MainFrame.h"
 #include "ReboundApp.h"
@@ -17,10 +17,9 @@
 #include "ui/Dialog.h"
 #include "ui/Prompts.h"
 
-class ReboundTest : public ::testing::Test {
+class ReboundTest : public ProgramTest<CReboundApp> {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Starts Rebound with a command line; the window is built but not shown.
   CReboundDoc& Start(const std::vector<std::string>& args = {});
@@ -30,11 +29,7 @@ class ReboundTest : public ::testing::Test {
   // Runs a command through the frame's routing; false when it is disabled.
   bool Run(int id) { return Frame().ExecuteCommand(id); }
   plat::CommandUi State(int id) { return Frame().Query(id); }
-  // Ends the program as a restart would (the document's close step runs).
-  void Stop();
 
-  // A path in the test folder (created folders included).
-  std::string Path(const std::string& name) const;
   // The profile value of section "Rebound", read from its file.
   std::string ProfileValue(const std::string& key);
   void SetProfileValue(const std::string& key, const std::string& value);
@@ -47,12 +42,6 @@ class ReboundTest : public ::testing::Test {
   std::string InstallRecorder(const std::string& suitePath);
   // The arguments a recorder was started with (waits until it has written them).
   std::vector<std::string> RecordedArgs(const std::string& program);
-
-  QTemporaryDir dir_;
-  std::string folder_;
-  plat::ScriptedPrompts script_;
-  std::unique_ptr<plat::ScopedPrompts> usePrompts_;
-  std::unique_ptr<CReboundApp> app_;
 };
 
 std::string ReadBytes(const std::string& path);

@@ -3,10 +3,10 @@
 // imports, a data file goes to the hammer with its end block, and the faults
 // of a line (a frame too long, a stalled peer, an unplugged port) are told.
 #include <QProgressBar>
+#include <QTest>
 #include <filesystem>
 #include <unistd.h>
 #include <stdlib.h>
-#include <thread>
 
 #include "../platform_ui/QtWait.h"
 #include "PtySimulator.h"
@@ -226,8 +226,10 @@ std::string HammerFile(int records, int areas) {
 class SendTest : public TransferTest {
  protected:
   // Runs the send dialog with port 5 and the file, with the settings chosen
-  // by `choose`; the dialog's message text afterwards.
-  std::string RunSend(const std::string& file, const std::function<void(plat::Dialog&)>& choose = {}) {
+  // by `choose` and `during` done while the file goes out; the dialog's
+  // message text afterwards.
+  std::string RunSend(const std::string& file, const std::function<void(plat::Dialog&)>& choose = {},
+                      const std::function<void(CSendDataDlg&)>& during = {}) {
     std::string text;
     script_.QueueDialog(156, [&](plat::Dialog& d) {
       EXPECT_EQ(d.ComboText(1137, 0), "COM5");
@@ -238,7 +240,10 @@ class SendTest : public TransferTest {
       if (file.empty()) script_.QueueFileCancel();
       else script_.QueueFiles({file});
       d.Click(plat::kIdOk);
-      text = static_cast<CSendDataDlg&>(d).m_strMessage;
+      auto& send = static_cast<CSendDataDlg&>(d);
+      if (during) during(send);
+      EXPECT_TRUE(WaitUntil([&] { return !send.Sending(); }, 60000));
+      text = send.m_strMessage;
       if (auto* bar = d.ItemAs<QProgressBar>(1143)) progress_ = bar->value();
       d.Click(plat::kIdCancel);
     });
@@ -308,20 +313,76 @@ TEST_F(SendTest, AStalledOrUnpluggedHammerIsAFailure) {
   PutOnLine<sim::HammerSinkDevice>(1000);
   WriteBytes(Path("big.qvz"), HammerFile(60, 100));  // more than the line holds
   Start();
-  std::string text = RunSend(Path("big.qvz"));
+  const auto fast = [](plat::Dialog& d) { d.ChooseItem(1138, 6); };  // 115200
+  std::string text = RunSend(Path("big.qvz"), fast);
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送失败！端口没有接收数据或已断开。"});
   EXPECT_TRUE(Contains(text, "发送失败！\r\n")) << text;
   EXPECT_FALSE(Contains(text, "共发送"));
 
-  // the cable goes while the file is on its way
+  // the cable goes while the file is on its way (to a hammer that reads all)
   script_.Clear();
-  std::thread unplug([this] {
-    std::this_thread::sleep_for(300ms);
+  line_->Stop();
+  PutOnLine<sim::HammerSinkDevice>();
+  int position = -1;
+  text = RunSend(Path("big.qvz"), {}, [&](CSendDataDlg& d) {
+    auto* bar = d.ItemAs<QProgressBar>(1143);
+    ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
     line_->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !d.Sending(); }));
+    position = bar->value();
   });
-  text = RunSend(Path("big.qvz"));
-  unplug.join();
   EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送失败！端口没有接收数据或已断开。"});
+  EXPECT_TRUE(Contains(text, "发送失败！\r\n")) << text;
+  EXPECT_LT(position, static_cast<int>(sendcopy::ComputeSendSize(HammerFile(60, 100))));
+}
+
+// A long send leaves the window to the user: the click on 开始发送 returns
+// with the file on its way, the progress moves while the window's loop runs,
+// and Escape (as 退出 or the close box) stops the send part-way. The dialog
+// says so, never "发送完毕！", stays open, and the hammer got the start of the
+// copy without the end block; 退出 then closes it.
+TEST_F(SendTest, TheWindowAnswersDuringALongSendAndEscapeStopsIt) {
+  auto& hammer = PutOnLine<sim::HammerSinkDevice>();
+  const std::string file = HammerFile(20, 100);  // half a minute at 9600 baud
+  WriteBytes(Path("long.qvz"), file);
+  const std::size_t s = sendcopy::ComputeSendSize(file);
+  Start();
+  std::string text;
+  int position = -1;
+  bool ended = false;
+  script_.QueueDialog(156, [&](plat::Dialog& d) {
+    auto& send = static_cast<CSendDataDlg&>(d);
+    auto* bar = d.ItemAs<QProgressBar>(1143);
+    script_.QueueFiles({Path("long.qvz")});
+    QTest::mouseClick(d.Item(plat::kIdOk), Qt::LeftButton);
+    EXPECT_TRUE(send.Sending());
+    EXPECT_LT(hammer.BytesReceived(), s);
+    EXPECT_FALSE(d.IsItemEnabled(plat::kIdOk));  // one send at a time, on the port chosen
+    EXPECT_FALSE(d.IsItemEnabled(1137));
+    EXPECT_FALSE(d.IsItemEnabled(1138));
+    ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
+    const int first = bar->value();
+    ASSERT_TRUE(WaitUntil([&] { return bar->value() > first; }));
+    QTest::keyClick(&d, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !send.Sending(); }));
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_TRUE(d.IsItemEnabled(plat::kIdOk));
+    text = send.m_strMessage;
+    position = bar->value();
+    QTest::mouseClick(d.Item(plat::kIdCancel), Qt::LeftButton);
+    ended = d.IsEnded();
+  });
+  Run(cmd::SendData);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"发送已停止，仪器收到的数据不完整！"});
+  EXPECT_TRUE(Contains(text, "发送已停止")) << text;
+  EXPECT_FALSE(Contains(text, "共发送")) << text;
+  EXPECT_GT(position, 0);
+  EXPECT_LT(position, static_cast<int>(s));
+  EXPECT_FALSE(hammer.Complete());
+  const auto got = hammer.File();
+  EXPECT_LT(got.size(), s - 16);
+  EXPECT_EQ(std::string(got.begin(), got.end()), sendcopy::BuildSendCopy(file).substr(0, got.size()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../platform_ui/WindowTest.h"
 #include "Formatting.h"
 #include "Report.h"
 #include "ReportDlg.h"
@@ -19,10 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CarrowTest : public ::testing::Test {
+class CarrowTest : public WindowTest<> {
  protected:
   void SetUp() override {
-    plat::SetProgramFolder(TemplateDir());
+    WindowTest::SetUp();
+    UseProgramFolder(TemplateDir());
     plat::SetUrlOpener([this](const std::string& url) {
       opened_.push_back(url);
       return true;
@@ -30,22 +32,18 @@ class CarrowTest : public ::testing::Test {
   }
   void TearDown() override {
     plat::SetUrlOpener(nullptr);
-    plat::SetProgramFolder("");
+    WindowTest::TearDown();
   }
   // Runs Carrow with a command line; `step` drives its dialog.
   int Run(const std::string& commandLine, std::function<void(plat::Dialog&)> step) {
     script_.QueueDialog(CReportDlg::kDialogId, std::move(step));
-    plat::ScopedPrompts scoped(&script_);
-    plat::UiMessageSink sink;
-    plat::ScopedMessageSink scopedSink(&sink);
     return RunCarrow(commandLine);
   }
+  // A path in the folder of the data files the fixtures write.
+  static std::string Path(const std::string& name) { return TempFolder() + "/" + name; }
 
-  plat::ScriptedPrompts script_;
   std::vector<std::string> opened_;
 };
-
-std::string Path(const std::string& name) { return TempFolder() + "/" + name; }
 
 FileSpec Region(const std::string& region) {
   FileSpec s;

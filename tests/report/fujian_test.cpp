@@ -56,18 +56,12 @@ TEST(FujianReport, EightMembersAPageEachPageNumbered) {
   EXPECT_TRUE(second[19].starts_with("备注|"));
 }
 
-TEST(FujianReport, OnePageAtTheBoundaryAndNothingWithoutMembers) {
+// (A file without valid members: no_members_test.cpp.)
+TEST(FujianReport, OnePageAtTheBoundary) {
   FileSpec content;
   content.members = Members(8);
   auto d = BuildReport(kFujian, content, "fj_eight");
   ASSERT_EQ(d->Tables().size(), 1u);
   EXPECT_EQ(TableRows(d->Tables()[0])[0], "检测单位：己检测中心|第{PAGE}页，共{NUMPAGES}页");
-
-  for (auto& m : content.members) m.valid = 0;
-  d = BuildReport(kFujian, content, "fj_none");
-  ASSERT_EQ(d->Tables().size(), 1u);
-  const auto rows = TableRows(d->Tables()[0]);
-  EXPECT_EQ(rows[0], "检测单位：己检测中心|");  // not even a page number
-  EXPECT_EQ(rows[11], "||||||");
 }
 

@@ -15,7 +15,6 @@ const std::vector<std::string> kHeaderRows = {
     "建设单位|丙置业公司|回弹仪检定证号|JD-17|检测原因|怀疑混凝土强度",
     "施工单位|乙建设集团|检测人员上岗证号|SG-3|回弹仪编号|H-01"};
 const std::string kDashes = "—|——|—|—|—|—|—|—|—|—";
-const std::string kEmpty = "|||||||||";
 
 }  // namespace
 
@@ -55,20 +54,13 @@ TEST(ShandongReport, SingleMembersFiveToAPageOnCopiedPages) {
   EXPECT_EQ(std::count(paras.begin(), paras.end(), "检测单位：己检测中心（盖章）\v"), 1);  // page 1 ends in its break
 }
 
-TEST(ShandongReport, PageCountsAtTheBoundaryAndWithoutMembers) {
+// (A file without valid members: no_members_test.cpp.)
+TEST(ShandongReport, PageCountsAtTheBoundary) {
   FileSpec content;
   content.members = Members(5);
   auto d = BuildReport(kShandong, content, "sd_five");
   ASSERT_EQ(d->Tables().size(), 1u);
   EXPECT_EQ(TableRows(d->Tables()[0])[10], "5|构件5|C30|2015年02月01日|2015年03月01日|2|25.0|2.00|22.4|22.0");
-
-  // no valid member: the first page stays as copied, below the header
-  for (auto& m : content.members) m.valid = 0;
-  d = BuildReport(kShandong, content, "sd_none");
-  ASSERT_EQ(d->Tables().size(), 1u);
-  const auto rows = TableRows(d->Tables()[0]);
-  EXPECT_EQ(rows[0], kHeaderRows[0]);
-  for (int r = 6; r < 11; ++r) EXPECT_EQ(rows[r], kEmpty);
 
   // a header that counts more valid members than the file holds: the members
   // found, then dashes, and no pages beyond

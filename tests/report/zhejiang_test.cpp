@@ -73,7 +73,8 @@ TEST(ZhejiangReport, OnePageForEachValidMember) {
   for (std::size_t i = 0; i < tables.size(); i += 2) EXPECT_EQ(TableRows(tables[i])[0], "委托单位|戊委托单位") << i;
 }
 
-TEST(ZhejiangReport, BatchesAndFilesWithoutValidMembers) {
+// (A file without valid members: no_members_test.cpp.)
+TEST(ZhejiangReport, Batches) {
   FileSpec content;
   content.members = Members(2);
   content.batch = 1;
@@ -81,14 +82,4 @@ TEST(ZhejiangReport, BatchesAndFilesWithoutValidMembers) {
   EXPECT_EQ(d->TextAtBookmark("检测方式"), "构件按批量构件检测");
   EXPECT_EQ(d->ExplicitPageCount(), 2);  // still a page a member, and no batch result
   EXPECT_EQ(MemberTables(*d)[1][5], "构件2|C30|2015年02月01日|乙建设集团|23.5|2.00|20.9|20.5");
-
-  for (auto& m : content.members) m.valid = 0;
-  content.batch = 0;
-  d = BuildReport(kZhejiang, content, "zj_none");
-  EXPECT_EQ(d->ExplicitPageCount(), 1);
-  const auto pages = MemberTables(*d);
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0][2], "检测环境||检测日期|");
-  EXPECT_EQ(pages[0][5], "|||||||");
-  EXPECT_EQ(d->TextAtBookmark("工程名称"), "综合楼工程");
 }

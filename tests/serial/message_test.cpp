@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "../platform_ui/PollUntil.h"
 #include "message/MessageThread.h"
 
 using namespace std::chrono_literals;
@@ -29,8 +30,7 @@ TEST(MessageThread, HandlesMessagesInPostingOrderByNumber) {
   std::atomic<bool> done{false};
   t.On(99, [&](const plat::ThreadMessage&) { done = true; });  // registered late: still found
   t.Post(99);
-  for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(done);
+  ASSERT_TRUE(PollUntil([&] { return done.load(); }));
   std::lock_guard lock(m);
   ASSERT_EQ(seen.size(), 98u);
   EXPECT_EQ(seen[0], (std::pair<unsigned, std::intptr_t>{10, 1}));
@@ -47,7 +47,7 @@ TEST(MessageThread, StopEndsSleepsAndRefusesFurtherPosts) {
   });
   t.Start();
   t.Post(1);
-  for (int i = 0; i < 500 && !sleeping; ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(PollUntil([&] { return sleeping.load(); }));
   t.Stop();
   EXPECT_EQ(sleepResult.load(), 0);
   EXPECT_FALSE(t.Running());

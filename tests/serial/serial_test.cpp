@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "../platform_ui/PollUntil.h"
 #include "message/MessageThread.h"
 #include "serial/MemoryPipe.h"
 #include "serial/PortDiscovery.h"
@@ -217,15 +219,20 @@ class Reader : public plat::MessageThread {
   }
   ~Reader() override { Stop(); }
   std::vector<unsigned char> WaitBytes(std::size_t count) {
-    for (int i = 0; i < 500; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        if (bytes_.size() >= count) return bytes_;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
+    PollUntil([&] {
+      std::lock_guard lock(mutex_);
+      return bytes_.size() >= count;
+    });
     std::lock_guard lock(mutex_);
     return bytes_;
+  }
+  // Waits until the messages posted to the reader so far have been handled:
+  // a notification posted before this call has been read by then.
+  bool Settle() {
+    auto turned = std::make_shared<std::atomic<bool>>(false);
+    const unsigned kTurn = 0x7FFF;
+    On(kTurn, [turned](const plat::ThreadMessage&) { *turned = true; });
+    return Post(kTurn) && PollUntil([&] { return turned->load(); });
   }
   std::atomic<int> notifications_{0};
 
@@ -307,8 +314,7 @@ TEST(SerialPort, OpeningDropsWhatWaitsInTheInput) {
     reader.Start();
     const std::vector<unsigned char> fresh{0xDE, 0x3B, 0x00, 0x05, static_cast<unsigned char>(round)};
     ASSERT_EQ(write(pty.Master(), fresh.data(), fresh.size()), static_cast<ssize_t>(fresh.size()));
-    ASSERT_GE(reader.WaitBytes(fresh.size()).size(), fresh.size());
-    std::this_thread::sleep_for(100ms);
+    // Bytes kept from before the opening would come first.
     EXPECT_EQ(reader.WaitBytes(fresh.size()), fresh);  // these alone
     port.SetNotifyThread(nullptr);
     reader.Stop();
@@ -382,9 +388,12 @@ TEST(SerialStreams, ALostLineIsToldOnce) {
     const int before = reader.notifications_;
     if (pipe) other.reset();
     else pty.reset();
-    for (int i = 0; i < 500 && reader.notifications_ == before; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(PollUntil([&] { return reader.notifications_ != before; }));
     EXPECT_TRUE(mine->LineLost());
-    std::this_thread::sleep_for(300ms);
+    // A port that told again would do so at once after each read: two more
+    // turns of the reader find no notification after the first.
+    ASSERT_TRUE(reader.Settle());
+    ASSERT_TRUE(reader.Settle());
     EXPECT_EQ(reader.notifications_, before + 1);
     mine->Close();
     EXPECT_FALSE(mine->LineLost());

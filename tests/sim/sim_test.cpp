@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "../platform_ui/PollUntil.h"
 #include "PtySimulator.h"
 #include "serial/SerialPort.h"
 
@@ -65,8 +66,7 @@ TEST(PtySimulator, AnswersAndSendsOfItsOwnAccord) {
   const int ticks = device.Ticks();
   EXPECT_EQ(port.ReadWithTimeout(buf, sizeof buf, 60ms), 0u);
   // Time passing is told even on a silent line.
-  for (int i = 0; i < 500 && device.Ticks() <= ticks + 1; ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_GT(device.Ticks(), ticks + 1);
+  EXPECT_TRUE(PollUntil([&] { return device.Ticks() > ticks + 1; }));
   device.Start();
   line.Wake();
   EXPECT_EQ(ReadSome(port, 10), "stream-end");

@@ -245,7 +245,10 @@ TEST(G386Link, InstrumentStates) {
     EXPECT_EQ(rig.link->Framed(), 0);
     rig.link->RequestConnect();  // answered, but not parsed
     rig.Commands(2);
-    std::this_thread::sleep_for(300ms);
+    // The answer read and passed by, and nothing written after it.
+    ASSERT_TRUE(PollUntil([&] {
+      return rig.line.Idle() && rig.link->BytesRead() == rig.line.BytesWritten() && rig.link->Idle() && rig.line.Idle();
+    }));
     EXPECT_EQ(rig.device.Commands(), (Bytes{1, 1}));
     // The next list request parses frames again.
     rig.RequestList();

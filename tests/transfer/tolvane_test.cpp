@@ -371,9 +371,7 @@ TEST_F(TolvaneWindow, ClosingWithLinkReportsPendingEndsCleanly) {
 
   // Again, but the window runs no event loop meanwhile: both reports wait for it.
   dlg_->Click(kIdcGetList);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (dlg_->LinkMessages().Pending() < 2 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  PollUntil([&] { return dlg_->LinkMessages().Pending() >= 2; });
   EXPECT_EQ(dlg_->LinkMessages().Pending(), 2u);
   dlg_->Click(plat::kIdCancel);  // the port is closed: the window ends at once
   EXPECT_TRUE(dlg_->IsEnded());
