@@ -53,8 +53,8 @@ const plat::DialogTemplate& SendDataTemplate() {
           {kMessageId, ControlKind::Edit, "", 7, 106, 226, 52, ctl::MultiLine | ctl::Disabled},
           label("传输进度", 7, 162),
           {kProgressId, ControlKind::Progress, "", 53, 164, 180, 10, 0},
-          {1, ControlKind::Button, "开始发送", 129, 180, 50, 14, ctl::Default | ctl::Group},
-          {2, ControlKind::Button, "退出", 183, 180, 50, 14, 0},
+          {plat::kIdOk, ControlKind::Button, "开始发送", 129, 180, 50, 14, ctl::Default | ctl::Group},
+          {plat::kIdCancel, ControlKind::Button, "退出", 183, 180, 50, 14, 0},
       }};
   return t;
 }

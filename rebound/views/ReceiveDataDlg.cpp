@@ -26,8 +26,8 @@ const plat::DialogTemplate& ReceiveDataTemplate() {
           {kBrowseId, ControlKind::Button, "浏览", 171, 37, 42, 14, ctl::Group},
           {plat::kStaticId, ControlKind::Label, "提示信息", 7, 56, 40, 8, 0},
           {kMessageId, ControlKind::Edit, "", 7, 67, 206, 56, ctl::MultiLine | ctl::Disabled},
-          {1, ControlKind::Button, "开始接收", 109, 129, 50, 14, ctl::Default | ctl::Group},
-          {2, ControlKind::Button, "停止接收", 163, 129, 50, 14, 0},
+          {plat::kIdOk, ControlKind::Button, "开始接收", 109, 129, 50, 14, ctl::Default | ctl::Group},
+          {plat::kIdCancel, ControlKind::Button, "停止接收", 163, 129, 50, 14, 0},
       }};
   return t;
 }
