@@ -43,50 +43,30 @@ void GoToTable(ReportContext& c, std::string_view pageText) {
   s.MoveDown(Unit::Line, 7);
 }
 
-// The eight cells of the row at the selection, from its first cell.
-void TypeRow(ReportContext& c, const std::vector<std::string>& cells) {
-  auto& s = c.Sel();
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) s.MoveRight(Unit::Cell);
-    s.TypeText(cells[i]);
-  }
-}
-
 const std::vector<std::string> kDashes = {"—", "——", "—", "—", "—", "—", "—", "—"};
 
 void WriteJxSingleTable(ReportContext& c) {
   RunTrapped(c, "生成单件处理结果表出错！", [&] {
-    DataReader reader(c.dataFileName);
-    Header h;
-    reader.ReadHeader(h);
-    const int n = c.ValidCount(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    const int pages = n > 0 ? (n + 5) / 6 : 0;
-    int left = h.m_CompCount;
     auto& s = c.Sel();
-    Member m;
-    for (int p = 1; p <= pages; ++p) {
-      if (p > 1) {
-        s.EndKey(Unit::Story);
-        s.InsertBreak(office::docx::BreakType::Page);
-        s.Paste();
-      }
-      GoToTable(c, kPageOfPages);
-      for (int slot = 1; slot <= 6; ++slot) {
-        const int k = (p - 1) * 6 + slot;
-        s.MoveDown(Unit::Line, 1);
-        s.HomeKey(Unit::Row);
-        // a header counting more valid members than the file holds ends the
-        // search at the end of the file: the slots left get dashes
-        if (k > n || !reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; })) {
-          TypeRow(c, kDashes);
-          continue;
-        }
-        TypeRow(c, {FormatNumber(k, "###"), FixedToText(m.m_Name), "C" + FormatNumber(m.m_DesignGrade, "##"),
-                    FixedToText(m.m_CastDate), RenderMean(m.m_Mean), RenderSd(m.m_Sd),
-                    RenderMinimum(m.m_Min, m.m_Estimate, bounds), RenderEstimate(m.m_Estimate, bounds, "##.0")});
-      }
-    }
+    WalkMemberPages(c.dataFileName, s,
+                    {.perPage = 6,
+                     .start = [&](const MemberPage&) { GoToTable(c, kPageOfPages); },
+                     .slot =
+                         [&](const MemberPage& page, int k, const Member* m) {
+                           s.MoveDown(Unit::Line, 1);
+                           s.HomeKey(Unit::Row);
+                           // a header counting more valid members than the file
+                           // holds leaves slots without a member: they get dashes
+                           if (!m) {
+                             TypeCells(s, kDashes);
+                             return;
+                           }
+                           TypeCells(s, {FormatNumber(k, "###"), FixedToText(m->m_Name),
+                                         "C" + FormatNumber(m->m_DesignGrade, "##"), FixedToText(m->m_CastDate),
+                                         RenderMean(m->m_Mean), RenderSd(m->m_Sd),
+                                         RenderMinimum(m->m_Min, m->m_Estimate, page.bounds),
+                                         RenderEstimate(m->m_Estimate, page.bounds, "##.0")});
+                         }});
   });
 }
 
@@ -103,14 +83,14 @@ void WriteJxBatchTable(ReportContext& c) {
     GoToTable(c, kPageOfPages);
     s.MoveDown(Unit::Line, 1);
     s.HomeKey(Unit::Row);
-    TypeRow(c, {FormatNumber(1, "###"), "共" + FormatNumber(c.ValidCount(h), "###") + "个构件",
+    TypeCells(s, {FormatNumber(1, "###"), "共" + FormatNumber(c.ValidCount(h), "###") + "个构件",
                 "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate),
                 FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"),
                 RenderEstimate(h.m_BatchMinMean, bounds, "##.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
     for (int i = 0; i < 5; ++i) {
       s.MoveDown(Unit::Line, 1);
       s.HomeKey(Unit::Row);
-      TypeRow(c, kDashes);
+      TypeCells(s, kDashes);
     }
   });
 }
@@ -121,10 +101,7 @@ void MakeJxReport(ReportContext& c) {
     WriteJxBatchTable(c);
     return;
   }
-  auto& s = c.Sel();
-  s.WholeStory();
-  s.Copy();
-  s.EndKey(Unit::Story);
+  CopyFirstPage(c.Sel());
   WriteJxSingleTable(c);
 }
 
