@@ -34,7 +34,7 @@ class DataFormatError : public plat::UserError {
 };
 
 // The message shown for every refused data or instrument file.
-extern const char kFormatMessage[];  // "文件格式不正确！"
+inline constexpr const auto& kFormatMessage = plat::kFormatFailedMessage;  // "文件格式不正确！"
 
 struct HtaFileData;
 struct TextExportChoices;
