@@ -58,7 +58,7 @@ class CHTFile {
   // Loads a file by path (DataFormatError naming the file, or plat::ArchiveError
   // when it cannot be opened).
   void Load(const std::string& path);
-  // Stores by path through a safe save; throws plat::ArchiveError on failure.
+  // Stores by path through a safe save; throws plat::FileFailure on failure.
   void Store(const std::string& path);
 
   void Clear();
