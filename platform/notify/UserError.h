@@ -1,13 +1,13 @@
 // Failures the user is told about. A core (data/, platform/, instrument/, the
-// kinds, the links, transfer/common, report/core, convert/core, curve/core)
-// shows no message and ends no process: it returns a result that carries the
-// messages for the user, or throws a UserError (or one of the two kinds of it
-// below) carrying the message text, to be shown as it stands. These are the
-// only errors a core throws, but for std::logic_error where the code's own
-// invariant is broken (tests/platform/check_errors.py keeps the rule). The
-// program that called it shows the messages (ShowError, ShowMessages), a tool
-// prints them. The error holds one message, or several that are shown one
-// after the other.
+// kinds, the links, transfer/common, report/core, convert/core, curve/core,
+// rebound/excel) shows no message and ends no process: it returns a result
+// that carries the messages for the user, or throws a UserError (or one of the
+// two kinds of it below) carrying the message text, to be shown as it stands.
+// These are the only errors a core throws, but for std::logic_error where the
+// code's own invariant is broken (tests/platform/check_errors.py keeps the
+// rule). The program that called it shows the messages (ShowError,
+// ShowMessages), a tool prints them. The error holds one message, or several
+// that are shown one after the other.
 #pragma once
 #include <stdexcept>
 #include <string>
