@@ -29,8 +29,10 @@ std::vector<std::string> FieldNames(const Table& t, bool withKey) {
   return names;
 }
 
-plat::UserError CreateFailure(const std::string& reason, int code) {
-  return plat::UserError(plat::Format("  创建数据库失败！ 原因：%s (%d)\n\n", reason.c_str(), code), plat::Icon::Error);
+// The database is a temporary file until Finish: whatever fails, no database
+// is created at the path chosen.
+plat::FileFailure CreateFailure(const std::string& reason, int code, plat::Icon icon = plat::Icon::Error) {
+  return plat::FileFailure(plat::Format("  创建数据库失败！ 原因：%s (%d)\n\n", reason.c_str(), code), icon);
 }
 
 // The tables are written into a created database from a data file.
@@ -50,7 +52,7 @@ std::string NowText() {
 
 // What the user is told of a failure of the engine: the file they chose and the cause.
 std::string EngineFailure(const std::string& target, const plat::db::DbError& e) {
-  return "cannot write " + target + ": " + e.what();
+  return "cannot write " + target + ": " + e.Cause();
 }
 
 // Writes rows into one table of the database at `path` in one transaction;
@@ -67,7 +69,7 @@ void WriteRows(const std::string& path, const std::string& target, const Table& 
     db.Commit();
     db.Close();
   } catch (const plat::db::DbError& e) {
-    throw plat::UserError(EngineFailure(target, e), plat::Icon::Warning);
+    throw CreateFailure(EngineFailure(target, e), e.Code(), plat::Icon::Warning);
   }
 }
 
@@ -154,7 +156,7 @@ void CDatabaseExport::CreateDatabase(const std::string& path) {
   try {
     target_ = std::make_unique<plat::SafeFile>(plat::ToNativePath(path));
   } catch (const std::exception& e) {
-    throw CreateFailure(e.what(), 0);
+    throw CreateFailure(plat::CauseOf(e), 0);
   }
   try {
     plat::db::Database db(target_->TempPath(), false);
@@ -189,7 +191,7 @@ void CDatabaseExport::Finish() {
   } catch (const std::exception& e) {
     target_.reset();
     m_strPath.clear();
-    throw CreateFailure(e.what(), 0);
+    throw CreateFailure(plat::CauseOf(e), 0);
   }
   target_.reset();
 }

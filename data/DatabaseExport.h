@@ -4,7 +4,7 @@
 //
 // The database is built in a temporary file beside the target; Finish puts it
 // in place of the target, so an existing file is replaced only by a complete
-// database. Every failure throws a plat::UserError with the message for the
+// database. Every failure throws a plat::FileFailure with the message for the
 // user; the caller shows it.
 #pragma once
 #include <memory>
@@ -33,7 +33,7 @@ class CDatabaseExport {
   // and the cause.
   void CreateDatabase(const std::string& path);
   // Fill the tables (the database created and the file set); throw the
-  // engine's message naming the file (a warning).
+  // creation message, its reason the engine's naming the file (a warning).
   void WriteReportTable();
   void WriteComponentTable();
   // Replaces the target by the finished database; throws the creation message.
@@ -52,7 +52,7 @@ class CDatabaseExport {
   std::string targetPath_;  // the file the database becomes, as messages name it
 };
 
-// The whole export of `file` into the database `path`; throws plat::UserError
+// The whole export of `file` into the database `path`; throws plat::FileFailure
 // as the steps do, and leaves no database then. No success message (the
 // caller shows it).
 void ExportDatabase(const CHTFile& file, const std::string& path);

@@ -6,8 +6,6 @@
 #include "archive/SafeFile.h"
 #include "text/CFormat.h"
 
-const char kFormatMessage[] = "文件格式不正确！";
-
 DataFormatError::DataFormatError() : plat::UserError(kFormatMessage) {}
 
 DataFormatError::DataFormatError(std::string detail) : plat::UserError(kFormatMessage), detail_(std::move(detail)) {}
@@ -168,7 +166,7 @@ void CHTFile::Serialize(plat::ArchiveReader& ar) {
       c.CutCarbonation(depthCap);
     }
   } catch (const plat::ArchiveError& e) {
-    throw DataFormatError(e.what());  // the file ends inside a record
+    throw DataFormatError(e.Cause());  // the file ends inside a record
   }
   m_Header = std::move(header);
   m_Components = std::move(comps);

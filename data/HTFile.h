@@ -34,7 +34,7 @@ class DataFormatError : public plat::UserError {
 };
 
 // The message shown for every refused data or instrument file.
-extern const char kFormatMessage[];  // "文件格式不正确！"
+inline constexpr const auto& kFormatMessage = plat::kFormatFailedMessage;  // "文件格式不正确！"
 
 struct HtaFileData;
 struct TextExportChoices;
@@ -58,7 +58,7 @@ class CHTFile {
   // Loads a file by path (DataFormatError naming the file, or plat::ArchiveError
   // when it cannot be opened).
   void Load(const std::string& path);
-  // Stores by path through a safe save; throws plat::ArchiveError on failure.
+  // Stores by path through a safe save; throws plat::FileFailure on failure.
   void Store(const std::string& path);
 
   void Clear();

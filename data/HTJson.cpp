@@ -104,7 +104,7 @@ unsigned char HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  throw std::runtime_error("bad hexadecimal text");
+  throw DataFormatError("bad hexadecimal text");
 }
 
 float FloatOf(const Json::Value& v) {
@@ -113,7 +113,7 @@ float FloatOf(const Json::Value& v) {
     if (s == "nan") return NAN;
     if (s == "inf") return INFINITY;
     if (s == "-inf") return -INFINITY;
-    throw std::runtime_error("bad number: " + s);
+    throw DataFormatError("bad number: " + s);
   }
   return v.asFloat();
 }
@@ -123,7 +123,7 @@ template <class T> T IntegerOf(const Json::Value& v, const char* name) {
   const std::int64_t x = v.asInt64();
   if (x < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
       x > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
-    throw std::runtime_error(std::string(name) + " " + std::to_string(x) + " does not fit its field");
+    throw DataFormatError(std::string(name) + " " + std::to_string(x) + " does not fit its field");
   return static_cast<T>(x);
 }
 
@@ -142,15 +142,15 @@ struct JsonReader {
         // A text the field cannot hold whole is refused, never cut.
         const std::string gbk = plat::Utf8ToGbk(v.asString());
         if (gbk.size() >= sizeof f)
-          throw std::runtime_error(std::string(name) + " is " + std::to_string(gbk.size()) +
+          throw DataFormatError(std::string(name) + " is " + std::to_string(gbk.size()) +
                                    " bytes of GBK text; the field holds at most " + std::to_string(sizeof f - 1));
         plat::SetField(f, gbk);
       } else if constexpr (std::is_same_v<E, unsigned char>) {
         std::string s = v.asString();
-        if (s.size() != 2 * sizeof f) throw std::runtime_error(std::string("wrong length of ") + name);
+        if (s.size() != 2 * sizeof f) throw DataFormatError(std::string("wrong length of ") + name);
         for (size_t i = 0; i < sizeof f; ++i) f[i] = HexDigit(s[2 * i]) << 4 | HexDigit(s[2 * i + 1]);
       } else {
-        if (!v.isArray() || v.size() != std::extent_v<T>) throw std::runtime_error(std::string("wrong length of ") + name);
+        if (!v.isArray() || v.size() != std::extent_v<T>) throw DataFormatError(std::string("wrong length of ") + name);
         for (Json::ArrayIndex i = 0; i < v.size(); ++i) f[i] = IntegerOf<E>(v[i], name);
       }
     }
@@ -163,14 +163,21 @@ constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
 
 void RequireCount(const char* name, long long n) {
   if (n < 0 || n > static_cast<long long>(kMaxCount))
-    throw std::runtime_error(std::string(name) + " is " + std::to_string(n) + "; a data file holds 0 to " +
+    throw DataFormatError(std::string(name) + " is " + std::to_string(n) + "; a data file holds 0 to " +
                              std::to_string(kMaxCount));
 }
 
+// A count that names more records than the description gives cannot be written.
+void RequireRecords(const char* name, long long n, std::size_t records) {
+  if (n > static_cast<long long>(records))
+    throw DataFormatError(std::string(name) + " is " + std::to_string(n) + "; the description lists " +
+                          std::to_string(records));
+}
+
 const Json::Value& ListOf(const Json::Value& v, const char* name) {
-  if (!v.isNull() && !v.isArray()) throw std::runtime_error(std::string(name) + " is not a list");
+  if (!v.isNull() && !v.isArray()) throw DataFormatError(std::string(name) + " is not a list");
   if (v.size() > kMaxCount)
-    throw std::runtime_error(std::string(name) + " holds " + std::to_string(v.size()) + " entries; a data file holds " +
+    throw DataFormatError(std::string(name) + " holds " + std::to_string(v.size()) + " entries; a data file holds " +
                              std::to_string(kMaxCount));
   return v;
 }
@@ -232,20 +239,20 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   try {
     if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject())
-      throw std::runtime_error("not a JSON description: " + errors);
+      throw DataFormatError("not a JSON description: " + errors);
   } catch (const Json::Exception& e) {
-    throw std::runtime_error(std::string("not a JSON description: ") + e.what());  // nested too deep
+    throw DataFormatError(std::string("not a JSON description: ") + e.what());  // nested too deep
   }
-  if (!root["m_Header"].isObject()) throw std::runtime_error("not a description of a data file: no \"m_Header\"");
+  if (!root["m_Header"].isObject()) throw DataFormatError("not a description of a data file: no \"m_Header\"");
   CHTFile out;
   try {
     const Json::Value& h = root["m_Header"];
     JsonReader hr{h};
     out.m_Header.VisitHeader(hr);
     out.m_Header.VisitExtension(hr);
-    for (const auto& b : h["m_DataBlocks"]) {
+    for (const auto& b : ListOf(h["m_DataBlocks"], "m_DataBlocks")) {
       std::string hex = b.asString(), bytes;
-      if (hex.size() % 2) throw std::runtime_error("bad data block");
+      if (hex.size() % 2) throw DataFormatError("bad data block");
       for (size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(HexDigit(hex[i]) << 4 | HexDigit(hex[i + 1]));
       out.m_Header.m_DataBlocks.push_back(bytes);
     }
@@ -266,6 +273,8 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
       }
       RequireCount("m_AreaCount", c.m_AreaCount);
       RequireCount("m_OrigAreaCount", c.m_OrigAreaCount);
+      RequireRecords("m_AreaCount", c.m_AreaCount, c.m_Areas.size());
+      if (c.m_HasOriginal) RequireRecords("m_OrigAreaCount", c.m_OrigAreaCount, c.m_OrigAreas.size());
       areaTotal += c.m_AreaCount;
       if (c.m_Valid) {
         ++validComps;
@@ -282,11 +291,12 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
       RequireCount(name, field);
     };
     count("m_CompCount", out.m_Header.m_CompCount, static_cast<long long>(out.m_Components.size()));
+    RequireRecords("m_CompCount", out.m_Header.m_CompCount, out.m_Components.size());
     count("m_AreaTotal", out.m_Header.m_AreaTotal, areaTotal);
     count("m_ValidCompCount", out.m_Header.m_ValidCompCount, validComps);
     count("m_ValidAreaCount", out.m_Header.m_ValidAreaCount, validAreas);
   } catch (const Json::Exception& e) {
-    throw std::runtime_error(std::string("bad description: ") + e.what());
+    throw DataFormatError(std::string("bad description: ") + e.what());
   }
   file = std::move(out);
 }

@@ -10,9 +10,10 @@
 std::string DumpJson(const CHTFile& file);
 // Builds the object from a description in the dump's form. Fields left out
 // keep the defaults of a new record; counts follow the arrays given unless the
-// description names them. Throws std::runtime_error on a malformed description,
-// one without the header, and on counts that the file's 16-bit fields cannot
-// hold or that are negative.
+// description names them. Throws DataFormatError (its detail says what is
+// wrong; InFile names the description) on a malformed description, one
+// without the header, on counts that the file's 16-bit fields cannot hold or
+// that are negative, and on counts of more records than it gives.
 void BuildFromJson(CHTFile& file, const std::string& json);
 
 // The largest description read: the dump of the largest project a data file

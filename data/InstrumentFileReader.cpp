@@ -119,8 +119,8 @@ std::string CInstrumentFileReader::ReadInputBytes(const std::string& path, std::
     return plat::ReadFileBytes(plat::ToNativePath(path), maxBytes);  // never waits on a FIFO or a device
   } catch (const plat::InputFileError& e) {
     // Larger than the layout can be: refused as the layout's, without reading it.
-    if (e.Fault() == plat::InputFault::TooLarge) throw DataFormatError(e.what());
-    throw plat::FileFailure(plat::FailureText(openFailed, path, e.what()));
+    if (e.Fault() == plat::InputFault::TooLarge) throw DataFormatError(e.Cause());
+    throw plat::FileFailure(openFailed, path, e.Cause());
   }
 }
 

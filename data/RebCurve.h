@@ -111,7 +111,7 @@ class CRebCurve {
   void Serialize(plat::ArchiveWriter& ar) const;
   // Loads by path (CurveFormatError, or plat::ArchiveError when it cannot be opened).
   void Load(const std::string& path);
-  // Stores by path through a safe save (plat::ArchiveError on failure).
+  // Stores by path through a safe save (plat::FileFailure on failure).
   void Store(const std::string& path) const;
 
   int CurveId() const;

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <json/json.h>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
-[[noreturn]] void Bad(const std::string& what) { throw std::runtime_error("curve description: " + what); }
+[[noreturn]] void Bad(const std::string& what) { throw DataFormatError("curve description: " + what); }
 
 float Num(const Json::Value& v, const std::string& what) {
   if (!v.isNumeric()) Bad(what + " is not a number");

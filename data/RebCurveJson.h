@@ -15,5 +15,6 @@
 
 #include "RebCurve.h"
 
-// Replaces the curve by the description; throws std::runtime_error on a bad one.
+// Replaces the curve by the description; throws DataFormatError on a bad one
+// (InFile names the description).
 void BuildCurveFromJson(CRebCurve& curve, const std::string& json);

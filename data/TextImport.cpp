@@ -190,7 +190,7 @@ TextImportResult ImportTextFile(const std::string& path, const std::string& outP
   try {
     bytes = plat::ReadFileBytes(plat::ToNativePath(path), kTextImportMaxBytes);
   } catch (const std::exception& e) {
-    throw plat::UserError(std::string("打开文本文件失败!\n") + e.what());
+    throw plat::InputFailure(std::string("打开文本文件失败!\n") + plat::CauseOf(e));
   }
   CHTFile file;
   try {
@@ -208,7 +208,7 @@ TextImportResult ImportTextFile(const std::string& path, const std::string& outP
   try {
     file.Store(outPath);
   } catch (const std::exception& e) {
-    throw plat::UserError(std::string("打开保存文件失败!\n") + e.what());
+    throw plat::FileFailure(std::string("打开保存文件失败!\n") + plat::CauseOf(e));
   }
   return TextImportResult::Written;
 }

@@ -17,7 +17,8 @@ bool LoadOrReport(CHTFile& file, const std::string& path) {
   } catch (const DataFormatError& e) {
     plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
   } catch (const std::exception& e) {
-    plat::MessageBox(plat::FailureText("打开文件失败！", path, e.what()), plat::Buttons::Ok, plat::Icon::Warning);
+    plat::MessageBox(plat::FailureText(plat::kOpenFailedMessage, path, plat::CauseOf(e)), plat::Buttons::Ok,
+                     plat::Icon::Warning);
   }
   return false;
 }

@@ -213,7 +213,7 @@ void CReboundDoc::LoadFile(const std::string& path) {
   } catch (const DataFormatError&) {
     throw;  // the format message, the file and the cause
   } catch (const std::exception& e) {
-    throw std::runtime_error(plat::FailureText("打开文件失败！", path, e.what()));
+    throw plat::InputFailure(plat::kOpenFailedMessage, path, plat::CauseOf(e));
   }
   m_File.m_CurrentComp = 0;
   m_nHasData = 1;
@@ -224,7 +224,7 @@ void CReboundDoc::StoreFile(const std::string& path) {
   try {
     m_File.Store(path);
   } catch (const std::exception&) {
-    throw std::runtime_error("保存文件失败！");
+    throw plat::FileFailure(plat::kSaveFailedMessage);
   }
   m_nHasData = 1;
   if (CReboundApp* app = App()) app->CheckSendBackRight();

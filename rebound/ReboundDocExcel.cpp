@@ -76,9 +76,9 @@ void CReboundDoc::RunExcelExport(int format) {
   const std::string target = ExcelTargetPath(format);
   try {
     book->Save(target);
-  } catch (const office::OfficeError&) {
+  } catch (const plat::FileFailure&) {
     wait.Restore();
-    plat::MessageBox("保存文件失败！", plat::Buttons::Ok, plat::Icon::Warning);
+    plat::MessageBox(plat::kSaveFailedMessage, plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
   wait.Restore();

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <stdexcept>
 
 #include "HTFile.h"
 #include "InstrumentFileReader.h"
@@ -38,15 +37,18 @@ std::int32_t CDataConverter::ConvertToHtd() {
   }
   file.m_WriteVersion = 2;
   const std::string target = m_BasePath + ".HTD";
+  const auto notStored = [&](const std::string& cause) {
+    m_Messages.push_back(plat::FailureText("打开保存文件失败!", target, cause));
+    return m_Status = kFileNotOpened;
+  };
+  // A source that is itself named .HTD is never written over.
   std::error_code ec;
+  if (std::filesystem::equivalent(plat::ToNativePath(target), plat::ToNativePath(m_SourcePath), ec))
+    return notStored("the source itself");
   try {
-    // A source that is itself named .HTD is never written over.
-    if (std::filesystem::equivalent(plat::ToNativePath(target), plat::ToNativePath(m_SourcePath), ec))
-      throw std::runtime_error("the source itself");
     file.Store(target);
   } catch (const std::exception& e) {
-    m_Messages.push_back(plat::FailureText("打开保存文件失败!", target, e.what()));
-    return m_Status = kFileNotOpened;
+    return notStored(plat::CauseOf(e));
   }
   return m_Status;
 }
@@ -65,7 +67,7 @@ std::int32_t CDataConverter::Convert() {
     }
   } catch (const plat::ArchiveError& e) {
     // the file and the cause: missing, no regular file (a FIFO is not waited on), unreadable
-    m_Messages.push_back(plat::Format("打开待转换文件%s失败!", dataPath.c_str()) + "\n" + e.what());
+    m_Messages.push_back(plat::Format("打开待转换文件%s失败!", dataPath.c_str()) + "\n" + e.Cause());
     return m_Status = kFileNotOpened;
   }
   plat::TextFileWriter out;
@@ -74,7 +76,7 @@ std::int32_t CDataConverter::Convert() {
   try {
     out.Save(textPath);
   } catch (const std::exception& e) {
-    m_Messages.push_back(plat::FailureText("写文本文件失败！", textPath, e.what()));
+    m_Messages.push_back(plat::FailureText("写文本文件失败！", textPath, plat::CauseOf(e)));
     return m_Status = kTextNotWritten;
   }
   return m_Status;

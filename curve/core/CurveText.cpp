@@ -155,7 +155,7 @@ void ReadCurveTextFile(const std::string& path, CRebCurve& curve) {
     text = plat::ReadFileBytes(path, kCurveTextMaxBytes);
   } catch (const plat::InputFileError& e) {
     if (e.Fault() != plat::InputFault::TooLarge) throw;
-    throw CurveFormatError(e.what()).InFile(path);  // larger than a curve text can be: refused unread
+    throw CurveFormatError(e.Cause()).InFile(path);  // larger than a curve text can be: refused unread
   }
   try {
     ReadCurveText(text, curve);

@@ -1,7 +1,6 @@
 #include "MarlockDoc.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "CurveParamDlg.h"
 #include "CurveParams.h"
@@ -11,6 +10,7 @@
 #include "Resource.h"
 #include "TableViews.h"
 #include "fs/Paths.h"
+#include "notify/UserError.h"
 #include "text/TextFile.h"
 #include "ui/Launch.h"
 #include "ui/Profile.h"
@@ -60,10 +60,10 @@ void CMarlockDoc::LoadFile(const std::string& path) {
   CRebCurve scratch;
   try {
     scratch.Load(path);
-  } catch (const CurveFormatError& e) {
-    throw std::runtime_error(e.what());  // the format message naming the file and the cause
+  } catch (const CurveFormatError&) {
+    throw;  // the format message naming the file and the cause
   } catch (const std::exception&) {
-    throw std::runtime_error("打开文件失败！");
+    throw plat::InputFailure(plat::kOpenFailedMessage);
   }
   scratch.m_File = m_Curve.m_File;
   m_Curve = std::move(scratch);
@@ -73,7 +73,7 @@ void CMarlockDoc::StoreFile(const std::string& path) {
   try {
     m_Curve.Store(path);
   } catch (const std::exception&) {
-    throw std::runtime_error("保存文件失败！");
+    throw plat::FileFailure(plat::kSaveFailedMessage);
   }
 }
 

@@ -1,8 +1,6 @@
 // Dunmere: lists the components stored on an H476 rebound hammer, fetches
 // them into a rebound data file and deletes them on the instrument; its
 // settings dialog reads and writes the instrument's settings.
-#include <QApplication>
-
 #include "DunmereApp.h"
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
@@ -12,12 +10,13 @@
 #include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Icons.h"
 #include "ui/Prompts.h"
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
-  QApplication app(argc, argv);
+  plat::GuardedApplication app(argc, argv);  // an exception of a command becomes a message
   QApplication::setApplicationName("Dunmere");
   QApplication::setWindowIcon(plat::SuiteIcon("rebound-input"));
   RegisterDunmereResources();

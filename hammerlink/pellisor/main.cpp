@@ -1,18 +1,17 @@
 // Pellisor: uploads a firmware image into an H476 rebound hammer.
-#include <QApplication>
-
 #include "PellisorDlg.h"
 #include "PellisorResources.h"
 #include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Icons.h"
 #include "ui/Prompts.h"
 #include "ui/Translations.h"
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
-  QApplication app(argc, argv);
+  plat::GuardedApplication app(argc, argv);  // an exception of a command becomes a message
   QApplication::setApplicationName("Pellisor");
   QApplication::setWindowIcon(plat::SuiteIcon("firmware-update"));
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);  // every text shown is Chinese

@@ -95,7 +95,7 @@ bool ExtractBinResource(int id, const std::string& path, std::string* whyNot) {
     plat::WriteFileSafely(plat::ToNativePath(path), bytes);
   } catch (const std::exception& e) {
     const int cause = errno;
-    if (whyNot) *whyNot = std::string(e.what()) + (cause ? std::string(": ") + std::strerror(cause) : std::string());
+    if (whyNot) *whyNot = plat::CauseOf(e) + (cause ? std::string(": ") + std::strerror(cause) : std::string());
   }
   return true;
 }

@@ -17,7 +17,7 @@ const char kShortRead[] = "unexpected end of file";
 ArchiveReader::ArchiveReader(const std::string& path) {
   std::string why;
   fd_ = OpenInputFile(path, &total_, &why);  // never waits on a FIFO or a device
-  if (fd_ < 0) throw ArchiveError(why);
+  if (fd_ < 0) throw ArchiveError(kOpenFailedMessage, why);
   buf_.resize(kBufferSize);
   cur_ = end_ = buf_.data();
 }
@@ -37,7 +37,7 @@ bool ArchiveReader::Fill() {
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ArchiveError(std::string("read error: ") + std::strerror(errno));
+    if (n < 0) throw ArchiveError(kOpenFailedMessage, std::string("read error: ") + std::strerror(errno));
     if (n == 0) return false;
     cur_ = buf_.data();
     end_ = cur_ + n;
@@ -91,7 +91,7 @@ void ArchiveWriter::Drain(std::size_t count) {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         const std::string cause = n < 0 ? std::strerror(errno) : "nothing was written";
-        throw ArchiveError((name_.empty() ? "write error" : "cannot write " + name_) + ": " + cause);
+        throw FileFailure(kSaveFailedMessage, {}, (name_.empty() ? "write error" : "cannot write " + name_) + ": " + cause);
       }
       p += n;
       left -= static_cast<std::size_t>(n);

@@ -1,21 +1,27 @@
 // Little-endian reader and writer of packed records over a buffered file or a
 // memory buffer. A read past the end throws ArchiveError; nothing is read
-// partially without the caller knowing.
+// partially without the caller knowing. A write that fails throws FileFailure.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "notify/UserError.h"
 
 namespace plat {
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the archive assumes a little-endian host");
 
-class ArchiveError : public std::runtime_error {
+// Bytes that cannot be read as asked: a file that cannot be opened or read
+// ("打开文件失败！"), or data that end before what is read from them or hold
+// what their layout cannot ("文件格式不正确！"). Cause() says what went wrong
+// (naming the file where it is known), for the caller's own message.
+class ArchiveError : public InputFailure {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ArchiveError(const std::string& cause) : InputFailure(kFormatFailedMessage, {}, cause) {}
+  ArchiveError(const std::string& message, const std::string& cause) : InputFailure(message, {}, cause) {}
 };
 
 class ArchiveReader {
@@ -124,7 +130,7 @@ class ArchiveWriter {
   void WriteU8(std::uint8_t v) { Put(v); }
   void WriteF32(float v) { Put(v); }
 
-  // Pushes buffered bytes to the file; throws ArchiveError on failure.
+  // Pushes buffered bytes to the file; throws FileFailure on failure.
   void Flush();
   // Memory writers: everything written so far.
   const std::string& Bytes();

@@ -23,7 +23,7 @@ bool ReadRecordFile(const std::string& path, void* record, std::size_t size, std
     return true;
   } catch (const ArchiveError& e) {
     // not opened, or a read failed: the record is as it was
-    if (why) *why = std::string(e.what()).find(path) != std::string::npos ? e.what() : path + ": " + e.what();
+    if (why) *why = e.Cause().find(path) != std::string::npos ? e.Cause() : path + ": " + e.Cause();
     return false;
   }
 }

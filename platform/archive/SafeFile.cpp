@@ -15,6 +15,10 @@ namespace plat {
 
 namespace {
 
+// A save that cannot be done: the save message, and the cause naming the file.
+FileFailure SaveFailure(const std::string& cause) { return FileFailure(kSaveFailedMessage, {}, cause); }
+
+
 std::string Cause() { return std::strerror(errno); }
 
 // The journal a database engine keeps beside a temporary file it writes
@@ -91,11 +95,11 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& stem) {
 // Makes the rename durable: the new name is in the folder's own data.
 void SyncFolder(const std::string& dir, const std::string& target) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw ArchiveError("cannot sync the folder of " + target + ": " + Cause());
+  if (fd < 0) throw SaveFailure("cannot sync the folder of " + target + ": " + Cause());
   const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: the file system has no folder sync
   const std::string cause = synced ? std::string() : Cause();
   ::close(fd);
-  if (!synced) throw ArchiveError("cannot sync the folder of " + target + ": " + cause);
+  if (!synced) throw SaveFailure("cannot sync the folder of " + target + ": " + cause);
 }
 
 }  // namespace
@@ -108,14 +112,14 @@ SafeFile::SafeFile(std::string target) : target_(std::move(target)) {
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && S_ISREG(st.st_mode)) {
-    if ((st.st_mode & 0222) == 0) throw ArchiveError("cannot replace " + target_ + ": the file is read-only");
-    if (::access(target_.c_str(), W_OK) != 0) throw ArchiveError("cannot replace " + target_ + ": " + Cause());
+    if ((st.st_mode & 0222) == 0) throw SaveFailure("cannot replace " + target_ + ": the file is read-only");
+    if (::access(target_.c_str(), W_OK) != 0) throw SaveFailure("cannot replace " + target_ + ": " + Cause());
   }
   const std::string stem = TemporaryStem(dir_, name);
   RemoveStaleTemporaries(dir_, stem);
   temp_ = dir_ + "/." + stem + ".XXXXXX";
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-  if (fd_ < 0) throw ArchiveError("cannot create a file in " + dir_ + ": " + Cause());
+  if (fd_ < 0) throw SaveFailure("cannot create a file in " + dir_ + ": " + Cause());
   ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed
   // Keep the permissions of an existing target; new files get the usual 0644 less the umask.
   if (exists) {
@@ -135,11 +139,11 @@ SafeFile::~SafeFile() {
 
 void SafeFile::Commit() {
   writer_->Flush();
-  if (::fsync(fd_) != 0) throw ArchiveError("cannot write " + target_ + ": " + Cause());
+  if (::fsync(fd_) != 0) throw SaveFailure("cannot write " + target_ + ": " + Cause());
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw ArchiveError("cannot write " + target_ + ": " + Cause());
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw ArchiveError("cannot replace " + target_ + ": " + Cause());
+  if (::close(fd) != 0) throw SaveFailure("cannot write " + target_ + ": " + Cause());
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw SaveFailure("cannot replace " + target_ + ": " + Cause());
   committed_ = true;
   SyncFolder(dir_, target_);
 }

@@ -6,7 +6,7 @@
 // (".<name>.XXXXXX-journal") that a killed database export leaves beside it.
 // A name too long for the folder to take those two names whole is cut in
 // them, so every name the folder takes can be saved. A read-only target is
-// not replaced. Errors name the file and the cause.
+// not replaced. Errors (FileFailure: "保存文件失败！") name the file and the cause.
 #pragma once
 #include <functional>
 #include <string>
@@ -18,7 +18,7 @@ namespace plat {
 
 class SafeFile {
  public:
-  // Creates the temporary file; throws ArchiveError when it cannot, or when
+  // Creates the temporary file; throws FileFailure when it cannot, or when
   // the target is read-only.
   explicit SafeFile(std::string target);
   ~SafeFile();  // removes the temporary file unless committed
@@ -29,7 +29,7 @@ class SafeFile {
   // The temporary file, for writers that open it by path themselves.
   const std::string& TempPath() const { return temp_; }
   // Flushes, syncs and renames over the target, then syncs the folder; throws
-  // ArchiveError on failure (before the rename the temporary file is removed
+  // FileFailure on failure (before the rename the temporary file is removed
   // and the target stays as it was).
   void Commit();
 
@@ -42,7 +42,7 @@ class SafeFile {
   bool committed_ = false;
 };
 
-// Writes the file through `fill`; throws ArchiveError (or what fill throws).
+// Writes the file through `fill`; throws FileFailure (or what fill throws).
 void SaveFileSafely(const std::string& target, const std::function<void(ArchiveWriter&)>& fill);
 void WriteFileSafely(const std::string& target, std::string_view bytes);
 

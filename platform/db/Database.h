@@ -5,20 +5,23 @@
 #pragma once
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "notify/UserError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace plat::db {
 
-// A failure of the database engine: its description (for a failure of the
-// file, the system's cause when there is one) and its error code.
-class DbError : public std::runtime_error {
+// A failure of the database engine: the database file cannot be written
+// ("保存文件失败！"), with the engine's description as the cause (for a
+// failure of the file, the system's cause when there is one) and its error code.
+class DbError : public plat::FileFailure {
  public:
-  DbError(const std::string& description, int code) : std::runtime_error(description), code_(code) {}
+  DbError(const std::string& description, int code)
+      : plat::FileFailure(plat::kSaveFailedMessage, {}, description), code_(code) {}
   int Code() const { return code_; }
 
  private:

@@ -88,7 +88,7 @@ bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, 
   try {
     file = std::make_unique<SafeFile>(path);
   } catch (const std::exception& e) {
-    error = e.what();
+    error = CauseOf(e);
     return false;
   }
   QFile out(QString::fromStdString(file->TempPath()));
@@ -126,7 +126,7 @@ bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, 
   try {
     file->Commit();
   } catch (const std::exception& e) {
-    error = e.what();
+    error = CauseOf(e);
     return false;
   }
   return true;

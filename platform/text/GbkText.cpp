@@ -4,7 +4,8 @@
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
-#include <stdexcept>
+
+#include "notify/UserError.h"
 
 namespace plat {
 namespace {
@@ -13,7 +14,9 @@ namespace {
 struct Converter {
   iconv_t cd;
   Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {
-    if (cd == (iconv_t)-1) throw std::runtime_error(std::string("iconv_open failed: ") + from + " -> " + to);
+    if (cd == (iconv_t)-1)
+      throw UserError(kInternalFailureMessage, {},
+                      std::string("cannot convert from ") + from + " to " + to + ": " + std::strerror(errno));
   }
   ~Converter() { iconv_close(cd); }
 };

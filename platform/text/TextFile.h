@@ -1,12 +1,12 @@
 // Text files as the suite writes them: GBK bytes with CR LF line ends.
 #pragma once
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fs/InputFile.h"
+#include "notify/UserError.h"
 
 namespace plat {
 
@@ -20,18 +20,21 @@ class TextFileWriter {
   void Write(std::string_view gbk) { text_ += ToCrLf(gbk); }
   void WriteLine(std::string_view gbk) { Write(gbk); text_ += "\r\n"; }
   const std::string& Bytes() const { return text_; }
-  // Throws std::runtime_error when the file cannot be written; the old file stays.
+  // Throws FileFailure when the file cannot be written; the old file stays.
   void Save(const std::string& path) const;
 
  private:
   std::string text_;
 };
 
-// A file that ReadFileBytes did not read: what() names it and the cause
-// (ReadInputFile's texts), Fault() says which.
-class InputFileError : public std::runtime_error {
+// A file that ReadFileBytes did not read: "文件格式不正确！" for one larger
+// than its reader takes, else "打开文件失败！", then the file and the cause
+// (ReadInputFile's texts, also Cause()); Fault() says which.
+class InputFileError : public InputFailure {
  public:
-  InputFileError(const std::string& why, InputFault fault) : std::runtime_error(why), fault_(fault) {}
+  InputFileError(const std::string& why, InputFault fault)
+      : InputFailure(fault == InputFault::TooLarge ? kFormatFailedMessage : kOpenFailedMessage, {}, why),
+        fault_(fault) {}
   InputFault Fault() const { return fault_; }
 
  private:

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "fs/Paths.h"
+#include "notify/UserError.h"
 #include "ui/Application.h"
 #include "ui/Prompts.h"
 
@@ -28,12 +29,23 @@ bool Document::OnNewDocument() {
   return true;
 }
 
+namespace {
+
+// A failure of LoadFile or StoreFile as the user sees it: the error's own
+// message, or `message` over the cause of any other.
+std::string ShownFailure(const std::exception& e, const char* message) {
+  if (dynamic_cast<const UserError*>(&e)) return e.what();
+  return std::string(message) + "\n" + CauseOf(e);
+}
+
+}  // namespace
+
 bool Document::OnOpenDocument(const std::string& path) {
   DeleteContents();
   try {
     LoadFile(path);
   } catch (const std::exception& e) {
-    MessageBox(*e.what() ? e.what() : "打开文件失败！", Buttons::Ok, Icon::Warning);
+    MessageBox(ShownFailure(e, kOpenFailedMessage), Buttons::Ok, Icon::Warning);
     DeleteContents();
     return false;
   }
@@ -46,7 +58,7 @@ bool Document::OnSaveDocument(const std::string& path) {
   try {
     StoreFile(path);
   } catch (const std::exception& e) {
-    MessageBox(*e.what() ? e.what() : "保存文件失败！", Buttons::Ok, Icon::Warning);
+    MessageBox(ShownFailure(e, kSaveFailedMessage), Buttons::Ok, Icon::Warning);
     return false;
   }
   SetModifiedFlag(false);
@@ -55,8 +67,8 @@ bool Document::OnSaveDocument(const std::string& path) {
 
 void Document::OnCloseDocument() {}
 
-void Document::LoadFile(const std::string&) { throw std::runtime_error("打开文件失败！"); }
-void Document::StoreFile(const std::string&) { throw std::runtime_error("保存文件失败！"); }
+void Document::LoadFile(const std::string&) { throw InputFailure(kOpenFailedMessage); }
+void Document::StoreFile(const std::string&) { throw FileFailure(kSaveFailedMessage); }
 
 void Document::SetModifiedFlag(bool modified) {
   const bool changed = modified_ != modified;

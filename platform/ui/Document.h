@@ -56,7 +56,8 @@ class Document : public CommandTarget {
   virtual void OnCloseDocument();
   virtual void DeleteContents() {}
 
-  // The file contents; both throw std::exception with the user's message.
+  // The file contents; both throw a plat::UserError with the user's message
+  // (InputFailure, FileFailure).
   virtual void LoadFile(const std::string& path);
   virtual void StoreFile(const std::string& path);
 

@@ -2,19 +2,28 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "notify/UserError.h"
 #include "ui/Prompts.h"
+#include "ui/Translations.h"
 
 namespace plat {
 
 namespace {
 
-void ShowUncaught(const char* what) {
+// The messages of a failure that no handler took, in the program's language.
+std::vector<std::string> ShownTexts(const std::exception* e) {
+  if (CurrentUiLanguage() == UiLanguage::English) return UncaughtMessages(e, "Internal program error.", "Out of memory.");
+  return UncaughtMessages(e);
+}
+
+void ShowUncaught(const std::exception* e) {
   static int showing = 0;  // an exception thrown while the box of another is up is not shown again
   if (showing) return;
   ++showing;
   try {
-    MessageBox(what && *what ? what : "程序内部错误。", Buttons::Ok, Icon::Error);
+    for (const std::string& text : ShownTexts(e)) MessageBox(text, Buttons::Ok, Icon::Error);
   } catch (...) {
   }
   --showing;
@@ -28,7 +37,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
-    ShowUncaught(e.what());
+    ShowUncaught(&e);
   } catch (...) {
     ShowUncaught(nullptr);
   }

@@ -1,6 +1,9 @@
 // The application object of programs with windows: no exception thrown while
 // an event is delivered (an event handler, a slot it calls, a timer) leaves
-// the event loop. It is shown as an error message and the program goes on.
+// the event loop. It is shown as an error message and the program goes on:
+// a plat::UserError as its own message, std::bad_alloc as "内存不足。", any
+// other as "程序内部错误。" with its what() on a line below (in English
+// where the program speaks English, see CurrentUiLanguage).
 #pragma once
 #include <QApplication>
 

@@ -65,7 +65,8 @@ void PutText(Worksheet& ws, int row, int col, const std::string& text) {
 }  // namespace
 
 const ExcelFormatInfo& ExcelFormatOf(int format) {
-  if (format < 1 || format > 5) throw std::out_of_range("the Excel format is 1 to 5");
+  // the menu's commands and htdtool give only these: another is a fault of the code
+  if (format < 1 || format > 5) throw std::logic_error("the Excel format is 1 to 5");
   return kFormats[format - 1];
 }
 
@@ -393,7 +394,7 @@ Workbook CExcelExport::Build(int format, const std::string& templatePath) const 
     for (int i = 0; i < book.SheetCount(); ++i) book.Sheet(i).KeepPagesBetweenBreaks();
     return book;
   } catch (const office::OfficeError& e) {
-    throw ExcelExportError(kExcelCreateFailed, e.what());
+    throw ExcelExportError(kExcelCreateFailed, e.Cause());
   }
 }
 

@@ -4,7 +4,6 @@
 // and `htdtool excel` both build the workbook here, from the file as stored.
 #pragma once
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,15 +14,14 @@
 inline constexpr char kExcelNoValidComponent[] = "没有有效构件，无法输出！";
 inline constexpr char kExcelCreateFailed[] = "创建Excel服务失败!";
 
-// The workbook cannot be made: what() is the message the user sees, detail() the cause.
-class ExcelExportError : public std::runtime_error {
+// The workbook cannot be made: `message` (kExcelNoValidComponent,
+// kExcelCreateFailed), then the cause (detail(), the template's failure)
+// when there is one.
+class ExcelExportError : public plat::InputFailure {
  public:
-  ExcelExportError(const char* message, std::string detail)
-      : std::runtime_error(message), detail_(std::move(detail)) {}
-  const std::string& detail() const { return detail_; }
-
- private:
-  std::string detail_;
+  ExcelExportError(const char* message, const std::string& detail)
+      : plat::InputFailure(message, {}, detail) {}
+  const std::string& detail() const { return Cause(); }
 };
 
 // The five formats, numbered as the menu names them (格式一 = 1 ... 格式五 = 5).
@@ -32,7 +30,7 @@ struct ExcelFormatInfo {
   const char* menuText;      // "格式一"
   const char* templateName;  // "报表.xltx", in the program's Tools folder
 };
-// Throws std::out_of_range for a format outside 1..5.
+// Throws std::logic_error for a format outside 1..5.
 const ExcelFormatInfo& ExcelFormatOf(int format);
 // The template of a format: "<program>/Tools/报表.xltx"; for a program that itself
 // sits in the Tools folder (htdtool), its own folder.
@@ -85,7 +83,7 @@ class CExcelExport {
 };
 
 // Builds the workbook of a format and saves it by the safe save. Throws
-// ExcelExportError (nothing written) or office::OfficeError when the file
+// ExcelExportError (nothing written) or plat::FileFailure when the file
 // cannot be saved (an earlier file of that name stays).
 void ExportExcelFile(const CHTFile& file, int format, const std::string& templatePath, const std::string& outPath,
                      const std::string& today = {});

@@ -1,15 +1,14 @@
 // Carrow: makes a testing unit's report from a rebound data file and a
 // region's report template.
-#include <QApplication>
-
 #include "ReportDlg.h"
 #include "fs/FileSizeSignal.h"
 #include "notify/Messages.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Prompts.h"
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
-  QApplication app(argc, argv);
+  plat::GuardedApplication app(argc, argv);  // an exception of a command becomes a message
   QApplication::setApplicationName("Carrow");
   plat::UiMessageSink sink;
   plat::SetMessageSink(&sink);

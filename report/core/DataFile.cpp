@@ -194,7 +194,7 @@ int CheckData(DataReader& reader) {
     }
     return valid;
   } catch (const plat::ArchiveError& e) {
-    throw DataFormatError(e.what());  // the file ends inside a record
+    throw DataFormatError(e.Cause());  // the file ends inside a record
   }
 }
 

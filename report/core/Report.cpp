@@ -40,7 +40,7 @@ std::string Lower(std::string s) {
 // The cause that ends a failure's text ("cannot write X: No space left on
 // device" gives "No space left on device").
 std::string CauseOf(const std::exception& e) {
-  const std::string what = e.what();
+  const std::string what = plat::CauseOf(e);
   const std::size_t colon = what.rfind(": ");
   return colon == std::string::npos ? what : what.substr(colon + 2);
 }
@@ -49,7 +49,7 @@ std::string CauseOf(const std::exception& e) {
 // failure's text ("cannot open X: No such file or directory" gives "No such
 // file or directory"), or the whole text where it does not name the file.
 std::string CauseOf(const std::exception& e, const std::string& path) {
-  const std::string what = e.what(), named = path + ": ";
+  const std::string what = plat::CauseOf(e), named = path + ": ";
   const std::size_t at = what.find(named);
   return at == std::string::npos ? what : what.substr(at + named.size());
 }
@@ -167,7 +167,7 @@ bool TemplateLint::Walk(const std::string& what, const std::function<void(office
     moves(doc_->GetSelection());
     return true;
   } catch (const std::exception& e) {
-    Fail(what + ": " + e.what());
+    Fail(what + ": " + plat::CauseOf(e));
     return false;
   }
 }

@@ -115,7 +115,7 @@ TEST(CalcTool, CurveCommandMakesFilesFromDescriptions) {
   plat::WriteFileSafely(dir + "/bad.json", R"({"name": "x", "strength": {"keys": [-1, 0], "rows": [[20]]}})");
   const HtdtoolRun bad = RunHtdtoolCommand("curve " + dir + "/bad.json " + dir + "/bad.cve");
   EXPECT_NE(bad.code, 0);
-  EXPECT_NE(bad.out.find("strength.rows[0]"), std::string::npos) << bad.out;
+  EXPECT_EQ(bad.out, "文件格式不正确！\n" + dir + "/bad.json: curve description: strength.rows[0] must hold 2 values\n");
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
 }
 

@@ -181,7 +181,8 @@ TEST(DatabaseExport, AWritePastTheFileSizeLimitNamesTheFileAndTheCause) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].text.find("cannot write " + target + ": " + std::strerror(EFBIG)), std::string::npos)
+  // the suite's message, the engine's cause inside it
+  EXPECT_EQ(messages[0].text.rfind("  创建数据库失败！ 原因：cannot write " + target + ": " + std::strerror(EFBIG), 0), 0u)
       << messages[0].text;
   EXPECT_EQ(plat::ReadFileBytes(target), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

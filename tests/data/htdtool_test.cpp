@@ -110,12 +110,24 @@ TEST(Htdtool, MakeRefusesCountsAndTextsTheFieldsCannotHoldAndDescriptionsWithout
        "not a description of a data file"},
       {"nesting past the parser's limit", R"({"m_Header": )" + std::string(5000, '[') + std::string(5000, ']') + "}",
        "not a JSON description"},
+      // counts of more records than the description lists cannot be written
+      {"a component count past the components", R"({"m_Header": {"m_CompCount": 2}, "m_Components": [{}]})",
+       "m_CompCount is 2; the description lists 1"},
+      {"an area count past the areas", R"({"m_Header": {}, "m_Components": [{"m_AreaCount": 3, "m_Areas": [{}]}]})",
+       "m_AreaCount is 3; the description lists 1"},
+      {"an original area count past the originals",
+       R"({"m_Header": {}, "m_Components": [{"m_HasOriginal": 1, "m_OrigAreaCount": 1}]})",
+       "m_OrigAreaCount is 1; the description lists 0"},
+      {"more data blocks than a data file counts", R"({"m_Header": {"m_DataBlocks": [)" + Repeat("\"00\", ", 32767) +
+                                                   R"("00"]}})",
+       "m_DataBlocks holds 32768 entries"},
   };
   for (const Case& c : refused) {
     WriteBytes(dir + "/desc.json", c.json);
     HtdtoolRun r = RunHtdtoolCommand("make " + dir + "/desc.json " + dir + "/never.HTD");
     EXPECT_EQ(r.code, 1) << c.what << ": " << r.out;
-    EXPECT_EQ(r.out.rfind(c.message, 0), 0u) << c.what << ": " << r.out;
+    // the format message, then the description and what is wrong with it
+    EXPECT_EQ(r.out.rfind("文件格式不正确！\n" + dir + "/desc.json: " + c.message, 0), 0u) << c.what << ": " << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.HTD")) << c.what;
   }
   // the longest text a field holds is taken whole
@@ -253,9 +265,9 @@ TEST(Htdtool, InputsLargerThanTheLargestOfTheirFormatAreNotRead) {
       {"curvetext import IN " + out, 4 * (10000ull * (20 * 20 + 2) + 128) + 128, format},
       // the text import runs the window's routine: its message comes first
       {"import text " + out + " IN", std::uint64_t{64} << 20, "打开文本文件失败!\n"},
-      {"h476 " + out + " IN", 1048, ""},
-      {"stream rebound IN " + out, std::uint64_t{4} << 20, ""},
-      {"stream j742 IN " + out, 65538, ""},
+      {"h476 " + out + " IN", 1048, format},
+      {"stream rebound IN " + out, std::uint64_t{4} << 20, format},
+      {"stream j742 IN " + out, 65538, format},
       // a file header, then 32767 records of one test area, each after a 32-byte block
       {"import qvz " + out + " IN", 256 + 32767ull * (32 + 32 + 16 + 16), format},
       {"import ht " + out + " IN", 256 + 32767ull * (32 + 32 + 16 + 16), format},
@@ -294,7 +306,7 @@ TEST(Htdtool, AWritePastTheFileSizeLimitFailsWithItsMessage) {
                                                        "/Tools/htdtool store " + in + " " + out + " --version 3");
   ASSERT_NE(limited.code, -1) << "ended by a signal";
   EXPECT_EQ(limited.code, 1);
-  EXPECT_EQ(limited.out, "cannot write " + out + ": " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(limited.out, "保存文件失败！\ncannot write " + out + ": " + std::strerror(EFBIG) + "\n");
   EXPECT_EQ(plat::ReadFileBytes(out), "old");
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());

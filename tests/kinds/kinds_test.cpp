@@ -51,8 +51,8 @@ TEST(KindTable, RowsOfTheEightKinds) {
   }
   EXPECT_STREQ(kinds::RowOf(kinds::kG386).label, "钢筋检测数据（G386）");
   EXPECT_EQ(kinds::RowOfRadio(1009), nullptr);
-  EXPECT_THROW(kinds::RowOf(8), std::out_of_range);
-  EXPECT_THROW(kinds::RowOf(-1), std::out_of_range);
+  EXPECT_THROW(kinds::RowOf(8), std::logic_error);
+  EXPECT_THROW(kinds::RowOf(-1), std::logic_error);
   for (const kinds::KindRow& row : kinds::KindTable()) EXPECT_NE(row.makeConverter(), nullptr);
 }
 

@@ -177,7 +177,7 @@ TEST(OfficePackage, SaveKeepsTheOldFileWhenTheFolderIsGone) {
   SmallDocument().Save(path);
   Package back = Package::Open(path);
   EXPECT_EQ(back.MainPart(), "word/document.xml");
-  EXPECT_THROW(SmallDocument().Save((dir / "missing" / "x.docx").string()), OfficeError);
+  EXPECT_THROW(SmallDocument().Save((dir / "missing" / "x.docx").string()), plat::FileFailure);
   fs::remove_all(dir);
 }
 
@@ -225,7 +225,7 @@ TEST(OfficePackage, PartsThatUnpackPastTheLimitsAreRefused) {
     Package::FromBytes(bomb);
     ADD_FAILURE() << "a part past the limit was read";
   } catch (const OfficeError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("package part too large: xl/worksheets/sheet1.xml", 0), 0u) << e.what();
+    EXPECT_EQ(e.Cause().rfind("package part too large: xl/worksheets/sheet1.xml", 0), 0u) << e.what();
   }
 
   // Parts each within the limit that together unpack past the package's.
@@ -238,7 +238,7 @@ TEST(OfficePackage, PartsThatUnpackPastTheLimitsAreRefused) {
     Package::FromBytes(wide);
     ADD_FAILURE() << "parts past the package's limit were read";
   } catch (const OfficeError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("package too large", 0), 0u) << e.what();
+    EXPECT_EQ(e.Cause().rfind("package too large", 0), 0u) << e.what();
   }
 
   // A package file larger than the whole limit is not read at all.
@@ -252,8 +252,8 @@ TEST(OfficePackage, PartsThatUnpackPastTheLimitsAreRefused) {
     Package::Open(big);
     ADD_FAILURE() << "a package file past the limit was read";
   } catch (const OfficeError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "cannot read " + big + ": larger than " + std::to_string(Package::kMaxPackageBytes) + " bytes");
+    EXPECT_EQ(std::string(e.what()), "文件格式不正确！\ncannot read " + big + ": larger than " +
+                                         std::to_string(Package::kMaxPackageBytes) + " bytes");
   }
   fs::remove_all(dir);
 }
@@ -272,7 +272,7 @@ TEST(OfficePackage, EntriesThatAreNoPlainPartNamesAreRefused) {
     } catch (const OfficeError& e) {
       std::string shown = name;
       if (shown.back() == '/') shown.pop_back();
-      EXPECT_EQ(std::string(e.what()), "package entry with a name that is not a plain part name: " + shown);
+      EXPECT_EQ(e.Cause(), "package entry with a name that is not a plain part name: " + shown);
     }
   }
   // names with dots that stay inside, and folder entries, are plain

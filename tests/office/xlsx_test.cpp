@@ -537,11 +537,11 @@ TEST(XlsxWorkbook, SavedPackage) {
   book.Sheet(0).SetText("A1", "第二次");
   std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (::access(TempDir().c_str(), W_OK) != 0) {  // not when the tests run as root
-    EXPECT_THROW(book.Save(path), OfficeError);
+    EXPECT_THROW(book.Save(path), plat::FileFailure);
     EXPECT_EQ(Workbook::Open(path).Sheet(0).Text("A1"), "第一次");
   }
   std::filesystem::permissions(TempDir(), std::filesystem::perms::owner_all);
-  EXPECT_THROW(book.Save(TempDir() + "/missing/x.xlsx"), OfficeError);
+  EXPECT_THROW(book.Save(TempDir() + "/missing/x.xlsx"), plat::FileFailure);
   EXPECT_EQ(Workbook::Open(path).Sheet(0).Text("A1"), "第一次");
 }
 

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -68,6 +70,30 @@ TEST(Archive, FileReaderCrossesBufferBoundaries) {
   EXPECT_THROW(ArchiveReader((TempDir() / "missing").string()), ArchiveError);
 }
 
+// What cannot be read is a failure of the input in the suite's words, the
+// cause below them.
+TEST(Archive, ReadFailuresCarryTheSuitesMessageAndTheCause) {
+  const std::string missing = (TempDir() / "missing").string();
+  const auto failure = [](const std::function<void()>& read) -> std::pair<std::string, std::string> {
+    try {
+      read();
+    } catch (const InputFailure& e) {
+      return {e.what(), e.Cause()};
+    }
+    return {};
+  };
+  const auto [opened, openCause] = failure([&] { ArchiveReader r(missing); });
+  EXPECT_EQ(openCause, "cannot open " + missing + ": " + std::strerror(ENOENT));
+  EXPECT_EQ(opened, "打开文件失败！\n" + openCause);
+  const std::string two = "ab";
+  const auto [shortRead, shortCause] = failure([&] {
+    ArchiveReader r(two.data(), two.size());
+    r.ReadI32();
+  });
+  EXPECT_EQ(shortRead, "文件格式不正确！\nunexpected end of file");
+  EXPECT_EQ(shortCause, "unexpected end of file");
+}
+
 TEST(Archive, BlocksAcrossFillsAndLargerThanTheBuffer) {
   fs::path p = TempDir() / "blocks.bin";
   std::string data(300000, '\0');
@@ -105,9 +131,9 @@ TEST(SafeFile, KeepsTheOldFileWhenTheWriteFails) {
   EXPECT_THROW(SaveFileSafely(p.string(),
                               [](ArchiveWriter& w) {
                                 w.Write("new", 3);
-                                throw ArchiveError("disk full");
+                                throw FileFailure(kSaveFailedMessage, {}, "disk full");
                               }),
-               ArchiveError);
+               FileFailure);
   EXPECT_EQ(ReadFileBytes(p.string()), "old contents");
   // no temporary file is left behind
   int entries = 0;
@@ -116,7 +142,7 @@ TEST(SafeFile, KeepsTheOldFileWhenTheWriteFails) {
   WriteFileSafely(p.string(), "new contents");
   EXPECT_EQ(ReadFileBytes(p.string()), "new contents");
   // a folder that does not exist fails cleanly
-  EXPECT_THROW(WriteFileSafely((TempDir() / "no" / "such" / "file").string(), "x"), ArchiveError);
+  EXPECT_THROW(WriteFileSafely((TempDir() / "no" / "such" / "file").string(), "x"), FileFailure);
 }
 
 // ---- the last mile of a safe save -------------------------------------------
@@ -239,8 +265,8 @@ TEST(SafeFile, AReadOnlyTargetIsRefusedAndKept) {
   try {
     WriteFileSafely(target, "new");
     ADD_FAILURE() << "a read-only file was replaced";
-  } catch (const ArchiveError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot replace " + target + ": the file is read-only");
+  } catch (const FileFailure& e) {
+    EXPECT_EQ(std::string(e.what()), "保存文件失败！\ncannot replace " + target + ": the file is read-only");
   }
   EXPECT_EQ(ReadFileBytes(target), "marked read-only");
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.HTD"});
@@ -257,8 +283,8 @@ TEST(SafeFile, AWriteErrorNamesTheFileAndTheCause) {
     try {
       w.Flush();
       ADD_FAILURE() << "no error";
-    } catch (const ArchiveError& e) {
-      EXPECT_EQ(std::string(e.what()), "cannot write /data/p.HTD: " + std::string(std::strerror(ENOSPC)));
+    } catch (const FileFailure& e) {
+      EXPECT_EQ(e.Cause(), "cannot write /data/p.HTD: " + std::string(std::strerror(ENOSPC)));
     }
   }
   ::close(full);
@@ -276,8 +302,8 @@ TEST(SafeFile, AWriteErrorNamesTheFileAndTheCause) {
   std::string message;
   try {
     WriteFileSafely(target, std::string(200000, 'n'));
-  } catch (const ArchiveError& e) {
-    message = e.what();
+  } catch (const FileFailure& e) {
+    message = e.Cause();
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
@@ -318,8 +344,8 @@ TEST(SafeFile, NamesUpToTheFoldersLimitAreSaved) {
   try {
     WriteFileSafely((dir / std::string(most + 1, 'c')).string(), "x");
     ADD_FAILURE() << "a name past the limit was saved";
-  } catch (const ArchiveError& e) {
-    EXPECT_NE(std::string(e.what()).find(std::strerror(ENAMETOOLONG)), std::string::npos) << e.what();
+  } catch (const FileFailure& e) {
+    EXPECT_NE(e.Cause().find(std::strerror(ENAMETOOLONG)), std::string::npos) << e.what();
   }
   EXPECT_EQ(Entries(dir), std::vector<std::string>{name});
 }

@@ -83,7 +83,8 @@ TEST(InputFile, ARegularFileIsReadWholeWithinItsLimit) {
     ADD_FAILURE() << "read past its limit";
   } catch (const InputFileError& e) {
     EXPECT_EQ(e.Fault(), InputFault::TooLarge);
-    EXPECT_EQ(std::string(e.what()), why);
+    EXPECT_EQ(e.Cause(), why);
+    EXPECT_EQ(std::string(e.what()), "文件格式不正确！\n" + why);  // larger than its reader takes
   }
   char record[16];
   std::fill(std::begin(record), std::end(record), 'x');

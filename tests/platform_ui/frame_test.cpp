@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "notify/UserError.h"
 #include "ui/Application.h"
 #include "ui/Frame.h"
 
@@ -29,12 +30,12 @@ class TextDoc : public plat::Document {
   void DeleteContents() override { content.clear(); }
   void LoadFile(const std::string& path) override {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("打开文件失败！");
+    if (!in) throw plat::InputFailure(plat::kOpenFailedMessage);
     std::getline(in, content);
   }
   void StoreFile(const std::string& path) override {
     std::ofstream out(path);
-    if (!out) throw std::runtime_error("保存文件失败！");
+    if (!out) throw plat::FileFailure(plat::kSaveFailedMessage);
     out << content << "\n";
   }
 };

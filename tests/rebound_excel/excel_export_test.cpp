@@ -309,7 +309,11 @@ TEST(ExcelExport, FailuresWriteNothing) {
     try {
       CExcelExport(f, kToday).Build(format, templ);
     } catch (const ExcelExportError& e) {
-      return e.what();
+      // the message, then the cause (the template's failure) on a line of its own
+      const std::string what = e.what();
+      const std::size_t end = what.find('\n');
+      EXPECT_EQ(end == std::string::npos ? std::string() : what.substr(end + 1), e.detail());
+      return what.substr(0, end);
     }
     return {};
   };
@@ -341,5 +345,5 @@ TEST(ExcelExport, FailuresWriteNothing) {
   EXPECT_EQ(std::filesystem::file_size(out), size);
   EXPECT_EQ(Workbook::Open(out).SheetNamed("汇总表1").Text("B13"), "构件1");
   EXPECT_THROW(ExportExcelFile(two, 1, BuiltTemplate(1), dir + "/no/such/folder.xlsx", kToday),
-               office::OfficeError);
+               plat::FileFailure);
 }

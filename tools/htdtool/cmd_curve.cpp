@@ -9,7 +9,12 @@ namespace {
 int MakeCurve(const Args& args) {
   if (args.size() != 2) return Fail("usage: htdtool curve DESC.json OUT.cve");
   CRebCurve curve;
-  BuildCurveFromJson(curve, plat::ReadFileBytes(args[0], kMaxDescriptionBytes));
+  const std::string description = plat::ReadFileBytes(args[0], kMaxDescriptionBytes);
+  try {
+    BuildCurveFromJson(curve, description);
+  } catch (const DataFormatError& e) {
+    throw e.InFile(args[0]);
+  }
   curve.Store(args[1]);
   return 0;
 }

@@ -3,7 +3,6 @@
 #include "Command.h"
 #include "ExcelExport.h"
 #include "HTFile.h"
-#include "opc/Package.h"
 #include "text/CFormat.h"
 
 namespace {
@@ -16,13 +15,9 @@ int Excel(const Args& given) {
   if (format < 1 || format > 5 || args[0] != std::to_string(format)) return Fail("the format is 1 to 5");
   CHTFile file;
   file.Load(args[1]);
-  try {
-    ExportExcelFile(file, format, templatePath.empty() ? ExcelTemplatePath(format) : templatePath, args[2]);
-  } catch (const ExcelExportError& e) {
-    return Fail(e.detail().empty() ? e.what() : std::string(e.what()) + "\n" + e.detail());
-  } catch (const office::OfficeError& e) {
-    return Fail(std::string("保存文件失败！\n") + e.what());
-  }
+  // a template that cannot be used (ExcelExportError) and a workbook that cannot
+  // be saved (plat::FileFailure) carry their messages to main
+  ExportExcelFile(file, format, templatePath.empty() ? ExcelTemplatePath(format) : templatePath, args[2]);
   return 0;
 }
 

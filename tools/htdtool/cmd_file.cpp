@@ -36,7 +36,12 @@ int Make(const Args& in) {
   std::string version = TakeOption(args, "--version");
   if (args.size() != 2) return Fail("usage: htdtool make DESCRIPTION.json OUT [--version N]");
   CHTFile file;
-  BuildFromJson(file, plat::ReadFileBytes(args[0], kMaxDescriptionBytes));
+  const std::string description = plat::ReadFileBytes(args[0], kMaxDescriptionBytes);
+  try {
+    BuildFromJson(file, description);
+  } catch (const DataFormatError& e) {
+    throw e.InFile(args[0]);
+  }
   file.m_WriteVersion = version.empty() ? 3 : plat::ParseInt(version);
   if (file.m_WriteVersion < 1 || file.m_WriteVersion > 3) return Fail("the version written is 1, 2 or 3");
   file.Store(args[1]);

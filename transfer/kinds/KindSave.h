@@ -32,7 +32,7 @@ template <class File> void StoreFile(File& file, const std::string& path, const 
   try {
     file.Store(path);
   } catch (const std::exception& e) {
-    throw plat::FileFailure(plat::FailureText(lang.Message(kMsgSaveFailed), path, e.what()));
+    throw plat::FileFailure(lang.Message(kMsgSaveFailed), path, plat::CauseOf(e));
   }
 }
 

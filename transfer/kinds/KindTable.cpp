@@ -58,7 +58,8 @@ static_assert(RawKindsHaveStreams(), "every raw kind, and only a raw kind, has a
 std::span<const KindRow> KindTable() { return kRows; }
 
 const KindRow& RowOf(int kind) {
-  if (kind < 0 || kind >= kKindCount) throw std::out_of_range("no data kind " + std::to_string(kind));
+  // the callers' kinds are the table's own: another number is a fault of the code
+  if (kind < 0 || kind >= kKindCount) throw std::logic_error("no data kind " + std::to_string(kind));
   return kRows[kind];
 }
 

@@ -61,7 +61,7 @@ int SilenceLimitMs(const KindRow& row);
 
 // All rows, in kind order.
 std::span<const KindRow> KindTable();
-// The row of a kind (std::out_of_range for a number that is no kind).
+// The row of a kind (std::logic_error for a number that is no kind).
 const KindRow& RowOf(int kind);
 // The row whose radio is `radioId`; nullptr when no kind has that radio.
 const KindRow* RowOfRadio(int radioId);

@@ -1,18 +1,17 @@
 // Tolvane: fetches the data of the rebar detectors and other instruments over
 // a serial port and stores them as data files.
-#include <QApplication>
-
 #include "TolvaneApp.h"
 #include "TolvaneDlg.h"
 #include "TolvaneResources.h"
 #include "fs/FileSizeSignal.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Prompts.h"
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a write past the file-size limit fails instead of ending the program
-  QApplication app(argc, argv);
+  plat::GuardedApplication app(argc, argv);  // an exception of a command becomes a message
   QApplication::setApplicationName("Tolvane");
   RegisterTolvaneResources();
   plat::SetMessageCaption("Tolvane");

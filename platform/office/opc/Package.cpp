@@ -166,7 +166,9 @@ std::string Relationships::ToXml() const {
 
 Package Package::Open(const std::string& path) {
   std::string bytes, why;
-  if (!plat::ReadInputFile(path, bytes, kMaxPackageBytes, &why)) throw OfficeError(why);
+  plat::InputFault fault = plat::InputFault::None;
+  if (!plat::ReadInputFile(path, bytes, kMaxPackageBytes, &why, &fault))
+    throw OfficeError(fault == plat::InputFault::TooLarge ? plat::kFormatFailedMessage : plat::kOpenFailedMessage, why);
   return FromBytes(bytes);
 }
 
@@ -358,12 +360,17 @@ std::string Package::ToBytes(int compressionLevel, const PartMakers& made) const
 }
 
 void Package::Save(const std::string& path) const {
-  std::string bytes = ToBytes();
+  SaveMadeBytes(path, [this] { return ToBytes(); });
+}
+
+void SaveMadeBytes(const std::string& path, const std::function<std::string()>& make) {
+  std::string bytes;
   try {
-    plat::WriteFileSafely(path, bytes);
-  } catch (const plat::ArchiveError& e) {
-    throw OfficeError(e.what());
+    bytes = make();
+  } catch (const OfficeError& e) {
+    throw plat::FileFailure(plat::kSaveFailedMessage, path, e.Cause());
   }
+  plat::WriteFileSafely(path, bytes);
 }
 
 }  // namespace office

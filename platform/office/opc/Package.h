@@ -6,16 +6,23 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "notify/UserError.h"
+
 namespace office {
 
-class OfficeError : public std::runtime_error {
+// A package or document that cannot be used as asked: no zip archive or no
+// Office package, a damaged or missing part, a part or package past the
+// limits, a sheet, bookmark, table or cell that is not there, a move the
+// selection cannot make. The message is "文件格式不正确！" (or the one given);
+// Cause() says what was wrong.
+class OfficeError : public plat::InputFailure {
  public:
-  using std::runtime_error::runtime_error;
+  explicit OfficeError(const std::string& cause) : InputFailure(plat::kFormatFailedMessage, {}, cause) {}
+  OfficeError(const std::string& message, const std::string& cause) : InputFailure(message, {}, cause) {}
 };
 
 struct Relationship {
@@ -96,6 +103,7 @@ class Package {
   using PartMakers = std::map<std::string, std::function<std::string()>, std::less<>>;
   std::string ToBytes(int compressionLevel, const PartMakers& made) const;
   // Written by the safe save: the old file stays unless the new one is complete.
+  // Throws plat::FileFailure (SaveMadeBytes).
   void Save(const std::string& path) const;
 
  private:
@@ -108,5 +116,10 @@ class Package {
 // The path of a relationships part for a source part: "word/document.xml" ->
 // "word/_rels/document.xml.rels"; "" -> "_rels/.rels".
 std::string RelsPartName(std::string_view source);
+
+// Writes the bytes that `make` gives to `path` by the safe save. A package
+// that cannot be made (OfficeError) or written throws plat::FileFailure:
+// "保存文件失败！", the file and the cause; an earlier file stays.
+void SaveMadeBytes(const std::string& path, const std::function<std::string()>& make);
 
 }  // namespace office

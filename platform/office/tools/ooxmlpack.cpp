@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     }
     pkg.SetContentTypesXml(typesXml);
     pkg.Save(argv[2]);
-  } catch (const office::OfficeError& e) {
-    std::cerr << "ooxmlpack: " << e.what() << "\n";
+  } catch (const plat::UserError& e) {  // a damaged part, a package that cannot be written
+    std::cerr << "ooxmlpack: " << plat::CauseOf(e) << "\n";
     return 1;
   }
   return 0;

@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "archive/SafeFile.h"
 #include "fs/Paths.h"
 #include "opc/Package.h"
 #include "text/CFormat.h"
@@ -383,12 +382,7 @@ std::string Workbook::ToBytes(bool asTemplate) const {
 
 void Workbook::Save(const std::string& path) const {
   const bool asTemplate = path.size() >= 5 && plat::EqualsNoCase(std::string_view(path).substr(path.size() - 5), ".xltx");
-  const std::string bytes = ToBytes(asTemplate);
-  try {
-    plat::WriteFileSafely(path, bytes);
-  } catch (const plat::ArchiveError& e) {
-    throw OfficeError(e.what());
-  }
+  SaveMadeBytes(path, [&] { return ToBytes(asTemplate); });
 }
 
 }  // namespace office::xlsx

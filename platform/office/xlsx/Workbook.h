@@ -64,7 +64,7 @@ class Workbook {
   // any other name gives a workbook.
   std::string ToBytes(bool asTemplate = false) const;
   // Written by the safe save: an earlier file of that name stays unless the new one
-  // is complete. Throws OfficeError.
+  // is complete. Throws plat::FileFailure (office::SaveMadeBytes).
   void Save(const std::string& path) const;
 
  private:

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Formatting.h"
+#include "HTFile.h"
 #include "Report.h"
 #include "notify/Messages.h"
 #include "xlsx/Workbook.h"
@@ -81,7 +82,7 @@ void WriteXlsSingleSheet(ReportContext& c, Worksheet& sheet, const office::xlsx:
           continue;
         }
         if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
-          throw plat::ArchiveError("fewer valid members than the header counts");
+          throw DataFormatError("fewer valid members than the header counts");
         sheet.SetText(row, 1, FormatNumber(k, "###"));
         const std::string name = FixedToText(m.m_Name);
         sheet.SetText(row, 2, name);

@@ -4,9 +4,9 @@
 // further page) or the one batch row.
 #include <cfloat>
 #include <cmath>
-#include <stdexcept>
 
 #include "Formatting.h"
+#include "HTFile.h"
 #include "PageCopy.h"
 #include "Report.h"
 #include "notify/Messages.h"
@@ -109,7 +109,7 @@ void WriteSdBatchTable(ReportContext& c) {
     }
     // the fixed factor 1.645, whatever coefficient the file holds
     const double x = static_cast<double>(h.m_BatchMean) - 1.645 * static_cast<double>(h.m_BatchSd);
-    if (std::isfinite(x) && std::fabs(x) > FLT_MAX) throw std::overflow_error("the batch value overflows");
+    if (std::isfinite(x) && std::fabs(x) > FLT_MAX) throw DataFormatError("the batch value overflows");
     const float characteristic = static_cast<float>(x);
     // strengths outside the curve's range as the member rows show them
     const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));

@@ -1,7 +1,6 @@
 #include "formats/TableWalk.h"
 
-#include <stdexcept>
-
+#include "HTFile.h"
 #include "Report.h"
 #include "docx/Body.h"
 
@@ -11,7 +10,7 @@ using office::docx::Unit;
 
 void NextNonzeroMember(DataReader& reader, Member& m, int& left) {
   if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
-    throw std::runtime_error("fewer valid members than the header counts");
+    throw DataFormatError("fewer valid members than the header counts");
 }
 
 void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row, bool aboveLastRow) {
@@ -82,7 +81,7 @@ void RequireTableRowsFromEnd(TemplateLint& t, int up, int rowsDown, int count, i
       tc = body::EnclosingCell(s.GetRange().start.para);
     }
   } catch (const std::exception& e) {
-    t.Fail(std::string("the walk from the end of the document fails: ") + e.what());
+    t.Fail(std::string("the walk from the end of the document fails: ") + plat::CauseOf(e));
   }
 }
 

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     plat::ShowError(e);  // each of its messages, one a line on stderr
     return 1;
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    for (const std::string& text : plat::UncaughtMessages(&e)) Fail(text);
+    return 1;
   }
 }

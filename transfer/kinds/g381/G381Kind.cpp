@@ -16,7 +16,7 @@ void G381Converter::Write(const std::string& output, const LangTexts& lang, kind
   try {
     plat::WriteFileSafely(output, G381ReportText(*units));
   } catch (const std::exception& e) {
-    throw plat::FileFailure(plat::FailureText(lang.Message(kinds::kMsgOpenFailed), output, e.what()));
+    throw plat::FileFailure(lang.Message(kinds::kMsgOpenFailed), output, plat::CauseOf(e));
   }
   CQrFile rebar = G381RebarFile(*units);
   kinds::StoreFile(rebar, RebarFilePath(output), lang);
