@@ -196,7 +196,7 @@ class CQrFile {
   // throws DataFormatError ("文件格式不正确！") and leaves the object as it was.
   void Serialize(plat::ArchiveReader& ar);
 
-  // Stores by path through a safe save; throws plat::ArchiveError on failure.
+  // Stores by path through a safe save; throws plat::FileFailure when it cannot be written.
   void Store(const std::string& path);
   // Loads by path (DataFormatError, or plat::ArchiveError when it cannot be opened).
   void Load(const std::string& path);

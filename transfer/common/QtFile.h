@@ -83,7 +83,7 @@ class CQtFile {
   // Loads a whole file; a file shorter than its counts require throws
   // DataFormatError ("文件格式不正确！") and leaves the object as it was.
   void Serialize(plat::ArchiveReader& ar);
-  // By path, through a safe save; throws plat::ArchiveError on failure.
+  // By path, through a safe save; throws plat::FileFailure when it cannot be written.
   void Store(const std::string& path) const;
   void Load(const std::string& path);
 
