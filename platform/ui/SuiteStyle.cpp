@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRegion>
 #include <QStyleOption>
 #include <algorithm>
 #include <cmath>

@@ -35,7 +35,8 @@ class SuiteStyle : public QProxyStyle {
 
  private:
   // Draws a tall Fusion scroll bar band by band (see above); false when that
-  // does not apply and nothing was drawn.
+  // does not apply or a band's image cannot be had: the bar is then drawn in
+  // one piece, which covers any band drawn before as it was.
   bool DrawScrollBarInBands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
 };
 
