@@ -6,6 +6,7 @@
 
 #include "notify/UserError.h"
 #include "ui/Prompts.h"
+#include "ui/SuiteStyle.h"
 #include "ui/Translations.h"
 
 namespace plat {
@@ -31,7 +32,7 @@ void ShowUncaught(const std::exception* e) {
 
 }  // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { InstallSuiteStyle(); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

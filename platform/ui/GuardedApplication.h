@@ -3,7 +3,8 @@
 // the event loop. It is shown as an error message and the program goes on:
 // a plat::UserError as its own message, std::bad_alloc as "内存不足。", any
 // other as "程序内部错误。" with its what() on a line below (in English
-// where the program speaks English, see CurrentUiLanguage).
+// where the program speaks English, see CurrentUiLanguage). Its windows are
+// drawn in the suite's style (SuiteStyle).
 #pragma once
 #include <QApplication>
 

@@ -13,6 +13,7 @@
 #include "notify/UserError.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Prompts.h"
+#include "ui/SuiteStyle.h"
 #include "ui/Translations.h"
 
 namespace {
@@ -77,6 +78,15 @@ TEST(GuardedApplication, TheGeneralTextsFollowTheProgramsLanguage) {
   plat::InstallQtTranslations(plat::UiLanguage::Chinese);
   EXPECT_EQ(other, std::vector<std::string>{"Internal program error.\nvector::_M_range_check"});
   EXPECT_EQ(memory, std::vector<std::string>{"Out of memory."});
+}
+
+// Its windows are drawn in the suite's style, over the style Qt chose (the
+// user's, or Fusion where there is no desktop).
+TEST(GuardedApplication, DrawsInTheSuitesStyleOverQtsOwn) {
+  const auto* style = dynamic_cast<plat::SuiteStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  const QString chosen = qEnvironmentVariable("QT_STYLE_OVERRIDE", QStringLiteral("fusion"));
+  EXPECT_EQ(style->baseStyle()->name().toLower(), chosen.toLower());
 }
 
 }  // namespace
