@@ -97,19 +97,14 @@ void CommonInfo::SetCurveByCode(std::int16_t code, std::int16_t pumped) {
   m_CurveKind = e.kind;
 }
 
-StrengthRange StrengthRangeOf(int curveId) {
-  const calc::CurveRules& r = calc::RulesOf(curveId);
-  return {r.low, r.high};
-}
-
 float HighestStrengthBound() {
   float high = 0;
-  for (int id = 0; id < kCurveCount; ++id) high = std::max(high, StrengthRangeOf(id).high);
+  for (int id = 0; id < kCurveCount; ++id) high = std::max(high, calc::RulesOf(id).high);
   return high;
 }
 
 void CommonInfo::SetStrengthRange() {
-  const StrengthRange r = StrengthRangeOf(CurveId());
+  const calc::CurveRules& r = calc::RulesOf(CurveId());
   // ten times larger, fraction dropped (60.2 gives 602)
   m_StrengthLow = static_cast<std::int16_t>(static_cast<int>(r.low * 10.0));
   m_StrengthHigh = static_cast<std::int16_t>(static_cast<int>(r.high * 10.0));

@@ -210,14 +210,9 @@ struct CommonInfoFields {
   }
 };
 
-// The strength range (MPa) of a curve's results: 10 to 60 for most curves.
-struct StrengthRange {
-  float low, high;
-};
-StrengthRange StrengthRangeOf(int curveId);
-// The highest upper bound of any curve's range (MPa): the largest strength a
-// result can show, and the largest a typed strength (a core, a curve's table)
-// may be.
+// The highest upper bound of any curve's strength range (MPa, CurveTable.h):
+// the largest strength a result can show, and the largest a typed strength (a
+// core, a curve's table) may be.
 float HighestStrengthBound();
 
 struct CommonInfo : CommonInfoFields {
@@ -231,7 +226,8 @@ struct CommonInfo : CommonInfoFields {
 
   // Sets region, curve name and kind by an instrument's curve code.
   void SetCurveByCode(std::int16_t code, std::int16_t pumped);
-  // Sets m_StrengthLow and m_StrengthHigh by the curve id of m_CurveName.
+  // Sets m_StrengthLow and m_StrengthHigh by the curve id of m_CurveName:
+  // the range of the curve table's row.
   void SetStrengthRange();
   // That range as strengths are marked against it: whole MPa, the tenth dropped.
   float ShownLow() const { return static_cast<float>(m_StrengthLow / 10); }

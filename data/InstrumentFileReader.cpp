@@ -124,10 +124,6 @@ std::string CInstrumentFileReader::ReadInputBytes(const std::string& path, std::
   }
 }
 
-std::string CInstrumentFileReader::ReadWholeFile(const std::string& path) {
-  return ReadInputBytes(path, kOldLayoutMaxBytes, kOpenFailedMessage);
-}
-
 bool CInstrumentFileReader::IsH476(std::string_view b) {
   if (b.size() < 13) return false;
   const unsigned char m11 = Bytes(b)[11], m12 = Bytes(b)[12];

@@ -76,19 +76,16 @@ class CInstrumentFileReader {
   // DataFormatError naming the file and the cause for an empty, refused or
   // too large file; plat::FileFailure "打开文件失败！" naming the file and the
   // cause when it cannot be opened or read (a FIFO, a device or a folder is
-  // not waited on); plat::UserError
-  // "该文件中没有有效数据！" for a file without a record.
+  // not waited on); plat::UserError "该文件中没有有效数据！" for a file
+  // without a record.
   void Import();
   // Imports the bytes of a file of kind 1 or 2, as Import does after reading it.
   void ImportBytes(std::string_view bytes);
 
-  // Reads a whole file of the older layout (never waiting on a FIFO or a
-  // device); throws as ReadInputBytes does.
-  static std::string ReadWholeFile(const std::string& path);
-  // Reads a whole file of at most maxBytes; throws DataFormatError (not
-  // naming the file) for a larger one, which is not read, and
-  // plat::FileFailure `openFailed` naming the file and the cause when it
-  // cannot be opened or read.
+  // Reads a whole file of at most maxBytes (never waiting on a FIFO or a
+  // device); throws DataFormatError (not naming the file) for a larger one,
+  // which is not read, and plat::FileFailure `openFailed` naming the file and
+  // the cause when it cannot be opened or read.
   static std::string ReadInputBytes(const std::string& path, std::uint64_t maxBytes, const char* openFailed);
 
   // Older layout: the component records found in the buffer (at most the number
@@ -105,8 +102,6 @@ class CInstrumentFileReader {
   // True when bytes 11 and 12 mark the H476 layout.
   static bool IsH476(std::string_view buffer);
 
-  // .HTA: reads the file and fills the target (which is unchanged when ReadHtaFile throws).
-  void ImportHta(const std::string& path);
   // Reads an .HTA file; throws plat::FileFailure "打开文件失败" naming the file
   // and the cause when it cannot be read, DataFormatError naming the file as
   // ReadHtaBytes does (and for a file larger than kHtaMaxBytes).

@@ -36,8 +36,6 @@ void CInstrumentFileReader::CopyUtf8Field(char* destination, std::size_t width, 
   plat::SetField(destination, width, Utf8ToAnsi(utf8));
 }
 
-void CInstrumentFileReader::ImportHta(const std::string& path) { m_Target->FillFromHta(ReadHtaFile(path)); }
-
 HtaFileData CInstrumentFileReader::ReadHtaFile(const std::string& path) {
   HtaFileData data;
   try {

@@ -58,13 +58,10 @@ std::int32_t CDataConverter::Convert() {
   const std::string dataPath = m_SourceKind == kSourceQvz ? m_BasePath + ".HTD" : m_SourcePath;
   CHTFile file;
   try {
-    plat::ArchiveReader in(plat::ToNativePath(dataPath));
-    try {
-      file.Serialize(in);
-    } catch (const DataFormatError& e) {
-      m_Messages.push_back(e.InFile(dataPath).what());
-      return m_Status = kNotDataFile;
-    }
+    file.Load(dataPath);
+  } catch (const DataFormatError& e) {
+    m_Messages.push_back(e.what());  // the format message, the file and the cause
+    return m_Status = kNotDataFile;
   } catch (const plat::ArchiveError& e) {
     // the file and the cause: missing, no regular file (a FIFO is not waited on), unreadable
     m_Messages.push_back(plat::Format("打开待转换文件%s失败!", dataPath.c_str()) + "\n" + e.Cause());

@@ -62,8 +62,8 @@ void CMarlockDoc::LoadFile(const std::string& path) {
     scratch.Load(path);
   } catch (const CurveFormatError&) {
     throw;  // the format message naming the file and the cause
-  } catch (const std::exception&) {
-    throw plat::InputFailure(plat::kOpenFailedMessage);
+  } catch (const std::exception& e) {
+    throw plat::InputFailure(plat::kOpenFailedMessage, path, plat::CauseOf(e));
   }
   scratch.m_File = m_Curve.m_File;
   m_Curve = std::move(scratch);

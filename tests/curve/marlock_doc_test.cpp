@@ -190,6 +190,15 @@ TEST_F(MarlockDocTest, OpenRefusesAFileThatIsNoCurveAndKeepsTheFolder) {
   EXPECT_EQ(Doc().GetPathName(), good);
   EXPECT_EQ(plat::Profile("Marlock").GetString("Marlock", "DefaultDir"), folder_ + "/curves");
 
+  // One that cannot be opened: the open message names the file and the cause.
+  const std::string folder = Path("other/folder.cve");
+  std::filesystem::create_directories(folder);
+  script_.QueueFiles({folder});
+  Run(mcmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！\ncannot open " + folder + ": not a regular file");
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(Doc().GetPathName(), good);
+
   // A new curve after a regulation curve stays a regulation curve.
   NewCurve();
   EXPECT_EQ(Doc().m_Curve.m_Regulation, 1);

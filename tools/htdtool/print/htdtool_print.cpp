@@ -41,8 +41,7 @@ int Print(Args args) {
     std::fprintf(stderr, "%s: cannot be read, the default print settings are used\n%s\n", settings.c_str(),
                  why.c_str());
   // The signature bitmaps lie in Rebound's folder, the parent of Tools.
-  const std::string folder = plat::ProgramFolder();
-  if (plat::EqualsNoCase(GetFileName(folder), "Tools")) plat::SetProgramFolder(GetFolderOfPath(folder));
+  plat::SetProgramFolder(plat::SuiteFolder());
   auto app = MakeApplication();
   CReboundReport report(file, record, outliers);
   plat::PageSetup setup = report.PageSetup();
