@@ -124,14 +124,6 @@ bool CSendDataDlg::SetupPort() {
   return true;
 }
 
-std::size_t CSendDataDlg::ComputeSendSize(const std::string& path) {
-  try {
-    return sendcopy::ComputeSendSize(sendcopy::ReadSendFile(plat::ToNativePath(path)));
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
 bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file) {
   RemoveCopy();
   try {
