@@ -14,7 +14,6 @@
 #include "ReboundApp.h"
 #include "Resource.h"
 #include "archive/Archive.h"
-#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "notify/UserError.h"
 #include "text/Ascii.h"
@@ -263,12 +262,12 @@ bool CReboundDoc::OnOpenDocument(const std::string& path) {
 void CReboundDoc::ImportStartFiles(const std::string& path, bool isList) {
   std::vector<std::string> paths;
   if (isList) {
-    std::string list, why;
-    plat::InputFault fault = plat::InputFault::None;
-    // A FIFO or a device is not waited on, a list larger than a list can be is not read.
-    if (!plat::ReadInputFile(plat::ToNativePath(path), list, kHtsListMaxBytes, &why, &fault)) {
-      plat::MessageBox(plat::FailureText(fault == plat::InputFault::TooLarge ? kFormatMessage : "打开文件失败！", path, why),
-                       plat::Buttons::Ok, plat::Icon::Warning);
+    std::string list;
+    try {
+      // A FIFO or a device is not waited on, a list larger than a list can be is not read.
+      list = plat::ReadFileBytes(plat::ToNativePath(path), kHtsListMaxBytes);
+    } catch (const plat::InputFileError& e) {
+      plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
       return;
     }
     for (const std::string& line : plat::SplitLines(list))
