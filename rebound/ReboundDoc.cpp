@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <type_traits>
 
 #include "CalcParamDlg.h"
 #include "InstrumentFileReader.h"
@@ -175,7 +174,7 @@ bool CReboundDoc::OnNewDocument() {
   h.m_DataBlocks.clear();
   // the project texts a new project starts from (the project dialog's list)
   CProjectInfoDlg::EachText([&](int, auto, auto field, auto kept, bool newProject) {
-    if constexpr (!std::is_null_pointer_v<decltype(kept)>)
+    if constexpr (CProjectInfoDlg::kIsKept<decltype(kept)>)
       if (newProject) plat::CopyField(h.*field, d.*kept);
   });
   plat::CopyField(h.m_ConsignDate, d.m_ConsignDate);
