@@ -77,6 +77,7 @@ struct FieldRule {
 FieldRule Num(std::size_t offset, std::int32_t low, std::int32_t high, const char* name) {
   return {offset, sizeof(std::int32_t), FieldRule::Number, low, high, name};
 }
+FieldRule Num(std::size_t offset, PrintSetRange range, const char* name) { return Num(offset, range.low, range.high, name); }
 FieldRule Txt(std::size_t offset, std::size_t size, const char* name) { return {offset, size, FieldRule::Text, 0, 0, name}; }
 FieldRule Any(std::size_t offset, std::size_t size) { return {offset, size, FieldRule::Free}; }
 
@@ -97,13 +98,13 @@ const std::vector<FieldRule>& Rules() {
   static const std::vector<FieldRule> rules = [] {
     using P = PrintSetInfo;
     std::vector<FieldRule> r = {
-        Num(offsetof(P, m_MarginTop), 2, 50, "top margin"),
-        Num(offsetof(P, m_MarginBottom), 2, 50, "bottom margin"),
-        Num(offsetof(P, m_MarginLeft), 2, 50, "left margin"),
-        Num(offsetof(P, m_MarginRight), 2, 50, "right margin"),
-        Num(offsetof(P, m_RowHeight), 2, 50, "row height"),
+        Num(offsetof(P, m_MarginTop), kPageSpaceRange, "top margin"),
+        Num(offsetof(P, m_MarginBottom), kPageSpaceRange, "bottom margin"),
+        Num(offsetof(P, m_MarginLeft), kPageSpaceRange, "left margin"),
+        Num(offsetof(P, m_MarginRight), kPageSpaceRange, "right margin"),
+        Num(offsetof(P, m_RowHeight), kPageSpaceRange, "row height"),
         Num(offsetof(P, m_Spare1), kLeast, kMost, "kept number"),
-        Num(offsetof(P, m_Gutter), 2, 50, "gutter"),
+        Num(offsetof(P, m_Gutter), kPageSpaceRange, "gutter"),
         Num(offsetof(P, m_GutterPos), 0, 1, "gutter position"),
         Num(offsetof(P, m_PaperKind), 0, 2, "paper"),
         Num(offsetof(P, m_Landscape), 0, 1, "orientation"),
@@ -120,15 +121,15 @@ const std::vector<FieldRule>& Rules() {
         Num(offsetof(P, m_PrintPageNo), 0, 1, "page numbers"),
         Num(offsetof(P, m_PageNoPos), 0, 5, "page number position"),
         Num(offsetof(P, m_PageNoFormat), 0, 5, "page number format"),
-        Num(offsetof(P, m_FirstPageNo), 1, 100, "first page number"),
+        Num(offsetof(P, m_FirstPageNo), kFirstPageNoRange, "first page number"),
         Num(offsetof(P, m_TotalPages), kLeast, kMost, "total pages"),
         Num(offsetof(P, m_PrintHeader), 0, 1, "header"),
         Num(offsetof(P, m_HeaderAlign), 0, 2, "header alignment"),
-        Num(offsetof(P, m_HeaderHeight), 2, 10, "header height"),
+        Num(offsetof(P, m_HeaderHeight), kHeaderFooterHeightRange, "header height"),
         Txt(offsetof(P, m_HeaderText), 100, "header text"),
         Num(offsetof(P, m_PrintFooter), 0, 1, "footer"),
         Num(offsetof(P, m_FooterAlign), 0, 2, "footer alignment"),
-        Num(offsetof(P, m_FooterHeight), 2, 10, "footer height"),
+        Num(offsetof(P, m_FooterHeight), kHeaderFooterHeightRange, "footer height"),
         Txt(offsetof(P, m_FooterText), 100, "footer text"),
         Txt(offsetof(P, m_HeaderFooterFace), 20, "header and footer face"),
         Num(offsetof(P, m_HeaderFooterSize), kLeast, kMost, "kept number"),

@@ -88,6 +88,15 @@ static_assert(offsetof(PrintSetInfo, m_ComponentItems) == 0x384);
 static_assert(offsetof(PrintSetInfo, m_TableHeaderFont) == 0x508);
 static_assert(offsetof(PrintSetInfo, m_PrintAge) == 0x5BC);
 
+// The ranges the print settings sheet lets its typed numbers take, and so
+// the ones a settings file may hold.
+struct PrintSetRange {
+  std::int32_t low, high;
+};
+inline constexpr PrintSetRange kPageSpaceRange{2, 50};           // margins, gutter, row height (mm)
+inline constexpr PrintSetRange kFirstPageNoRange{1, 100};
+inline constexpr PrintSetRange kHeaderFooterHeightRange{2, 10};  // mm
+
 // The item names in print order.
 extern const char* const kProjectItemNames[kProjectItemCount];    // UTF-8
 extern const char* const kComponentItemNames[kComponentItemCount];  // UTF-8

@@ -47,6 +47,11 @@ void FillCombo(plat::ControlHost& host, int id, const char* const* names, int co
   for (int i = 0; i < count; ++i) host.ComboAdd(id, names[i]);
 }
 
+// A typed number's edit: its spin and its exchange keep to the range a
+// settings file may hold.
+void AttachSpin(plat::ControlHost& host, int id, PrintSetRange range) { plat::AttachSpin(host, id, range.low, range.high); }
+void IntRange(plat::DataExchange& dx, int id, int& value, PrintSetRange range) { dx.IntRange(id, value, range.low, range.high); }
+
 // What "恢复缺省" restores: the values of a fresh installation, except the
 // fonts (height 22) and the header text (8 blanks).
 PrintSetInfo RestoredRecord() {
@@ -225,19 +230,19 @@ bool CPropCG1::OnInitDialog() {
   FillCombo(*this, general::BodyAlign, kAlignNames, 3);
   for (int id : {general::MarginTop, general::MarginBottom, general::MarginLeft, general::MarginRight, general::Gutter,
                  general::RowHeight})
-    plat::AttachSpin(*this, id, 2, 50);
+    AttachSpin(*this, id, kPageSpaceRange);
   UpdateData(false);
   UpdateEnables();
   return true;
 }
 
 void CPropCG1::DoDataExchange(plat::DataExchange& dx) {
-  dx.IntRange(general::MarginTop, m_MarginTop, 2, 50);
-  dx.IntRange(general::MarginBottom, m_MarginBottom, 2, 50);
-  dx.IntRange(general::MarginLeft, m_MarginLeft, 2, 50);
-  dx.IntRange(general::MarginRight, m_MarginRight, 2, 50);
+  IntRange(dx, general::MarginTop, m_MarginTop, kPageSpaceRange);
+  IntRange(dx, general::MarginBottom, m_MarginBottom, kPageSpaceRange);
+  IntRange(dx, general::MarginLeft, m_MarginLeft, kPageSpaceRange);
+  IntRange(dx, general::MarginRight, m_MarginRight, kPageSpaceRange);
   // The gutter takes the range of its spin: a wider one leaves no room on the page.
-  dx.IntRange(general::Gutter, m_Gutter, 2, 50);
+  IntRange(dx, general::Gutter, m_Gutter, kPageSpaceRange);
   dx.ComboIndex(general::GutterPos, m_GutterPos);
   dx.ComboIndex(general::PaperKind, m_PaperKind);
   dx.Int(general::PaperWidth, m_PaperWidth);
@@ -249,7 +254,7 @@ void CPropCG1::DoDataExchange(plat::DataExchange& dx) {
   dx.Check(general::PrintCalc, m_PrintCalc);
   dx.Check(general::PrintAll, m_PrintAll);
   dx.Check(general::PrintEstimate, m_PrintEstimate);
-  dx.IntRange(general::RowHeight, m_RowHeight, 2, 50);
+  IntRange(dx, general::RowHeight, m_RowHeight, kPageSpaceRange);
   dx.ComboIndex(general::BodyAlign, m_BodyAlign);
 }
 
@@ -330,9 +335,9 @@ bool CPropYM1::OnInitDialog() {
   FillCombo(*this, header_footer::PageNoFormat, kPageNoFormats, 6);
   FillCombo(*this, header_footer::HeaderAlign, kAlignNames, 3);
   FillCombo(*this, header_footer::FooterAlign, kAlignNames, 3);
-  plat::AttachSpin(*this, header_footer::FirstPageNo, 1, 100);
-  plat::AttachSpin(*this, header_footer::HeaderHeight, 2, 10);
-  plat::AttachSpin(*this, header_footer::FooterHeight, 2, 10);
+  AttachSpin(*this, header_footer::FirstPageNo, kFirstPageNoRange);
+  AttachSpin(*this, header_footer::HeaderHeight, kHeaderFooterHeightRange);
+  AttachSpin(*this, header_footer::FooterHeight, kHeaderFooterHeightRange);
   UpdateData(false);
   UpdateEnables();
   return true;
@@ -342,15 +347,15 @@ void CPropYM1::DoDataExchange(plat::DataExchange& dx) {
   dx.Check(header_footer::PrintPageNo, m_PrintPageNo);
   dx.ComboIndex(header_footer::PageNoPos, m_PageNoPos);
   dx.ComboIndex(header_footer::PageNoFormat, m_PageNoFormat);
-  dx.IntRange(header_footer::FirstPageNo, m_FirstPageNo, 1, 100);
+  IntRange(dx, header_footer::FirstPageNo, m_FirstPageNo, kFirstPageNoRange);
   dx.Int(header_footer::TotalPages, m_TotalPages);
   dx.Check(header_footer::PrintHeader, m_PrintHeader);
   dx.ComboIndex(header_footer::HeaderAlign, m_HeaderAlign);
-  dx.IntRange(header_footer::HeaderHeight, m_HeaderHeight, 2, 10);
+  IntRange(dx, header_footer::HeaderHeight, m_HeaderHeight, kHeaderFooterHeightRange);
   dx.Text(header_footer::HeaderText, m_strHeaderText);
   dx.Check(header_footer::PrintFooter, m_PrintFooter);
   dx.ComboIndex(header_footer::FooterAlign, m_FooterAlign);
-  dx.IntRange(header_footer::FooterHeight, m_FooterHeight, 2, 10);
+  IntRange(dx, header_footer::FooterHeight, m_FooterHeight, kHeaderFooterHeightRange);
   dx.Text(header_footer::FooterText, m_strFooterText);
   dx.Text(header_footer::Face, m_strFace);
 }

@@ -1,7 +1,6 @@
 #include "ProjectInfoDlg.h"
 
 #include <QDateTime>
-#include <type_traits>
 
 #include "RebUtil.h"
 #include "RecordCopy.h"
@@ -14,9 +13,6 @@ const char* const kStructureTypes[] = {"砖混", "框架", "剪力墙", "框架-
 
 // The GBK bytes a header text field holds: its size less the closing zero.
 template <class R, std::size_t N> constexpr int Room(char (R::*)[N]) { return static_cast<int>(N) - 1; }
-
-// Whether a row of EachText names a defaults' field.
-template <class Kept> constexpr bool kIsKept = !std::is_null_pointer_v<Kept>;
 
 }  // namespace
 

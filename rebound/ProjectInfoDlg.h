@@ -3,6 +3,7 @@
 #pragma once
 #include <QDate>
 #include <string>
+#include <type_traits>
 
 #include "DefaultSetInfo.h"
 #include "HTRecords.h"
@@ -47,6 +48,9 @@ class CProjectInfoDlg : public plat::Dialog {
   // for the next project (nullptr: not kept) and whether a new project starts
   // from the kept text (the others only 缺省值 reads back).
   template <class Visit> static void EachText(Visit&& visit);
+  // Whether the defaults' field EachText hands over (of type Kept) is one: a
+  // visitor uses it under `if constexpr`, as nullptr names no field.
+  template <class Kept> static constexpr bool kIsKept = !std::is_null_pointer_v<Kept>;
 
  protected:
   void DoDataExchange(plat::DataExchange& dx) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <type_traits>
 
 #include "CalcParamDlg.h"
 #include "InstrumentFileReader.h"
@@ -14,7 +13,6 @@
 #include "ReboundApp.h"
 #include "Resource.h"
 #include "archive/Archive.h"
-#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "notify/UserError.h"
 #include "text/Ascii.h"
@@ -176,7 +174,7 @@ bool CReboundDoc::OnNewDocument() {
   h.m_DataBlocks.clear();
   // the project texts a new project starts from (the project dialog's list)
   CProjectInfoDlg::EachText([&](int, auto, auto field, auto kept, bool newProject) {
-    if constexpr (!std::is_null_pointer_v<decltype(kept)>)
+    if constexpr (CProjectInfoDlg::kIsKept<decltype(kept)>)
       if (newProject) plat::CopyField(h.*field, d.*kept);
   });
   plat::CopyField(h.m_ConsignDate, d.m_ConsignDate);
@@ -263,12 +261,12 @@ bool CReboundDoc::OnOpenDocument(const std::string& path) {
 void CReboundDoc::ImportStartFiles(const std::string& path, bool isList) {
   std::vector<std::string> paths;
   if (isList) {
-    std::string list, why;
-    plat::InputFault fault = plat::InputFault::None;
-    // A FIFO or a device is not waited on, a list larger than a list can be is not read.
-    if (!plat::ReadInputFile(plat::ToNativePath(path), list, kHtsListMaxBytes, &why, &fault)) {
-      plat::MessageBox(plat::FailureText(fault == plat::InputFault::TooLarge ? kFormatMessage : "打开文件失败！", path, why),
-                       plat::Buttons::Ok, plat::Icon::Warning);
+    std::string list;
+    try {
+      // A FIFO or a device is not waited on, a list larger than a list can be is not read.
+      list = plat::ReadFileBytes(plat::ToNativePath(path), kHtsListMaxBytes);
+    } catch (const plat::InputFileError& e) {
+      plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
       return;
     }
     for (const std::string& line : plat::SplitLines(list))

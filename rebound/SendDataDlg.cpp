@@ -124,14 +124,6 @@ bool CSendDataDlg::SetupPort() {
   return true;
 }
 
-std::size_t CSendDataDlg::ComputeSendSize(const std::string& path) {
-  try {
-    return sendcopy::ComputeSendSize(sendcopy::ReadSendFile(plat::ToNativePath(path)));
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
 bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file) {
   RemoveCopy();
   try {
@@ -191,7 +183,7 @@ void CSendDataDlg::OnOK() {
     bytes = sendcopy::ReadSendFile(plat::ToNativePath(path));
   } catch (const plat::InputFileError& e) {
     if (e.Fault() == plat::InputFault::TooLarge) {  // larger than its records can make it: not read
-      plat::MessageBox(plat::FailureText(kFormatMessage, path, e.Cause()), plat::Buttons::Ok, plat::Icon::Warning);
+      plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
       return;
     }
   }

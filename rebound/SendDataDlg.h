@@ -27,8 +27,6 @@ class CSendDataDlg : public plat::Dialog {
   // The chosen file, or "" after "请选择待发送文件！" is due.
   std::string ChooseSendFile();
   bool SetupPort();
-  // S: the bytes to send for the file (0 when it cannot be read or holds no record).
-  std::size_t ComputeSendSize(const std::string& path);
   // Writes the working copy of the file at `path`, whose bytes are `file`,
   // into a temporary folder; its path in m_strCopyPath. False when it cannot
   // be written.

@@ -15,8 +15,8 @@
 // the port, then the end block in one write. After each write the window
 // gets kMsgSendProgress, and once at the end kMsgSendEnded with how the send
 // ended: all sent, failed (the port took not every byte in time, or the line
-// went away) or cancelled (CancelSend(): the rest is not written, and what
-// still waits in the port is dropped).
+// went away) or cancelled (CancelSend(): the write on its way still leaves
+// the port, the rest is not written).
 //
 // No Qt. Stop the link (destroy it) before its window goes.
 #pragma once

@@ -15,13 +15,11 @@ inline constexpr char kExcelNoValidComponent[] = "没有有效构件，无法输
 inline constexpr char kExcelCreateFailed[] = "创建Excel服务失败!";
 
 // The workbook cannot be made: `message` (kExcelNoValidComponent,
-// kExcelCreateFailed), then the cause (detail(), the template's failure)
+// kExcelCreateFailed), then the cause (Cause(), the template's failure)
 // when there is one.
 class ExcelExportError : public plat::InputFailure {
  public:
-  ExcelExportError(const char* message, const std::string& detail)
-      : plat::InputFailure(message, {}, detail) {}
-  const std::string& detail() const { return Cause(); }
+  ExcelExportError(const char* message, const std::string& cause) : plat::InputFailure(message, {}, cause) {}
 };
 
 // The five formats, numbered as the menu names them (格式一 = 1 ... 格式五 = 5).

@@ -77,8 +77,7 @@ void CFormBatch::OnUpdate(plat::View*, long, void*) {
   ++filling_;
   const CommonInfo& h = d->m_File.m_Header;
   m_nCurveId = h.CurveId();
-  const float low = views::HeaderLow(h), high = views::HeaderHigh(h);
-  auto marked = [&](float v) { return views::MarkStrength(v, low, high, "%3.1f"); };
+  auto marked = [&](float v) { return h.MarkStrength(v, "%3.1f"); };
   EnableSettings(*d);
   SetCheck(b::BatchMode, h.m_BatchMode != 0 ? 1 : 0);
   SetItemText(b::Counts, plat::Format("%d-%d", h.m_ValidCompCount, h.m_CompCount));

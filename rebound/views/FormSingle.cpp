@@ -204,15 +204,14 @@ void CFormSingle::OnUpdate(plat::View*, long, void*) {
   SetItemText(s::Temperature, plat::Format("%d", c->m_Temperature));
   SetItemText(s::Humidity, plat::Format("%d", c->m_Humidity));
 
-  const float low = views::HeaderLow(h), high = views::HeaderHigh(h);
   SetItemText(s::Mean, c->m_Mean < 0 ? "---" : plat::Format("%.1f", static_cast<double>(c->m_Mean)));
   SetItemText(s::Sd, c->m_Sd > 0 ? plat::Format("%.2f", static_cast<double>(c->m_Sd)) : "---");
   SetItemText(s::Carbonation,
               c->m_Carbonation < 0 ? "--" : plat::Format("%.1f", static_cast<double>(c->m_Carbonation)));
-  SetItemText(s::Min, views::MarkStrength(c->m_Min, low, high));
+  SetItemText(s::Min, h.MarkStrength(c->m_Min));
   const calc::CurveRules& rules = calc::RulesOf(m_nCurveId);
   if (rules.HarbourVerdict()) SetItemText(s::Estimate, c->m_Qualified ? "合格" : "不合格");
-  else SetItemText(s::Estimate, views::MarkStrength(c->m_Estimate, low, high));
+  else SetItemText(s::Estimate, h.MarkStrength(c->m_Estimate));
 
   ComboSetSel(s::Wet, c->m_Wet);
   ComboSetSel(s::Rough, c->m_Rough);

@@ -89,7 +89,7 @@ void CReboundView::Fill() {
                                                QStringLiteral("碳化深度只能是0.0到%1 mm之间的数字，未测量时为--！")
                                                    .arg(limit, 0, 'f', 1))
                            .Within(0, limit));
-  const float low = views::HeaderLow(*m_pHeader), high = views::HeaderHigh(*m_pHeader);
+  const float low = m_pHeader->ShownLow(), high = m_pHeader->ShownHigh();
   for (int r = 1; r <= areas; ++r) {
     TestAreaData& a = m_pComp->m_Areas[r - 1];
     if (m_bShowOutliers) a.MarkExtremes();

@@ -14,9 +14,6 @@ std::string CarbonationText(float depth, float limit) {
   return plat::Format("%.1f", static_cast<double>(depth));
 }
 
-float HeaderLow(const CommonInfo& header) { return header.ShownLow(); }
-float HeaderHigh(const CommonInfo& header) { return header.ShownHigh(); }
-
 void CurveRange(const CommonInfo& header, float& low, float& high) {
   CommonInfo curve;
   plat::CopyField(curve.m_CurveName, header.m_CurveName);

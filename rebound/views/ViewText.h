@@ -16,9 +16,6 @@ std::string ReadingText(std::int16_t reading);
 std::string CarbonationText(float depth, float limit);
 // A strength against a range (the data library's MarkStrength).
 using ::MarkStrength;
-// The header's range in MPa: tenths divided by 10, the fraction dropped.
-float HeaderLow(const CommonInfo& header);
-float HeaderHigh(const CommonInfo& header);
 // The range of the curve named in the header, with its tenth.
 void CurveRange(const CommonInfo& header, float& low, float& high);
 

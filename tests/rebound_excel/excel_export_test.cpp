@@ -312,7 +312,7 @@ TEST(ExcelExport, FailuresWriteNothing) {
       // the message, then the cause (the template's failure) on a line of its own
       const std::string what = e.what();
       const std::size_t end = what.find('\n');
-      EXPECT_EQ(end == std::string::npos ? std::string() : what.substr(end + 1), e.detail());
+      EXPECT_EQ(end == std::string::npos ? std::string() : what.substr(end + 1), e.Cause());
       return what.substr(0, end);
     }
     return {};
