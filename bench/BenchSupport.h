@@ -1,13 +1,17 @@
 // What the benchmarks share: the projects kept from one run to the next, the
 // resident set of the process read from /proc, and the programs they start
-// (their environment, their start, the median of their times). Header only.
+// (their environment, their start and run, the median of their times).
+// Header only.
 #pragma once
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +86,25 @@ inline pid_t Start(const std::vector<std::string>& args, const std::vector<std::
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : 0;
+}
+
+// One run of a program started and waited for (Start).
+struct ProgramRun {
+  double seconds = -1;  // wall time; negative: it did not start or did not exit with 0
+  double faults = 0;    // minor page faults
+};
+
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  ProgramRun run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(args, env);
+  if (pid == 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.faults = static_cast<double>(usage.ru_minflt);
+  return run;
 }
 
 inline double Median(std::vector<double> v) {

@@ -25,8 +25,6 @@
 // minor page faults of a run (the pages printed: those of BM_PrintDefault/N).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -192,24 +190,6 @@ BENCHMARK(BM_PrintScalingDefault)->Unit(benchmark::kSecond)->Iterations(1)->UseR
 BENCHMARK(BM_PrintScalingPortrait)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PrintScalingLandscape)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-struct ProgramRun {
-  double seconds = -1;  // negative: the program failed
-  double faults = 0;    // minor page faults
-};
-
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  ProgramRun run;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = bench::Start(args, env);
-  if (pid == 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.faults = static_cast<double>(usage.ru_minflt);
-  return run;
-}
-
 void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int rounds = static_cast<int>(state.range(1));
@@ -227,7 +207,7 @@ void BM_HtdtoolPrintAgainstKeptHeap(benchmark::State& state) {
       // in turn, each first every other round
       for (int k = 0; k < 2; ++k) {
         const bool isKept = (i + k) % 2 == 1;
-        const ProgramRun r = RunProgram(args, isKept ? kept : plain);
+        const bench::ProgramRun r = bench::RunProgram(args, isKept ? kept : plain);
         if (r.seconds < 0) {
           state.SkipWithError("htdtool print failed");
           std::remove(in.c_str());

@@ -48,13 +48,7 @@ constexpr int kRounds = 40;
 // Wall seconds of one run of a program; negative when it failed.
 double RunSeconds(const std::vector<std::string>& args) {
   static const std::vector<std::string> env = bench::Environment({});
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = bench::Start(args, env);
-  if (pid == 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  return bench::RunProgram(args, env).seconds;
 }
 
 using bench::Median;

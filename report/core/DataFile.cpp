@@ -190,7 +190,7 @@ int CheckData(DataReader& reader) {
       if (m.m_AreaCount < 0 || (m.m_HasOriginal == 1 && m.m_OrigAreaCount < 0))
         throw DataFormatError(plat::Format("component %d has a negative count of test areas", i + 1));
       reader.SkipRestOfMember(m);
-      if (m.m_Valid != 0) ++valid;
+      if (ValidNonzero(m)) ++valid;
     }
     return valid;
   } catch (const plat::ArchiveError& e) {

@@ -52,12 +52,11 @@ void TypeCells(office::docx::Selection& s, const std::vector<std::string>& texts
 int PagesFor(int n, int perPage) { return n <= 0 ? 0 : (n + perPage - 1) / perPage; }
 
 void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, const MemberPageWalk& walk) {
-  constexpr auto counts = [](const Member& m) { return m.m_Valid != 0; };
   DataReader reader(dataFile);
   Header h;
   reader.ReadHeader(h);
   MemberPage page{h, BoundsOfCurve(FixedToText(h.m_CurveName))};
-  page.members = std::min<int>(h.m_ValidCompCount, CountMembers(dataFile, counts));
+  page.members = std::min<int>(h.m_ValidCompCount, CountMembers(dataFile, ValidNonzero));
   page.pages = PagesFor(page.members, walk.perPage);
   int left = h.m_CompCount;
   Member m;
@@ -66,7 +65,7 @@ void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, co
     walk.start(page);
     for (int r = 1; r <= walk.perPage; ++r) {
       const int k = walk.perPage * (page.page - 1) + r;
-      const bool found = k <= page.members && reader.NextMember(m, left, counts);
+      const bool found = k <= page.members && reader.NextMember(m, left, ValidNonzero);
       walk.slot(page, k, found ? &m : nullptr);
     }
     if (walk.end) walk.end(page);

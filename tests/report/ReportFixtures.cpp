@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "../platform/RunCommand.h"
 #include "Report.h"
@@ -271,6 +272,14 @@ int RunCommand(const std::string& command, std::string* output) {
   testing_shell::CommandRun run = testing_shell::RunCommand(command);
   if (output) *output = std::move(run.out);
   return run.code;
+}
+
+Json::Value OpenpyxlSheets(const std::string& workbook) {
+  std::string out;
+  EXPECT_EQ(RunCommand("/usr/bin/python3 " SUITE_SOURCE_DIR "/tests/office/xlsx_dump.py " + workbook, &out), 0) << out;
+  Json::Value v;
+  std::istringstream(out) >> v;
+  return v["detail"];
 }
 
 // The page count of a PDF (-1 when it cannot be read) and its text.

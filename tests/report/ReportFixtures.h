@@ -1,6 +1,8 @@
 // Small rebound data files for the report tests, written byte by byte at the
 // offsets of the layout, and helpers to run reports and read them back.
 #pragma once
+#include <json/json.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +110,10 @@ std::vector<std::string> ParagraphsWithFields(office::docx::Document& d);
 
 // Runs a command; returns its exit code and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// The sheets of a workbook as openpyxl reads them (tests/office/xlsx_dump.py):
+// sheet name -> its cells, row heights, page setup.
+Json::Value OpenpyxlSheets(const std::string& workbook);
 
 // Converts a report (Word or Excel) to PDF in its folder with LibreOffice;
 // returns the PDF's page count (-1 when the conversion failed) and its text.

@@ -3,11 +3,10 @@
 // table, and the Excel report's title row grows for the width it is merged
 // across, not for its first column's.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
-#include <sstream>
 
 #include "ReportFixtures.h"
 
@@ -29,12 +28,8 @@ std::vector<std::string> Pages(const std::string& text) {
 
 // The row heights of a sheet as openpyxl reads them (row number -> points).
 std::map<int, double> RowHeights(const std::string& workbook, const std::string& sheet) {
-  std::string out;
-  EXPECT_EQ(RunCommand("/usr/bin/python3 " SUITE_SOURCE_DIR "/tests/office/xlsx_dump.py " + workbook, &out), 0) << out;
-  Json::Value v;
-  std::istringstream(out) >> v;
   std::map<int, double> heights;
-  const Json::Value& rows = v["detail"][sheet]["heights"];
+  const Json::Value rows = OpenpyxlSheets(workbook)[sheet]["heights"];
   for (const std::string& r : rows.getMemberNames()) heights[std::stoi(r)] = rows[r].asDouble();
   return heights;
 }

@@ -3,10 +3,9 @@
 // rows are, conclusions over the members their tables list, and counts of the
 // members a report holds rather than the header's.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
+#include <map>
 #include <regex>
-#include <sstream>
 
 #include "Formatting.h"
 #include "Report.h"
@@ -25,15 +24,6 @@ std::string PythonDocx(const std::string& report) {
   std::string out;
   EXPECT_EQ(RunCommand("/usr/bin/python3 " SUITE_SOURCE_DIR "/tests/report/read_docx.py " + report, &out), 0) << out;
   return out;
-}
-
-// The cells of a workbook's sheets as openpyxl reads them: sheet -> cell -> text.
-Json::Value Openpyxl(const std::string& workbook) {
-  std::string out;
-  EXPECT_EQ(RunCommand("/usr/bin/python3 " SUITE_SOURCE_DIR "/tests/office/xlsx_dump.py " + workbook, &out), 0) << out;
-  Json::Value v;
-  std::istringstream(out) >> v;
-  return v["detail"];
 }
 
 // Runs a format into `name` (.docx or .xlsx) in the test folder; its path.
@@ -90,7 +80,7 @@ TEST(ReportTables, BatchRowsAndFormulasShowStrengthsOutsideTheRangeBounded) {
     text = PythonDocx(Made(10, batch, tag + "10"));
     EXPECT_NE(text.find("|" + mean + "|" + sd + "|" + b + "\n"), std::string::npos) << text;
     // the Excel report's 批处理结果 sheet
-    const Json::Value cells = Openpyxl(Made(7, batch, tag + "7"))["批处理结果"]["cells"];
+    const Json::Value cells = OpenpyxlSheets(Made(7, batch, tag + "7"))["批处理结果"]["cells"];
     EXPECT_EQ(cells["G13"][0].asString(), mean);
     EXPECT_EQ(cells["I13"][0].asString(), b);
     EXPECT_EQ(cells["K13"][0].asString(), b);
@@ -155,7 +145,7 @@ TEST(ReportTables, TextsCountTheMembersTheReportHoldsNotTheHeadersCount) {
       ASSERT_TRUE(RunReport(format, Out(std::string(data) + ".HTD"), out).written) << format;
       std::string text;
       if (excel) {
-        const Json::Value sheets = Openpyxl(out);
+        const Json::Value sheets = OpenpyxlSheets(out);
         for (const std::string& sheet : sheets.getMemberNames())
           for (const std::string& cell : sheets[sheet]["cells"].getMemberNames())
             text += sheets[sheet]["cells"][cell][0].asString() + "\n";

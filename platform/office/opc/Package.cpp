@@ -192,9 +192,10 @@ Package Package::FromBytes(std::string_view bytes) {
         !(st.valid & ZIP_STAT_SIZE))
       throw OfficeError("damaged zip archive");
     std::string name = st.name;
-    if (!name.empty() && name.back() == '/') name.pop_back();  // a folder entry
+    const bool folder = !name.empty() && name.back() == '/';
+    if (folder) name.pop_back();
     if (!IsPlainPartName(name)) throw OfficeError("package entry with a name that is not a plain part name: " + name);
-    if (std::string_view(st.name).back() == '/') continue;  // folder entries hold nothing
+    if (folder) continue;  // folder entries hold nothing
     // The sizes the archive declares are checked before anything is unpacked,
     // and no more than the declared size is ever unpacked.
     if (st.size > kMaxPartBytes)

@@ -81,7 +81,7 @@ void WriteXlsSingleSheet(ReportContext& c, Worksheet& sheet, const office::xlsx:
           WriteUnusedRow(sheet, row);
           continue;
         }
-        if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
+        if (!reader.NextMember(m, left, ValidNonzero))
           throw DataFormatError("fewer valid members than the header counts");
         sheet.SetText(row, 1, FormatNumber(k, "###"));
         const std::string name = FixedToText(m.m_Name);

@@ -9,7 +9,7 @@ namespace report {
 using office::docx::Unit;
 
 void NextNonzeroMember(DataReader& reader, Member& m, int& left) {
-  if (!reader.NextMember(m, left, [](const Member& x) { return x.m_Valid != 0; }))
+  if (!reader.NextMember(m, left, ValidNonzero))
     throw DataFormatError("fewer valid members than the header counts");
 }
 
