@@ -14,8 +14,8 @@
 // in writes of at most kSendPiece bytes, each waited out until it has left
 // the port, then the end block in one write. After each write the window
 // gets kMsgSendProgress, and once at the end kMsgSendEnded with how the send
-// ended: all sent, failed (the port took not every byte in time, or the line
-// went away) or cancelled (CancelSend(): the rest is not written, and what
+// ended: all sent, failed (the port took not every byte, or did not pass them
+// on, in time, or the line went away) or cancelled (CancelSend(): the rest is not written, and what
 // still waits in the port is dropped).
 //
 // No Qt. Stop the link (destroy it) before its window goes.
