@@ -119,9 +119,6 @@ class SerialLink : public plat::MessageThread {
   // Closes the port and clears the port-open flag.
   void ClosePort();
   bool IsPortOpen() const { return portOpen_; }
-  // Clears the port-open flag without closing the port (the instrument's
-  // port went away: nothing is read or written until OpenPort()).
-  void MarkPortClosed();
   // True from a lost line until the next OpenPort() that succeeds.
   bool LineLost() const { return lineLost_; }
   // "COM<n>" of the port opened last.
