@@ -96,12 +96,12 @@ bool PortLink::SendPiece(std::span<const std::uint8_t> piece, std::size_t& sent)
     EndSend(SendEnd::Cancelled, sent);
     return false;
   }
-  if (!WriteToOpenPort(piece)) {
+  // Counted once it has left the port: the progress follows the line. A line
+  // held back (by its handshake) ends the send as a port that takes nothing does.
+  if (!WriteToOpenPort(piece) || !DrainPort()) {
     EndSend(SendEnd::Failed, sent);
     return false;
   }
-  // Counted once it has left the port: the progress follows the line.
-  DrainPort();
   sent += piece.size();
   return true;
 }

@@ -14,9 +14,9 @@
 // in writes of at most kSendPiece bytes, each waited out until it has left
 // the port, then the end block in one write. After each write the window
 // gets kMsgSendProgress, and once at the end kMsgSendEnded with how the send
-// ended: all sent, failed (the port took not every byte in time, or the line
-// went away) or cancelled (CancelSend(): the write on its way still leaves
-// the port, the rest is not written).
+// ended: all sent, failed (the port took not every byte, or did not pass
+// them on, in time, or the line went away) or cancelled (CancelSend(): the
+// write on its way still leaves the port, the rest is not written).
 //
 // No Qt. Stop the link (destroy it) before its window goes.
 #pragma once

@@ -572,7 +572,7 @@ void CDunmereDlg::OnDeviceChange(bool arrived, const std::string& portName) {
   }
   // The whole name is compared: COM10 is not COM100.
   if (portName.empty() || portName != link_->PortName()) return;
-  // Closed at once, not only marked: the device node is let go.
+  // Closed at once: the device node is let go.
   link_->ClosePort();
   const bool underWay = OperationUnderWay();
   EndOperation();
@@ -582,7 +582,7 @@ void CDunmereDlg::OnDeviceChange(bool arrived, const std::string& portName) {
 }
 
 void CDunmereDlg::OnSystemConfig() {
-  // Closed also when only marked closed: the settings dialog opens the port itself.
+  // The settings dialog opens the port itself.
   link_->ClosePort();
   settingsOpen_ = true;
   if (settingsRunner_) settingsRunner_(this);

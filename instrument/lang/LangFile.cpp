@@ -1,7 +1,5 @@
 #include "LangFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -94,8 +92,7 @@ bool ExtractBinResource(int id, const std::string& path, std::string* whyNot) {
   try {
     plat::WriteFileSafely(plat::ToNativePath(path), bytes);
   } catch (const std::exception& e) {
-    const int cause = errno;
-    if (whyNot) *whyNot = plat::CauseOf(e) + (cause ? std::string(": ") + std::strerror(cause) : std::string());
+    if (whyNot) *whyNot = plat::CauseOf(e);  // the save names the file and the cause
   }
   return true;
 }

@@ -168,12 +168,6 @@ void SerialLink::ClosePort() {
   port_->Close();
 }
 
-void SerialLink::MarkPortClosed() {
-  std::lock_guard lock(portMutex_);
-  portOpen_ = false;
-  BeginNewLineLocked();
-}
-
 std::string SerialLink::PortName() const {
   std::lock_guard lock(portMutex_);
   return portName_;

@@ -119,9 +119,6 @@ class SerialLink : public plat::MessageThread {
   // Closes the port and clears the port-open flag.
   void ClosePort();
   bool IsPortOpen() const { return portOpen_; }
-  // Clears the port-open flag without closing the port (the instrument's
-  // port went away: nothing is read or written until OpenPort()).
-  void MarkPortClosed();
   // True from a lost line until the next OpenPort() that succeeds.
   bool LineLost() const { return lineLost_; }
   // "COM<n>" of the port opened last.
@@ -201,9 +198,10 @@ class SerialLink : public plat::MessageThread {
   // is open or the port did not take every byte (what waits in it is then
   // dropped). Waits while a queued write goes out.
   bool WriteToOpenPort(std::span<const std::uint8_t> bytes);
-  // Waits until the bytes written so far have left the port (closing the
-  // port ends the wait).
-  void DrainPort() { port_->Drain(); }
+  // Waits until the bytes written so far have left the port; false when the
+  // port was closed meanwhile or its line took none of them for the time a
+  // write waits (SerialStream::Drain).
+  bool DrainPort() { return port_->Drain(); }
   // A further worker of the derived link, started and stopped with the
   // skeleton's own (call in the constructor).
   void AddWorker(plat::MessageThread& worker);

@@ -1,11 +1,11 @@
 #include "archive/SafeFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,7 +17,6 @@ namespace {
 
 // A save that cannot be done: the save message, and the cause naming the file.
 FileFailure SaveFailure(const std::string& cause) { return FileFailure(kSaveFailedMessage, {}, cause); }
-
 
 std::string Cause() { return std::strerror(errno); }
 

@@ -73,9 +73,9 @@ IniFile IniFile::Parse(std::string_view bytes) {
 }
 
 IniFile IniFile::Load(const std::string& path, std::uint64_t maxBytes) {
-  std::string bytes;
-  if (!ReadInputFile(ToNativePath(path), bytes, maxBytes)) return {};
-  return Parse(bytes);
+  IniFile ini;
+  Load(path, ini, maxBytes, nullptr);  // empty when it is not read
+  return ini;
 }
 
 bool IniFile::Load(const std::string& path, IniFile& ini, std::uint64_t maxBytes, std::string* why) {

@@ -69,6 +69,11 @@ bool IsCustomRate(int baud) {
   return false;
 }
 
+// How long a write (and a drain) waits for a line that takes no byte, and how
+// often a drain looks at what the driver still holds.
+constexpr int kBusyLineMs = 3000;
+constexpr int kQueueLookMs = 5;
+
 // The time one byte takes on a line of these settings: a start bit, the
 // data bits, the parity bit and the stop bits.
 std::chrono::nanoseconds ByteTime(const std::string& settings) {
@@ -245,7 +250,7 @@ std::size_t SerialPort::Write(const void* data, std::size_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd pfd{fd_, POLLOUT, 0};
-      if (poll(&pfd, 1, 3000) > 0 && (pfd.revents & POLLOUT)) continue;
+      if (poll(&pfd, 1, kBusyLineMs) > 0 && (pfd.revents & POLLOUT)) continue;
     }
     break;  // the line stays busy, or the device is gone
   }
@@ -253,22 +258,35 @@ std::size_t SerialPort::Write(const void* data, std::size_t count) {
   return done;
 }
 
-void SerialPort::Drain() {
+bool SerialPort::Drain() {
   std::shared_lock life(life_);
-  if (fd_ < 0) return;
-  while (tcdrain(fd_) != 0 && errno == EINTR) {
-  }
+  if (fd_ < 0) return false;
   std::chrono::steady_clock::time_point until;
   {
     std::lock_guard lock(writeMutex_);
     until = lineFreeAt_;
   }
-  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
+  // The driver's output queue is looked at every few milliseconds rather than
+  // waited on (tcdrain): a handshake may hold it full for good, and the wait
+  // must end on a close and on a line that takes nothing.
+  int queued = -1;  // what the driver held when last looked at
+  auto moved = std::chrono::steady_clock::now();
+  for (;;) {
+    int held = 0;
+    if (ioctl(fd_, TIOCOUTQ, &held) != 0) held = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (held != queued) {
+      queued = held;
+      moved = now;
+    }
+    if (queued <= 0 && now >= until) return true;
+    if (queued > 0 && now - moved >= std::chrono::milliseconds(kBusyLineMs)) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        queued > 0 ? std::chrono::milliseconds(kQueueLookMs) : until - now);
     const timespec t{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
     // The wake pipe turns readable when Close() begins.
     pollfd wake{wakePipe_[0], POLLIN, 0};
-    if (ppoll(&wake, 1, &t, nullptr) > 0) return;
+    if (ppoll(&wake, 1, &t, nullptr) > 0) return false;
   }
 }
 

@@ -32,10 +32,13 @@ class SerialPort : public SerialStream {
   std::size_t Read(void* buffer, std::size_t max) override;
   std::size_t ReadWithTimeout(void* buffer, std::size_t max, std::chrono::milliseconds timeout) override;
   std::size_t Write(const void* data, std::size_t count) override;
-  // tcdrain, and never sooner than the written bytes' time on the line at
-  // the port's rate: a device that keeps no output queue of its own (a
-  // pseudo-terminal) reports them gone at once. Close() ends the wait.
-  void Drain() override;
+  // Until the driver holds none of the written bytes, and never sooner than
+  // their time on the line at the port's rate: a device that keeps no output
+  // queue of its own (a pseudo-terminal) reports them gone at once. Close()
+  // ends the wait (false), and so does a line that takes none of them for as
+  // long as Write() waits (false): a handshake that holds the line back never
+  // keeps the caller, or a Close() from another thread, waiting for good.
+  bool Drain() override;
   void Purge() override;
   void Close() override;
   void SetNotifyThread(MessageThread* thread, unsigned message = kSerialReceiveMessage) override;

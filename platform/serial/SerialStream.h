@@ -50,9 +50,11 @@ class SerialStream {
   // Writes all bytes (waiting while the line is busy, up to a few seconds);
   // returns the number written.
   virtual std::size_t Write(const void* data, std::size_t count) = 0;
-  // Waits until the bytes written so far have left the port (a stream
-  // without a line returns at once).
-  virtual void Drain() {}
+  // Waits until the bytes written so far have left the port; false when they
+  // did not: the stream was closed meanwhile, or the line stayed held back
+  // (by its handshake) as long as Write() waits for a busy line. A stream
+  // without a line returns true at once.
+  virtual bool Drain() { return true; }
   // Drops the bytes waiting in both directions.
   virtual void Purge() = 0;
   // Applies a settings text to the open stream (the handshaking goes back to

@@ -79,17 +79,14 @@ bool Application::OpenDocumentFile(const std::string& path) {
 }
 
 bool Application::StartDocument(const std::string& path, bool show) {
-  if (!frame_ || !show || path.empty()) {
-    if (!(path.empty() ? OnFileNew() : OpenDocumentFile(path))) return false;
-    if (frame_ && show) {
-      frame_->UpdateCommandUi();
-      frame_->showMaximized();
-    }
-    return true;
+  // A file for a shown frame waits for its first paint, behind a new document.
+  const bool later = frame_ && show && !path.empty();
+  if (!(path.empty() || later ? OnFileNew() : OpenDocumentFile(path))) return false;
+  if (frame_ && show) {
+    frame_->UpdateCommandUi();
+    frame_->showMaximized();
   }
-  if (!OnFileNew()) return false;
-  frame_->UpdateCommandUi();
-  frame_->showMaximized();
+  if (!later) return true;
   frame_->AfterFirstPaint([this, path] {
     if (OpenDocumentFile(path)) {
       frame_->UpdateCommandUi();

@@ -418,9 +418,7 @@ class RecordingPort : public plat::SerialStream {
     log_->Returned(index);
     return n;
   }
-  void Drain() override {
-    if (lineRate_) port_.Drain();
-  }
+  bool Drain() override { return !lineRate_ || port_.Drain(); }
   void Purge() override { port_.Purge(); }
   void Close() override { port_.Close(); }
   bool LineLost() const override { return port_.LineLost(); }

@@ -295,7 +295,7 @@ TEST(HammerLink, TheLastCandidateGetsASecondChance) {
   ASSERT_TRUE(rig.window.WaitFor(kMsgWriteResult, m, 5s));
 }
 
-TEST(HammerLink, LongChunksAndDataWhileThePortIsMarkedClosed) {
+TEST(HammerLink, LongFramesAreReadInChunksOfTheLinksSize) {
   PipeRig rig;
   ASSERT_TRUE(rig.link->OpenPort());
   // Three of the largest frames at once: read in chunks of at most 1063 bytes.
@@ -312,11 +312,6 @@ TEST(HammerLink, LongChunksAndDataWhileThePortIsMarkedClosed) {
     ASSERT_TRUE(rig.window.WaitFor(kMsgObjectData, m, 5s)) << i;
     EXPECT_EQ(m.data.size(), static_cast<std::size_t>(kMaxDataBytes - 1));
   }
-  // The instrument's port went away: what arrives is not looked at.
-  rig.link->MarkPortClosed();
-  const Bytes ack = BuildReplyFrame(kCmdAck, 0xC0, Bytes{1});
-  rig.peer->Write(ack.data(), ack.size());
-  EXPECT_FALSE(rig.window.WaitFor(kMsgWriteResult, m, 300ms));
 }
 
 namespace {
@@ -329,54 +324,50 @@ Bytes ListFrame(std::uint8_t sequence, Bytes payload) {
 
 }  // namespace
 
-// Closing the port, or losing it, and opening it again starts the receiving
-// afresh: half a frame or the first frames of a list from before never join
-// what comes after.
+// Closing the port (as the windows do when it goes away) and opening it again
+// starts the receiving afresh: half a frame or the first frames of a list from
+// before never join what comes after.
 TEST(HammerLink, NothingHalfReceivedOutlivesThePort) {
-  for (const bool lost : {false, true}) {
-    SCOPED_TRACE(lost ? "port lost" : "port closed");
-    PipeRig rig;
+  PipeRig rig;
+  ASSERT_TRUE(rig.link->OpenPort());
+  const auto reopen = [&] {
+    rig.link->ClosePort();
     ASSERT_TRUE(rig.link->OpenPort());
-    const auto reopen = [&] {
-      if (lost) rig.link->MarkPortClosed();
-      else rig.link->ClosePort();
-      ASSERT_TRUE(rig.link->OpenPort());
-    };
+  };
 
-    // half an object, then the port goes: the next reply is whole
-    Bytes record(600, 0x22);
-    record[0] = kReadObject;
-    const Bytes object = BuildReplyFrame(kCmdRead, 0xC0, record);
-    std::uint64_t parsed = rig.link->ParsedBytesForTest();
-    rig.peer->Write(object.data(), object.size() / 2);
-    ASSERT_TRUE(PollUntil([&] { return rig.link->ParsedBytesForTest() >= parsed + object.size() / 2; }));
-    reopen();
-    const Bytes ack = BuildReplyFrame(kCmdAck, 0xC0, Bytes{1});
-    rig.peer->Write(ack.data(), ack.size());
-    plat::WindowMessage m;
-    ASSERT_TRUE(rig.window.WaitFor(kMsgWriteResult, m, 10s));
+  // half an object, then the port goes: the next reply is whole
+  Bytes record(600, 0x22);
+  record[0] = kReadObject;
+  const Bytes object = BuildReplyFrame(kCmdRead, 0xC0, record);
+  std::uint64_t parsed = rig.link->ParsedBytesForTest();
+  rig.peer->Write(object.data(), object.size() / 2);
+  ASSERT_TRUE(PollUntil([&] { return rig.link->ParsedBytesForTest() >= parsed + object.size() / 2; }));
+  reopen();
+  const Bytes ack = BuildReplyFrame(kCmdAck, 0xC0, Bytes{1});
+  rig.peer->Write(ack.data(), ack.size());
+  plat::WindowMessage m;
+  ASSERT_TRUE(rig.window.WaitFor(kMsgWriteResult, m, 10s));
 
-    // the first frame of a list of three, then the port goes; the frames
-    // that follow it in number make no list with it
-    const Bytes e0(17, 1), e1(17, 2), e2(17, 3);
-    Bytes first{0x00, 0x03};
-    first.insert(first.end(), e0.begin(), e0.end());
-    const std::uint64_t frames = rig.link->ReceivedFrames();
-    const Bytes f0 = ListFrame(0x80 | 4, first);
-    rig.peer->Write(f0.data(), f0.size());
-    ASSERT_TRUE(PollUntil([&] { return rig.link->ReceivedFrames() > frames; }));
-    reopen();
-    Bytes rest = ListFrame(5, e1);
-    const Bytes f2 = ListFrame(0x40 | 6, e2);
-    rest.insert(rest.end(), f2.begin(), f2.end());
-    Bytes whole{0x00, 0x01};
-    whole.insert(whole.end(), e2.begin(), e2.end());
-    const Bytes single = ListFrame(0xC0 | 7, whole);
-    rest.insert(rest.end(), single.begin(), single.end());
-    rig.peer->Write(rest.data(), rest.size());
-    ASSERT_TRUE(rig.window.WaitFor(kMsgObjectList, m, 10s));
-    EXPECT_EQ(m.data, whole);
-  }
+  // the first frame of a list of three, then the port goes; the frames
+  // that follow it in number make no list with it
+  const Bytes e0(17, 1), e1(17, 2), e2(17, 3);
+  Bytes first{0x00, 0x03};
+  first.insert(first.end(), e0.begin(), e0.end());
+  const std::uint64_t frames = rig.link->ReceivedFrames();
+  const Bytes f0 = ListFrame(0x80 | 4, first);
+  rig.peer->Write(f0.data(), f0.size());
+  ASSERT_TRUE(PollUntil([&] { return rig.link->ReceivedFrames() > frames; }));
+  reopen();
+  Bytes rest = ListFrame(5, e1);
+  const Bytes f2 = ListFrame(0x40 | 6, e2);
+  rest.insert(rest.end(), f2.begin(), f2.end());
+  Bytes whole{0x00, 0x01};
+  whole.insert(whole.end(), e2.begin(), e2.end());
+  const Bytes single = ListFrame(0xC0 | 7, whole);
+  rest.insert(rest.end(), single.begin(), single.end());
+  rig.peer->Write(rest.data(), rest.size());
+  ASSERT_TRUE(rig.window.WaitFor(kMsgObjectList, m, 10s));
+  EXPECT_EQ(m.data, whole);
 }
 
 namespace {

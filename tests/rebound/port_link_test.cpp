@@ -1,7 +1,8 @@
 // Rebound's port link over an in-memory pipe: what arrives reaches the window
 // byte for byte in reads of at most 100 bytes, a file goes out byte for byte
-// in writes of at most 256 bytes with the progress after each, and a line
-// that goes away is told after what came before it.
+// in writes of at most 256 bytes with the progress after each, a line that
+// goes away is told after what came before it, and a line held back fails a
+// send.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,11 +26,37 @@ Bytes Pattern(std::size_t n, int seed) {
   return b;
 }
 
-// The link on one end of a pipe (opened as port 3), the test on the other.
+// A pipe end whose line is held back (as a handshake holds it) once
+// `drained` writes have left: what is written after them never leaves.
+class HeldBackLine : public plat::SerialStream {
+ public:
+  HeldBackLine(std::unique_ptr<plat::SerialStream> inner, int drained)
+      : inner_(std::move(inner)), drained_(drained) {}
+  bool Open(int number, const std::string& settings) override { return inner_->Open(number, settings); }
+  bool IsOpen() const override { return inner_->IsOpen(); }
+  std::size_t Read(void* b, std::size_t max) override { return inner_->Read(b, max); }
+  std::size_t ReadWithTimeout(void* b, std::size_t max, std::chrono::milliseconds t) override {
+    return inner_->ReadWithTimeout(b, max, t);
+  }
+  std::size_t Write(const void* d, std::size_t n) override { return inner_->Write(d, n); }
+  bool Drain() override { return drained_-- > 0; }
+  void Purge() override { inner_->Purge(); }
+  void Close() override { inner_->Close(); }
+  bool LineLost() const override { return inner_->LineLost(); }
+  void SetNotifyThread(plat::MessageThread* t, unsigned m) override { inner_->SetNotifyThread(t, m); }
+
+ private:
+  std::unique_ptr<plat::SerialStream> inner_;
+  int drained_;
+};
+
+// The link on one end of a pipe (opened as port 3), the test on the other;
+// with `drained` >= 0 the link's line is held back after that many writes.
 struct PipeRig {
-  PipeRig() {
+  explicit PipeRig(int drained = -1) {
     auto [mine, other] = plat::MakeMemoryPipe();
     peer = std::move(other);
+    if (drained >= 0) mine = std::make_unique<HeldBackLine>(std::move(mine), drained);
     PortLink::Options o;
     o.makePort = [end = std::make_shared<std::unique_ptr<plat::SerialStream>>(std::move(mine))] {
       return std::move(*end);
@@ -117,6 +144,22 @@ TEST(PortLink, AFileGoesOutInPiecesWithTheProgressAfterEach) {
   plat::WindowMessage lost;
   ASSERT_TRUE(rig.window.WaitFor(kMsgPortLineLost, lost, 10s));
   EXPECT_FALSE(rig.link->Send(body, end));
+}
+
+// A line that stops taking bytes (a handshake holding it back) ends the send
+// as failed, counting only the writes that left, and the window is told at
+// once instead of waiting for the line.
+TEST(PortLink, ALineHeldBackFailsTheSend) {
+  PipeRig rig(2);
+  ASSERT_EQ(rig.link->Open(3, "9600,n,8,1", Flow::Hardware), PortLink::Opening::Opened);
+  ASSERT_TRUE(rig.link->Send(Pattern(1000, 4), Bytes(16, 0xFA)));
+  std::vector<plat::WindowMessage> progress;
+  plat::WindowMessage ended;
+  ASSERT_TRUE(rig.window.WaitFor(kMsgSendEnded, ended, 10s, &progress));
+  EXPECT_EQ(static_cast<SendEnd>(ended.wParam), SendEnd::Failed);
+  EXPECT_EQ(ended.lParam, 2 * static_cast<std::intptr_t>(PortLink::kSendPiece));
+  EXPECT_EQ(progress.size(), 2u);
+  EXPECT_FALSE(rig.link->Sending());
 }
 
 }  // namespace

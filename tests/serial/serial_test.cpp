@@ -402,7 +402,7 @@ TEST(SerialStreams, ALostLineIsToldOnce) {
 // Drain() returns once the written bytes can have left the port: never
 // sooner than their time on the line at the port's settings (a
 // pseudo-terminal takes them at once, as a line never does), and a close
-// from another thread ends the wait.
+// from another thread ends the wait, which then says they did not leave.
 TEST(SerialPort, DrainWaitsForTheBytesOnTheLineAndEndsOnClose) {
   PtyPair pty;
   plat::SerialPort port;
@@ -417,13 +417,13 @@ TEST(SerialPort, DrainWaitsForTheBytesOnTheLineAndEndsOnClose) {
     const std::vector<unsigned char> block(c.bytes, 0x55);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(port.Write(block.data(), block.size()), block.size());
-    port.Drain();
+    EXPECT_TRUE(port.Drain());
     EXPECT_GE(std::chrono::steady_clock::now() - start, c.line);
     // Two writes one after the other: the second waits for the first.
     const auto second = std::chrono::steady_clock::now();
     port.Write(block.data(), block.size());
     port.Write(block.data(), block.size());
-    port.Drain();
+    EXPECT_TRUE(port.Drain());
     EXPECT_GE(std::chrono::steady_clock::now() - second, 2 * c.line);
   }
   // Ten seconds of bytes at 9600 baud; the close comes first.
@@ -435,11 +435,11 @@ TEST(SerialPort, DrainWaitsForTheBytesOnTheLineAndEndsOnClose) {
     port.Close();
   });
   const auto start = std::chrono::steady_clock::now();
-  port.Drain();
+  EXPECT_FALSE(port.Drain());  // the bytes did not all leave
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   closer.get();
   EXPECT_FALSE(port.IsOpen());
-  port.Drain();  // closed: nothing to wait for
+  EXPECT_FALSE(port.Drain());  // closed: nothing to wait for
 }
 
 // A read that waits behaves the same on a port and on a pipe: it takes what

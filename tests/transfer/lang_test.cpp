@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <gtest/gtest.h>
@@ -140,6 +142,8 @@ TEST_F(LangFiles, BuiltInCopyStandsInForAMissingOrUnreadableFile) {
   plat::WriteFileSafely(Path("plain.txt"), "x");
   EXPECT_TRUE(ExtractBinResource(kTolvaneEnglishResource, blocked, &whyNot));
   EXPECT_NE(whyNot.find("plain.txt"), std::string::npos) << whyNot;
+  // the cause once, as the save names it
+  EXPECT_EQ(whyNot, "cannot create a file in " + (dir_ / "plain.txt").string() + ": " + std::strerror(ENOTDIR));
 }
 
 // A language file larger than a language file can be is not read (a

@@ -52,8 +52,8 @@ template <class File> void Load(File& file, plat::ArchiveReader& ar, std::size_t
   Load(file, ar, unitSize, [&ar](const auto&, auto& unit) { unit.Load(ar); });
 }
 
-// By path: the file's Serialize through a safe save (plat::ArchiveError on
-// failure), and the whole file read by its Serialize.
+// By path: the file's Serialize through a safe save (plat::FileFailure when
+// it cannot be written), and the whole file read by its Serialize.
 template <class File> void StoreFile(File& file, const std::string& path) {
   plat::SaveFileSafely(path, [&file](plat::ArchiveWriter& ar) { file.Serialize(ar); });
 }
