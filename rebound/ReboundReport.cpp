@@ -519,9 +519,7 @@ std::vector<CReboundReport::Column> CReboundReport::Columns(const std::vector<in
 }
 
 std::string CReboundReport::Bounded(float value, const char* suffix) const {
-  if (value > m_fUpper) return Format(">%.1f", D(m_fUpper)) + suffix;
-  if (value < m_fLower) return Format("<%.1f", D(m_fLower)) + suffix;
-  return Format("%.1f", D(value)) + suffix;
+  return m_File.m_Header.MarkStrength(value) + suffix;
 }
 
 bool CReboundReport::AmountCurve() const { return !calc::RulesOf(m_nCurveId).FactorAllowed(); }
