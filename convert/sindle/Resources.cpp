@@ -1,4 +1,4 @@
-// Sindle's dialogs 102 (the converter) and 100 (About) as tables.
+// Sindle's dialogs 102 (the converter), 103 (progress), 104 (summary) and 100 (About) as tables.
 #include "Resource.h"
 
 using plat::ControlKind;
@@ -32,5 +32,32 @@ const DialogTemplate& SindleTemplate() {
 const DialogTemplate& SindleAboutTemplate() {
   static const DialogTemplate t =
       plat::AboutBoxTemplate("关于 Sindle", {"Sindle，1.0 版", "回弹数据转换", "版权所有 (C) 2026"}, sdlg::About);
+  return t;
+}
+
+const DialogTemplate& SindleProgressTemplate() {
+  static const DialogTemplate t{sdlg::Progress,
+                                "回弹数据转换",
+                                200,
+                                44,
+                                {
+                                    {kStaticId, ControlKind::Label, "正在转换数据文件...", 7, 7, 186, 10, 0},
+                                    {sid::ProgressBar, ControlKind::Progress, "", 7, 21, 186, 14, 0},
+                                }};
+  return t;
+}
+
+// The smallest layout: the summary box grows to show its failures where the screen has room.
+const DialogTemplate& SindleSummaryTemplate() {
+  static const DialogTemplate t{
+      sdlg::Summary,
+      kSindleTitle,
+      280,
+      102,
+      {
+          {sid::SummaryText, ControlKind::Label, "", 7, 7, 266, 16, 0},
+          {sid::SummaryFailures, ControlKind::Edit, "", 7, 27, 266, 48, ctl::MultiLine | ctl::ReadOnly | ctl::Group},
+          {kIdOk, ControlKind::Button, "确定", 115, 81, 50, 14, ctl::Default | ctl::Group},
+      }};
   return t;
 }

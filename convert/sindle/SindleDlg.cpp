@@ -2,10 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QProgressDialog>
+#include <QTimer>
 
 #include "DataConverter.h"
 #include "Resource.h"
+#include "SummaryDlg.h"
 #include "fs/Paths.h"
 #include "text/CFormat.h"
 #include "ui/Launch.h"
@@ -24,7 +25,18 @@ CSindleDlg::CSindleDlg() : plat::Dialog(SindleTemplate()) {
   connect(about, &QAction::triggered, this, [this] { OnAbout(); });
   addAction(about);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+  messages_.On(kMsgConversionProgress, this, &CSindleDlg::OnConversionProgress);
+  messages_.On(kMsgConversionEnded, this, &CSindleDlg::OnConversionEnded);
+  progress_ = std::make_unique<CProgressDlg>(SindleProgressTemplate(), sid::ProgressBar, this);
+  // The run stops before its next file; the window ends with the run.
+  progress_->SetCancelHook([this] {
+    worker_->RequestStop();
+    return false;
+  });
+  worker_ = std::make_unique<ConversionWorker>(&messages_);
 }
+
+CSindleDlg::~CSindleDlg() { worker_.reset(); }
 
 void CSindleDlg::DoDataExchange(plat::DataExchange& dx) {
   dx.Radio(sid::Target1, m_nTarget);
@@ -99,38 +111,74 @@ void CSindleDlg::OnDataTransfer() {
 
 void CSindleDlg::OnOK() {
   if (!UpdateData(true)) return;
-  const std::vector<std::string> files = Files();
+  std::vector<std::string> files = Files();
   if (files.empty()) {
     plat::MessageBox("请先选择待转换的数据文件！");
     return;
   }
-  // Many large files take a while: a progress window once the run lasts. It
-  // blocks this window, so nothing is shown while it is up: why a file
-  // failed is told after the run, with the summary. Escape and its close box
-  // stop the run after the file being converted; what was converted stays,
-  // and the summary counts the files left.
-  ConversionRun run;
-  {
-    QProgressDialog progress(QStringLiteral("正在转换数据文件..."), QString(), 0, static_cast<int>(files.size()), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressDelayMs_);
-    bool stop = false;
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stop] { stop = true; });
-    QObject::connect(&progress, &QDialog::rejected, &progress, [&stop] { stop = true; });
-    // each step of the bar lets the window take its events: Escape and the
-    // close box are seen between two files
-    run = ConvertFiles(files, m_nSourceKind == 1 ? CDataConverter::kSourceQvz : CDataConverter::kSourceHtd, m_nTarget,
-                       [&](int index, int) {
-                         progress.setValue(index);
-                         return !stop;
-                       });
-    if (!stop) progress.setValue(static_cast<int>(files.size()));
+  // The files are converted on the worker; a run that lasts shows the
+  // progress window, which blocks this window, so nothing is shown while it
+  // is up: why a file failed is told after the run, with the summary.
+  progress_->m_RangeStart = 0;
+  progress_->m_RangeEnd = static_cast<std::int32_t>(files.size());
+  runEnded_ = false;
+  position_ = 0;
+  ConversionWorker::Job job{std::move(files), m_nSourceKind == 1 ? CDataConverter::kSourceQvz : CDataConverter::kSourceHtd,
+                            m_nTarget, fileStartHook_};
+  if (!worker_->Start(std::move(job))) return;
+  converting_ = true;
+  if (!WaitForRunEnd(progressDelayMs_)) {
+    // the bar starts where the run stands
+    QTimer::singleShot(0, progress_.get(), [this] { progress_->SetPos(position_); });
+    progress_->DoModal();
+    WaitForRunEnd(-1);
   }
-  std::string text = ConversionSummary(run);
-  if (!run.messages.empty()) text += "\n";
-  for (const std::string& m : run.messages) text += "\n" + m;
-  plat::MessageBox(text);
+  converting_ = false;
+  ShowSummary(*worker_->TakeRun());
   EndDialog(plat::kIdOk);
+}
+
+void CSindleDlg::OnCancel() {
+  // Only a close request of the window system reaches the window while a run
+  // waits for its progress window; the run goes on to its summary.
+  if (converting_) return;
+  plat::Dialog::OnCancel();
+}
+
+bool CSindleDlg::WaitForRunEnd(int ms) {
+  if (runEnded_ || ms == 0) return runEnded_;
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (ms > 0) limit.start(ms);
+  waitLoop_ = &loop;
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  waitLoop_ = nullptr;
+  return runEnded_;
+}
+
+void CSindleDlg::OnConversionProgress(plat::WindowMessage& m) {
+  position_ = static_cast<std::int32_t>(m.wParam);
+  progress_->SetPos(position_);
+}
+
+void CSindleDlg::OnConversionEnded(plat::WindowMessage& m) {
+  runEnded_ = true;
+  if (waitLoop_) waitLoop_->quit();
+  position_ = static_cast<std::int32_t>(m.wParam);
+  progress_->SetPos(position_);
+  if (progress_->IsCreated() && !progress_->IsEnded()) progress_->EndDialog(plat::kIdOk);
+}
+
+void CSindleDlg::ShowSummary(const ConversionRun& run) {
+  const std::string summary = ConversionSummary(run);
+  if (run.messages.empty()) {
+    plat::MessageBox(summary);
+    return;
+  }
+  CSummaryDlg box(summary, run.messages, this);
+  box.DoModal();
 }
 
 void CSindleDlg::OnAbout() {
