@@ -137,6 +137,13 @@ class DunmereWindow : public InstrumentWindowTest<CDunmereDlg> {
     StartInstrument(std::move(objects));
     OpenWindow(lang);
   }
+  // A window and an instrument of their own for the next case of a table.
+  void OpenAgain(std::vector<sim::H476Object> objects) {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    prompts_.Clear();
+    Open(std::move(objects));
+  }
   void OpenWindow(const std::string& lang = {}) {
     dlg_ = std::make_unique<CDunmereDlg>(lang.empty() ? lang_ : lang);
     dlg_->SetPortWatchPeriod(std::chrono::milliseconds(40));
@@ -443,10 +450,7 @@ TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    prompts_.Clear();
-    Open(sim::MakeH476Store(6, 2, 9));
+    OpenAgain(sim::MakeH476Store(6, 2, 9));
     device_->SetListEntriesPerFrame(2);  // three list frames
     if (c.deviceKnown) GetList(6);
     sim::H476Faults f;
@@ -559,10 +563,7 @@ TEST_F(DunmereWindow, EscapeEndsTheOperationWholly) {
                {"delete", 0x0201, kIdcDeleteObjects, Qt::Key_Return}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    prompts_.Clear();
-    Open(sim::MakeH476Store(3, 2, 4));
+    OpenAgain(sim::MakeH476Store(3, 2, 4));
     device_->SetFaults({});
     GetList(3);
     sim::H476Faults f;
@@ -755,10 +756,7 @@ TEST_F(DunmereWindow, EnterEndsTheWindowAsEscapeDoes) {
                {"Esc", kIdcObjectList, Qt::Key_Escape}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    prompts_.Clear();
-    Open(sim::MakeH476Store(2, 1, 1));
+    OpenAgain(sim::MakeH476Store(2, 1, 1));
     GetList(2);
     dlg_->activateWindow();
     dlg_->Item(c.focus)->setFocus();
