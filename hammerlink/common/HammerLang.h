@@ -1,8 +1,8 @@
 // The numbered messages of the H476 programs' language files, one table for
 // Dunmere and Pellisor: the combo-box items of the settings pages (1-43), the
-// transfer dialog's messages (44-48, 67, 88-94, 99-102, 105-109) and the
-// results, questions and input checks of the settings dialog (49-66, 68-87,
-// 95-98, 103, 104, 110-141). Texts are UTF-8; a program writes them into its
+// transfer dialog's messages (44-48, 67, 88-94, 99-102, 105-109, 142, 143)
+// and the results, questions and input checks of the settings dialog (49-66,
+// 68-87, 95-98, 103, 104, 110-141, 144, 145). Texts are UTF-8; a program writes them into its
 // GBK language files as "MSG_<n>=<text>" lines of section MSG. Every message
 // has an English text. In a text, "%s" and "%d" stand for the values a
 // program fills in (FillInMessage), in order.
@@ -53,8 +53,8 @@ inline constexpr int kHammerMsgBadRecord = 109;     // an object record that doe
 // Input checks of the settings pages: "%s" the field (a name below), "%d" its limits.
 inline constexpr int kHammerMsgWholeNumber = 110;   // field, min, max
 inline constexpr int kHammerMsgChoose = 111;        // field
-inline constexpr int kHammerMsgNumber = 112;        // field, min, max (a decimal number)
-inline constexpr int kHammerMsgCharacters = 113;    // field, max
+inline constexpr int kHammerMsgNumber = 112;        // field, min, max (a number of at most one decimal)
+inline constexpr int kHammerMsgCharacters = 113;    // field, max (no longer used: fields count bytes)
 inline constexpr int kHammerMsgNamingRule = 114;    // field, max
 inline constexpr int kHammerMsgNotBelow = 115;      // field, the other field
 inline constexpr int kHammerMsgBytes = 116;         // field, max (8-bit bytes)
@@ -86,7 +86,14 @@ inline constexpr int kTotalImpacts = 139;
 inline constexpr int kBluetoothName = 140;
 inline constexpr int kBluetoothPin = 141;
 }  // namespace hammer_field
-inline constexpr int kHammerLastMessage = 141;
+// The transfer window's list is no longer the instrument's.
+inline constexpr int kHammerMsgListChanged = 142;
+// A transfer that passes what a data file holds: "%d" the objects saved, then those left.
+inline constexpr int kHammerMsgFileFull = 143;
+// Texts for the instrument: "%s" the field, then the character its code page cannot hold.
+inline constexpr int kHammerMsgCharacter = 144;
+inline constexpr int kHammerMsgControlCharacter = 145;  // "%s" the field
+inline constexpr int kHammerLastMessage = 145;
 
 struct HammerMessage {
   int number;
@@ -94,7 +101,7 @@ struct HammerMessage {
   const char* english;
 };
 
-// MSG_1 to MSG_141, in order.
+// MSG_1 to MSG_<kHammerLastMessage>, in order.
 const std::vector<HammerMessage>& HammerMessages();
 // The Chinese text of MSG_<n>; empty for a number the table lacks.
 std::string HammerMessageText(int n);

@@ -5,7 +5,6 @@
 #include "HammerLang.h"
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
-#include "text/GbkText.h"
 
 using namespace h476;
 using plat::ControlKind;
@@ -41,8 +40,7 @@ void CBluetoothSetDlg::DoDataExchange(plat::DataExchange& dx) {
 bool CBluetoothSetDlg::CheckInput(int code) {
   using namespace idc_bluetooth;
   UpdateData(true);
-  if (code == op::kBluetoothName && !IsBluetoothName(plat::Utf8ToGbk(m_Name)))
-    return Refuse(Name, CheckText(kHammerMsgBytes, hammer_field::kBluetoothName, {std::to_string(kBluetoothNameBytes)}));
+  if (code == op::kBluetoothName) return TakeInstrumentText(Name, hammer_field::kBluetoothName, kBluetoothNameBytes, m_NameGbk);
   if (code == op::kBluetoothPin && !IsBluetoothPin(m_Pin))
     return Refuse(Pin, CheckText(kHammerMsgDigits, hammer_field::kBluetoothPin,
                                  {std::to_string(kBluetoothPinMin), std::to_string(kBluetoothPinMax)}));
@@ -51,7 +49,8 @@ bool CBluetoothSetDlg::CheckInput(int code) {
 
 bool CBluetoothSetDlg::Write(int code) {
   if ((code != op::kBluetoothName && code != op::kBluetoothPin) || !CheckInput(code)) return false;
-  const std::string text = plat::Utf8ToGbk(code == op::kBluetoothName ? m_Name : m_Pin);
+  // The name as checked; the PIN is digits alone.
+  const std::string text = code == op::kBluetoothName ? m_NameGbk : m_Pin;
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (code == op::kBluetoothName) Owner().Link()->SendBluetoothName(bytes);
   else Owner().Link()->SendBluetoothPin(bytes);

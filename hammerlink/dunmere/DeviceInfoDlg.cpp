@@ -63,7 +63,7 @@ CDeviceInfoDlg::CDeviceInfoDlg(CSystemConfigureDlg& owner) : CSettingsPage(Devic
 
 bool CDeviceInfoDlg::OnInitDialog() {
   // The number typed after the prefix.
-  SetGbkLimit(idc_device::Number, kNumberChars);
+  SetGbkLimit(idc_device::Number, kNumberBytes);
   return UpdateData(false);
 }
 
@@ -102,12 +102,8 @@ bool CDeviceInfoDlg::WritesPageValues(int code) const {
 bool CDeviceInfoDlg::CheckInput(int code) {
   using namespace idc_device;
   if (code == op::kInstrumentNumber) {
-    // One to seven characters after the prefix, not all blank: an empty field would erase the number.
-    const std::string number = plat::Utf8ToGbk(GetItemText(Number));
-    if (number.find_first_not_of(' ') == std::string::npos || number.size() > static_cast<std::size_t>(kNumberChars))
-      return Refuse(Number, CheckText(kHammerMsgCharacters, hammer_field::kInstrumentNumber, {std::to_string(kNumberChars)}));
-    m_Number = number;
-    return true;
+    // One to seven bytes after the prefix, not all blank: an empty field would erase the number.
+    return TakeInstrumentText(Number, hammer_field::kInstrumentNumber, kNumberBytes, m_Number);
   }
   if (code == op::kHardwareVersion) {
     long long main = 0, sub = 0, revision = 0;

@@ -1,6 +1,7 @@
 #include "DunmereDlg.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTreeWidget>
@@ -75,8 +76,6 @@ constexpr int kMsgNoData = 91;
 constexpr int kMsgTransferring = 92;
 constexpr int kMsgDeleting = 93;
 constexpr int kMsgListing = 94;
-
-constexpr int kPendingDelete = 0, kPendingList = 1;
 
 }  // namespace
 
@@ -227,12 +226,14 @@ void CDunmereDlg::ShowText(const std::string& text) { plat::MessageBox(text); }
 void CDunmereDlg::SendObjectRequest(std::uint8_t command, std::uint8_t sub, std::uint16_t index) {
   std::array<std::uint8_t, 2> be{};
   plat::StoreBe16(be, 0, index);
+  awaiting_ = command == h476::kCmdDelete ? Await::Delete : Await::Object;
   ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(command, sub, be));
 }
 
 void CDunmereDlg::SendDeviceInfoRequest() {
   const std::uint8_t zero = 0;
+  awaiting_ = Await::DeviceInfo;
   ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadDeviceInfo, {&zero, 1}));
 }
@@ -253,7 +254,7 @@ void CDunmereDlg::CloseProgress() {
 }
 
 bool CDunmereDlg::OperationUnderWay() const {
-  return m_Busy != 0 || m_PendingAction != -1 || listing_ || transferring_ || deleting_;
+  return m_Busy != 0 || awaiting_ != Await::Nothing || listing_ || transferring_ || deleting_;
 }
 
 void CDunmereDlg::EndOperation() {
@@ -261,10 +262,11 @@ void CDunmereDlg::EndOperation() {
   replyTimer_->stop();
   if (m_Busy) CloseProgress();
   m_Busy = 0;
-  m_PendingAction = -1;
+  awaiting_ = Await::Nothing;  // a reply that comes now is no one's
   listing_ = false;
   transferring_ = false;
   deleting_ = false;
+  checking_ = false;
 }
 
 void CDunmereDlg::GiveUpOperation() {
@@ -282,7 +284,7 @@ void CDunmereDlg::ArmReplyWait() {
 void CDunmereDlg::OnReplyWaitOver() {
   if (!OperationUnderWay()) return;
   const std::uint64_t frames = link_->ReceivedFrames();
-  if (frames != framesAtArm_) {
+  if (awaiting_ == Await::List && frames != framesAtArm_) {
     // Frames came (a long list): the wait runs from the last of them.
     const auto left = replyWait_ - std::chrono::duration_cast<std::chrono::milliseconds>(
                                        std::chrono::steady_clock::now() - link_->LastFrameTime());
@@ -310,6 +312,33 @@ std::vector<std::uint16_t> CDunmereDlg::TickedIndexes() const {
   return indexes;
 }
 
+bool CDunmereDlg::StepStillStands(std::uint64_t listGeneration, std::uint64_t portLosses) {
+  if (portLosses_ != portLosses) {
+    ShowLangMessage(kHammerMsgDisconnected);
+    return false;
+  }
+  if (listGeneration_ != listGeneration) {
+    ShowLangMessage(kHammerMsgListChanged);
+    return false;
+  }
+  return true;
+}
+
+void CDunmereDlg::InstrumentChanged() {
+  EndOperation();
+  ClearList();
+  ShowLangMessage(kHammerMsgListChanged);
+}
+
+void CDunmereDlg::BeginConfirmedStep() {
+  checking_ = false;
+  if (transferring_) {
+    SendObjectRequest(h476::kCmdRead, h476::kReadObject, m_Indexes[0]);
+  } else if (deleting_) {
+    SendNextDelete();
+  }
+}
+
 // ---------------------------------------------------------------- list
 
 void CDunmereDlg::OnGetObjectList() {
@@ -319,19 +348,15 @@ void CDunmereDlg::OnGetObjectList() {
   link_->SetMode(h476::kModeData);
   link_->SetFramed(1);
   listing_ = true;
-  if (m_DeviceInfoKnown) {
-    SendListRequest();
-  } else {
-    m_PendingAction = kPendingList;
-    SendDeviceInfoRequest();
-  }
-  // From the first request on, also while the device information is asked for.
+  // The device information first: the list is that instrument's.
+  SendDeviceInfoRequest();
   StartListTimer();
   RunProgress(10, kMsgListing);
 }
 
 void CDunmereDlg::SendListRequest() {
   const std::uint8_t zero = 0;
+  awaiting_ = Await::List;
   ArmReplyWait();
   link_->SendCommand(h476::LinkCommand(h476::kCmdRead, h476::kReadObjectList, {&zero, 1}));
 }
@@ -348,9 +373,20 @@ void CDunmereDlg::OnTimer() {
 }
 
 void CDunmereDlg::OnObjectList(plat::WindowMessage& m) {
-  if (!listing_) return;  // a list that came after its operation ended
+  if (awaiting_ != Await::List) return;  // no list was asked for: a late one
+  awaiting_ = Await::Nothing;
   replyTimer_->stop();
+  if (checking_) {
+    // The list the step was confirmed for must still be the instrument's.
+    if (!h476::SameObjects(h476::ShownList(m.data), listShown_)) {
+      InstrumentChanged();
+      return;
+    }
+    BeginConfirmedStep();
+    return;
+  }
   m_ReplyData = std::move(m.data);
+  listInstrument_ = m_DeviceInfo;
   FillObjectList();
   EndOperation();
 }
@@ -374,12 +410,13 @@ void CDunmereDlg::FillObjectList() {
     item->setCheckState(0, Qt::Checked);
     list->insertTopLevelItem(0, item);
   }
+  listShown_ = h476::ShownList(m_ReplyData);
   SizeColumns();
   UpdateSelectAll();
 }
 
 void CDunmereDlg::OnListSequenceError(plat::WindowMessage&) {
-  if (!listing_) return;
+  if (awaiting_ != Await::List) return;
   // The list of this exchange never arrives: the progress ends with it.
   EndOperation();
   ShowLangMessage(kMsgListSequence);
@@ -387,12 +424,15 @@ void CDunmereDlg::OnListSequenceError(plat::WindowMessage&) {
 
 void CDunmereDlg::ClearList() {
   List()->clear();
+  listShown_.clear();
+  ++listGeneration_;
   UpdateSelectAll();
 }
 
 void CDunmereDlg::OnSelectAll() {
   const bool on = GetCheck(kIdcSelectAll) != 0;
   for (int r = 0; r < RowCount(); ++r) SetRowChecked(r, on);
+  UpdateSelectAll();  // nothing to tick over an empty list
 }
 
 void CDunmereDlg::OnListItemChanged(QTreeWidgetItem*, int column) {
@@ -421,8 +461,10 @@ void CDunmereDlg::OnTransfer() {
   request.filter = Text(kHammerMsgSaveFilter);
   request.defaultExt = "HTD";
   request.confirmOverwrite = true;
+  const std::uint64_t generation = listGeneration_, losses = portLosses_;
   const std::optional<std::vector<std::string>> chosen = plat::Prompts().ChooseFiles(request);
   if (!chosen || chosen->empty()) return;
+  if (!StepStillStands(generation, losses)) return;
   m_SavePath = chosen->front();
 
   std::reverse(indexes.begin(), indexes.end());  // fetched in ascending order
@@ -431,18 +473,28 @@ void CDunmereDlg::OnTransfer() {
   m_TransferPos = 0;
   m_DataFile.Clear();
   transferring_ = true;
-  SendObjectRequest(h476::kCmdRead, h476::kReadObject, m_Indexes[0]);
+  checking_ = true;
+  link_->SetMode(h476::kModeData);
+  link_->SetFramed(1);
+  SendDeviceInfoRequest();
   RunProgress(m_TransferCount, kMsgTransferring);
 }
 
 void CDunmereDlg::OnObjectData(plat::WindowMessage& m) {
-  if (!transferring_ || m_TransferPos >= m_Indexes.size()) return;  // nobody asked for it
+  if (awaiting_ != Await::Object || !transferring_ || m_TransferPos >= m_Indexes.size()) return;  // nobody asked for it
+  // Only the object asked for: a late reply to an earlier request is dropped, and the wait goes on.
+  if (!h476::RecordIsEntry(m.data, h476::ShownListEntry(listShown_, m_Indexes[m_TransferPos]))) return;
+  awaiting_ = Await::Nothing;
   m_ReplyData = std::move(m.data);
   const std::optional<CompData> component = ConvertObjectRecord(m_ReplyData, m_DeviceInfo.NumberText());
-  if (!component || !AppendComponent(m_DataFile, *component)) {
+  if (!component) {
     // A record that does not hold what it announces: the transfer stops and no file is written.
     EndOperation();
     ShowLangMessage(kHammerMsgBadRecord);
+    return;
+  }
+  if (!AppendComponent(m_DataFile, *component)) {
+    FinishFullFile();
     return;
   }
   ++m_TransferPos;
@@ -459,6 +511,13 @@ void CDunmereDlg::OnObjectData(plat::WindowMessage& m) {
     // Done only when the file is there; a failure has shown its message.
     if (written) ShowLangMessage(kMsgTransferDone);
   }
+}
+
+void CDunmereDlg::FinishFullFile() {
+  const std::size_t saved = m_TransferPos, left = m_TransferCount - m_TransferPos;
+  EndOperation();
+  if (!WriteHtdFile()) return;
+  ShowText(FillInMessage(Text(kHammerMsgFileFull), {std::to_string(saved), std::to_string(left)}));
 }
 
 bool CDunmereDlg::WriteHtdFile() {
@@ -479,7 +538,8 @@ bool CDunmereDlg::ConfirmDelete(std::size_t count) {
   std::string text = Text(kHammerMsgAskDelete);
   if (text.find("%d") == std::string::npos) text += " (%d)";
   text = FillInMessage(text, {std::to_string(count)});
-  return plat::MessageBox(text, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
+  // Enter answers No: nothing goes by a key pressed in haste.
+  return plat::MessageBox(text, plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No) == plat::Answer::Yes;
 }
 
 void CDunmereDlg::OnDeleteObjects() {
@@ -490,18 +550,20 @@ void CDunmereDlg::OnDeleteObjects() {
     ShowLangMessage(kMsgChooseDelete);
     return;
   }
-  // Nothing on the instrument is deleted without the user's word.
+  // Nothing on the instrument is deleted without the user's word, and only
+  // on the instrument and list that word was given for.
+  const std::uint64_t generation = listGeneration_, losses = portLosses_;
   if (!ConfirmDelete(indexes.size())) return;
+  if (!StepStillStands(generation, losses)) return;
   m_Indexes = std::move(indexes);  // highest first: the lower indexes stay valid
   m_DeleteCount = static_cast<std::uint16_t>(m_Indexes.size());
   m_DeletePos = 0;
   deleting_ = true;
-  if (m_DeviceInfoKnown) {
-    SendNextDelete();
-  } else {
-    m_PendingAction = kPendingDelete;
-    SendDeviceInfoRequest();
-  }
+  checking_ = true;
+  link_->SetMode(h476::kModeData);
+  link_->SetFramed(1);
+  // The device information first: the deletes' block is made from it.
+  SendDeviceInfoRequest();
   RunProgress(m_DeleteCount, kMsgDeleting);
 }
 
@@ -512,7 +574,8 @@ void CDunmereDlg::SendNextDelete() {
 
 void CDunmereDlg::OnReplyResult(plat::WindowMessage& m) {
   // Only a delete under way is acknowledged here.
-  if (!deleting_ || m_DeletePos == 0 || m_DeletePos > m_Indexes.size()) return;
+  if (awaiting_ != Await::Delete || !deleting_ || m_DeletePos == 0 || m_DeletePos > m_Indexes.size()) return;
+  awaiting_ = Await::Nothing;
   if (static_cast<std::intptr_t>(m.wParam) != 0) {
     EndOperation();
     ShowLangMessage(kMsgDeleteRefused);
@@ -520,6 +583,8 @@ void CDunmereDlg::OnReplyResult(plat::WindowMessage& m) {
   }
   const int row = RowCount() - 1 - m_Indexes[m_DeletePos - 1];
   if (row >= 0 && row < RowCount()) delete List()->takeTopLevelItem(row);
+  // The instrument's list is now the one shown, less the object deleted.
+  listShown_ = h476::ShownListWithout(listShown_, m_Indexes[m_DeletePos - 1]);
   if (m_DeletePos < m_DeleteCount) {
     SendNextDelete();
     progress_->SetPos(m_DeletePos);
@@ -533,23 +598,21 @@ void CDunmereDlg::OnReplyResult(plat::WindowMessage& m) {
 // ---------------------------------------------------------------- device information
 
 void CDunmereDlg::OnDeviceInfo(plat::WindowMessage& m) {
-  m_ReplyData = std::move(m.data);
-  if (m_ReplyData.empty() || m_ReplyData[0] != h476::kReadDeviceInfo) return;
+  if (awaiting_ != Await::DeviceInfo) return;  // no one asked for it: a late reply
+  if (m.data.empty() || m.data[0] != h476::kReadDeviceInfo) return;
   h476::DeviceInfo info;
-  if (!h476::DeviceInfo::Parse(m_ReplyData, info)) return;  // too short to be one
+  if (!h476::DeviceInfo::Parse(m.data, info)) return;  // too short to be one
+  awaiting_ = Await::Nothing;
+  m_ReplyData = std::move(m.data);
   m_DeviceInfoKnown = 1;
   m_DeviceInfo = info;
   link_->SetDeviceInfo(info);
-  const int pending = m_PendingAction;
-  m_PendingAction = -1;  // one reply starts what waited for it, once
-  // The operation's progress runs already.
-  if (pending == kPendingDelete) {
-    if (!deleting_ || m_DeletePos >= m_DeleteCount) return;  // that delete is over
-    SendNextDelete();
-  } else if (pending == kPendingList) {
-    if (!listing_) return;
-    SendListRequest();
+  if (checking_ && info.number != listInstrument_.number) {
+    InstrumentChanged();
+    return;
   }
+  // Then the list: the one to show, or the one to compare with the list shown.
+  if (listing_ || checking_) SendListRequest();
 }
 
 // ---------------------------------------------------------------- port and messages
@@ -574,6 +637,7 @@ void CDunmereDlg::OnDeviceChange(bool arrived, const std::string& portName) {
   if (portName.empty() || portName != link_->PortName()) return;
   // Closed at once: the device node is let go.
   link_->ClosePort();
+  ++portLosses_;  // a question or save dialog open now is for an instrument that went
   const bool underWay = OperationUnderWay();
   EndOperation();
   ClearList();
@@ -587,4 +651,15 @@ void CDunmereDlg::OnSystemConfig() {
   settingsOpen_ = true;
   if (settingsRunner_) settingsRunner_(this);
   settingsOpen_ = false;
+}
+
+void CDunmereDlg::keyPressEvent(QKeyEvent* e) {
+  // The window has no default button: Enter ends it, as Esc does (a button
+  // with the focus is pressed by Space).
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    OnOK();
+    return;
+  }
+  plat::Dialog::keyPressEvent(e);
 }

@@ -5,10 +5,23 @@
 // message sends the next request or ends the operation. A modal progress
 // window (dialog 129) runs while a list, transfer or delete is under way.
 //
-// Deletes carry the link's authentication block, built from the device
-// information, so the window asks for the device information before its
-// first delete (and before its first list) and again after the instrument's
-// port went away; the progress window shows from that first request on.
+// Every list begins with the device information, so that the list shown
+// belongs to the instrument that answered it. A transfer or delete acts only
+// on that instrument and that list: a port that goes away while its question
+// or save dialog is open cancels it (and the window says so); otherwise it
+// begins by asking for the device information and the list again, and
+// another instrument number or another list ends it with the list emptied
+// and a message, before anything is fetched or deleted. Deletes carry the
+// link's authentication block, built from that fresh device information; the
+// progress window shows from the first request on.
+//
+// A reply is taken only for the request that waits for it: a device
+// information, a list, an object record of the object asked for (its name
+// and test date are those of its list entry) or a delete's acknowledgement;
+// any other reply, a late one included, is dropped.
+//
+// A transfer fetches what one data file can hold (32767 components and test
+// areas); past that it stops, writes what fits and says how many were left.
 //
 // Every request of an operation has the reply wait (5 s unless set): a
 // reply that does not come within it ends the operation, closes its progress
@@ -23,7 +36,8 @@
 // dialog's title and filter too, comes from the language file. The user's Enter or Esc in
 // the progress window ends the operation too; a delete ended before all its
 // answers came leaves the list empty, since its rows may no longer match the
-// instrument. A delete asks first, naming how many components go.
+// instrument. A delete asks first, naming how many components go, with No as
+// the answer Enter gives. Enter in the window ends it as Esc does.
 #pragma once
 #include <QTimer>
 #include <chrono>
@@ -103,8 +117,12 @@ class CDunmereDlg : public plat::Dialog {
  protected:
   bool OnInitDialog() override;
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The reply the window waits for.
+  enum class Await { Nothing, DeviceInfo, List, Object, Delete };
+
   // Link messages.
   void OnDeviceInfo(plat::WindowMessage& m);
   void OnReplyResult(plat::WindowMessage& m);
@@ -127,6 +145,17 @@ class CDunmereDlg : public plat::Dialog {
   void SendObjectRequest(std::uint8_t command, std::uint8_t sub, std::uint16_t index);
   void SendDeviceInfoRequest();
   void SendNextDelete();
+  // After a question or save dialog: false (after the message) when the
+  // port went away meanwhile or the list shown is no longer the one it was.
+  bool StepStillStands(std::uint64_t listGeneration, std::uint64_t portLosses);
+  // The instrument answered as another one (another number, another list):
+  // what runs ends, the list is emptied and the window says so.
+  void InstrumentChanged();
+  // The data file holds no more: what fits is written, and what was left is told.
+  void FinishFullFile();
+  // The transfer's or delete's first request once the instrument and its
+  // list proved to be those of the list shown.
+  void BeginConfirmedStep();
   // Rows ticked, as object indexes in descending order.
   std::vector<std::uint16_t> TickedIndexes() const;
   void RunProgress(int rangeEnd, int textMessage);
@@ -169,10 +198,16 @@ class CDunmereDlg : public plat::Dialog {
   std::int32_t m_Busy = 0;
   std::int32_t m_TimerStep = 0;
   std::int32_t m_TimerRunning = 0;
-  std::int32_t m_PendingAction = -1;  // -1 nothing, 1 list, 0 delete
+  Await awaiting_ = Await::Nothing;
   bool listing_ = false;
   bool transferring_ = false;
   bool deleting_ = false;
+  bool checking_ = false;  // a transfer or delete asks whether the instrument and list are still the ones shown
+  // The list shown (ShownList) and the device information it came with.
+  std::vector<std::uint8_t> listShown_;
+  h476::DeviceInfo listInstrument_;
+  std::uint64_t listGeneration_ = 0;  // counts the lists shown and emptied
+  std::uint64_t portLosses_ = 0;      // counts the times the instrument's port went away
   bool layoutRecorded_ = false;
   QSize baseSize_;
   std::vector<std::pair<int, QRect>> baseRects_;

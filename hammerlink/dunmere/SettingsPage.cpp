@@ -1,6 +1,7 @@
 #include "SettingsPage.h"
 
 #include "HammerLang.h"
+#include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
 #include "text/CFormat.h"
 
@@ -39,6 +40,19 @@ bool CSettingsPage::TakeNumber(int id, int field, long long min, long long max, 
   if (!plat::ParseWholeNumber(GetItemText(id), v) || v < min || v > max)
     return Refuse(id, CheckText(kHammerMsgWholeNumber, field, {std::to_string(min), std::to_string(max)}));
   value = v;
+  return true;
+}
+
+bool CSettingsPage::TakeInstrumentText(int id, int field, int maxBytes, std::string& gbk) {
+  const h476::InstrumentText text = h476::ToInstrumentText(GetItemText(id));
+  switch (text.fault) {
+    case h476::InstrumentText::Fault::Control: return Refuse(id, CheckText(kHammerMsgControlCharacter, field));
+    case h476::InstrumentText::Fault::CodePage: return Refuse(id, CheckText(kHammerMsgCharacter, field, {text.character}));
+    case h476::InstrumentText::Fault::None: break;
+  }
+  if (text.gbk.find_first_not_of(' ') == std::string::npos || text.gbk.size() > static_cast<std::size_t>(maxBytes))
+    return Refuse(id, CheckText(kHammerMsgBytes, field, {std::to_string(maxBytes)}));
+  gbk = text.gbk;
   return true;
 }
 

@@ -69,6 +69,11 @@ class CSettingsPage : public plat::PropertyPage {
   bool TakeNumber(int id, int field, long long min, long long max, long long& value);
   // A combo box with a selection; otherwise the message names the field.
   bool HasChoice(int id, int field);
+  // The text of edit `id` as the instrument takes it (GBK bytes): 1 to
+  // `maxBytes` bytes, not blank, without control characters and without a
+  // character GBK cannot hold; otherwise the message names the field and
+  // what is wrong, and nothing is sent.
+  bool TakeInstrumentText(int id, int field, int maxBytes, std::string& gbk);
   // The language file's check message `message` with the field's name and
   // `values` filled in.
   std::string CheckText(int message, int field, std::vector<std::string> values = {}) const;

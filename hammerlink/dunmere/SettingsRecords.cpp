@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cmath>
-#include <limits>
 
 #include "NameAlphabet.h"
 #include "bytes/Bytes.h"
-#include "text/GbkText.h"
 
 namespace h476 {
 namespace {
@@ -80,12 +77,6 @@ std::array<std::uint8_t, 9> InstrumentNumberBytes(const std::string& typed) {
   return number;
 }
 
-bool IsBluetoothName(const std::string& gbk) {
-  if (gbk.empty() || gbk.size() > static_cast<std::size_t>(kBluetoothNameBytes)) return false;
-  if (gbk.find_first_not_of(' ') == std::string::npos) return false;
-  return std::none_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
 bool IsBluetoothPin(const std::string& text) {
   return text.size() >= static_cast<std::size_t>(kBluetoothPinMin) &&
          text.size() <= static_cast<std::size_t>(kBluetoothPinMax) &&
@@ -94,15 +85,15 @@ bool IsBluetoothPin(const std::string& text) {
 
 bool ParseCalibration(const std::string& text, float& value) {
   const auto first = text.find_first_not_of(" \t");
-  const auto last = text.find_last_not_of(" \t");
   if (first == std::string::npos) return false;
-  const char* b = text.data() + first;
-  const char* e = text.data() + last + 1;
-  if (*b == '+') ++b;
+  const std::string number = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t whole = static_cast<std::size_t>(std::find_if_not(number.begin(), number.end(), digit) - number.begin());
+  const bool oneDecimal = number.size() == whole + 2 && number[whole] == '.' && digit(number[whole + 1]);
+  if (whole == 0 || (number.size() != whole && !oneDecimal)) return false;
   double v = 0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-    return false;
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
+  if (r.ec != std::errc() || v < kCalibrationMin || v > kCalibrationMax) return false;
   value = static_cast<float>(v);
   return true;
 }

@@ -79,13 +79,12 @@ std::array<std::uint8_t, 10> NamingRuleCodes(const std::string& text);
 // The nine bytes of the instrument number: the prefix "K7" and the typed
 // number (8-bit text), cut to nine bytes, zero bytes after a shorter one.
 std::array<std::uint8_t, 9> InstrumentNumberBytes(const std::string& typed);
-// A Bluetooth module name the instrument can take (8-bit GBK text): 1 to
-// kBluetoothNameBytes bytes, not blank, without control characters.
-bool IsBluetoothName(const std::string& gbk);
 // A Bluetooth PIN: kBluetoothPinMin to kBluetoothPinMax digits 0-9.
 bool IsBluetoothPin(const std::string& text);
-// The calibration value of a typed text: the whole text must be a decimal
-// number of float range (C locale); false otherwise.
+// The calibration value of a typed text, taken as typed: digits with at
+// most one decimal (blanks around them aside), from kCalibrationMin to
+// kCalibrationMax; false for anything else (a sign, an exponent, a second
+// decimal), so that nothing is rounded into the range or onto one decimal.
 bool ParseCalibration(const std::string& text, float& value);
 
 // A naming rule the instrument can take: one to ten NameCharset characters.
@@ -93,7 +92,7 @@ bool IsNamingRule(const std::string& text);
 
 // The ranges the settings pages check before they write.
 inline constexpr int kNamingRuleChars = 10;
-inline constexpr int kNumberChars = 7;  // typed after the prefix "K7"
+inline constexpr int kNumberBytes = 7;  // typed after the prefix "K7" (GBK bytes)
 // The rebound calibration value is a rebound value.
 inline constexpr int kCalibrationMin = 0;
 inline constexpr int kCalibrationMax = 100;

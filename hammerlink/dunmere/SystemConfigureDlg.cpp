@@ -173,7 +173,14 @@ std::string CSystemConfigureDlg::Text(int n) const { return DunmereMessage(n, m_
 void CSystemConfigureDlg::ShowLangMessage(int n) { plat::MessageBox(Text(n)); }
 
 bool CSystemConfigureDlg::Ask(int message) {
-  return plat::MessageBox(Text(message), plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
+  // Enter answers No; and a port that goes away while the question shows
+  // takes the instrument it was asked for with it.
+  const std::uint64_t losses = portLosses_;
+  if (plat::MessageBox(Text(message), plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No) != plat::Answer::Yes)
+    return false;
+  if (portLosses_ == losses) return true;
+  ShowLangMessage(kHammerMsgDisconnected);
+  return false;
 }
 
 void CSystemConfigureDlg::StartOperation(int code) {
@@ -193,6 +200,9 @@ void CSystemConfigureDlg::StartOperation(int code) {
 void CSystemConfigureDlg::OnDeviceReply(plat::WindowMessage& m) {
   const std::vector<std::uint8_t>& data = m.data;
   if (data.empty()) return;
+  // A record comes only for a read that waits for it; a late one is dropped.
+  const auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Waiting& w) { return w.code == data[0]; });
+  if (data[0] != kReadDeviceInfo && read == reads_.end()) return;
   switch (data[0]) {
     case kReadDeviceInfo: {
       DeviceInfo info;
@@ -221,8 +231,7 @@ void CSystemConfigureDlg::OnDeviceReply(plat::WindowMessage& m) {
       return;
   }
   // The read of this record is answered.
-  const auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Waiting& w) { return w.code == data[0]; });
-  if (read != reads_.end()) reads_.erase(read);
+  reads_.erase(read);
 }
 
 void CSystemConfigureDlg::RunPendingWrite(int code) {
@@ -290,6 +299,7 @@ void CSystemConfigureDlg::OnDeviceChange(bool arrived, const std::string& portNa
   // Closed at once: a device node held open keeps a bridge plugged in again
   // from getting its old name back.
   link_->ClosePort();
+  ++portLosses_;
   // Another instrument may come back on the port: the pages hold nothing of it yet.
   for (int id : kPageIds) Page(id)->ForgetRead();
   if (pending_.empty() && awaited_.empty() && reads_.empty()) return;

@@ -10,7 +10,8 @@
 // each field the write sends against its range (a value the page refuses
 // sends nothing, and the message names the field), asks before a page that
 // has not been read from the instrument writes what it shows, and before the
-// defaults are restored; then it queues the operation's code and asks for
+// defaults are restored (Enter answers No; a port that goes away while the
+// question shows cancels the write); then it queues the operation's code and asks for
 // the device information; each device-information reply runs the oldest
 // queued operation, whose write frame carries the authentication block built
 // from that fresh reply. Each write waits for its result, shown as the
@@ -18,8 +19,9 @@
 // 86/87, 95/96, 97/98 for codes 19, 20, 21). An operation whose reply or
 // result does not come within the reply wait is dropped with "仪器没有响应！",
 // so that a late reply never runs or answers another operation; so is a
-// read whose record does not come. A reply whose length is not that of its
-// record changes nothing (and answers nothing).
+// read whose record does not come. A record that no read waits for (a late
+// one) is not shown, and a reply whose length is not that of its record
+// changes nothing (and answers nothing).
 //
 // The dialog watches the ports as the transfer window does: when its port
 // goes away, the port is closed at once, what waits is dropped with the
@@ -122,6 +124,7 @@ class CSystemConfigureDlg : public plat::Dialog {
   QTimer* staleTimer_ = nullptr;
   std::unique_ptr<plat::PortWatcher> watcher_;
   std::chrono::milliseconds watchPeriod_{250};
+  std::uint64_t portLosses_ = 0;  // counts the times the instrument's port went away
 };
 
 // The runner Dunmere's transfer dialog calls for its button 1064.

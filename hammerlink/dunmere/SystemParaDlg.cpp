@@ -109,8 +109,8 @@ void CSystemParaDlg::ShowSystemPara() {
 bool CSystemParaDlg::TakeCalibration() {
   using namespace idc_system;
   float v = 0;
-  // A value a rebound reading can be.
-  if (!ParseCalibration(GetItemText(Calibration), v) || v < kCalibrationMin || v > kCalibrationMax)
+  // A value a rebound reading can be, with one decimal at most, as typed.
+  if (!ParseCalibration(GetItemText(Calibration), v))
     return Refuse(Calibration, CheckText(kHammerMsgNumber, hammer_field::kCalibration,
                                          {std::to_string(kCalibrationMin), std::to_string(kCalibrationMax)}));
   m_Calibration = v;

@@ -2,16 +2,31 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
+#include "HammerProtocol.h"
 #include "fs/InputFile.h"
 #include "fs/Paths.h"
+#include "text/Ascii.h"
 #include "text/GbkText.h"
 
 namespace h476 {
 
 FirmwareFile ReadFirmwareFile(const std::string& path) {
   FirmwareFile f;
+  const std::string name = GetFileName(path);
+  constexpr std::string_view kBin = ".bin";
+  if (name.size() <= kBin.size() || !plat::EqualsNoCase(std::string_view(name).substr(name.size() - kBin.size()), kBin)) {
+    f.error = FirmwareFileError::NotBin;
+    return f;
+  }
+  const InstrumentText sent = ToInstrumentText(name);
+  if (sent.fault != InstrumentText::Fault::None) {
+    f.error = sent.fault == InstrumentText::Fault::Control ? FirmwareFileError::NameControl : FirmwareFileError::NameCodePage;
+    f.character = sent.character;
+    return f;
+  }
   const int fd = plat::OpenInputFile(path);  // a FIFO or a device is refused without waiting
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr, &std::fclose);
   if (fd >= 0 && !file) ::close(fd);
@@ -38,7 +53,7 @@ FirmwareFile ReadFirmwareFile(const std::string& path) {
     bytes.clear();
     return f;
   }
-  f.image.name = plat::GbkCut(plat::Utf8ToGbk(GetFileName(path)), kYmodemNameBytes);
+  f.image.name = plat::GbkCut(sent.gbk, kYmodemNameBytes);
   return f;
 }
 

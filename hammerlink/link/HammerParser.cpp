@@ -137,4 +137,43 @@ std::vector<ObjectListEntry> ParseObjectList(std::span<const std::uint8_t> list)
   return entries;
 }
 
+std::vector<std::uint8_t> ShownList(std::span<const std::uint8_t> list) {
+  const std::size_t count = ParseObjectList(list).size();
+  std::vector<std::uint8_t> shown;
+  plat::ByteWriter(shown).Be16(static_cast<std::uint32_t>(count));
+  if (count > 0) shown.insert(shown.end(), list.begin() + 2, list.begin() + 2 + static_cast<std::ptrdiff_t>(count * kListEntryBytes));
+  return shown;
+}
+
+std::span<const std::uint8_t> ShownListEntry(std::span<const std::uint8_t> shown, std::size_t index) {
+  const std::size_t at = 2 + index * kListEntryBytes;
+  if (shown.size() < at + kListEntryBytes) return {};
+  return shown.subspan(at, kListEntryBytes);
+}
+
+std::vector<std::uint8_t> ShownListWithout(std::span<const std::uint8_t> shown, std::size_t index) {
+  std::vector<std::uint8_t> rest(shown.begin(), shown.end());
+  if (ShownListEntry(shown, index).empty()) return rest;
+  const auto at = rest.begin() + 2 + static_cast<std::ptrdiff_t>(index * kListEntryBytes);
+  rest.erase(at, at + kListEntryBytes);
+  plat::StoreBe16(rest, 0, static_cast<std::uint32_t>((rest.size() - 2) / kListEntryBytes));
+  return rest;
+}
+
+bool SameObjects(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  if (a.size() != b.size()) return false;
+  constexpr std::size_t kUnread = 4;
+  for (std::size_t at = 0; at < a.size(); ++at) {
+    const bool unread = at >= 2 && (at - 2) % kListEntryBytes < kUnread;
+    if (!unread && a[at] != b[at]) return false;
+  }
+  return true;
+}
+
+bool RecordIsEntry(std::span<const std::uint8_t> record, std::span<const std::uint8_t> entry) {
+  constexpr std::size_t kRecordName = 11, kEntryName = 4, kNameAndDate = 10;
+  if (record.size() < kRecordName + kNameAndDate || entry.size() != kListEntryBytes) return false;
+  return std::equal(entry.begin() + kEntryName, entry.begin() + kEntryName + kNameAndDate, record.begin() + kRecordName);
+}
+
 }  // namespace h476

@@ -65,4 +65,21 @@ struct ObjectListEntry {
 // than the data hold whole.
 std::vector<ObjectListEntry> ParseObjectList(std::span<const std::uint8_t> list);
 
+// List data as a window shows it: the count of the entries ParseObjectList
+// takes, then those entries.
+std::vector<std::uint8_t> ShownList(std::span<const std::uint8_t> list);
+// The 17 bytes of entry `index` of a shown list; empty when it has none.
+std::span<const std::uint8_t> ShownListEntry(std::span<const std::uint8_t> shown, std::size_t index);
+// A shown list less its entry `index` (as the instrument's list is once that
+// object is deleted).
+std::vector<std::uint8_t> ShownListWithout(std::span<const std::uint8_t> shown, std::size_t index);
+// Whether two shown lists name the same objects in the same order: the same
+// count, and entries with the same name and test time (the first four bytes
+// of an entry, which no window reads, may differ).
+bool SameObjects(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+// Whether an object record (reply 0x04/0x07 after its sub-command) is the
+// object of a list entry: the record carries no index, so its name codes
+// (offsets 11-16) and test date (17-20) must be the entry's (4-9, 10-13).
+bool RecordIsEntry(std::span<const std::uint8_t> record, std::span<const std::uint8_t> entry);
+
 }  // namespace h476

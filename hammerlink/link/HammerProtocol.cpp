@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bytes/Bytes.h"
+#include "text/GbkText.h"
 
 namespace h476 {
 
@@ -205,6 +206,30 @@ bool FrameParser::Step(std::uint8_t b) {
   take(b);
   ++state_;
   return false;
+}
+
+InstrumentText ToInstrumentText(const std::string& utf8) {
+  InstrumentText t;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::string one = utf8.substr(at, n);
+    at += n;
+    const bool c1 = one.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(one[1]) < 0xA0;  // U+0080..U+009F
+    if ((one.size() == 1 && (lead < 0x20 || lead == 0x7F)) || c1) {
+      t.fault = InstrumentText::Fault::Control;
+      return t;
+    }
+    // A character GBK cannot hold would go as '?': the round trip tells it.
+    const std::string gbk = plat::Utf8ToGbk(one);
+    if (plat::GbkToUtf8(gbk) != one) {
+      t.fault = InstrumentText::Fault::CodePage;
+      t.character = one;
+      return t;
+    }
+    t.gbk += gbk;
+  }
+  return t;
 }
 
 }  // namespace h476

@@ -177,6 +177,18 @@ struct DeviceInfo {
   bool operator==(const DeviceInfo&) const = default;
 };
 
+// A text for the instrument (UTF-8: typed, or a file name), checked as it
+// is: the bytes of the instrument's code page (GBK) it goes as, or what keeps
+// it from going as it is (a control character; a character GBK cannot hold,
+// which would go as '?').
+struct InstrumentText {
+  enum class Fault { None, Control, CodePage };
+  Fault fault = Fault::None;
+  std::string gbk;        // the bytes to send (Fault::None)
+  std::string character;  // Fault::CodePage: the first character GBK cannot hold (UTF-8)
+};
+InstrumentText ToInstrumentText(const std::string& utf8);
+
 // Time stamp: second, minute, hour, day, month, year low, year high of a
 // local time; seven 0xFF bytes when there is none.
 using TimeStamp = std::array<std::uint8_t, kTimeStampBytes>;

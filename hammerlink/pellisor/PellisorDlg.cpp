@@ -119,6 +119,11 @@ void CPellisorDlg::OnStartUpdate() {
   // The file is read whole and checked before the instrument is touched.
   FirmwareFile file = ReadFirmwareFile(chosen->front());
   switch (file.error) {
+    case FirmwareFileError::NotBin: plat::MessageBox(pellisor_text::kNotBinFile); return;
+    case FirmwareFileError::NameControl: plat::MessageBox(pellisor_text::kNameControl); return;
+    case FirmwareFileError::NameCodePage:
+      plat::MessageBox(FillInMessage(pellisor_text::kNameCodePage, {file.character}));
+      return;
     case FirmwareFileError::CannotOpen: plat::MessageBox(HammerMessageText(kLangCannotOpenFile)); return;
     case FirmwareFileError::Empty: plat::MessageBox(pellisor_text::kFileEmpty); return;
     case FirmwareFileError::TooLarge: plat::MessageBox(pellisor_text::kFileTooLarge); return;
@@ -134,8 +139,8 @@ void CPellisorDlg::OnStartUpdate() {
 
 void CPellisorDlg::OnCancel() {
   if (updating_) {
-    if (plat::MessageBox(pellisor_text::kQuitDuringUpdate, plat::Buttons::YesNo, plat::Icon::Question) !=
-        plat::Answer::Yes)
+    if (plat::MessageBox(pellisor_text::kQuitDuringUpdate, plat::Buttons::YesNo, plat::Icon::Question,
+                         plat::Answer::No) != plat::Answer::Yes)
       return;
     // The upload may have ended while the question was shown.
     if (updating_) {
@@ -148,8 +153,8 @@ void CPellisorDlg::OnCancel() {
 
 bool CPellisorDlg::AskStopUpload() {
   if (!updating_) return true;
-  if (plat::MessageBox(pellisor_text::kStopDuringUpdate, plat::Buttons::YesNo, plat::Icon::Question) !=
-      plat::Answer::Yes)
+  if (plat::MessageBox(pellisor_text::kStopDuringUpdate, plat::Buttons::YesNo, plat::Icon::Question,
+                       plat::Answer::No) != plat::Answer::Yes)
     return false;
   // The upload may have ended while the question was shown.
   if (updating_) {

@@ -6,7 +6,10 @@
 // instrument has taken the closing block; every other end closes the
 // progress window with the reason. Quitting (退出, Escape, the close box)
 // while an upload goes on asks first, and so do Escape and the close box of
-// the progress window, which stays until the upload ends or is given up.
+// the progress window, which stays until the upload ends or is given up;
+// Enter answers these questions No. A file that cannot be an upload's image
+// (FirmwareFile.h) is refused with its reason before the instrument is asked
+// anything.
 // The window watches the ports: when the instrument's port goes away the
 // port is closed at once and an upload under way ends with the disconnect.
 #pragma once
@@ -37,6 +40,10 @@ inline constexpr char kDone[] = "固件更新成功！";
 inline constexpr char kRunning[] = "固件更新正在进行，请等待其结束！";
 inline constexpr char kFileEmpty[] = "固件文件为空！";
 inline constexpr char kFileTooLarge[] = "固件文件过大，不能更新！";
+inline constexpr char kNotBinFile[] = "请选择扩展名为 .bin 的固件文件！";
+// "%s": the character of the file name that cannot go to the instrument.
+inline constexpr char kNameCodePage[] = "固件文件名中的“%s”不能发送给仪器，请将文件改名后再试！";
+inline constexpr char kNameControl[] = "固件文件名中含有控制字符，不能发送给仪器，请将文件改名后再试！";
 inline constexpr char kModeRefused[] = "仪器拒绝进入固件更新模式，固件更新失败！";
 inline constexpr char kNoAnswer[] = "仪器没有响应，固件更新失败！";
 inline constexpr char kBlockRefused[] = "仪器拒收固件数据，固件更新失败！";

@@ -18,6 +18,10 @@ Answer DefaultAnswer(Buttons buttons) {
   }
 }
 
+Answer DefaultAnswer(const MessageRequest& request) {
+  return request.defaultAnswer.value_or(DefaultAnswer(request.buttons));
+}
+
 MessageSink& CurrentMessageSink() {
   MessageSink* s = g_sink.load();
   return s ? *s : g_stderrSink;
@@ -34,7 +38,7 @@ Answer ShowMessage(const std::string& text, Buttons buttons, Icon icon, const st
 Answer StderrMessageSink::Show(const MessageRequest& request) {
   std::fprintf(stderr, "%s\n", request.text.c_str());
   std::fflush(stderr);
-  return DefaultAnswer(request.buttons);
+  return DefaultAnswer(request);
 }
 
 Answer RecordingMessageSink::Show(const MessageRequest& request) {
@@ -45,7 +49,7 @@ Answer RecordingMessageSink::Show(const MessageRequest& request) {
     answers_.pop_front();
     return a;
   }
-  return DefaultAnswer(request.buttons);
+  return DefaultAnswer(request);
 }
 
 void RecordingMessageSink::QueueAnswer(Answer a) {

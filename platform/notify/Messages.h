@@ -4,7 +4,9 @@
 #pragma once
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -14,10 +16,18 @@ enum class Icon { None, Information, Warning, Error, Question };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 struct MessageRequest {
+  MessageRequest() = default;
+  MessageRequest(std::string text_, std::string caption_ = {}, Buttons buttons_ = Buttons::Ok, Icon icon_ = Icon::None,
+                 std::optional<Answer> defaultAnswer_ = std::nullopt)
+      : text(std::move(text_)), caption(std::move(caption_)), buttons(buttons_), icon(icon_), defaultAnswer(defaultAnswer_) {}
+
   std::string text;     // UTF-8
   std::string caption;  // UTF-8; empty for the program's own title
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;
+  // The button that Enter presses; none: the first choice (OK, Yes, Retry).
+  // A question before a destructive step names No.
+  std::optional<Answer> defaultAnswer;
 };
 
 class MessageSink {
@@ -68,5 +78,7 @@ class ScopedMessageSink {
 
 // The first choice of a set of buttons: what "OK" or "Enter" gives.
 Answer DefaultAnswer(Buttons buttons);
+// What Enter gives on the box of a request: its default answer, else the first choice.
+Answer DefaultAnswer(const MessageRequest& request);
 
 }  // namespace plat

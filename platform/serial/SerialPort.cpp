@@ -33,6 +33,15 @@ std::vector<std::string> SplitComma(const std::string& text) {
   return parts;
 }
 
+// Lets go of a device opened for the port: its exclusive mode is cleared
+// first, since the terminal keeps the mode for as long as anyone holds it
+// open (the other side of a pseudo-terminal, a second program), and with it
+// every later open but root's would be refused.
+void ReleaseDevice(int fd) {
+  ioctl(fd, TIOCNXCL);
+  ::close(fd);
+}
+
 bool ParseInt(const std::string& s, int& out) {
   if (s.empty() || s.size() > 9) return false;
   int v = 0;
@@ -157,7 +166,7 @@ bool SerialPort::OpenDevice(const std::string& device, const std::string& settin
   // that no byte of an earlier transfer reaches the next.
   tcflush(fd, TCIFLUSH);
   if (pipe2(wakePipe_, O_CLOEXEC) != 0) {
-    ::close(fd);
+    ReleaseDevice(fd);
     return false;
   }
   fd_ = fd;
@@ -358,7 +367,7 @@ void SerialPort::Close() {
     if (f >= 0) ::close(f);
     f = -1;
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ReleaseDevice(fd_);
   fd_ = -1;
   device_.clear();
 }

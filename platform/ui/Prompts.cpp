@@ -111,8 +111,8 @@ void SetPrompts(UserPrompts* prompts) { g_prompts.store(prompts); }
 ScopedPrompts::ScopedPrompts(UserPrompts* prompts) : previous_(g_prompts.exchange(prompts)) {}
 ScopedPrompts::~ScopedPrompts() { g_prompts.store(previous_); }
 
-Answer MessageBox(const std::string& text, Buttons buttons, Icon icon) {
-  return Prompts().Message(MessageRequest{text, {}, buttons, icon});
+Answer MessageBox(const std::string& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer) {
+  return Prompts().Message(MessageRequest{text, {}, buttons, icon, defaultAnswer});
 }
 
 // ---- real windows ----
@@ -155,7 +155,10 @@ Answer QtPrompts::Message(const MessageRequest& request) {
   // In English the buttons keep Qt's own captions.
   if (CurrentUiLanguage() == UiLanguage::Chinese)
     for (auto& b : buttons) box.button(b.qt)->setText(QString::fromUtf8(b.text));
+  const Answer preferred = DefaultAnswer(request);
   box.setDefaultButton(buttons.front().qt);
+  for (auto& b : buttons)
+    if (b.a == preferred) box.setDefaultButton(b.qt);
   // A short text makes a narrow box: keep it wide enough for the whole caption
   // beside the title bar's icon and buttons.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -228,6 +231,20 @@ void ScriptedPrompts::QueueDialog(int dialogId, DialogStep step) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   dialogs_.push_back({dialogId, std::move(step)});
 }
+void ScriptedPrompts::QueueMeanwhile(std::function<void()> step) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  meanwhile_.push_back(std::move(step));
+}
+void ScriptedPrompts::RunMeanwhile() {
+  std::function<void()> step;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (meanwhile_.empty()) return;
+    step = std::move(meanwhile_.front());
+    meanwhile_.pop_front();
+  }
+  step();
+}
 void ScriptedPrompts::QueueWindow(WindowStep step) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   windows_.push_back(std::move(step));
@@ -261,7 +278,8 @@ std::vector<std::string> ScriptedPrompts::Unexpected() const {
 
 bool ScriptedPrompts::AllAnswersUsed() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return answers_.empty() && files_.empty() && folders_.empty() && dialogs_.empty() && windows_.empty();
+  return answers_.empty() && files_.empty() && folders_.empty() && dialogs_.empty() && windows_.empty() &&
+         meanwhile_.empty();
 }
 
 void ScriptedPrompts::Clear() {
@@ -273,23 +291,31 @@ void ScriptedPrompts::Clear() {
   folders_.clear();
   dialogs_.clear();
   windows_.clear();
+  meanwhile_.clear();
 }
 
 Answer ScriptedPrompts::Message(const MessageRequest& request) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    events_.push_back(Event{Kind::Message, request.text, request, {}, 0});
+  }
+  RunMeanwhile();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  Event e{Kind::Message, request.text, request, {}, 0};
-  events_.push_back(e);
   if (!answers_.empty()) {
     Answer a = answers_.front();
     answers_.pop_front();
     return a;
   }
-  return DefaultAnswer(request.buttons);
+  return DefaultAnswer(request);
 }
 
 std::optional<std::vector<std::string>> ScriptedPrompts::ChooseFiles(const FileDialogRequest& request) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    events_.push_back(Event{Kind::Files, request.title, {}, request, 0});
+  }
+  RunMeanwhile();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  events_.push_back(Event{Kind::Files, request.title, {}, request, 0});
   if (files_.empty()) return std::nullopt;
   auto answer = files_.front();
   files_.pop_front();
@@ -299,8 +325,12 @@ std::optional<std::vector<std::string>> ScriptedPrompts::ChooseFiles(const FileD
 }
 
 std::optional<std::string> ScriptedPrompts::ChooseFolder(const FolderRequest& request) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    events_.push_back(Event{Kind::Folder, request.title, {}, {}, 0});
+  }
+  RunMeanwhile();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  events_.push_back(Event{Kind::Folder, request.title, {}, {}, 0});
   if (folders_.empty()) return std::nullopt;
   auto answer = folders_.front();
   folders_.pop_front();
@@ -350,7 +380,7 @@ Answer UiMessageSink::Show(const MessageRequest& request) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return StderrMessageSink().Show(request);
   if (QThread::currentThread() == app->thread()) return Prompts().Message(request);
-  Answer answer = DefaultAnswer(request.buttons);
+  Answer answer = DefaultAnswer(request);
   QMetaObject::invokeMethod(
       app, [&] { answer = Prompts().Message(request); }, Qt::BlockingQueuedConnection);
   return answer;

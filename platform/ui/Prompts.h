@@ -75,8 +75,13 @@ class ScriptedPrompts : public UserPrompts {
   using DialogStep = std::function<void(Dialog&)>;
   using WindowStep = std::function<int(QDialog&)>;
 
-  // Answers for message boxes; without one a box gets its first choice.
+  // Answers for message boxes; without one a box gets what Enter gives (its
+  // default answer, else its first choice).
   void QueueAnswer(Answer a);
+  // Steps that run while the next message box, file dialog or folder
+  // browser is shown, before it takes its answer: each may run the event
+  // loop, as the box's own loop does (a port that goes away meanwhile ...).
+  void QueueMeanwhile(std::function<void()> step);
   // Answers for file dialogs: the paths chosen (names without an extension
   // get the default one), or Cancel; without one a file dialog is cancelled.
   void QueueFiles(std::vector<std::string> paths);
@@ -108,6 +113,9 @@ class ScriptedPrompts : public UserPrompts {
   int RunWindow(QDialog& window) override;
 
  private:
+  // Runs the next step of QueueMeanwhile, if any, without the lock.
+  void RunMeanwhile();
+
   mutable std::recursive_mutex mutex_;
   std::vector<Event> events_;
   std::vector<std::string> unexpected_;
@@ -115,6 +123,7 @@ class ScriptedPrompts : public UserPrompts {
   std::deque<std::optional<std::vector<std::string>>> files_;
   std::deque<std::optional<std::string>> folders_;
   std::deque<std::pair<int, DialogStep>> dialogs_;
+  std::deque<std::function<void()>> meanwhile_;
   std::deque<WindowStep> windows_;
 };
 
@@ -136,8 +145,10 @@ class ScopedPrompts {
 void SetMessageCaption(const std::string& caption);
 std::string MessageCaption();
 
-// Convenience: a message box through Prompts(), on the calling (UI) thread.
-Answer MessageBox(const std::string& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+// Convenience: a message box through Prompts(), on the calling (UI) thread;
+// `defaultAnswer` is the button Enter presses (none: the first choice).
+Answer MessageBox(const std::string& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                  std::optional<Answer> defaultAnswer = std::nullopt);
 
 // The message sink of programs with windows: every ShowMessage goes to
 // Prompts() on the user-interface thread; a call from another thread waits

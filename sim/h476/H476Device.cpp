@@ -180,10 +180,28 @@ std::string H476Device::BluetoothPin() const {
 std::vector<SimOutput> H476Device::Tick(std::chrono::milliseconds elapsed) {
   std::lock_guard lock(mutex_);
   nowMs_ = elapsed.count();
-  if (!firmwareMode_) return {};
-  std::vector<SimOutput> out = firmware_.Tick(nowMs_);
+  std::vector<SimOutput> out;
+  if (releaseHeld_) {
+    for (std::vector<SimOutput>& answer : held_) out.insert(out.end(), answer.begin(), answer.end());
+    held_.clear();
+    releaseHeld_ = false;
+  }
+  if (!firmwareMode_) return out;
+  std::vector<SimOutput> firmware = firmware_.Tick(nowMs_);
+  out.insert(out.end(), firmware.begin(), firmware.end());
   if (!firmware_.Active()) firmwareMode_ = false;
   return out;
+}
+
+void H476Device::ReleaseHeldReplies() {
+  std::lock_guard lock(mutex_);
+  faults_.heldRequests.clear();
+  releaseHeld_ = true;
+}
+
+std::size_t H476Device::HeldReplies() const {
+  std::lock_guard lock(mutex_);
+  return held_.size();
 }
 
 std::vector<H476Request> H476Device::Requests() const {
@@ -256,7 +274,12 @@ std::vector<SimOutput> H476Device::Feed(const std::uint8_t* bytes, std::size_t c
     r.wireBytes = total;
     frame_.erase(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(total));
     log_.push_back(r);
-    Answer(r, out);
+    if (faults_.heldRequests.count(r.command * 256 + r.sub)) {
+      held_.emplace_back();
+      Answer(r, held_.back());
+    } else {
+      Answer(r, out);
+    }
   }
 }
 

@@ -49,6 +49,7 @@ struct H476Faults {
   bool swapListFrames = false;      // frames 2 and 3 of every list change places
   int trimRecords = 0;              // the device information and the settings records lose their last n bytes
   int cutObject = 0;                // the answer to object request k (1 = first) stops halfway, then silence
+  std::set<int> heldRequests;       // command * 256 + sub-command: the answer waits until ReleaseHeldReplies()
   H476FirmwareFaults firmware;      // the firmware receiver's timing and faults
 };
 
@@ -99,6 +100,12 @@ class H476Device : public SimDevice {
   std::string BluetoothName() const;
   std::string BluetoothPin() const;
 
+  // Sends the answers held back under the heldRequests fault, in order, at
+  // the next tick (PtySimulator::Wake() makes that at once), and holds no
+  // more answers back.
+  void ReleaseHeldReplies();
+  std::size_t HeldReplies() const;
+
   std::vector<H476Request> Requests() const;
   void ClearLog();
   // Frames dropped for a bad sum, mark or length.
@@ -139,6 +146,8 @@ class H476Device : public SimDevice {
   std::vector<H476Request> log_;
   int badFrames_ = 0;
   std::vector<std::uint8_t> frame_;  // request bytes being collected
+  std::vector<std::vector<SimOutput>> held_;  // answers held back, one entry a request
+  bool releaseHeld_ = false;
 };
 
 }  // namespace sim

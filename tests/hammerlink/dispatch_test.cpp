@@ -1,6 +1,6 @@
 // The reply dispatch without threads: acknowledgements, device information,
 // object records, the object list assembled from its frames, and the list
-// entries as the window shows them.
+// entries as the window shows them and tells its objects by.
 #include <gtest/gtest.h>
 
 #include "HammerParser.h"
@@ -177,5 +177,28 @@ TEST(HammerDispatch, ListEntriesAsTheWindowShowsThem) {
   EXPECT_EQ(entries[4].TimeText(), "2015-06-03 14:05:04");
   EXPECT_TRUE(ParseObjectList(Bytes{0x00}).empty());
   EXPECT_TRUE(ParseObjectList(Bytes{0x00, 0x00, 1, 2, 3}).empty());
+
+  // the list as shown: the five whole entries, and what names an object in it
+  const Bytes shown = ShownList(list);
+  ASSERT_EQ(shown.size(), 2u + 5 * kListEntryBytes);
+  EXPECT_EQ(shown[1], 5);
+  EXPECT_TRUE(ShownListEntry(shown, 5).empty());
+  Bytes record(315, 0);
+  const auto entry = ShownListEntry(shown, 2);
+  std::copy(entry.begin() + 4, entry.begin() + 14, record.begin() + 11);  // name codes and date
+  EXPECT_TRUE(RecordIsEntry(record, entry));
+  EXPECT_FALSE(RecordIsEntry(record, ShownListEntry(shown, 4)));  // another name
+  EXPECT_FALSE(RecordIsEntry(Bytes(record.begin(), record.begin() + 20), entry));  // too short to name one
+  // the same objects: the entries' first four bytes, which no window reads, aside
+  Bytes renumbered = shown;
+  renumbered[2 + kListEntryBytes] = 0x77;
+  EXPECT_TRUE(SameObjects(shown, renumbered));
+  renumbered[2 + 2 * kListEntryBytes - 1] = 0x77;  // entry 1's second
+  EXPECT_FALSE(SameObjects(shown, renumbered));
+  const Bytes less = ShownListWithout(shown, 2);
+  EXPECT_EQ(ParseObjectList(less).size(), 4u);
+  EXPECT_EQ(Bytes(ShownListEntry(less, 2).begin(), ShownListEntry(less, 2).end()),
+            Bytes(ShownListEntry(shown, 3).begin(), ShownListEntry(shown, 3).end()));
+  EXPECT_FALSE(SameObjects(less, shown));
 }
 

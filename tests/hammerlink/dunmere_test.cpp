@@ -137,6 +137,13 @@ class DunmereWindow : public InstrumentWindowTest<CDunmereDlg> {
     StartInstrument(std::move(objects));
     OpenWindow(lang);
   }
+  // A window and an instrument of their own for the next case of a table.
+  void OpenAgain(std::vector<sim::H476Object> objects) {
+    dlg_.reset();
+    if (pty_) pty_->Stop();
+    prompts_.Clear();
+    Open(std::move(objects));
+  }
   void OpenWindow(const std::string& lang = {}) {
     dlg_ = std::make_unique<CDunmereDlg>(lang.empty() ? lang_ : lang);
     dlg_->SetPortWatchPeriod(std::chrono::milliseconds(40));
@@ -204,7 +211,8 @@ TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
   device_->ClearLog();
   dlg_->Click(kIdcTransferObjects);
   ASSERT_TRUE(WaitUntil([&] { return Shown("数据传输完毕！"); })) << ::testing::PrintToString(Messages());
-  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 7, 0}, {4, 7, 2}}));
+  // the instrument and its list first: they must still be those of the list shown
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}, {4, 7, 0}, {4, 7, 2}}));
   EXPECT_EQ(rangeMax, 2);
   EXPECT_EQ(lastPos, 2);
   const auto save = prompts_.FileRequests().back();
@@ -240,12 +248,13 @@ TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
 
   // delete rows 0 and 2: index 2 first, then index 0
   dlg_->SetRowChecked(1, false);
+  prompts_.QueueAnswer(plat::Answer::Yes);
   prompts_.QueueDialog(kIddDunmereProgress, UntilClosed(&rangeMax));
   device_->ClearLog();
   dlg_->Click(kIdcDeleteObjects);
   ASSERT_TRUE(WaitUntil([&] { return Shown("删除构件成功！"); })) << ::testing::PrintToString(Messages());
-  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{2, 1, 2}, {2, 1, 0}}));
-  EXPECT_TRUE(device_->Requests()[0].authOk);
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}, {2, 1, 2}, {2, 1, 0}}));
+  EXPECT_TRUE(device_->Requests()[2].authOk);
   ASSERT_EQ(dlg_->RowCount(), 1);
   EXPECT_EQ(dlg_->RowText(0, 0), "A00002");
   ASSERT_EQ(device_->ObjectCount(), 1u);
@@ -253,7 +262,18 @@ TEST_F(DunmereWindow, ListsTransfersAndDeletes) {
   EXPECT_EQ(rangeMax, 2);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕！", "将删除仪器中的 2 个构件，删除后不能恢复。是否删除？",
                                                   "删除构件成功！"}));
-  EXPECT_EQ(prompts_.Events()[prompts_.Events().size() - 3].message.buttons, plat::Buttons::YesNo);
+  const plat::MessageRequest question = prompts_.Events()[prompts_.Events().size() - 3].message;
+  EXPECT_EQ(question.buttons, plat::Buttons::YesNo);
+  EXPECT_EQ(question.defaultAnswer, plat::Answer::No);  // Enter deletes nothing
+  // the next delete checks the list as the deletes left it (the entries'
+  // first bytes, which the window does not read, changed on the instrument)
+  dlg_->SetRowChecked(0, true);
+  prompts_.QueueAnswer(plat::Answer::Yes);
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  dlg_->Click(kIdcDeleteObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 5; })) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Messages().back(), "删除构件成功！");
+  EXPECT_EQ(device_->ObjectCount(), 0u);
 }
 
 TEST_F(DunmereWindow, ARefusedDeleteStopsTheOthers) {
@@ -262,13 +282,14 @@ TEST_F(DunmereWindow, ARefusedDeleteStopsTheOthers) {
   sim::H476Faults f;
   f.refuseAfter = 1;
   device_->SetFaults(f);
+  prompts_.QueueAnswer(plat::Answer::Yes);
   prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
   device_->ClearLog();
   dlg_->Click(kIdcDeleteObjects);
   ASSERT_TRUE(WaitUntil([&] { return Shown("删除构件失败！"); }));
   Settle();
   EXPECT_FALSE(dlg_->Busy());
-  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{2, 1, 2}, {2, 1, 1}}));
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}, {2, 1, 2}, {2, 1, 1}}));
   EXPECT_EQ(device_->ObjectCount(), 2u);
   EXPECT_EQ(dlg_->RowCount(), 2);  // the row of index 2 went
   EXPECT_EQ(dlg_->RowText(0, 0), "C00002");
@@ -278,6 +299,9 @@ TEST_F(DunmereWindow, EmptyListsChoicesAndCancelledSaves) {
   Open({});
   GetList(0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"仪器中没有数据!"});
+  // nothing to tick over an empty list: a click on "全选" leaves it clear
+  Press(kIdcSelectAll);
+  EXPECT_EQ(dlg_->GetCheck(kIdcSelectAll), 0);
 
   device_->SetObjects(sim::MakeH476Store(2, 1, 1));
   GetList(2);
@@ -426,10 +450,7 @@ TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    prompts_.Clear();
-    Open(sim::MakeH476Store(6, 2, 9));
+    OpenAgain(sim::MakeH476Store(6, 2, 9));
     device_->SetListEntriesPerFrame(2);  // three list frames
     if (c.deviceKnown) GetList(6);
     sim::H476Faults f;
@@ -438,6 +459,7 @@ TEST_F(DunmereWindow, EveryRequestEndsWithinTheReplyWait) {
     dlg_->SetReplyWait(kWait);
     const std::string path = (dir_ / "out" / "never.HTD").string();
     if (c.button == kIdcTransferObjects) prompts_.QueueFiles({path});
+    if (c.button == kIdcDeleteObjects) prompts_.QueueAnswer(plat::Answer::Yes);
     bool progressEnded = false;
     if (c.progress)
       prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
@@ -488,7 +510,7 @@ TEST_F(DunmereWindow, AListThatStopsPartWayEndsOneReplyWaitAfterItsLastFrame) {
   Press(kIdcGetObjectList);
   const auto ended = std::chrono::steady_clock::now();
   ASSERT_TRUE(Shown("仪器没有响应！")) << ::testing::PrintToString(Messages());
-  EXPECT_EQ(dlg_->Link()->ReceivedFrames(), frames + 2);  // frames 1 and 2 came
+  EXPECT_EQ(dlg_->Link()->ReceivedFrames(), frames + 3);  // the device information, then list frames 1 and 2 came
   const auto sinceLastFrame = ended - dlg_->Link()->LastFrameTime();
   EXPECT_GE(sinceLastFrame, kWait);
   EXPECT_LT(sinceLastFrame, kWait * 3 / 2);
@@ -507,12 +529,14 @@ TEST_F(DunmereWindow, AnInstrumentBackAfterALostLineListsAtTheFirstPress) {
   cut.cutObject = 3;  // the third object stops halfway
   device_->SetFaults(cut);
   prompts_.QueueFiles({(dir_ / "out" / "all.HTD").string()});
-  // Each object comes in one frame of 17 bytes more than its record.
+  // Each reply comes in one frame of 17 bytes more than its data after the
+  // sub-command: the device information and the list, then the objects.
   const std::uint64_t frame = objects[0].record.size() + 17;
+  const std::uint64_t checks = (28 + 17) + (device_->ListData().size() + 17);
   const std::uint64_t before = dlg_->Link()->ParsedBytesForTest();
   prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
     // half of the third object is in the window's hands when the line goes
-    ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->ParsedBytesForTest() >= before + 2 * frame + frame / 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->ParsedBytesForTest() >= before + checks + 2 * frame + frame / 2; }));
     pty_->Stop();
     EXPECT_TRUE(WaitUntil([&] { return d.IsEnded(); }));
   });
@@ -539,16 +563,14 @@ TEST_F(DunmereWindow, EscapeEndsTheOperationWholly) {
                {"delete", 0x0201, kIdcDeleteObjects, Qt::Key_Return}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    dlg_.reset();
-    if (pty_) pty_->Stop();
-    prompts_.Clear();
-    Open(sim::MakeH476Store(3, 2, 4));
+    OpenAgain(sim::MakeH476Store(3, 2, 4));
     device_->SetFaults({});
     GetList(3);
     sim::H476Faults f;
     f.silentRequests = {c.silent};
     device_->SetFaults(f);
     if (c.button == kIdcTransferObjects) prompts_.QueueFiles({(dir_ / "out" / "cut.HTD").string()});
+    if (c.button == kIdcDeleteObjects) prompts_.QueueAnswer(plat::Answer::Yes);
     prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
       ASSERT_TRUE(WaitUntil([&] { return !device_->Requests().empty() && device_->Requests().back().sub == (c.silent & 0xFF); }));
       QTest::keyClick(&d, static_cast<Qt::Key>(c.key));
@@ -581,11 +603,172 @@ TEST_F(DunmereWindow, DeletingAsksFirst) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], "将删除仪器中的 3 个构件，删除后不能恢复。是否删除？");
   EXPECT_EQ(prompts_.Events().back().message.buttons, plat::Buttons::YesNo);
+  EXPECT_EQ(prompts_.Events().back().message.defaultAnswer, plat::Answer::No);
   EXPECT_FALSE(dlg_->OperationUnderWay());
   // nothing went to the instrument: the next list's requests are the first it sees
   GetList(4);
-  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 6, -1}}));
+  EXPECT_EQ(Requests(), (std::vector<std::tuple<int, int, int>>{{4, 0, -1}, {4, 6, -1}}));
   EXPECT_EQ(device_->ObjectCount(), 4u);
+}
+
+// A delete or transfer acts only on the instrument and the list it was
+// confirmed for: the port going away while its question or save dialog
+// shows (another instrument back under the same port name), or the
+// instrument answering with another number or another list, cancels it
+// before anything is deleted or fetched, and the window says so.
+TEST_F(DunmereWindow, AConfirmedStepActsOnlyOnTheInstrumentAndListItWasConfirmedFor) {
+  const std::string portLost = "设备连接断开！", changed = "仪器或其中的构件已经改变，请重新获取构件列表！";
+  const std::string question = "将删除仪器中的 1 个构件，删除后不能恢复。是否删除？";
+  struct Case {
+    const char* what;
+    int button;
+    std::function<void()> change;  // while the question or the save dialog shows
+    std::string message;
+    std::size_t objectsThen;  // on the instrument there afterwards
+  };
+  const auto swapInstrument = [&] {
+    pty_->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !dlg_->Link()->IsPortOpen() && dlg_->RowCount() == 0; }));
+    StartInstrumentBehindLink(sim::MakeH476Store(8, 2, 7));
+    device_->SetInstrumentNumber("K70000008");
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->Link()->IsPortOpen(); }));
+  };
+  const auto anotherNumber = [&] { device_->SetInstrumentNumber("K70000008"); };
+  const auto anotherList = [&] { device_->SetObjects(sim::MakeH476Store(6, 2, 10)); };
+  const Case cases[] = {
+      {"delete, another instrument on the port", kIdcDeleteObjects, swapInstrument, portLost, 8},
+      {"transfer, another instrument on the port", kIdcTransferObjects, swapInstrument, portLost, 8},
+      {"delete, another number", kIdcDeleteObjects, anotherNumber, changed, 6},
+      {"transfer, another number", kIdcTransferObjects, anotherNumber, changed, 6},
+      {"delete, another list", kIdcDeleteObjects, anotherList, changed, 6},
+      {"transfer, another list", kIdcTransferObjects, anotherList, changed, 6},
+  };
+  const std::string path = (dir_ / "out" / "other.HTD").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg_.reset();
+    pty_.reset();
+    prompts_.Clear();
+    StartInstrumentBehindLink(sim::MakeH476Store(6, 2, 9));
+    OpenWindow();
+    GetList(6);
+    for (int r = 1; r < 6; ++r) dlg_->SetRowChecked(r, false);  // C00006 alone
+    prompts_.Clear();
+    prompts_.QueueMeanwhile(c.change);
+    if (c.button == kIdcDeleteObjects) prompts_.QueueAnswer(plat::Answer::Yes);
+    else prompts_.QueueFiles({path});
+    // the instrument is asked whether it is still the one listed
+    if (c.message == changed) prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+    device_->ClearLog();
+    Press(c.button);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(c.message); })) << ::testing::PrintToString(Messages());
+    Settle();
+    std::vector<std::string> expected{c.message};
+    if (c.button == kIdcDeleteObjects) expected.insert(expected.begin(), question);
+    EXPECT_EQ(Messages(), expected);
+    EXPECT_TRUE(prompts_.AllAnswersUsed());
+    EXPECT_TRUE(prompts_.Unexpected().empty());
+    // nothing deleted or fetched, no file, and the list is gone with its ticks
+    for (const auto& [command, sub, index] : Requests()) EXPECT_EQ(command, 4) << sub << " " << index;
+    for (const auto& [command, sub, index] : Requests()) EXPECT_NE(sub, 7) << index;
+    EXPECT_EQ(device_->ObjectCount(), c.objectsThen);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(dlg_->RowCount(), 0);
+    EXPECT_FALSE(dlg_->OperationUnderWay());
+    // ready for the list of the instrument there now
+    GetList(static_cast<int>(c.objectsThen));
+  }
+}
+
+// A reply is taken only for the request that waits for it: an object that
+// comes after its transfer gave up is not taken for the object the next
+// transfer asks for.
+TEST_F(DunmereWindow, ALateReplyIsNeverTakenForAnotherObject) {
+  const std::vector<sim::H476Object> objects = sim::MakeH476Store(6, 2, 3);
+  Open(objects);
+  GetList(6);
+  const auto tickOnly = [&](int row) {
+    for (int r = 0; r < 6; ++r) dlg_->SetRowChecked(r, r == row);
+  };
+  tickOnly(4);  // C00002
+  sim::H476Faults hold;
+  hold.heldRequests = {0x0407};
+  device_->SetFaults(hold);
+  dlg_->SetReplyWait(std::chrono::milliseconds(400));
+  const std::string first = (dir_ / "out" / "first.HTD").string(), second = (dir_ / "out" / "second.HTD").string();
+  prompts_.QueueFiles({first});
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  Press(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("仪器没有响应！"); })) << ::testing::PrintToString(Messages());
+
+  tickOnly(1);  // C00005
+  dlg_->SetReplyWait(std::chrono::seconds(10));
+  prompts_.QueueFiles({second});
+  prompts_.QueueDialog(kIddDunmereProgress, [&](plat::Dialog& d) {
+    // both objects held: C00002's answer comes first, then C00005's
+    ASSERT_TRUE(WaitUntil([&] { return device_->HeldReplies() == 2; }));
+    device_->ReleaseHeldReplies();
+    pty_->Wake();
+    UntilClosed()(d);
+  });
+  Press(kIdcTransferObjects);
+  ASSERT_TRUE(WaitUntil([&] { return Shown("数据传输完毕！"); })) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"仪器没有响应！", "数据传输完毕！"}));
+  EXPECT_FALSE(fs::exists(first));
+  CHTFile got;
+  got.Load(second);
+  ASSERT_EQ(got.m_Header.m_CompCount, 1);
+  EXPECT_EQ(plat::GetField(got.m_Components[0].m_Name), "C00005");
+}
+
+// A transfer that passes what a data file holds (32767 test areas) saves
+// what fits and says what was left, never that the data are bad.
+TEST_F(DunmereWindow, ATransferPastWhatAFileHoldsSavesWhatFits) {
+  Open(sim::MakeH476Store(821, 40, 4));  // 40 areas each: 819 fill 32760 of them
+  GetList(821);
+  const std::string path = (dir_ / "out" / "full.HTD").string();
+  prompts_.QueueFiles({path});
+  prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
+  device_->ClearLog();
+  Press(kIdcTransferObjects);
+  const std::string told = "一个数据文件最多容纳 32767 个构件和 32767 个测区：已保存 819 个构件，其余 2 个构件没有传输。";
+  ASSERT_TRUE(WaitUntil([&] { return Shown(told); }, 60000)) << ::testing::PrintToString(Messages());
+  Settle();
+  EXPECT_EQ(Messages(), std::vector<std::string>{told});
+  EXPECT_EQ(Requests().size(), 2u + 820u);  // the instrument, its list, and the objects up to the first that did not fit
+  CHTFile got;
+  got.Load(path);
+  EXPECT_EQ(got.m_Header.m_CompCount, 819);
+  EXPECT_EQ(got.m_Header.m_AreaTotal, 819 * 40);
+  EXPECT_EQ(plat::GetField(got.m_Components.back().m_Name), "C00819");
+}
+
+// Enter in the window ends it as Esc does, wherever the focus is (the window
+// has no default button; Space presses a button with the focus).
+TEST_F(DunmereWindow, EnterEndsTheWindowAsEscapeDoes) {
+  const struct {
+    const char* what;
+    int focus;
+    Qt::Key key;
+  } cases[] = {{"Enter on the list", kIdcObjectList, Qt::Key_Return},
+               {"Enter of the keypad on 全选", kIdcSelectAll, Qt::Key_Enter},
+               {"Enter on 删除构件", kIdcDeleteObjects, Qt::Key_Return},
+               {"Esc", kIdcObjectList, Qt::Key_Escape}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenAgain(sim::MakeH476Store(2, 1, 1));
+    GetList(2);
+    dlg_->activateWindow();
+    dlg_->Item(c.focus)->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->focusWidget() == dlg_->Item(c.focus); }));
+    device_->ClearLog();
+    QTest::keyClick(dlg_->Item(c.focus), c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_TRUE(dlg_->IsEnded());
+    Settle();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(device_->Requests().empty());  // no button was pressed
+    EXPECT_EQ(device_->ObjectCount(), 2u);
+  }
 }
 
 // The frameless progress window stands over the middle of the window.
@@ -663,11 +846,15 @@ TEST_F(DunmereWindow, EnglishTexts) {
   EXPECT_EQ(version, "Dunmere, version 1.0");
   EXPECT_TRUE(prompts_.Unexpected().empty());
 
-  // every message the windows use has an English text: none of them is Chinese
+  // every message the windows use has an English text: none of it Chinese,
+  // its punctuation neither (no full-width "！", "，" or "。")
   for (const HammerMessage& m : HammerMessages()) {
     const QString shown = QString::fromStdString(LoadLangMessage(m.number, english));
     EXPECT_FALSE(shown.isEmpty()) << m.number;
-    for (QChar c : shown) EXPECT_FALSE(c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) << m.number << " " << shown.toStdString();
+    for (QChar c : shown) {
+      const char16_t u = c.unicode();
+      EXPECT_FALSE((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF)) << m.number << " " << shown.toStdString();
+    }
   }
   EXPECT_EQ(LoadLangMessage(89, english).find("registry"), std::string::npos);
 }
@@ -692,7 +879,7 @@ TEST(DunmereStart, LanguageFilesAndCommandLine) {
   EXPECT_EQ(bytes.substr(0, 10), "[String]\r\n");
   EXPECT_NE(bytes.find(plat::Utf8ToGbk("IDD102_1006=删除构件\r\n")), std::string::npos);
   EXPECT_EQ(LoadLangMessage(98, chinese), "修改蓝牙模块PIN码失败！");
-  EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished！");
+  EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished!");
   EXPECT_EQ(LoadLangMessage(67, english), "Failed to delete the objects!");
   EXPECT_EQ(LoadLangMessage(93, english), "Deleting data, please keep the instrument switched on!");
   EXPECT_EQ(LoadLangMessage(94, english), "Getting the object list, please wait...");
@@ -714,7 +901,7 @@ TEST(DunmereStart, LanguageFilesAndCommandLine) {
   EXPECT_EQ(DunmereMessage(102, chinese), "将删除仪器中的 %d 个构件，删除后不能恢复。是否删除？");
   // a file missing beside the program (a folder that cannot be written) is read from its built-in copy
   fs::remove(english);
-  EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished！");
+  EXPECT_EQ(LoadLangMessage(45, english), "Data transmission is finished!");
   fs::remove_all(dir);
 }
 

@@ -292,7 +292,21 @@ TEST(FirmwareFileTest, RefusedFilesAndTheName) {
     return (dir / name).string();
   };
   EXPECT_EQ(ReadFirmwareFile((dir / "missing.bin").string()).error, FirmwareFileError::CannotOpen);
-  EXPECT_EQ(ReadFirmwareFile(dir.string()).error, FirmwareFileError::CannotOpen);
+  fs::create_directories(dir / "folder.bin");
+  EXPECT_EQ(ReadFirmwareFile((dir / "folder.bin").string()).error, FirmwareFileError::CannotOpen);
+  // the name: a *.bin file, and one that goes into the header block as it is
+  const struct {
+    const char* name;
+    FirmwareFileError error;
+    const char* character;
+  } names[] = {{"fw.txt", FirmwareFileError::NotBin, ""},           {"fw.bin.txt", FirmwareFileError::NotBin, ""},
+               {"bin", FirmwareFileError::NotBin, ""},              {"FW.BIN", FirmwareFileError::None, ""},
+               {"固件😀.bin", FirmwareFileError::NameCodePage, "😀"}, {"a\tb.bin", FirmwareFileError::NameControl, ""}};
+  for (const auto& n : names) {
+    const FirmwareFile got = ReadFirmwareFile(write(n.name, {1, 2, 3}));
+    EXPECT_EQ(got.error, n.error) << n.name;
+    EXPECT_EQ(got.character, n.character) << n.name;
+  }
   {
     const std::string fifo = (dir / "fifo.bin").string();
     ASSERT_TRUE(testing_fifo::MakeFifo(fifo));

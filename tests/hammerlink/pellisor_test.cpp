@@ -162,16 +162,23 @@ TEST_F(PellisorWindow, FilesThatCannotBeSentNeverTouchTheInstrument) {
   OpenWindow();
   prompts_.QueueFileCancel();
   dlg_->Click(kIdcStartUpdate);
+  // What can be told of an image before the instrument is asked anything:
+  // a "*.bin" file whose name goes to the instrument as it is, readable, not empty.
   const struct {
     std::string path;
-    const char* message;
-  } cases[] = {{FirmwareFile("empty.bin", 0), text::kFileEmpty}, {dir_.string(), "打开文件失败！"}};
+    std::string message;
+  } cases[] = {{FirmwareFile("empty.bin", 0), text::kFileEmpty},
+               {dir_.string() + "/folder.bin", "打开文件失败！"},
+               {FirmwareFile("notes.txt", 2048), text::kNotBinFile},
+               {FirmwareFile("固件😀.bin", 2048), "固件文件名中的“😀”不能发送给仪器，请将文件改名后再试！"},
+               {FirmwareFile("a\tb.bin", 2048), text::kNameControl}};
+  fs::create_directories(dir_ / "folder.bin");
   for (const auto& c : cases) {
     prompts_.QueueFiles({c.path});
     dlg_->Click(kIdcStartUpdate);
     EXPECT_EQ(Messages().back(), c.message);
   }
-  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages().size(), std::size(cases));
   EXPECT_TRUE(prompts_.Unexpected().empty());  // no progress window
   EXPECT_TRUE(device_->Requests().empty());
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
@@ -280,6 +287,7 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   Press(*dlg_, kIdcStartUpdate);
   EXPECT_EQ(Messages(), std::vector<std::string>(3, text::kStopDuringUpdate));
   EXPECT_EQ(prompts_.Events().back().message.buttons, plat::Buttons::YesNo);
+  EXPECT_EQ(prompts_.Events().back().message.defaultAnswer, plat::Answer::No);  // Enter keeps the upload
   EXPECT_FALSE(dlg_->IsEnded());
   EXPECT_FALSE(dlg_->Updating());
   EXPECT_FALSE(dlg_->Upload()->Active());
@@ -303,6 +311,7 @@ TEST_F(PellisorWindow, QuittingAsksWhileAnUploadGoesOnAndANewStartTakesTheInstru
   prompts_.QueueAnswer(plat::Answer::No);
   Escape(*dlg_);
   EXPECT_EQ(Messages(), std::vector<std::string>{text::kQuitDuringUpdate});
+  EXPECT_EQ(prompts_.Events().back().message.defaultAnswer, plat::Answer::No);  // Enter keeps it too
   EXPECT_FALSE(dlg_->IsEnded());
   EXPECT_TRUE(dlg_->Upload()->Active());
   // 退出 asks again; Yes gives the upload up and closes the window.

@@ -18,6 +18,7 @@
 #include "DunmereDlg.h"
 #include "DunmereResources.h"
 #include "HammerLang.h"
+#include "HammerProtocol.h"
 #include "SettingsRecords.h"
 #include "SystemConfigureDlg.h"
 #include "DialogSteps.h"
@@ -75,17 +76,37 @@ TEST(SettingsRecords, TextsAsTheInstrumentTakesThem) {
   using Number = std::array<std::uint8_t, 9>;
   EXPECT_EQ(InstrumentNumberBytes("123"), (Number{'K', '7', '1', '2', '3', 0, 0, 0, 0}));
   EXPECT_EQ(InstrumentNumberBytes("123456789"), (Number{'K', '7', '1', '2', '3', '4', '5', '6', '7'}));
-  // names of 1 to 19 bytes (a Chinese character takes two), PINs of 4 to 16 digits
-  for (const char* name : {"H", "H476-0001", "nnnnnnnnnnnnnnnnnnn", "回弹仪蓝牙模块名称", " a "})
-    EXPECT_TRUE(IsBluetoothName(plat::Utf8ToGbk(name))) << name;
-  for (const char* name : {"", "   ", "nnnnnnnnnnnnnnnnnnnn", "回弹仪蓝牙模块名称长", "a\tb"})
-    EXPECT_FALSE(IsBluetoothName(plat::Utf8ToGbk(name))) << name;
+  // texts go as GBK bytes only when every character is one GBK holds and none is a control character
+  using Fault = InstrumentText::Fault;
+  const struct {
+    const char* typed;
+    Fault fault;
+    const char* character;
+  } texts[] = {{"H476-01", Fault::None, ""},    {"回弹仪 ?", Fault::None, ""},   {"测试😀", Fault::CodePage, "😀"},
+               {"ÿ", Fault::CodePage, "ÿ"},     {"a\tb", Fault::Control, ""},  {"a\x7F", Fault::Control, ""},
+               {"a\u0085", Fault::Control, ""}, {"", Fault::None, ""}};
+  for (const auto& t : texts) {
+    const InstrumentText got = ToInstrumentText(t.typed);
+    EXPECT_EQ(got.fault, t.fault) << t.typed;
+    EXPECT_EQ(got.character, t.character) << t.typed;
+    if (t.fault == Fault::None) EXPECT_EQ(got.gbk, plat::Utf8ToGbk(t.typed)) << t.typed;
+  }
+  // PINs of 4 to 16 digits
   for (const char* pin : {"1234", "000000", "0123456789012345"}) EXPECT_TRUE(IsBluetoothPin(pin)) << pin;
   for (const char* pin : {"", "123", "12ab", "1234 ", "01234567890123456", "１２３４"}) EXPECT_FALSE(IsBluetoothPin(pin)) << pin;
-  float f = 0;
-  EXPECT_TRUE(ParseCalibration(" 2.5 ", f));
-  EXPECT_EQ(f, 2.5f);
-  for (const char* bad : {"2.5x", "", "abc", "1e300", "nan"}) EXPECT_FALSE(ParseCalibration(bad, f)) << bad;
+  // the calibration value as typed: 0 to 100, at most one decimal, nothing rounded into either
+  const std::pair<const char*, float> calibrations[] = {{" 2.5 ", 2.5f}, {"0", 0.0f}, {"100", 100.0f}, {"100.0", 100.0f},
+                                                         {"080.1", 80.1f}};
+  for (const auto& [typed, value] : calibrations) {
+    float f = -1;
+    EXPECT_TRUE(ParseCalibration(typed, f)) << typed;
+    EXPECT_EQ(f, value) << typed;
+  }
+  for (const char* bad : {"2.5x", "", "abc", "1e300", "nan", "100.0000001", "99.99999999", "-0", "1e-50", "+5", "100.1",
+                          "2.55", ".5", "5.", "-5", "1,5"}) {
+    float f = -1;
+    EXPECT_FALSE(ParseCalibration(bad, f)) << bad;
+  }
   EXPECT_TRUE(IsNamingRule("AB+-#_0123"));
   for (const char* bad : {"", "ab", "AB 1", "AB+-#_01234"}) EXPECT_FALSE(IsNamingRule(bad)) << bad;
   EXPECT_EQ(SettingsResultMessage(1, true), 49);
@@ -279,6 +300,7 @@ TEST_F(SettingsDialog, EveryWriteCarriesFreshAuthenticationAndShowsItsResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     device_.ClearLog();
+    if (c.messages == 2) prompts_.QueueAnswer(plat::Answer::Yes);  // the question before it
     Press(c.press, c.messages);
     EXPECT_EQ(Messages().back(), c.message);
     // the device information first: the write's block is made from it
@@ -347,8 +369,11 @@ TEST_F(SettingsDialog, RefusedWritesAndTwoButtonsBeforeTheReply) {
 }
 
 // Every field a write sends is checked against its range before anything
-// goes out; the message names the field and says its range.
+// goes out; the message names the field and says its range. A text is
+// checked as typed: nothing goes as '?', and no number is rounded into its
+// range or onto its one decimal.
 TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
+  static constexpr char kCalibrationCheck[] = "回弹校准值：请输入一个 0 至 100 之间的数，最多一位小数。";
   StartInstrument();
   Open();
   ReadAllPages();
@@ -371,8 +396,15 @@ TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
     const char* message;
     CSettingsPage* page;
   } cases[] = {
-      {"instrument number empty", [&] { info.TypeText(1017, ""); Click(info, 1018); }, "仪器编号：请输入 1 至 7 个字符。", &info},
-      {"instrument number blank", [&] { info.TypeText(1017, "   "); Click(info, 1018); }, "仪器编号：请输入 1 至 7 个字符。", &info},
+      {"instrument number empty", [&] { info.TypeText(1017, ""); Click(info, 1018); }, "仪器编号：请输入 1 至 7 个字节（一个汉字占两个字节）。", &info},
+      {"instrument number blank", [&] { info.TypeText(1017, "   "); Click(info, 1018); }, "仪器编号：请输入 1 至 7 个字节（一个汉字占两个字节）。", &info},
+      // a number the field shows longer than typing lets in (as pasted): it counts bytes
+      {"instrument number of 8 bytes", [&] { info.SetItemText(1017, "测试号码"); Click(info, 1018); },
+       "仪器编号：请输入 1 至 7 个字节（一个汉字占两个字节）。", &info},
+      {"instrument number with a character GBK lacks", [&] { info.SetItemText(1017, "12😀"); Click(info, 1018); },
+       "仪器编号：“😀”不能写入仪器，请改用其他字符。", &info},
+      {"instrument number with a tab", [&] { info.SetItemText(1017, "a\tb"); Click(info, 1018); },
+       "仪器编号：不能含有制表符等控制字符。", &info},
       {"main version", [&] { info.TypeText(1010, "300"); Click(info, 1015); }, "主版本号：请输入一个 0 至 255 之间的整数。", &info},
       {"revision past 16 bits", [&] { info.TypeText(1010, "1"); info.TypeText(1014, "70000"); Click(info, 1015); },
        "修正版本号：请输入一个 -32768 至 32767 之间的整数。", &info},
@@ -380,16 +412,24 @@ TEST_F(SettingsDialog, InputThePageRefusesSendsNothing) {
       {"backlight not typed", [&] { sys.TypeText(1024, ""); Click(sys, 1025); }, "仪器背光亮度：请输入一个 0 至 100 之间的整数。", &sys},
       {"minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "256"); Click(sys, 1034); }, "定时关机：请输入一个 1 至 255 之间的整数。", &sys},
       {"no minutes", [&] { sys.ChooseItem(1033, 1); sys.TypeText(1067, "0"); Click(sys, 1034); }, "定时关机：请输入一个 1 至 255 之间的整数。", &sys},
-      {"calibration not a number", [&] { sys.TypeText(1037, "2.5x"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
-      {"calibration 1e30", [&] { sys.TypeText(1037, "1e30"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
-      {"calibration -5", [&] { sys.TypeText(1037, "-5"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
-      {"calibration 100.1", [&] { sys.TypeText(1037, "100.1"); Click(sys, 1038); }, "回弹校准值：请输入一个 0 至 100 之间的数。", &sys},
+      {"calibration not a number", [&] { sys.TypeText(1037, "2.5x"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration 1e30", [&] { sys.TypeText(1037, "1e30"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration -5", [&] { sys.TypeText(1037, "-5"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration 100.1", [&] { sys.TypeText(1037, "100.1"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration a hair above 100", [&] { sys.TypeText(1037, "100.0000001"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration a hair below 100", [&] { sys.TypeText(1037, "99.99999999"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration -0", [&] { sys.TypeText(1037, "-0"); Click(sys, 1038); }, kCalibrationCheck, &sys},
+      {"calibration 1e-50", [&] { sys.TypeText(1037, "1e-50"); Click(sys, 1038); }, kCalibrationCheck, &sys},
       {"Bluetooth name empty", [&] { bt.TypeText(1067, ""); Click(bt, 1007); }, "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
       {"Bluetooth name blank", [&] { bt.TypeText(1067, "   "); Click(bt, 1007); }, "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
       {"Bluetooth name of 36 characters", [&] { bt.TypeText(1067, std::string(36, 'n')); Click(bt, 1007); },
        "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
       {"Bluetooth name of 20 bytes", [&] { bt.TypeText(1067, "回弹仪蓝牙模块名称长"); Click(bt, 1007); },
        "蓝牙名称：请输入 1 至 19 个字节（一个汉字占两个字节）。", &bt},
+      {"Bluetooth name with a character GBK lacks", [&] { bt.TypeText(1067, "测试😀"); Click(bt, 1007); },
+       "蓝牙名称：“😀”不能写入仪器，请改用其他字符。", &bt},
+      {"Bluetooth name ÿ", [&] { bt.TypeText(1067, "ÿ"); Click(bt, 1007); }, "蓝牙名称：“ÿ”不能写入仪器，请改用其他字符。", &bt},
+      {"Bluetooth name with a tab", [&] { bt.SetItemText(1067, "a\tb"); Click(bt, 1007); }, "蓝牙名称：不能含有制表符等控制字符。", &bt},
       {"PIN with letters", [&] { bt.TypeText(1068, "12ab"); Click(bt, 1008); }, "蓝牙PIN码：请输入 4 至 16 位数字。", &bt},
       {"PIN of 3 digits", [&] { bt.TypeText(1068, "123"); Click(bt, 1008); }, "蓝牙PIN码：请输入 4 至 16 位数字。", &bt},
       {"PIN of 17 digits", [&] { bt.TypeText(1068, "01234567890123456"); Click(bt, 1008); }, "蓝牙PIN码：请输入 4 至 16 位数字。", &bt},
@@ -464,7 +504,8 @@ TEST_F(SettingsDialog, ChecksSpeakTheLanguageOfTheStart) {
     CSettingsPage* page;
   } cases[] = {
       {[&] { sys.TypeText(1024, "150"); Click(sys, 1025); }, "Backlight brightness: please enter a whole number from 0 to 100.", &sys},
-      {[&] { sys.TypeText(1037, "1e30"); Click(sys, 1038); }, "Rebound calibration value: please enter a number from 0 to 100.", &sys},
+      {[&] { sys.TypeText(1037, "1e30"); Click(sys, 1038); },
+       "Rebound calibration value: please enter a number from 0 to 100 with at most one decimal.", &sys},
       {[&] { scan.TypeText(1089, "10"); scan.TypeText(1090, "20"); Click(scan, 1091); },
        "Upper limit must not be less than Lower limit.", &scan},
       {[&] { bt.TypeText(1068, "12ab"); Click(bt, 1008); }, "Bluetooth PIN: please enter 4 to 16 digits.", &bt},
@@ -557,6 +598,7 @@ TEST_F(SettingsDialog, WritesThatReplaceTheInstrumentsValuesAskFirst) {
     c.press();
     ASSERT_EQ(Messages(), std::vector<std::string>{c.question});
     EXPECT_EQ(prompts_.Events().back().message.buttons, plat::Buttons::YesNo);
+    EXPECT_EQ(prompts_.Events().back().message.defaultAnswer, plat::Answer::No);  // Enter writes nothing
     EXPECT_EQ(dlg_->PendingOperations(), 0u);
     // Yes writes
     prompts_.QueueAnswer(plat::Answer::Yes);
@@ -596,12 +638,14 @@ TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
   // a short device information runs no write; the operation waits, then is given up
   prompts_.Clear();
   sys.TypeText(1024, "40");
+  prompts_.QueueAnswer(plat::Answer::Yes);  // the page was never read: write it all the same
   Press([&] { sys.Click(1025); }, 2);
   EXPECT_EQ(Messages()[1], "仪器没有响应！");
   EXPECT_EQ(device_.Backlight(), 80);
   EXPECT_EQ(dlg_->PendingOperations(), 0u);
   // the right length again: the next write goes through alone
   device_.SetFaults({});
+  prompts_.QueueAnswer(plat::Answer::Yes);
   Press([&] { sys.Click(1025); }, 2);
   EXPECT_EQ(Messages().back(), "修改背光亮度成功！");
   EXPECT_EQ(device_.Backlight(), 40);
@@ -612,6 +656,7 @@ TEST_F(SettingsDialog, RepliesOfTheWrongLengthAndNoInstrument) {
   ::setenv(plat::kSerialPortsVariable, "9=/nonexistent/tty,10C4:EA60", 1);
   prompts_.Clear();
   Open();
+  prompts_.QueueAnswer(plat::Answer::Yes);
   Press([&] { dlg_->Click(kIdcRestoreDefaults); }, 2);
   EXPECT_EQ(Messages()[1], "未连接仪器设备！");
   EXPECT_EQ(dlg_->PendingOperations(), 0u);
@@ -686,6 +731,25 @@ TEST_F(SettingsDialog, TheDialogFollowsItsPort) {
     EXPECT_TRUE(settings.Link()->IsPortOpen());
     EXPECT_FALSE(dunmere.Link()->IsPortOpen());  // the port is the dialog's while it runs
     EXPECT_EQ(Messages().size(), 1u);
+
+    // pulled and plugged back in while the question before restoring the
+    // defaults shows: Yes then restores nothing, on this instrument or another
+    // (the port was back only a moment ago: the dialog is told of the
+    // removal as its watcher tells it, not after the watcher's next look)
+    prompts_.QueueMeanwhile([&] {
+      pty_->Stop();
+      settings.OnDeviceChange(false, "COM3");
+      EXPECT_FALSE(settings.Link()->IsPortOpen());
+      StartInstrumentBehindLink();
+    });
+    prompts_.QueueAnswer(plat::Answer::Yes);
+    device_.ClearLog();
+    Click(settings, kIdcRestoreDefaults);
+    ASSERT_TRUE(Settle([&] { return settings.PendingOperations() == 0 && settings.Link()->Idle(); }));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"设备连接断开！", "仪器的全部设置将恢复为出厂默认值。是否恢复？",
+                                                    "设备连接断开！"}));
+    EXPECT_TRUE(device_.Requests().empty());
+    EXPECT_EQ(settings.PendingOperations(), 0u);
     settings.Click(plat::kIdCancel);
     done = true;
   });

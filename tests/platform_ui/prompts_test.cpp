@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -43,6 +44,38 @@ TEST(Prompts, ScriptAnswersInOrderAndRecordsEveryRequest) {
   ASSERT_EQ(script.FileRequests().size(), 2u);
   EXPECT_EQ(script.FileRequests()[0].filter, r.filter);
   EXPECT_EQ(script.Events().size(), 6u);
+  EXPECT_TRUE(script.AllAnswersUsed());
+}
+
+// A question before a destructive step names No as its default: Enter on
+// the real box gives No, and so does the script when given no answer; a step
+// queued meanwhile runs while the box or dialog is shown, before its answer.
+TEST(Prompts, TheDefaultAnswerIsWhatEnterGives) {
+  plat::QtPrompts real;
+  const struct {
+    std::optional<plat::Answer> preferred;
+    Qt::Key key;
+    plat::Answer expected;
+  } cases[] = {{plat::Answer::No, Qt::Key_Return, plat::Answer::No},
+               {std::nullopt, Qt::Key_Return, plat::Answer::Yes},
+               {plat::Answer::No, Qt::Key_Escape, plat::Answer::No}};
+  for (const auto& c : cases) {
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+      QApplication::sendEvent(box, &press);
+    });
+    EXPECT_EQ(real.Message({"删除？", "Dunmere", plat::Buttons::YesNo, plat::Icon::Question, c.preferred}), c.expected);
+  }
+
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  std::vector<std::string> order;
+  script.QueueMeanwhile([&] { order.push_back("meanwhile " + std::to_string(script.MessageTexts().size())); });
+  script.QueueMeanwhile([&] { order.push_back("meanwhile files"); });
+  EXPECT_EQ(plat::MessageBox("删除？", plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No), plat::Answer::No);
+  EXPECT_FALSE(plat::Prompts().ChooseFiles({}));
+  EXPECT_EQ(order, (std::vector<std::string>{"meanwhile 1", "meanwhile files"}));
+  EXPECT_EQ(script.Events().front().message.defaultAnswer, plat::Answer::No);
   EXPECT_TRUE(script.AllAnswersUsed());
 }
 

@@ -2,6 +2,7 @@
 // variable), a real port on a pseudo-terminal, and the in-memory pipe.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -322,6 +323,38 @@ TEST(SerialPort, OpeningDropsWhatWaitsInTheInput) {
   }
   close(keeper);
   unsetenv(plat::kSerialPortsVariable);
+}
+
+// The port keeps other programs off its device while it is open, and lets
+// go of that when it is let go in any way: the terminal keeps its exclusive
+// mode while anyone holds it (here the line's own side, as a simulator or a
+// bridge's driver does), and with it every open but root's is refused.
+TEST(SerialPort, LettingGoOfThePortLetsOthersOpenIt) {
+  PtyPair pty, other;
+  const int keeper = open(pty.Slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(keeper, 0);
+  const auto exclusive = [keeper] {
+    int on = -1;
+    EXPECT_EQ(ioctl(keeper, TIOCGEXCL, &on), 0);
+    return on;
+  };
+  const struct {
+    const char* how;
+    std::function<void(std::unique_ptr<plat::SerialPort>&)> letGo;
+  } cases[] = {
+      {"closed", [](std::unique_ptr<plat::SerialPort>& p) { p->Close(); }},
+      {"destroyed", [](std::unique_ptr<plat::SerialPort>& p) { p.reset(); }},
+      {"opened on another device", [&](std::unique_ptr<plat::SerialPort>& p) { ASSERT_TRUE(p->OpenDevice(other.Slave(), "115200,n,8,1")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto port = std::make_unique<plat::SerialPort>();
+    ASSERT_TRUE(port->OpenDevice(pty.Slave(), "115200,n,8,1"));
+    EXPECT_EQ(exclusive(), 1);
+    c.letGo(port);
+    EXPECT_EQ(exclusive(), 0);
+  }
+  close(keeper);
 }
 
 TEST(SerialPort, RefusesUnknownPortsAndBadSettings) {
