@@ -367,7 +367,8 @@ TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
 }
 
 TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
-  // an instrument without data; a stream damaged on the line, whose bytes cannot be read
+  // an instrument without data (its announcement stands once the line stays quiet after it);
+  // a stream damaged on the line, whose bytes cannot be read
   struct Case {
     kinds::Kind kind;
     Bytes stream;
@@ -376,8 +377,10 @@ TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
   } cases[] = {
       {kinds::kG383, {0x00, 0x00, 0x00, 0x10}, 0, "仪器内无检测数据"},
       {kinds::kG385, {0x00, 0x00}, 0, "仪器内无检测数据"},
+      {kinds::kJ742, {0x00, 0x00, 0x01, 0x2C, 0xFF, 0x38, 0x00, 0x00}, 0, "数据文件中没有数据！"},
+      {kinds::kG381, {0xFE, 0xFE}, 0, "数据文件中没有数据！"},
       {kinds::kJ742, Sample("j742"), 2, "与设备通信失败！"},
-      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
+      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFF, 0xFF, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
       {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE, 0xFE}, 0, "与设备通信失败！"},  // not closed
       // junk before the stream: the G381's units do not start at its first byte, the thickness
       // gauges' streams are not as long as their first bytes announce
