@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -310,6 +311,38 @@ TEST_F(TolvaneWindow, RefusalsAndFailures) {
   for (std::uint8_t c : device_->Commands()) sends += c == 4;
   EXPECT_EQ(sends, 5);
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+}
+
+TEST_F(TolvaneWindow, AConnectReplyLostOrDamagedIsToldAndTheListCanBeAskedAgain) {
+  // 获取构件列表 writes request 1 once; when its reply is lost or damaged on the line the window
+  // says so after the reply wait and is ready again, and the list comes once a reply goes through.
+  const struct {
+    const char* what;
+    sim::G386Faults faults;
+    int failures;
+  } cases[] = {{"two replies lost", {.dropReplies = 2}, 2}, {"a reply with a wrong sum", {.badSums = 1}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts_.Clear();
+    Open({Component("C0000001", 3, 1), Component("C0000002", 3, 2)});
+    device_->SetFaults(c.faults);
+    for (int i = 1; i <= c.failures; ++i) {
+      QTest::mouseClick(dlg_->Item(kIdcGetList), Qt::LeftButton);
+      ASSERT_TRUE(WaitUntil([&] { return Messages().size() == static_cast<std::size_t>(i); }));
+      EXPECT_EQ(Messages().back(), "与设备通信失败！#1");
+      EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+      EXPECT_EQ(dlg_->RowCount(), 0);
+      EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+      EXPECT_TRUE(dlg_->IsItemEnabled(kIdcGetList));
+    }
+    QTest::mouseClick(dlg_->Item(kIdcGetList), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 2; }));
+    EXPECT_EQ(Messages().size(), static_cast<std::size_t>(c.failures));
+    // one write of request 1 for each click, none again (the keep-alive connects come after 4)
+    const std::vector<std::uint8_t> commands = device_->Commands();
+    EXPECT_EQ(std::count(commands.begin(), std::find(commands.begin(), commands.end(), 4), 1), c.failures + 1);
+    EXPECT_TRUE(dlg_->IsItemEnabled(kIdcTransfer));
+  }
 }
 
 TEST_F(TolvaneWindow, AFolderThatCannotBeWrittenAsksForAnother) {
