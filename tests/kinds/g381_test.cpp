@@ -71,10 +71,7 @@ TEST(G381Stream, AByteOfNoUnitRefusesTheStream) {
     b.insert(b.end(), unit.begin(), unit.end());
     return b;
   };
-  const struct {
-    const char* what;
-    Bytes stream;
-  } refused[] = {
+  const kindtest::Refusal refused[] = {
       {"junk in front", before({0x32, 0xA9, 0x05})},
       {"a zero in front: unit number 0", before({0x00})},
       {"two zeros in front", before({0x00, 0x00})},

@@ -157,24 +157,17 @@ TEST(G383Stream, TheStreamIsReadWhole) {
     s[at] = v;
     return s;
   };
-  Bytes shorter = good, longer = good;
-  shorter.pop_back();
-  longer.push_back(0xFF);
-  const struct {
-    const char* what;
-    Bytes stream;
-  } refused[] = {
+  std::vector<kindtest::Refusal> refused = {
       {"a record running past the data part", changed(entry2 + 3, 0xFF)},
       {"records overlapping", changed(entry2 + 1, good[entry2 + 1] - 1)},
       {"a record not closed by FF FF", changed(record1 - 2, 0x00)},
       {"a kind 0 item running into the close", changed(record1 + 17, 0xFE)},
       {"kind 1 items that do not end at the close", Stream({{1, {0x1E, 0x01, 0x00, 0x07}}})},
       {"a kind 2 record without a marker first", Stream({{2, {30, 0, 100, 0xFD, 0xFD, 31, 0, 200, 0xFF, 0xFF}}})},
-      {"a stream shorter than its header says", shorter},
-      {"a stream longer than its header says", longer},
       {"no entry", {0x00, 0x00, 0x00, 0x00}},
       {"one byte", {0x00}},
   };
+  for (kindtest::Refusal& r : kindtest::WrongLengths(good)) refused.push_back(std::move(r));
   for (const auto& r : refused) {
     SCOPED_TRACE(r.what);
     CQrFile none;

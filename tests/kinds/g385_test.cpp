@@ -171,22 +171,15 @@ TEST(G385Stream, TheStreamIsReadWhole) {
     PutBe16(s, 2 + 32 + 1, unit1);
     return s;
   };
-  Bytes shorter = Stream(good), longer = Stream(good);
-  shorter.pop_back();
-  longer.push_back(0xFF);
-  const struct {
-    const char* what;
-    Bytes stream;
-  } refused[] = {
+  std::vector<kindtest::Refusal> refused = {
       {"a unit starting before the data part", firstBlock(45, 47)},
       {"units overlapping", firstBlock(46, 46)},
       {"a gap between units", firstBlock(46, 48)},
       {"a kind 0 unit claiming 768 items of one block", Stream({good[0], Unit(7, {{0x20}}).Counts(3, 0, 0)})},
       {"a kind 3 unit whose counts leave no signal block", Stream({Unit(0, {{}}).Counts(0, 1, 1)})},
-      {"a stream shorter than its header says", shorter},
-      {"a stream longer than its header says", longer},
       {"no record", {0x00, 0x00}},
   };
+  for (kindtest::Refusal& r : kindtest::WrongLengths(Stream(good))) refused.push_back(std::move(r));
   for (const auto& r : refused) {
     SCOPED_TRACE(r.what);
     CQrFile none;

@@ -75,18 +75,13 @@ TEST(J742Stream, AStreamNotReadWholeIsRefused) {
     std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
     return b;
   };
-  Bytes cut = good, longer = good, shifted = {0x00, 0x02};
+  Bytes cut = good, shifted = {0x00, 0x02};
   cut.resize(cut.size() - 10);  // the last readings are missing
-  longer.push_back(0);
   shifted.insert(shifted.end(), good.begin(), good.end() - 2);
-  const struct {
-    const char* what;
-    Bytes stream;
-  } refused[] = {
+  std::vector<kindtest::Refusal> refused = {
       {"no unit", Stream(0, 20, 30)},
       {"one byte", {0x00}},
       {"cut", cut},
-      {"longer", longer},
       {"the head's unused bytes", changed(7, {1})},
       {"a unit numbered 0", changed(8 + 480, {0, 0})},
       {"a unit's unused bytes after its steps", changed(8 + 4, {1})},
@@ -94,6 +89,7 @@ TEST(J742Stream, AStreamNotReadWholeIsRefused) {
       {"the last unit's unused bytes", changed(good.size() - 1, {1})},
       {"its first two bytes in front", shifted},
   };
+  for (kindtest::Refusal& r : kindtest::WrongLengths(good)) refused.push_back(std::move(r));
   for (const auto& r : refused) {
     CXSFile f;
     EXPECT_FALSE(BuildCorrosionFile(r.stream, f)) << r.what;

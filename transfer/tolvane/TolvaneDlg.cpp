@@ -49,23 +49,6 @@ constexpr int kLaidOut[7] = {kIdcKindGroup, kIdcTransfer, plat::kIdCancel, kIdcG
 // The component panel.
 constexpr int kPanel[4] = {kIdcListCaption, kIdcList, kIdcGetList, kIdcCheckAll};
 
-// The About box (dialog 100), in the language of the start.
-class CAboutDlg : public plat::Dialog {
- public:
-  CAboutDlg(QWidget* parent, std::string langPath)
-      : plat::Dialog(TolvaneAboutTemplate(), parent), langPath_(std::move(langPath)) {}
-
- protected:
-  bool OnInitDialog() override {
-    plat::Dialog::OnInitDialog();
-    ApplyLangToDialog(*this, kIddTolvaneAbout, langPath_);
-    return true;
-  }
-
- private:
-  std::string langPath_;
-};
-
 // Rows of the component list tall enough for their check boxes: the font
 // alone makes a row exactly as tall as the box, which clips its frame.
 class ListRowDelegate : public QStyledItemDelegate {
@@ -244,7 +227,8 @@ int CTolvaneDlg::ReadKindFromRadios() {
 void CTolvaneDlg::ClearList() { List()->clear(); }
 
 void CTolvaneDlg::ShowAbout() {
-  CAboutDlg about(this, m_LangPath);
+  // in the language of the start
+  LangTemplateDialog about(TolvaneAboutTemplate(), m_LangPath, this);
   about.DoModal();
 }
 
