@@ -46,6 +46,12 @@ const RawKindSim* FindRawKindSim(const std::string& name) {
   return nullptr;
 }
 
+const RawKindSim* RawKindSimOf(int tolvaneKind) {
+  for (const RawKindSim& k : RawKindSims())
+    if (k.tolvaneKind == tolvaneKind) return &k;
+  return nullptr;
+}
+
 std::vector<std::uint8_t> SampleStream(const RawKindSim& kind, int count, unsigned seed) {
   const int n = count > 0 ? count : kind.sampleCount;
   switch (kind.tolvaneKind) {

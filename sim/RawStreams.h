@@ -20,6 +20,8 @@ struct RawKindSim {
 const std::vector<RawKindSim>& RawKindSims();
 // nullptr for a name that is none of them.
 const RawKindSim* FindRawKindSim(const std::string& name);
+// The simulator of Tolvane's kind `tolvaneKind`; nullptr for a kind without one.
+const RawKindSim* RawKindSimOf(int tolvaneKind);
 
 // A plausible memory of `count` components, units or projects (the sample's
 // own number when `count` is 0 or less), the same for the same seed.

@@ -23,12 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-const sim::RawKindSim* SimOf(int kind) {
-  for (const sim::RawKindSim& k : sim::RawKindSims())
-    if (k.tolvaneKind == kind) return &k;
-  return nullptr;
-}
-
 Bytes Random(std::size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -102,9 +96,9 @@ TEST(RawStreamsReadWhole, JunkInFrontWritesNothingJunkAfterChangesNothing) {
     if (row.framing != kinds::Framing::Raw) continue;
     ++rawKinds;
     SCOPED_TRACE(row.label);
-    const sim::RawKindSim* sim = SimOf(row.kind);
-    ASSERT_NE(sim, nullptr) << "every raw kind has a simulated instrument";
-    const Bytes clean = sim::SampleStream(*sim, 0, 1), other = sim::SampleStream(*sim, 0, 2);
+    const sim::RawKindSim* k = sim::RawKindSimOf(row.kind);
+    ASSERT_NE(k, nullptr) << "every raw kind has a simulated instrument";
+    const Bytes clean = sim::SampleStream(*k, 0, 1), other = sim::SampleStream(*k, 0, 2);
     KindRun run(row, dir);
 
     // the clean stream, alone and with junk after its end: the same capture file and files
@@ -130,12 +124,13 @@ TEST(RawStreamsReadWhole, JunkInFrontWritesNothingJunkAfterChangesNothing) {
         {"the end mark's first byte", {clean[clean.size() - 2]}},
         {"the end mark", {clean[clean.size() - 2], clean.back()}},
     };
-    for (std::size_t n = 1; n <= 500; ++n) junk.push_back({std::to_string(n) + " random bytes", Random(n, static_cast<unsigned>(n))});
-    const std::size_t first = sim::FirstUnitBytes(*sim, clean);
-    for (std::size_t k = 1; k < first; ++k)
-      junk.push_back({"its first " + std::to_string(k) + " bytes", Bytes(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(k))});
-    for (std::size_t c = 1; c < sim::FirstUnitBytes(*sim, other); ++c)
-      junk.push_back({"another stream from byte " + std::to_string(c), Bytes(other.begin() + static_cast<std::ptrdiff_t>(c), other.end())});
+    for (std::size_t n = 1; n <= 500; ++n)
+      junk.push_back({std::to_string(n) + " random bytes", Random(n, static_cast<unsigned>(n))});
+    auto at = [](const Bytes& b, std::size_t n) { return b.begin() + static_cast<std::ptrdiff_t>(n); };
+    for (std::size_t n = 1; n < sim::FirstUnitBytes(*k, clean); ++n)
+      junk.push_back({"its first " + std::to_string(n) + " bytes", Bytes(clean.begin(), at(clean, n))});
+    for (std::size_t n = 1; n < sim::FirstUnitBytes(*k, other); ++n)
+      junk.push_back({"another stream from byte " + std::to_string(n), Bytes(at(other, n), other.end())});
     int failures = 0;
     for (const auto& [what, bytes] : junk) {
       const Outcome o = run.Run(Joined(bytes, clean), {}, "/dev/null");

@@ -130,12 +130,6 @@ class TolvaneRaw : public InstrumentWindowTest<CTolvaneDlg, LivePrompts> {
 
 Bytes Sample(const char* kind, int count = 0) { return sim::SampleStream(*sim::FindRawKindSim(kind), count); }
 
-const sim::RawKindSim* SimOf(int kind) {
-  for (const sim::RawKindSim& k : sim::RawKindSims())
-    if (k.tolvaneKind == kind) return &k;
-  return nullptr;
-}
-
 Bytes Joined(const Bytes& a, const Bytes& b) {
   Bytes out = a;
   out.insert(out.end(), b.begin(), b.end());
@@ -551,7 +545,7 @@ TEST_F(TolvaneRaw, EveryKindTakesAStreamOnlyWhenItReadsWhole) {
   for (const kinds::KindRow& row : kinds::KindTable()) {
     if (row.framing != kinds::Framing::Raw) continue;
     SCOPED_TRACE(row.label);
-    const sim::RawKindSim* k = SimOf(row.kind);
+    const sim::RawKindSim* k = sim::RawKindSimOf(row.kind);
     ASSERT_NE(k, nullptr);
     const Bytes clean = sim::SampleStream(*k, 0, 1), old = sim::SampleStream(*k, 0, 3);
     const bool folder = row.output == kinds::Output::Folder;
@@ -600,7 +594,8 @@ TEST_F(TolvaneRaw, EveryKindTakesAStreamOnlyWhenItReadsWhole) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"数据传输完毕"});
       Expected(row.kind, clean, name);
       std::vector<std::string> expected;
-      for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "expected")) expected.push_back(e.path().filename());
+      for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "expected"))
+        expected.push_back(e.path().filename());
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(writtenOut(), expected);
       for (const std::string& f : expected) ExpectSameFile(f);
@@ -631,7 +626,8 @@ TEST_F(TolvaneRaw, EveryKindTakesAStreamOnlyWhenItReadsWhole) {
         return probe.Ended() || kinds::SilenceLimitMs(row) > 0;
       });
       // the left transfer is not ended by a silence while the user is about to leave it
-      const std::string silence = std::getenv(kinds::kSilenceVariable);
+      const char* set = std::getenv(kinds::kSilenceVariable);
+      const std::string silence = set ? set : "";
       ::setenv(kinds::kSilenceVariable, "600000", 1);
       fresh();
       Open(Bytes(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(cut)));
@@ -647,7 +643,8 @@ TEST_F(TolvaneRaw, EveryKindTakesAStreamOnlyWhenItReadsWhole) {
       QTest::mouseClick(dlg_->Item(kIdcTransfer), Qt::LeftButton);
       ASSERT_FALSE(dlg_->IsEnded());
       EXPECT_TRUE(Messages().empty());
-      ::setenv(kinds::kSilenceVariable, silence.c_str(), 1);
+      if (silence.empty()) ::unsetenv(kinds::kSilenceVariable);
+      else ::setenv(kinds::kSilenceVariable, silence.c_str(), 1);
       // the next transfer at once: the rest of the earlier stream comes after the port has
       // opened, then the instrument's stream
       device_->SetStream(Joined(Bytes(old.begin() + static_cast<std::ptrdiff_t>(cut), old.end()), clean));

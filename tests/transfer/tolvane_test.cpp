@@ -920,8 +920,10 @@ std::vector<std::string> ShownTexts(const QWidget& w) {
 }
 
 bool HasChinese(const std::string& utf8) {
-  for (QChar c : QString::fromStdString(utf8))
-    if ((c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF)) return true;
+  for (QChar c : QString::fromStdString(utf8)) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF)) return true;  // CJK and full-width forms
+  }
   return false;
 }
 
@@ -990,8 +992,9 @@ TEST(TolvaneStart, EveryWindowSpeaksTheLanguageOfTheStart) {
         {"menu", {english ? "About Tolvane(&A)..." : "关于 Tolvane(&A)..."}},
         {"About box", english ? std::vector<std::string>{"About Tolvane", "Tolvane, version 1.0", "OK"}
                               : std::vector<std::string>{"关于 Tolvane", "Tolvane，1.0 版", "确定"}},
-        {"project choice", english ? std::vector<std::string>{"Choose Projects", "Project list", "Select all", "Clear", "OK", "Cancel"}
-                                   : std::vector<std::string>{"工程选择", "工程列表", "全选", "清除", "确定", "取消"}},
+        {"project choice",
+         english ? std::vector<std::string>{"Choose Projects", "Project list", "Select all", "Clear", "OK", "Cancel"}
+                 : std::vector<std::string>{"工程选择", "工程列表", "全选", "清除", "确定", "取消"}},
     };
     for (const auto& [window, texts] : some)
       for (const std::string& t : texts)
