@@ -1,8 +1,8 @@
 #include "RawCapture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 
 #include "KindSave.h"
 #include "fs/Paths.h"
