@@ -46,6 +46,12 @@ const RawKindSim* FindRawKindSim(const std::string& name) {
   return nullptr;
 }
 
+const RawKindSim* RawKindSimOf(int tolvaneKind) {
+  for (const RawKindSim& k : RawKindSims())
+    if (k.tolvaneKind == tolvaneKind) return &k;
+  return nullptr;
+}
+
 std::vector<std::uint8_t> SampleStream(const RawKindSim& kind, int count, unsigned seed) {
   const int n = count > 0 ? count : kind.sampleCount;
   switch (kind.tolvaneKind) {
@@ -104,6 +110,25 @@ std::vector<std::uint8_t> LargestStream(const RawKindSim& kind) {
       return MakeG385Stream(units);
     }
     default: return MakeJ742Stream(MakeJ742Sample(136, 5));
+  }
+}
+
+std::size_t FirstUnitBytes(const RawKindSim& kind, const std::vector<std::uint8_t>& stream) {
+  switch (kind.tolvaneKind) {
+    case 0: {
+      const std::size_t areas = stream.at(256 + 10);  // of the first component record
+      return 256 + 16 * (2 + areas + (areas + 15) / 16);
+    }
+    case 1: {
+      std::size_t p = 4;
+      while (p + 1 < stream.size() && !(stream[p] == 0xFF && stream[p + 1] == 0xFF)) ++p;
+      return p + 2;
+    }
+    case 2: return static_cast<std::size_t>(kW591Layout.directoryLast) + 2;
+    case 4: return static_cast<std::size_t>(kW592Layout.directoryLast) + 2;
+    case 3: return 4 + 4;
+    case 5: return 2 + 32;
+    default: return 8 + 480;
   }
 }
 

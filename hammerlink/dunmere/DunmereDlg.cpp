@@ -47,23 +47,6 @@ plat::DialogTemplate ProgressTemplate() {
            {kIdcProgressBar, ControlKind::Progress, "", 10, 28, 223, 14, 0}}};
 }
 
-// The About box (dialog 100), in the language of the start.
-class CAboutDlg : public plat::Dialog {
- public:
-  CAboutDlg(QWidget* parent, std::string langPath)
-      : plat::Dialog(DunmereAboutTemplate(), parent), langPath_(std::move(langPath)) {}
-
- protected:
-  bool OnInitDialog() override {
-    plat::Dialog::OnInitDialog();
-    ApplyLangToDialog(*this, kIddDunmereAbout, langPath_);
-    return true;
-  }
-
- private:
-  std::string langPath_;
-};
-
 // Messages of the language file.
 constexpr int kMsgFileFailed = 44;
 constexpr int kMsgTransferDone = 45;
@@ -213,7 +196,8 @@ void CDunmereDlg::SizeColumns() {
 }
 
 void CDunmereDlg::ShowAbout() {
-  CAboutDlg about(this, m_LangPath);
+  // in the language of the start
+  LangTemplateDialog about(DunmereAboutTemplate(), m_LangPath, this);
   about.DoModal();
 }
 

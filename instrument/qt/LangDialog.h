@@ -3,6 +3,7 @@
 // language library stays free of Qt.
 #pragma once
 #include <string>
+#include <utility>
 
 #include "LangFile.h"
 #include "ui/Dialog.h"
@@ -22,6 +23,24 @@ inline void ApplyLangToDialog(plat::Dialog& dialog, int dialogNumber, const std:
   DialogLangTarget target(dialog);
   ApplyLangToDialog(target, dialogNumber, langPath);
 }
+
+// A dialog whose template texts are replaced, when it opens, by those of its
+// number in the language file (the programs' About boxes).
+class LangTemplateDialog : public plat::Dialog {
+ public:
+  LangTemplateDialog(const plat::DialogTemplate& layout, std::string langPath, QWidget* parent = nullptr)
+      : plat::Dialog(layout, parent), langPath_(std::move(langPath)) {}
+
+ protected:
+  bool OnInitDialog() override {
+    plat::Dialog::OnInitDialog();
+    ApplyLangToDialog(*this, DialogId(), langPath_);
+    return true;
+  }
+
+ private:
+  std::string langPath_;
+};
 
 // The variant for programs whose only translated dialog is number 102.
 inline void ApplyLangToDialog(const std::string& langPath, plat::Dialog& dialog) {

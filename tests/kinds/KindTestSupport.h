@@ -50,6 +50,20 @@ class ConverterFolder {
   plat::ScopedMessageSink scoped_;
 };
 
+// A stream a parser is to refuse, and why.
+struct Refusal {
+  const char* what;
+  std::vector<std::uint8_t> stream;
+};
+
+// A stream one byte shorter, and one byte longer, than its header says.
+inline std::vector<Refusal> WrongLengths(const std::vector<std::uint8_t>& good) {
+  std::vector<std::uint8_t> shorter = good, longer = good;
+  shorter.pop_back();
+  longer.push_back(0xFF);
+  return {{"shorter than its header says", shorter}, {"longer than its header says", longer}};
+}
+
 inline void PutBe16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
   if (b.size() < at + 2) b.resize(at + 2, 0);
   b[at] = static_cast<std::uint8_t>(v >> 8);

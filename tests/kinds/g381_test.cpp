@@ -35,49 +35,61 @@ TEST(G381Stream, OneUnitAndItsReport) {
                                      "最小值:\t25 mm\r\n平均值:\t26 mm\r\n保护层厚度(mm):\r\n25\t27\t28\t\r\n"));
 }
 
-TEST(G381Stream, UnitsValueLinesAndWhatLiesBetween) {
+TEST(G381Stream, UnitsAndValueLines) {
   Bytes b = {0x00, 0x01, 0x00, 0x0E};  // the first unit starts with the stream
   for (int i = 1; i <= 10; ++i) b.push_back(static_cast<std::uint8_t>(10 * i));
-  b.insert(b.end(), {0xFF, 0xFF, 0x33, 0x44});  // ignored up to the next 0 byte
-  b.insert(b.end(), {0x00, 0x00, 0x02, 0x20, 0x2A, 0xFF, 0xFF, 0xFE});
+  b.insert(b.end(), {0xFF, 0xFF});
+  b.insert(b.end(), {0x00, 0x00, 0x02, 0x00, 0x2A, 0xFF, 0xFF, 0xFE});  // right behind it
   const std::vector<G381Unit> units = Units(b);
   ASSERT_EQ(units.size(), 2u);
   EXPECT_EQ(units[0].number, 256);
   EXPECT_EQ(units[0].diameter, 50);
   EXPECT_EQ(units[1].number, 2);
-  EXPECT_EQ(units[1].diameter, 6);  // a code past the table gives the first diameter
+  EXPECT_EQ(units[1].diameter, 6);
   EXPECT_EQ(units[1].covers, std::vector<int>{42});
   const std::string report = G381ReportText(units);
   // ten values: two lines of five, then an empty line
   EXPECT_NE(report.find("10\t20\t30\t40\t50\r\n60\t70\t80\t90\t100\r\n\r\n"), std::string::npos);
   EXPECT_NE(report.find(G("\r\n编号:\t2\r\n")), std::string::npos);
-}
-
-TEST(G381Stream, ShortUnclosedAndEmptyStreams) {
-  EXPECT_TRUE(Units({0x00, 0x00, 0x05, 0x03, 0xFE}).empty());  // four bytes before the FE: no unit
-  EXPECT_TRUE(Units({0x00, 0x00, 0x05, 0x03, 0xFF, 0xFF, 0xFE}).empty());  // no value ends the list
-  EXPECT_FALSE(ParseG381Units(Bytes{0x00, 0x00, 0x05, 0x03, 0x20, 0x21, 0x22, 0xFE}).has_value());  // not closed
-  EXPECT_FALSE(ParseG381Units(Bytes{0x00, 0x00, 0x05, 0x03, 0x20, 0xFF, 0xFF, 0x00, 0x00, 0x06, 0x01, 0x30, 0xFE})
-                   .has_value());
+  // a unit without values ends the list; what follows it is still read
+  EXPECT_TRUE(Units({0x00, 0x00, 0x05, 0x03, 0xFF, 0xFF, 0xFE}).empty());
+  EXPECT_EQ(Units({0x00, 0x00, 0x05, 0x03, 0x20, 0xFF, 0xFF, 0x00, 0x00, 0x06, 0x03, 0xFF, 0xFF, 0x00, 0x00, 0x07,
+                   0x01, 0x21, 0xFF, 0xFF, 0xFE})
+                .size(),
+            1u);
   EXPECT_TRUE(Units({0xFE}).empty());  // an instrument without units sends the end mark alone
 }
 
-TEST(G381Stream, JunkBeforeTheFirstUnitIsNoUnit) {
-  // the units are read from the stream's first byte, a unit's 0: a byte of the line before
-  // the stream would make a unit of junk (its number from the junk, the real unit's start,
-  // number and code taken as covers)
+TEST(G381Stream, AByteOfNoUnitRefusesTheStream) {
+  // The units are read whole from the stream's first byte: junk in front of them, a cut
+  // unit or the tail of an earlier stream leave bytes of no unit, or make a unit of junk
+  // (its number from the junk, the real unit's start, number and code taken as covers).
   const Bytes unit = {0x00, 0x00, 0x01, 0x03, 0x19, 0x1B, 0xFF, 0xFF, 0xFE};
   ASSERT_EQ(Units(unit).size(), 1u);
-  for (const Bytes& junk : {Bytes{0x32}, Bytes{0x32, 0xA9, 0x05}, Bytes{0x07, 0x00}, Bytes{0xFF, 0xFF}}) {
+  auto before = [&](const Bytes& junk) {
     Bytes b = junk;
     b.insert(b.end(), unit.begin(), unit.end());
-    EXPECT_FALSE(ParseG381Units(b).has_value()) << b.size();
-  }
-  EXPECT_FALSE(ParseG381Units(Bytes{0x05, 0xFE}).has_value());  // junk and the end mark
+    return b;
+  };
+  const kindtest::Refusal refused[] = {
+      {"junk in front", before({0x32, 0xA9, 0x05})},
+      {"a zero in front: unit number 0", before({0x00})},
+      {"two zeros in front", before({0x00, 0x00})},
+      {"FF FF in front", before({0xFF, 0xFF})},
+      {"a cut unit in front: a cover of 0", before({0x00, 0x00, 0x01, 0x03, 0x19})},
+      {"junk and the end mark", {0x05, 0xFE}},
+      {"bytes between the units", {0x00, 0x00, 0x01, 0x03, 0x19, 0xFF, 0xFF, 0x33, 0x00, 0x00, 0x02, 0x03, 0x19, 0xFF,
+                                   0xFF, 0xFE}},
+      {"a diameter code past the table", {0x00, 0x00, 0x01, 0x0F, 0x19, 0xFF, 0xFF, 0xFE}},
+      {"a unit not closed", {0x00, 0x00, 0x05, 0x03, 0x20, 0x21, 0x22, 0xFE}},
+      {"the head of a unit alone", {0x00, 0x00, 0x05, 0x03, 0xFE}},
+      {"a unit cut before the end mark", {0x00, 0x00, 0x05, 0x03, 0x20, 0xFF, 0xFF, 0x00, 0x00, 0x06, 0x01, 0x30, 0xFE}},
+      {"no end mark", {0x00, 0x00, 0x01, 0x03, 0x19, 0xFF, 0xFF}},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(ParseG381Units(r.stream).has_value()) << r.what;
   // through the converter: MSG_27 and no file
   kindtest::ConverterFolder dir("g381_junk");
-  Bytes b = {0x32, 0xA9};
-  b.insert(b.end(), unit.begin(), unit.end());
+  const Bytes b = before({0x32, 0xA9});
   auto converter = g381::MakeConverter();
   converter->Take(b.data(), b.size());
   const kinds::SaveResult r = dir.Save(*converter, dir.Path("site.TXT"));
@@ -123,7 +135,7 @@ TEST(G381Converter, ReportAndRebarFileBesideIt) {
 
   // no unit: MSG_16 and no file; a unit that is not closed (bytes that cannot be read): MSG_27
   auto none = g381::MakeConverter();
-  const Bytes empty = {0x00, 0x00, 0x05, 0xFE};
+  const Bytes empty = {0x00, 0x00, 0x05, 0x03, 0xFF, 0xFF, 0xFE};  // a unit without values
   none->Take(empty.data(), empty.size());
   kinds::SaveResult r = dir.Save(*none, dir.Path("none.TXT"));
   EXPECT_FALSE(r);

@@ -69,12 +69,10 @@ std::vector<int> Covers(const CQrLineData& l) {
 }  // namespace
 
 TEST(G383Stream, EntriesAndUnitFields) {
-  // entry 00 10 45 20: offset 16, kind 1, a record of 1312 bytes
-  Bytes s = {0x00, 0x01, 0x05, 0x30, 0x00, 0x10, 0x45, 0x20};
-  Bytes data(0x530, 0);
-  Bytes rec = Record(1, Bytes(1312 - 19, 0x21));
-  std::copy(rec.begin(), rec.end(), data.begin() + 16);
-  s.insert(s.end(), data.begin(), data.end());
+  // entry 00 00 45 20: offset 0, kind 1, a record of 1312 bytes that fills the data part
+  Bytes s = {0x00, 0x01, 0x05, 0x20, 0x00, 0x00, 0x45, 0x20};
+  const Bytes rec = Record(1, Bytes(1312 - 19, 0x21));
+  s.insert(s.end(), rec.begin(), rec.end());
   const CQrFile f = Build(s);
   EXPECT_EQ(plat::GetField(f.m_Header.m_Version), kQrVersion3);
   EXPECT_EQ(plat::GetField(f.m_Header.m_Model), "QMT-G383");
@@ -94,6 +92,12 @@ TEST(G383Stream, EntriesAndUnitFields) {
   EXPECT_EQ(u.m_StatY.m_Value1, 0);
   EXPECT_EQ(u.m_StatX.m_PointCount, (1312 - 19) / 3);
   EXPECT_EQ(u.m_Lines[0].m_Tests[0].m_Position, 0x2121);
+  // entry 00 10 45 20: the same record at offset 16, behind 16 bytes of no unit
+  Bytes shifted = {0x00, 0x01, 0x05, 0x30, 0x00, 0x10, 0x45, 0x20};
+  shifted.resize(shifted.size() + 16, 0);
+  shifted.insert(shifted.end(), rec.begin(), rec.end());
+  CQrFile none;
+  EXPECT_FALSE(BuildG383File(shifted, none));
 }
 
 TEST(G383Stream, ItemsOfTheFourKinds) {
@@ -139,21 +143,40 @@ TEST(G383Stream, ItemsOfTheFourKinds) {
   EXPECT_EQ(k3.m_Lines[2].m_Tests[0].m_Cover, 52);
 }
 
-TEST(G383Stream, RecordsOutsideTheDataPartAreLeftOut) {
-  Bytes s = Stream({{1, {0x1E, 0x01, 0x00}}, {1, {0x1F, 0x01, 0x00}}, {2, {0xFF, 0xFF}}});
-  // the second entry's record runs past the data part; the third yields no line
-  s[4 + 4 + 3] = 0xFF;
-  const CQrFile f = Build(s);
-  ASSERT_EQ(f.m_Units.size(), 1u);
-  EXPECT_EQ(f.m_Header.m_UnitCount, 1);
-  EXPECT_EQ(f.m_Header.m_UnitTotal, 1);
-  // nothing left, or a stream shorter than its header says: refused
+TEST(G383Stream, TheStreamIsReadWhole) {
+  // a unit without a line is left out; the others are kept
+  const Bytes good = Stream({{1, {0x1E, 0x01, 0x00}}, {0, {0x1F}}, {2, {0xFF, 0xFF}}});
+  const CQrFile f = Build(good);
+  ASSERT_EQ(f.m_Units.size(), 2u);
+  EXPECT_EQ(f.m_Header.m_UnitCount, 2);
+  EXPECT_EQ(f.m_Header.m_UnitTotal, 2);
+  // Any byte that belongs to no whole record refuses the whole stream.
+  const std::size_t entry2 = 4 + 2 * 4, record1 = 4 + 3 * 4 + 22;
+  auto changed = [&](std::size_t at, std::uint8_t v) {
+    Bytes s = good;
+    s[at] = v;
+    return s;
+  };
+  std::vector<kindtest::Refusal> refused = {
+      {"a record running past the data part", changed(entry2 + 3, 0xFF)},
+      {"records overlapping", changed(entry2 + 1, good[entry2 + 1] - 1)},
+      {"a record not closed by FF FF", changed(record1 - 2, 0x00)},
+      {"a kind 0 item running into the close", changed(record1 + 17, 0xFE)},
+      {"kind 1 items that do not end at the close", Stream({{1, {0x1E, 0x01, 0x00, 0x07}}})},
+      {"a kind 2 record without a marker first", Stream({{2, {30, 0, 100, 0xFD, 0xFD, 31, 0, 200, 0xFF, 0xFF}}})},
+      {"no entry", {0x00, 0x00, 0x00, 0x00}},
+      {"one byte", {0x00}},
+  };
+  for (kindtest::Refusal& r : kindtest::WrongLengths(good)) refused.push_back(std::move(r));
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    CQrFile none;
+    EXPECT_FALSE(BuildG383File(r.stream, none));
+    EXPECT_TRUE(none.m_Units.empty());
+  }
+  // nothing left: refused
   CQrFile none;
   EXPECT_FALSE(BuildG383File(Stream({{2, {0xFF, 0xFF}}}), none));
-  Bytes cut = Stream({{1, {0x1E, 0x01, 0x00}}});
-  cut.pop_back();
-  EXPECT_FALSE(BuildG383File(cut, none));
-  EXPECT_FALSE(BuildG383File(Bytes{0x00}, none));
 }
 
 TEST(G383Converter, WritesTheRebarFile) {

@@ -1,4 +1,5 @@
 // The G385's records and blocks into a rebar data file.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "KindTestSupport.h"
@@ -159,21 +160,39 @@ TEST(G385Stream, KindThreeSignalsAndItems) {
   EXPECT_EQ(u.m_StatX.m_PointCount, 4);
 }
 
-TEST(G385Stream, UnitsOutsideTheirBlocksAreLeftOut) {
-  Unit beforeTheData(7, {{0x1E}});
-  beforeTheData.Counts(0, 1, 0);
-  Bytes s = Stream({beforeTheData, Unit(7, {{0x1F}}).Counts(0, 1, 0), Unit(7, {{0x20}}).Counts(3, 0, 0)});
-  PutBe16(s, 2 + 1, 45);  // the first unit's first block lies before the data part
-  CQrFile f = Build(s);
-  ASSERT_EQ(f.m_Units.size(), 1u);  // the third claims 768 items of one block
-  EXPECT_EQ(f.m_Units[0].m_Lines[0].m_Tests[0].m_Cover, 31);
-  EXPECT_EQ(f.m_Header.m_UnitCount, 1);
-  // a kind 3 unit whose counts leave no signal block
-  CQrFile none;
-  EXPECT_FALSE(BuildG385File(Stream({Unit(0, {{}}).Counts(0, 1, 1)}), none));
-  Bytes cut = Stream({Unit(7, {{0x1E}}).Counts(0, 1, 0)});
-  cut.pop_back();
-  EXPECT_FALSE(BuildG385File(cut, none));
+TEST(G385Stream, TheStreamIsReadWhole) {
+  // Any block or byte that belongs to no unit, or a unit whose counts ask for more than its
+  // blocks hold, refuses the whole stream.
+  const std::vector<Unit> good = {Unit(7, {{0x1E}}).Counts(0, 1, 0), Unit(7, {{0x1F}, {0x20}}).Counts(0, 2, 0)};
+  ASSERT_EQ(Build(Stream(good)).m_Units.size(), 2u);
+  auto firstBlock = [&](unsigned unit0, unsigned unit1) {
+    Bytes s = Stream(good);
+    PutBe16(s, 2 + 1, unit0);
+    PutBe16(s, 2 + 32 + 1, unit1);
+    return s;
+  };
+  std::vector<kindtest::Refusal> refused = {
+      {"a unit starting before the data part", firstBlock(45, 47)},
+      {"units overlapping", firstBlock(46, 46)},
+      {"a gap between units", firstBlock(46, 48)},
+      {"a kind 0 unit claiming 768 items of one block", Stream({good[0], Unit(7, {{0x20}}).Counts(3, 0, 0)})},
+      {"a kind 3 unit whose counts leave no signal block", Stream({Unit(0, {{}}).Counts(0, 1, 1)})},
+      {"no record", {0x00, 0x00}},
+  };
+  for (kindtest::Refusal& r : kindtest::WrongLengths(Stream(good))) refused.push_back(std::move(r));
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    CQrFile none;
+    EXPECT_FALSE(BuildG385File(r.stream, none));
+    EXPECT_TRUE(none.m_Units.empty());
+  }
+  // the records in another order than their units' blocks
+  Bytes swapped = Stream(good);
+  std::swap_ranges(swapped.begin() + 2, swapped.begin() + 2 + 32, swapped.begin() + 2 + 32);
+  const CQrFile f = Build(swapped);
+  ASSERT_EQ(f.m_Units.size(), 2u);
+  EXPECT_EQ(f.m_Units[0].m_Lines.at(0).m_Tests.at(0).m_Cover, 31);
+  EXPECT_EQ(f.m_Units[1].m_Lines.at(0).m_Tests.at(0).m_Cover, 30);
 }
 
 TEST(G385Converter, WritesTheRebarFile) {

@@ -1,4 +1,5 @@
 // The J742's units into a corrosion data file.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "KindTestSupport.h"
@@ -65,14 +66,35 @@ TEST(J742Stream, PointsOfTheGrid) {
   EXPECT_EQ(f.m_Units[0].m_Points[18].m_Y, -10);
 }
 
-TEST(J742Stream, NoUnitOrTooShortIsRefused) {
-  CXSFile f;
-  EXPECT_FALSE(BuildCorrosionFile(Stream(0, 20, 30), f));
-  Bytes cut = Stream(2, 20, 30);
+TEST(J742Stream, AStreamNotReadWholeIsRefused) {
+  // no unit, another length than the count says, a unit numbered 0, a byte in a place the
+  // layout leaves unused (where a unit shifted by junk in front or a cut unit shows readings)
+  const Bytes good = Stream(2, 20, 30);
+  auto changed = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    Bytes b = good;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    return b;
+  };
+  Bytes cut = good, shifted = {0x00, 0x02};
   cut.resize(cut.size() - 10);  // the last readings are missing
-  EXPECT_FALSE(BuildCorrosionFile(cut, f));
-  EXPECT_FALSE(BuildCorrosionFile(Bytes{0x00}, f));
-  EXPECT_TRUE(f.m_Units.empty());
+  shifted.insert(shifted.end(), good.begin(), good.end() - 2);
+  std::vector<kindtest::Refusal> refused = {
+      {"no unit", Stream(0, 20, 30)},
+      {"one byte", {0x00}},
+      {"cut", cut},
+      {"the head's unused bytes", changed(7, {1})},
+      {"a unit numbered 0", changed(8 + 480, {0, 0})},
+      {"a unit's unused bytes after its steps", changed(8 + 4, {1})},
+      {"a unit's unused bytes after its readings", changed(8 + 479, {1})},
+      {"the last unit's unused bytes", changed(good.size() - 1, {1})},
+      {"its first two bytes in front", shifted},
+  };
+  for (kindtest::Refusal& r : kindtest::WrongLengths(good)) refused.push_back(std::move(r));
+  for (const auto& r : refused) {
+    CXSFile f;
+    EXPECT_FALSE(BuildCorrosionFile(r.stream, f)) << r.what;
+    EXPECT_TRUE(f.m_Units.empty()) << r.what;
+  }
 }
 
 TEST(J742Converter, WritesTheCorrosionFile) {

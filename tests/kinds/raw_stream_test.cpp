@@ -46,9 +46,9 @@ TEST(RawStream, G381EndsAtTheSecondFe) {
   EXPECT_EQ(f.text, "  0   0   5   3  32 255 255 254 ");
   EXPECT_EQ(s->RangeEnd(), 65538);
   EXPECT_EQ(s->Position(), 8);
-  // a first byte FE is data
+  // the end mark alone: the instrument announces that it holds nothing
   auto t = StreamOf(kinds::kG381);
-  EXPECT_EQ(FeedAll(*t, {0xFE, 0xFE}).step, Step::End);
+  EXPECT_EQ(FeedAll(*t, {0xFE, 0xFE}).step, Step::Empty);
   EXPECT_EQ(t->Bytes(), Bytes{0xFE});
 }
 

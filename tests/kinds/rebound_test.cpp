@@ -136,7 +136,7 @@ TEST(ReboundStream, ReadingsAndDepths) {
   EXPECT_EQ(plat::GetField(c.m_Areas[0].m_Name), "No use");
 }
 
-TEST(ReboundStream, RecordsThatAreNoComponentAreSkipped) {
+TEST(ReboundStream, ErasedMemoryIsSkippedAnyOtherRecordRefused) {
   Stream s;
   Record erased;
   erased.fill(0xFF);
@@ -150,6 +150,12 @@ TEST(ReboundStream, RecordsThatAreNoComponentAreSkipped) {
   EXPECT_EQ(f.m_Header.m_CompCount, 2);
   EXPECT_EQ(f.m_Header.m_AreaTotal, 3);
   EXPECT_EQ(plat::GetField(f.m_Components[1].m_Name), "2");
+  // a record that is neither a component's nor erased where a component may start
+  Bytes other = s.b;
+  other.insert(other.begin() + 256 + 16, 16, 0x22);
+  CHTFile none;
+  EXPECT_FALSE(ParseReboundStream(other, kToday, none));
+  EXPECT_TRUE(none.m_Components.empty());
 }
 
 TEST(ReboundStream, StreamsWithoutAComponentOrCutInsideOneAreRefused) {
@@ -186,21 +192,26 @@ TEST(ReboundConverter, WritesVersionOneOrTellsWhy) {
   EXPECT_EQ(plat::GetField(back.m_Components[0].m_Name), "AB");
   EXPECT_TRUE(dir.Messages().empty());
 
-  // Nothing to write (the header, records that are no component, a component without a test
-  // area): MSG_16. Bytes that cannot be read (junk before the stream, a stream cut inside a
-  // component): MSG_27. The earlier file stays either way.
+  // Nothing to write (the header, erased memory, a component without a test area): MSG_16.
+  // Bytes that cannot be read (junk before the stream, records that are neither a component's
+  // nor erased, a stream cut inside a component): MSG_27. The earlier file stays either way.
   Bytes shifted(50, 0x21);
   shifted.insert(shifted.end(), stream.begin(), stream.end());
   const Bytes cut(stream.begin(), stream.end() - 16);
+  Bytes shiftedByARecord(16, 0x21);
+  shiftedByARecord.insert(shiftedByARecord.end(), stream.begin(), stream.end());
   const struct {
     const char* what;
     Bytes stream;
     const char* message;
   } refused[] = {
       {"the header alone", Bytes(256, 0x11), "数据文件中没有数据！"},
-      {"no component", Bytes(400, 0x11), "数据文件中没有数据！"},
+      {"erased memory", Stream().Add(Record{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF}).b, "数据文件中没有数据！"},
       {"no test area", Stream().Component({1}, 0).b, "数据文件中没有数据！"},
       {"junk before it", shifted, "与设备通信失败！"},
+      {"records that are neither a component's nor erased", Bytes(400, 0x11), "与设备通信失败！"},
+      {"a header shifted by one record", shiftedByARecord, "与设备通信失败！"},
       {"cut inside a component", cut, "与设备通信失败！"},
       {"cut inside the header", Bytes(100, 0x11), "与设备通信失败！"},
   };

@@ -206,17 +206,23 @@ TEST(ThicknessConverter, OneFilePerChosenProjectNeverReplacingOne) {
   EXPECT_FALSE(dir.Save(*unitless, dir.Dir().string()));
   EXPECT_EQ(dir.Messages(), (std::vector<std::string>{"仪器中没有可传输的工程！", "数据文件中没有数据！"}));
 
-  // a project pointing past the stream: the others are written, and MSG_27 says not all could be read
+  // a project pointing past the stream: the stream is not read whole, so nothing is offered or
+  // written, and MSG_27 says why
   W591 bad = w;
   PutBe16(bad.b, 18 + 6 + 2, 0xF000);
   const Bytes bs = bad.Stream();
   auto partly = thickness::MakeW591Converter();
+  bool partlyOffered = false;
+  partly->SetPartChooser([&](const std::vector<std::string>&) {
+    partlyOffered = true;
+    return std::optional<std::vector<std::size_t>>(std::vector<std::size_t>{0, 1, 2, 3});
+  });
   partly->Take(bs.data(), bs.size());
   std::filesystem::create_directories(dir.Path("partly"));
   const kinds::SaveResult partlySaved = dir.Save(*partly, dir.Path("partly"));
   EXPECT_FALSE(partlySaved);
-  EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB12.QTW")));
-  EXPECT_TRUE(std::filesystem::exists(dir.Path("partly/AB88.QTW")));
+  EXPECT_FALSE(partlyOffered);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path("partly")));
   EXPECT_EQ(dir.Messages().back(), "与设备通信失败！");
   EXPECT_FALSE(partlySaved.writeFailed);
 

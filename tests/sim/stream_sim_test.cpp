@@ -129,7 +129,7 @@ TEST(RawStreams, JunkBeforeAnyKindsStreamWritesNothing) {
     ASSERT_TRUE(capture.Ended() || kinds::SilenceLimitMs(row) > 0) << "the capture waits";
     capture.Finish();
     std::vector<std::string> messages;
-    if (const int m = kinds::EndedMessage(capture.State()); m != 0) {
+    if (const int m = kinds::EndedMessage(capture); m != 0) {
       messages.push_back(texts.Message(m));
     } else {
       auto converter = row.makeConverter();
@@ -210,7 +210,7 @@ TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
   const std::string outFile = (dir / "tool" / "never.QRW").string();
   const ToolRun cutRun = RunTool("htdtool stream g383 " + cut + " " + outFile);
   EXPECT_NE(cutRun.code, 0);
-  EXPECT_NE(cutRun.out.find("the stream ends before its end"), std::string::npos) << cutRun.out;
+  EXPECT_NE(cutRun.out.find("与设备通信失败！"), std::string::npos) << cutRun.out;
   EXPECT_FALSE(fs::exists(outFile));
   for (const char* kind : {"j742 --garbage 2", "g381 --garbage 7", "w591 --garbage 7", "w592 --garbage 7"}) {
     SCOPED_TRACE(kind);

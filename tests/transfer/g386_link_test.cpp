@@ -212,6 +212,36 @@ TEST(G386Link, FiveUnansweredSendsFail) {
   EXPECT_TRUE(rig.Before(kMsgComponentList).empty());
 }
 
+// The connect of a component list is written once; a reply lost or damaged on the line ends
+// it after the reply wait as an unanswered request, and the next list request goes through.
+TEST(G386Link, AConnectWithoutItsReplyEndsAsUnanswered) {
+  for (const sim::G386Faults& faults : {sim::G386Faults{.dropReplies = 1}, sim::G386Faults{.badSums = 1}}) {
+    SCOPED_TRACE(faults.dropReplies ? "the reply lost" : "a wrong sum");
+    LinkRig rig(sim::MakeSampleStore(2));
+    rig.device.SetFaults(faults);
+    rig.RequestList();
+    EXPECT_EQ(rig.Expect(kMsgSendFailed).wParam, g386::kCmdConnect);
+    EXPECT_EQ(rig.device.Commands(), Bytes{1});
+    EXPECT_TRUE(rig.Before(kMsgComponentList).empty());
+    EXPECT_TRUE(PollUntil([&] { return rig.link->Idle(); }));
+    EXPECT_EQ(rig.device.Commands(), Bytes{1});  // written once
+    rig.RequestList();
+    rig.Expect(kMsgComponentList);
+    EXPECT_EQ(rig.device.Commands(), (Bytes{1, 1, 4, 2}));
+  }
+  // the keep-alive connects after a list wait for nothing
+  LinkRig rig(sim::MakeSampleStore(1));
+  rig.RequestList();
+  rig.Expect(kMsgComponentList);
+  rig.device.SetFaults({.silent = true});
+  rig.before.clear();
+  rig.link->RequestConnect();
+  rig.Commands(4);
+  plat::WindowMessage m;
+  EXPECT_FALSE(rig.window.WaitFor(kMsgSendFailed, m, 2500ms, &rig.before));
+  EXPECT_TRUE(PollUntil([&] { return rig.link->Idle(); }));
+}
+
 TEST(G386Link, InstrumentStates) {
   {
     SCOPED_TRACE("measuring screen");

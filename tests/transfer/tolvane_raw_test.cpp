@@ -130,6 +130,12 @@ class TolvaneRaw : public InstrumentWindowTest<CTolvaneDlg, LivePrompts> {
 
 Bytes Sample(const char* kind, int count = 0) { return sim::SampleStream(*sim::FindRawKindSim(kind), count); }
 
+Bytes Joined(const Bytes& a, const Bytes& b) {
+  Bytes out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
 }  // namespace
 
 TEST_F(TolvaneRaw, EveryKindIntoItsFiles) {
@@ -367,7 +373,8 @@ TEST_F(TolvaneRaw, ALostLineStopsTheCaptureWithoutAFileAndTransferStartsAgain) {
 }
 
 TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
-  // an instrument without data; a stream damaged on the line, whose bytes cannot be read
+  // an instrument without data (its announcement stands once the line stays quiet after it);
+  // a stream damaged on the line, whose bytes cannot be read
   struct Case {
     kinds::Kind kind;
     Bytes stream;
@@ -376,8 +383,10 @@ TEST_F(TolvaneRaw, CapturesThatEndWithoutAFile) {
   } cases[] = {
       {kinds::kG383, {0x00, 0x00, 0x00, 0x10}, 0, "仪器内无检测数据"},
       {kinds::kG385, {0x00, 0x00}, 0, "仪器内无检测数据"},
+      {kinds::kJ742, {0x00, 0x00, 0x01, 0x2C, 0xFF, 0x38, 0x00, 0x00}, 0, "数据文件中没有数据！"},
+      {kinds::kG381, {0xFE, 0xFE}, 0, "数据文件中没有数据！"},
       {kinds::kJ742, Sample("j742"), 2, "与设备通信失败！"},
-      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
+      {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0xFF, 0xFF, 0xFE, 0xFE}, 0, "数据文件中没有数据！"},  // a unit without values
       {kinds::kG381, {0x00, 0x00, 0x01, 0x02, 0x20, 0x21, 0xFE, 0xFE}, 0, "与设备通信失败！"},  // not closed
       // junk before the stream: the G381's units do not start at its first byte, the thickness
       // gauges' streams are not as long as their first bytes announce
@@ -527,3 +536,124 @@ TEST_F(TolvaneRaw, ACaptureFileThatCannotBeWrittenIsTold) {
   f.Load(Out("site.HTD"));
   EXPECT_EQ(f.m_Header.m_CompCount, 6);
 }
+
+TEST_F(TolvaneRaw, EveryKindTakesAStreamOnlyWhenItReadsWhole) {
+  // Walked from the kind table: junk after a clean stream's end leaves its capture as it is;
+  // a zero byte in front of it, or the rest of a stream left inside its first unit that comes
+  // once the next transfer has opened the port, writes nothing and ends with the failed
+  // transfer's message.
+  for (const kinds::KindRow& row : kinds::KindTable()) {
+    if (row.framing != kinds::Framing::Raw) continue;
+    SCOPED_TRACE(row.label);
+    const sim::RawKindSim* k = sim::RawKindSimOf(row.kind);
+    ASSERT_NE(k, nullptr);
+    const Bytes clean = sim::SampleStream(*k, 0, 1), old = sim::SampleStream(*k, 0, 3);
+    const bool folder = row.output == kinds::Output::Folder;
+    const std::string name = folder ? "" : std::string("data.") + row.extension;
+    const std::string output = folder ? (dir_ / "out").string() : Out(name);
+    auto fresh = [&] {
+      prompts_.Clear();
+      dlg_.reset();
+      if (pty_) pty_->Stop();
+      fs::remove_all(dir_ / "out");
+      fs::remove_all(dir_ / "expected");
+      fs::create_directories(dir_ / "out");
+      fs::create_directories(dir_ / "expected");
+    };
+    auto choose = [&] {
+      if (folder) prompts_.QueueFolder(output);
+      else prompts_.QueueFiles({output});
+    };
+    auto writtenOut = [&] {
+      std::vector<std::string> names;
+      for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "out")) names.push_back(e.path().filename());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    // The user starts the instrument once the progress shows; the window captures until it
+    // closes it. A thickness gauge's projects, when offered, are all taken.
+    auto transfer = [&](bool projectsOffered) {
+      prompts_.QueueDialog(kIddTransProgress, [this](plat::Dialog& d) {
+        device_->Push();
+        pty_->Wake();
+        UntilClosed()(d);
+      });
+      if (projectsOffered) prompts_.QueueDialog(kIddEngineer, [](plat::Dialog& d) { d.Click(plat::kIdOk); });
+      dlg_->Click(row.radioId);
+      QTest::mouseClick(dlg_->Item(kIdcTransfer), Qt::LeftButton);
+    };
+
+    {
+      SCOPED_TRACE("junk after its end");
+      fresh();
+      // a stream that a silence ends would take the junk into itself: it comes after the end mark only
+      Open(kinds::SilenceLimitMs(row) > 0 ? clean : Joined(clean, sim::StreamDevice::Garbage(200, 5)));
+      choose();
+      transfer(folder);
+      EXPECT_TRUE(dlg_->IsEnded());
+      EXPECT_EQ(Messages(), std::vector<std::string>{"数据传输完毕"});
+      Expected(row.kind, clean, name);
+      std::vector<std::string> expected;
+      for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "expected"))
+        expected.push_back(e.path().filename());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(writtenOut(), expected);
+      for (const std::string& f : expected) ExpectSameFile(f);
+    }
+    {
+      SCOPED_TRACE("a zero byte in front");
+      fresh();
+      Open(Joined({0x00}, clean));
+      choose();
+      transfer(false);
+      EXPECT_TRUE(dlg_->IsEnded());
+      EXPECT_EQ(Messages(), std::vector<std::string>{"与设备通信失败！"});
+      EXPECT_EQ(writtenOut(), std::vector<std::string>{"temp.txt"});
+    }
+    {
+      SCOPED_TRACE("the rest of a transfer left inside the first unit");
+      // A cut inside the first unit, from its middle on, whose rest and the next stream end a
+      // capture by themselves: a count read from the rest that asks for more bytes than come
+      // leaves the capture waiting for the user to leave instead.
+      const std::size_t first = sim::FirstUnitBytes(*k, old);
+      std::vector<std::size_t> cuts;
+      for (std::size_t c = first / 2; c < first; ++c) cuts.push_back(c);
+      for (std::size_t c = first / 2 - 1; c > 0; --c) cuts.push_back(c);
+      const auto cut = *std::find_if(cuts.begin(), cuts.end(), [&](std::size_t c) {
+        kinds::RawCapture probe(row, "/dev/null");
+        const Bytes rest = Joined(Bytes(old.begin() + static_cast<std::ptrdiff_t>(c), old.end()), clean);
+        probe.Take(rest.data(), rest.size());
+        return probe.Ended() || kinds::SilenceLimitMs(row) > 0;
+      });
+      // the left transfer is not ended by a silence while the user is about to leave it
+      const char* set = std::getenv(kinds::kSilenceVariable);
+      const std::string silence = set ? set : "";
+      ::setenv(kinds::kSilenceVariable, "600000", 1);
+      fresh();
+      Open(Bytes(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(cut)));
+      choose();
+      prompts_.QueueLive(kIddTransProgress, [&](plat::Dialog& d) {
+        auto& progress = static_cast<CProgressDlg&>(d);
+        device_->Push();
+        pty_->Wake();
+        ASSERT_TRUE(WaitUntil([&] { return progress.Pos() == static_cast<int>(cut); }));
+        QTest::keyClick(&d, Qt::Key_Escape);
+      });
+      dlg_->Click(row.radioId);
+      QTest::mouseClick(dlg_->Item(kIdcTransfer), Qt::LeftButton);
+      ASSERT_FALSE(dlg_->IsEnded());
+      EXPECT_TRUE(Messages().empty());
+      if (silence.empty()) ::unsetenv(kinds::kSilenceVariable);
+      else ::setenv(kinds::kSilenceVariable, silence.c_str(), 1);
+      // the next transfer at once: the rest of the earlier stream comes after the port has
+      // opened, then the instrument's stream
+      device_->SetStream(Joined(Bytes(old.begin() + static_cast<std::ptrdiff_t>(cut), old.end()), clean));
+      choose();
+      transfer(false);
+      EXPECT_TRUE(dlg_->IsEnded());
+      EXPECT_EQ(Messages(), std::vector<std::string>{"与设备通信失败！"});
+      EXPECT_EQ(writtenOut(), std::vector<std::string>{"temp.txt"});
+    }
+  }
+}
+

@@ -1,6 +1,10 @@
 // Tolvane's window driven against the simulated G386 on a pseudo-terminal:
 // message boxes, folder choices and the modal dialogs answered from a script.
 #include <QApplication>
+#include <QAbstractButton>
+#include <QMenu>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -11,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <time.h>
@@ -310,6 +316,38 @@ TEST_F(TolvaneWindow, RefusalsAndFailures) {
   for (std::uint8_t c : device_->Commands()) sends += c == 4;
   EXPECT_EQ(sends, 5);
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+}
+
+TEST_F(TolvaneWindow, AConnectReplyLostOrDamagedIsToldAndTheListCanBeAskedAgain) {
+  // 获取构件列表 writes request 1 once; when its reply is lost or damaged on the line the window
+  // says so after the reply wait and is ready again, and the list comes once a reply goes through.
+  const struct {
+    const char* what;
+    sim::G386Faults faults;
+    int failures;
+  } cases[] = {{"two replies lost", {.dropReplies = 2}, 2}, {"a reply with a wrong sum", {.badSums = 1}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts_.Clear();
+    Open({Component("C0000001", 3, 1), Component("C0000002", 3, 2)});
+    device_->SetFaults(c.faults);
+    for (int i = 1; i <= c.failures; ++i) {
+      QTest::mouseClick(dlg_->Item(kIdcGetList), Qt::LeftButton);
+      ASSERT_TRUE(WaitUntil([&] { return Messages().size() == static_cast<std::size_t>(i); }));
+      EXPECT_EQ(Messages().back(), "与设备通信失败！#1");
+      EXPECT_FALSE(dlg_->Link()->IsPortOpen());
+      EXPECT_EQ(dlg_->RowCount(), 0);
+      EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
+      EXPECT_TRUE(dlg_->IsItemEnabled(kIdcGetList));
+    }
+    QTest::mouseClick(dlg_->Item(kIdcGetList), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return dlg_->RowCount() == 2; }));
+    EXPECT_EQ(Messages().size(), static_cast<std::size_t>(c.failures));
+    // one write of request 1 for each click, none again (the keep-alive connects come after 4)
+    const std::vector<std::uint8_t> commands = device_->Commands();
+    EXPECT_EQ(std::count(commands.begin(), std::find(commands.begin(), commands.end(), 4), 1), c.failures + 1);
+    EXPECT_TRUE(dlg_->IsItemEnabled(kIdcTransfer));
+  }
 }
 
 TEST_F(TolvaneWindow, AFolderThatCannotBeWrittenAsksForAnother) {
@@ -855,6 +893,122 @@ TEST(TolvaneStart, AFolderThatCannotBeWrittenKeepsTheBuiltInTexts) {
     ASSERT_TRUE(WaitUntil([&] { return !prompts.MessageTexts().empty(); }));
     EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{c.noDevice});
   }
+  fs::remove_all(dir);
+}
+
+namespace {
+
+// The texts a dialog shows: its title, and the visible labels, buttons, group boxes and list
+// headers. A label or button too narrow for its text shows it as "clipped: <text>".
+std::vector<std::string> ShownTexts(const QWidget& w) {
+  std::vector<std::string> out = {w.windowTitle().toStdString()};
+  for (const QWidget* c : w.findChildren<QWidget*>()) {
+    if (!c->isVisibleTo(&w)) continue;
+    if (qobject_cast<const QLabel*>(c) || qobject_cast<const QAbstractButton*>(c)) {
+      QString text = c->property("text").toString();
+      text.remove('&');
+      if (!text.contains('\n') && c->fontMetrics().horizontalAdvance(text) > c->contentsRect().width())
+        out.push_back("clipped: " + text.toStdString());
+    }
+    if (auto* l = qobject_cast<const QLabel*>(c)) out.push_back(l->text().toStdString());
+    else if (auto* b = qobject_cast<const QAbstractButton*>(c)) out.push_back(b->text().toStdString());
+    else if (auto* g = qobject_cast<const QGroupBox*>(c)) out.push_back(g->title().toStdString());
+    else if (auto* t = qobject_cast<const QTreeWidget*>(c))
+      for (int i = 0; i < t->columnCount(); ++i) out.push_back(t->headerItem()->text(i).toStdString());
+  }
+  return out;
+}
+
+bool HasChinese(const std::string& utf8) {
+  for (QChar c : QString::fromStdString(utf8)) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF)) return true;  // CJK and full-width forms
+  }
+  return false;
+}
+
+}  // namespace
+
+// Every window and dialog Tolvane shows speaks the language of the start: the main window, its
+// menu's About entry (right-click) and the About box, both progress windows and the choice of
+// thickness projects; every message of the Chinese file has its text in the English file.
+TEST(TolvaneStart, EveryWindowSpeaksTheLanguageOfTheStart) {
+  const fs::path dir = StartFolder("tolvane_language_walk");
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Chinese");
+    fs::remove(dir / kTolvaneChineseFile);
+    fs::remove(dir / kTolvaneEnglishFile);
+    const TolvaneLanguage lang = SetUpLanguage(dir.string(), english ? "ENGLISH" : "");
+    plat::ScriptedPrompts prompts;
+    plat::ScopedPrompts scoped(&prompts);
+    std::map<std::string, std::vector<std::string>> shown;  // by window
+    auto record = [&](const char* name) {
+      return [&shown, name](plat::Dialog& d) {
+        shown[name] = ShownTexts(d);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        if (!d.IsEnded()) d.EndDialog(plat::kIdCancel);  // the progress windows take no Esc
+      };
+    };
+
+    CTolvaneDlg dlg(lang.langPath, lang.flag);
+    dlg.Create();
+    shown["main window"] = ShownTexts(dlg);
+    // the menu at a right-click: its entry, then the About box through it
+    std::vector<std::string> entries;
+    auto* poll = new QTimer(&dlg);
+    QObject::connect(poll, &QTimer::timeout, [&entries, poll] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      poll->stop();
+      for (const QAction* a : menu->actions()) entries.push_back(a->text().toStdString());
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll->start(5);
+    prompts.QueueDialog(kIddTolvaneAbout, record("About box"));
+    // through the window system, which turns a right-click into the request for a context menu
+    QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {}, QPoint(dlg.width() / 2, 5));
+    ASSERT_TRUE(WaitUntil([&] { return shown.count("About box") == 1; }));
+    shown["menu"] = entries;
+
+    prompts.QueueDialog(kIddTransProgress, record("transfer progress"));
+    MakeTransferProgress(lang.langPath, &dlg)->DoModal();
+    prompts.QueueDialog(kIddDeleteProgress, record("delete progress"));
+    MakeDeleteProgress(lang.langPath, &dlg)->DoModal();
+    CEngineerDlg projects(lang.langPath, &dlg);
+    projects.m_Names = {"AB10"};
+    projects.m_Count = 1;
+    prompts.QueueDialog(kIddEngineer, record("project choice"));
+    projects.DoModal();
+    EXPECT_TRUE(prompts.Unexpected().empty());
+    EXPECT_TRUE(prompts.MessageTexts().empty());
+
+    for (const auto& [window, texts] : shown)
+      for (const std::string& t : texts) {
+        EXPECT_FALSE(english && HasChinese(t)) << window << ": " << t;
+        EXPECT_NE(t.rfind("clipped: ", 0), 0u) << window << ": " << t;
+      }
+    const std::map<std::string, std::vector<std::string>> some = {
+        {"menu", {english ? "About Tolvane(&A)..." : "关于 Tolvane(&A)..."}},
+        {"About box", english ? std::vector<std::string>{"About Tolvane", "Tolvane, version 1.0", "OK"}
+                              : std::vector<std::string>{"关于 Tolvane", "Tolvane，1.0 版", "确定"}},
+        {"project choice",
+         english ? std::vector<std::string>{"Choose Projects", "Project list", "Select all", "Clear", "OK", "Cancel"}
+                 : std::vector<std::string>{"工程选择", "工程列表", "全选", "清除", "确定", "取消"}},
+    };
+    for (const auto& [window, texts] : some)
+      for (const std::string& t : texts)
+        EXPECT_NE(std::find(shown[window].begin(), shown[window].end(), t), shown[window].end()) << window << ": " << t;
+  }
+  // every message of the Chinese file has an English text
+  const std::string ch = (dir / kTolvaneChineseFile).string(), en = (dir / kTolvaneEnglishFile).string();
+  int messages = 0;
+  for (int n = 1; n <= 200; ++n) {
+    if (LoadLangMessage(n, ch).empty()) continue;
+    ++messages;
+    EXPECT_FALSE(LoadLangMessage(n, en).empty()) << "MSG_" << n;
+  }
+  EXPECT_GT(messages, 28);
   fs::remove_all(dir);
 }
 

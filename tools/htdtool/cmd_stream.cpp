@@ -45,17 +45,10 @@ int Stream(const Args& args) {
   const std::string capturePath = kinds::CapturePathFor(row, out);
   kinds::RawCapture capture(row, capturePath);
   if (!capture.Opened()) return Fail(kinds::CaptureFailureText(capture, lang));
-  // in the link's chunks of at most 100 bytes
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += 100)
-    capture.Take(data + at, std::min<std::size_t>(100, bytes.size() - at));
-  if (!capture.Ended()) {
-    // the end of the file is the silence that ends a stream without an end mark
-    if (kinds::SilenceLimitMs(row) == 0) return Fail("the stream ends before its end");
-    capture.Finish();
-  }
+  // the end of the file is the instrument falling silent
+  kinds::TakeRecorded(capture, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   if (const std::string text = kinds::CaptureFailureText(capture, lang); !text.empty()) return Fail(text);
-  if (const int message = kinds::EndedMessage(capture.State()); message != 0) return Fail(lang.Message(message));
+  if (const int message = kinds::EndedMessage(capture); message != 0) return Fail(lang.Message(message));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
   converter->Take(stream.data(), stream.size());

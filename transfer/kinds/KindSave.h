@@ -7,20 +7,11 @@
 #include <string>
 
 #include "KindConverter.h"
+#include "KindMessages.h"
 #include "LangFile.h"
 #include "notify/UserError.h"
 
 namespace kinds {
-
-// Language messages of the conversions.
-inline constexpr int kMsgNoMeasurement = 1;  // "仪器内无检测数据"
-inline constexpr int kMsgOpenFailed = 8;     // "打开文件失败！"
-inline constexpr int kMsgSaveFailed = 9;     // "打开保存文件失败！"
-inline constexpr int kMsgNoData = 16;        // "数据文件中没有数据！"
-inline constexpr int kMsgNoProject = 19;     // "仪器中没有可传输的工程！"
-// "与设备通信失败！": bytes came from the instrument, but nothing in them
-// could be read (junk on the line, a stream cut short or too long).
-inline constexpr int kMsgUnreadable = 27;
 
 // Nothing to write or bytes that cannot be read: language message `n`.
 [[noreturn]] inline void FailInput(int n, const LangTexts& lang) { throw plat::InputFailure(lang.Message(n)); }

@@ -63,15 +63,23 @@ const KindRow& RowOf(int kind) {
   return kRows[kind];
 }
 
-int SilenceLimitMs(const KindRow& row) {
-  if (row.silenceMs <= 0) return 0;
+namespace {
+
+// SUITE_RAW_SILENCE_MS, or `otherwise`.
+int SilenceOr(int otherwise) {
   if (const char* v = std::getenv(kSilenceVariable)) {
     char* end = nullptr;
     const long ms = std::strtol(v, &end, 10);
     if (end != v && *end == '\0' && ms > 0 && ms <= 3600000) return static_cast<int>(ms);
   }
-  return row.silenceMs;
+  return otherwise;
 }
+
+}  // namespace
+
+int SilenceLimitMs(const KindRow& row) { return row.silenceMs <= 0 ? 0 : SilenceOr(row.silenceMs); }
+
+int EmptyQuietMs() { return SilenceOr(1000); }
 
 const KindRow* RowOfRadio(int radioId) {
   for (const KindRow& row : kRows)

@@ -58,6 +58,9 @@ inline constexpr char kSilenceVariable[] = "SUITE_RAW_SILENCE_MS";
 // The silence that ends the kind's stream: the row's, or a positive number of
 // milliseconds in SUITE_RAW_SILENCE_MS. 0 for a kind whose stream has an end.
 int SilenceLimitMs(const KindRow& row);
+// The quiet of the line that confirms an instrument's announcement that it
+// holds nothing (RawCapture::Settling): 1 s, or SUITE_RAW_SILENCE_MS.
+int EmptyQuietMs();
 
 // All rows, in kind order.
 std::span<const KindRow> KindTable();

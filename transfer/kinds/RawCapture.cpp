@@ -1,5 +1,6 @@
 #include "RawCapture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +15,7 @@ std::string CapturePathFor(const KindRow& row, const std::string& output) {
 }
 
 RawCapture::RawCapture(const KindRow& row, const std::string& capturePath)
-    : stream_(row.makeStream()), path_(capturePath) {
+    : stream_(row.makeStream()), endsInSilence_(row.silenceMs > 0), path_(capturePath) {
   file_ = std::fopen(plat::ToNativePath(capturePath).c_str(), "wb");
   opened_ = file_ != nullptr;
   if (!opened_) error_ = "cannot create " + path_ + ": " + std::strerror(errno);
@@ -26,12 +27,26 @@ RawStream::Step RawCapture::Take(const std::uint8_t* data, std::size_t length) {
   if (ended_) return state_;
   text_.clear();
   for (std::size_t i = 0; i < length; ++i) {
-    const RawStream::Step step = stream_->Feed(data[i], text_);
-    if (step != RawStream::Step::More) {
-      state_ = step;
-      ended_ = true;
-      break;
+    if (state_ == RawStream::Step::Empty) {
+      // settling: the rest of the empty stream's head, and not a byte more
+      if (emptyTail_ == 0) {
+        state_ = RawStream::Step::Unreadable;
+        ended_ = true;
+        break;
+      }
+      --emptyTail_;
+      stream_->Feed(data[i], text_);  // for the capture file: the stream holds nothing either way
+      continue;
     }
+    const RawStream::Step step = stream_->Feed(data[i], text_);
+    if (step == RawStream::Step::More) continue;
+    state_ = step;
+    if (step == RawStream::Step::Empty) {
+      emptyTail_ = stream_->EmptyTail();
+      continue;
+    }
+    ended_ = true;
+    break;
   }
   if (file_ && !text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) WriteFailed();
   if (ended_) Close();
@@ -39,7 +54,13 @@ RawStream::Step RawCapture::Take(const std::uint8_t* data, std::size_t length) {
 }
 
 void RawCapture::Finish() {
-  if (!ended_) state_ = RawStream::Step::End;
+  if (!ended_ && state_ != RawStream::Step::Empty) state_ = RawStream::Step::End;
+  ended_ = true;
+  Close();
+}
+
+void RawCapture::CutShort() {
+  if (!ended_) state_ = RawStream::Step::Unreadable;
   ended_ = true;
   Close();
 }
@@ -61,10 +82,22 @@ void RawCapture::WriteFailed() {
   file_ = nullptr;
 }
 
-int EndedMessage(RawStream::Step step) {
-  if (step == RawStream::Step::Empty) return kMsgNoMeasurement;
-  if (step == RawStream::Step::TooLong) return kMsgUnreadable;  // bytes came that cannot be read
-  return 0;
+void TakeRecorded(RawCapture& capture, const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kChunk = 100;  // the link's
+  for (std::size_t at = 0; at < bytes.size() && !capture.Ended(); at += kChunk)
+    capture.Take(bytes.data() + at, std::min(kChunk, bytes.size() - at));
+  if (capture.Ended()) return;
+  if (capture.Settling() || capture.EndsInSilence()) capture.Finish();
+  else capture.CutShort();
+}
+
+int EndedMessage(const RawCapture& capture) {
+  switch (capture.State()) {
+    case RawStream::Step::Empty: return capture.Stream().EmptyMessage();
+    case RawStream::Step::TooLong:
+    case RawStream::Step::Unreadable: return kMsgUnreadable;
+    default: return 0;
+  }
 }
 
 std::string CaptureFailureText(const RawCapture& capture, const LangTexts& lang) {

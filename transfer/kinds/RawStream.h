@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "KindMessages.h"
 #include "bytes/Bytes.h"
 
 namespace kinds {
@@ -19,10 +20,11 @@ namespace kinds {
 class RawStream {
  public:
   enum class Step {
-    More,     // the byte is taken; the stream goes on
-    End,      // the stream is complete
-    Empty,    // the instrument announced that it holds nothing
-    TooLong,  // the stream holds or announces more than the kind can take
+    More,        // the byte is taken; the stream goes on
+    End,         // the stream is complete
+    Empty,       // the instrument announced that it holds nothing (see EmptyTail)
+    TooLong,     // the stream holds or announces more than the kind can take
+    Unreadable,  // the bytes make no stream of the kind (RawCapture decides it)
   };
 
   virtual ~RawStream() = default;
@@ -40,6 +42,14 @@ class RawStream {
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   // The most bytes the kind's stream can hold: a longer stream is TooLong.
   std::size_t Capacity() const { return capacity_; }
+
+  // Junk in front of a stream can read as the count 0 of an instrument that
+  // holds nothing. An instrument that holds nothing sends after its
+  // announcement at most this many bytes (the rest of its head) and then
+  // falls silent; any byte more shows that the announcement was junk.
+  virtual std::size_t EmptyTail() const { return 0; }
+  // The language message that tells the user the instrument holds nothing.
+  virtual int EmptyMessage() const { return kMsgNoMeasurement; }
 
  protected:
   explicit RawStream(std::size_t capacity, std::int64_t rangeEnd = 0) : capacity_(capacity), rangeEnd_(rangeEnd) {}

@@ -1,8 +1,13 @@
-// What the rebar scanners G383 and G385 write alike into a rebar data file
-// unit: the name of six alphabet codes and the two dates. Header only.
+// What the rebar scanners G383 and G385 share: their units' parts must fill
+// the data part, and they write alike into a rebar data file unit the name
+// of six alphabet codes and the two dates. Header only.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BcdDate.h"
 #include "NameAlphabet.h"
@@ -12,6 +17,19 @@
 #include "text/GbkText.h"
 
 namespace kinds {
+
+// Whether the parts (start, length) lie one after the other, in any order,
+// from 0 to `total` without a gap or an overlap: every byte of a data part
+// belongs to exactly one unit.
+inline bool FillExactly(std::vector<std::pair<std::size_t, std::size_t>> parts, std::size_t total) {
+  std::sort(parts.begin(), parts.end());
+  std::size_t at = 0;
+  for (const auto& [start, length] : parts) {
+    if (start != at || length > total - at) return false;
+    at += length;
+  }
+  return at == total;
+}
 
 // m_Name from six alphabet codes (a code past the alphabet gives no character).
 inline void SetScanName(CQrUnitInfo& unit, const std::uint8_t (&codes)[6]) {

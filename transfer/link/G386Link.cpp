@@ -60,6 +60,11 @@ bool G386Link::IsOldFirmware() const {
   return g386::IsOldFirmware(dispatcher_.DeviceInfo().data());
 }
 
+bool G386Link::AwaitsDeviceInfo() const {
+  std::lock_guard lock(stateMutex_);
+  return dispatcher_.AwaitsDeviceInfo();
+}
+
 int G386Link::ListCount() const {
   std::lock_guard lock(stateMutex_);
   return dispatcher_.ListCount();
@@ -150,6 +155,13 @@ bool G386Link::SendFrame(int payloadLength, std::uint8_t command, const std::uin
   // more) whenever its first reply is late, and a silent instrument is told
   // by the window's wait for the delete's progress.
   const bool never = command == kCmdConnect || command == kCmdDeleteAll || command == kCmdEndTransfer;
+  if (command == kCmdConnect && AwaitsDeviceInfo()) {
+    // The connect of a component list waits for its reply all the same: a
+    // reply lost or damaged ends it after the reply wait, as an unanswered
+    // request (kMsgSendFailed), without a second write. The keep-alive
+    // connects after the list wait for nothing.
+    return Queue(frame, kMaxSends - 1);
+  }
   return Queue(frame, never ? -1 : 0);
 }
 

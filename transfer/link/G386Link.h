@@ -8,7 +8,9 @@
 // every request is queued and written by the send worker with a pause of
 // 100-149 ms after each; a request that expects a reply (all but connect,
 // delete and end) is written again one to two seconds later, at most five
-// times in all. Replies are cut from the
+// times in all. The connect of a component list is written once but waits
+// for its reply as well: without one, one to two seconds later, it is told
+// as unanswered. Replies are cut from the
 // byte stream and acted on by the receive worker: the pure reply dispatch of
 // G386Replies.h tells what to post and what to ask next. For the raw kinds
 // the link forwards the received bytes unchanged to the window in chunks of
@@ -23,9 +25,10 @@
 //   Component list:  SetKind(kinds::kG386); ResetInfoReplyCount(); SetFramed(1);
 //                    RequestConnect();
 //     -> the link sends 1, gets the device information, sends 4 and the
-//        block requests; the window gets kMsgComponentList. The window's
-//        keep-alive timer sends RequestConnect() every 500 ms; those replies
-//        only refresh the device information.
+//        block requests; the window gets kMsgComponentList (or
+//        kMsgSendFailed(1) when 1 gets no reply). The window's keep-alive
+//        timer sends RequestConnect() every 500 ms; those replies only
+//        refresh the device information.
 //   All components:  SetChosen(indexes); RequestAll();
 //     -> kMsgProgress(blocks, 0), kMsgProgress(0, k) per block,
 //        kMsgComponentData(all blocks), kMsgTransferDone(0, 1).
@@ -114,6 +117,9 @@ class G386Link : public instrument::SerialLink {
   int LinkState() const { return linkState_; }
   // Device-information replies since the component-list request.
   void ResetInfoReplyCount();
+  // None has come since: a connect is written once, and told as unanswered
+  // (kMsgSendFailed 1) when no reply comes within the reply wait.
+  bool AwaitsDeviceInfo() const;
   // The chosen component indexes (ascending); sets their count and the
   // current position 0.
   void SetChosen(std::vector<std::uint16_t> indexes);

@@ -60,6 +60,8 @@ class ReplyDispatcher {
   // Device-information replies since the component-list request: only the
   // first goes on to the list, later ones are the keep-alive answers.
   void ResetInfoReplies() { infoReplies_ = 0; }
+  // No device information has come since: a connect waits for its reply.
+  bool AwaitsDeviceInfo() const { return infoReplies_ == 0; }
   // Ends a fetch under way (its data are dropped).
   void EndFetch();
 

@@ -49,12 +49,6 @@ constexpr int kLaidOut[7] = {kIdcKindGroup, kIdcTransfer, plat::kIdCancel, kIdcG
 // The component panel.
 constexpr int kPanel[4] = {kIdcListCaption, kIdcList, kIdcGetList, kIdcCheckAll};
 
-// The About box (dialog 100).
-class CAboutDlg : public plat::Dialog {
- public:
-  explicit CAboutDlg(QWidget* parent) : plat::Dialog(TolvaneAboutTemplate(), parent) {}
-};
-
 // Rows of the component list tall enough for their check boxes: the font
 // alone makes a row exactly as tall as the box, which clips its frame.
 class ListRowDelegate : public QStyledItemDelegate {
@@ -68,7 +62,7 @@ class ListRowDelegate : public QStyledItemDelegate {
   }
 };
 
-// The About entry of the window's menu (string 101).
+// The About entry of the window's menu where the language file has none.
 constexpr char kAboutEntry[] = "关于 Tolvane(&A)...";
 
 // The title of the folder browser of the kinds that write into a folder, in
@@ -166,7 +160,9 @@ bool CTolvaneDlg::OnInitDialog() {
   setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     QMenu menu(this);
-    QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
+    std::string entry = LoadLangMessage(tolv_msg::kAboutEntry, m_LangPath);
+    if (entry.empty()) entry = kAboutEntry;
+    QAction* about = menu.addAction(QString::fromStdString(entry));
     if (menu.exec(mapToGlobal(pos)) == about) ShowAbout();
   });
 
@@ -231,7 +227,8 @@ int CTolvaneDlg::ReadKindFromRadios() {
 void CTolvaneDlg::ClearList() { List()->clear(); }
 
 void CTolvaneDlg::ShowAbout() {
-  CAboutDlg about(this);
+  // in the language of the start
+  LangTemplateDialog about(TolvaneAboutTemplate(), m_LangPath, this);
   about.DoModal();
 }
 
@@ -412,27 +409,31 @@ void CTolvaneDlg::OnRawData(plat::WindowMessage& m) {
   const std::size_t length =
       std::min<std::size_t>(m.data.size(), static_cast<std::size_t>(std::max<std::intptr_t>(m.lParam, 0)));
   if (length == 0) return;
-  const kinds::RawStream::Step step = capture_->Take(m.data.data(), length);
+  capture_->Take(m.data.data(), length);
   const kinds::RawStream& stream = capture_->Stream();
   if (progress_) {
     const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(stream.RangeEnd(), INT32_MAX));
     if (end > 0 && end != progress_->m_RangeEnd) progress_->SetRange(end);
     progress_->SetPos(static_cast<std::int32_t>(std::min<std::int64_t>(stream.Position(), INT32_MAX)));
   }
-  if (step != kinds::RawStream::Step::More) {
-    EndRawStream(step);
+  if (capture_->Ended()) {
+    EndRawStream();
     return;
   }
-  // A stream without an end mark ends after a silence: every chunk restarts the timer.
-  if (const int silence = kinds::SilenceLimitMs(*rawRow_); silence > 0) StartTimer(kTimerEndStream, silence);
+  // An announcement that the instrument holds nothing stands once the line
+  // stays quiet after it; a stream without an end mark ends after a silence.
+  // Every chunk restarts the wait.
+  if (capture_->Settling()) StartTimer(kTimerEndStream, kinds::EmptyQuietMs());
+  else if (const int silence = kinds::SilenceLimitMs(*rawRow_); silence > 0) StartTimer(kTimerEndStream, silence);
 }
 
-void CTolvaneDlg::EndRawStream(kinds::RawStream::Step step) {
+void CTolvaneDlg::EndRawStream() {
   if (rawEnded_) return;
   rawEnded_ = true;
   StopTimer(kTimerEndStream);
   link_->ClosePort();
-  if (const int message = kinds::EndedMessage(step); message != 0) {
+  capture_->Finish();  // what the capture holds is decided now
+  if (const int message = kinds::EndedMessage(*capture_); message != 0) {
     CloseProgress();
     FinishCapture();
     ShowLangMessage(message);
@@ -643,9 +644,10 @@ void CTolvaneDlg::OnTimer(int id) {
       break;
     case kTimerDelete: OnDeleteTick(); break;
     case kTimerDeleteStall: OnDeleteStall(); break;
-    case kTimerEndStream:  // the silence that ends a stream without an end mark
+    case kTimerEndStream:  // the silence that ends a stream without an end mark, or confirms an empty one
       StopTimer(id);
-      if (capture_ && !rawEnded_ && rawRow_ && kinds::SilenceLimitMs(*rawRow_) > 0) EndRawStream(kinds::RawStream::Step::End);
+      if (capture_ && !rawEnded_ && rawRow_ && (capture_->Settling() || kinds::SilenceLimitMs(*rawRow_) > 0))
+        EndRawStream();
       break;
     default:
       StopTimer(id);

@@ -10,9 +10,10 @@
 // converter writes its file (a place that cannot take it makes the window ask
 // for another) and the program ends. A stream without an end mark (the
 // rebound hammer's) ends after a silence: the end timer restarts with every
-// chunk. An instrument that stops sending leaves the user every way out: the
-// progress does not block the window, so Exit and the close boxes stop the
-// capture without a file.
+// chunk; an instrument's announcement that it holds nothing stands once the
+// line stays as quiet after it. An instrument that stops sending leaves the
+// user every way out: the progress does not block the window, so Exit and the
+// close boxes stop the capture without a file.
 #pragma once
 #include <QTimer>
 #include <array>
@@ -142,9 +143,9 @@ class CTolvaneDlg : public plat::Dialog {
   // The output and the capture file beside it (MSG_8 when that cannot be made).
   bool ChooseOutputFile(const kinds::KindRow& row);
   void OnRawData(plat::WindowMessage& m);
-  // Runs once per transfer, when the stream has ended in `step`: converts,
-  // tells the user and ends the program.
-  void EndRawStream(kinds::RawStream::Step step);
+  // Runs once per transfer, when the stream has ended (or the wait after it
+  // has passed): converts or tells why not, and ends the program.
+  void EndRawStream();
   // Closes the capture file (once per capture) and tells a write to it that failed.
   void FinishCapture();
   // The user ends a capture: the port closes, the progress closes, nothing

@@ -29,6 +29,15 @@ IDD143_2=取消
 IDD143_1021=数据传输中，请保持仪器开机状态
 IDD144_Title=数据删除
 IDD144_1010=数据删除中，请勿关闭仪器……
+IDD100_Title=关于 Tolvane
+IDD100_1=确定
+IDD100_1010=Tolvane，1.0 版
+IDD136_Title=工程选择
+IDD136_1016=工程列表
+IDD136_1017=全选
+IDD136_1018=清除
+IDD136_1=确定
+IDD136_2=取消
 [MSG]
 MSG_1=仪器内无检测数据
 MSG_2=%04d年%02d月%02d日
@@ -58,6 +67,7 @@ MSG_25=未连接仪器设备！
 MSG_26=请将仪器退出测量界面！
 MSG_27=与设备通信失败！
 MSG_28=数据删除完毕
+MSG_101=关于 Tolvane(&A)...
 
 )";
 
@@ -85,6 +95,15 @@ IDD143_2=Cancel
 IDD143_1021=Data transmitting,please keep the instrument set up
 IDD144_Title=Data Delete
 IDD144_1010=Data delete,do not shut down instrument....
+IDD100_Title=About Tolvane
+IDD100_1=OK
+IDD100_1010=Tolvane, version 1.0
+IDD136_Title=Choose Projects
+IDD136_1016=Project list
+IDD136_1017=Select all
+IDD136_1018=Clear
+IDD136_1=OK
+IDD136_2=Cancel
 [MSG]
 
 MSG_1=There's no data in the tester!
@@ -115,6 +134,7 @@ MSG_25=Device is not connected!
 MSG_26=Please adjust the instrument to non measuring interface!
 MSG_27=Device communication failure!
 MSG_28=Data deletion!
+MSG_101=About Tolvane(&A)...
 
 )";
 
@@ -127,6 +147,7 @@ void RegisterTolvaneResources() {
 
 const plat::DialogTemplate& TolvaneAboutTemplate() {
   static const plat::DialogTemplate t =
-      plat::AboutBoxTemplate("关于 Tolvane", {"Tolvane，1.0 版"}, kIddTolvaneAbout, {.cx = 170, .textCx = 80, .okX = 127});
+      plat::AboutBoxTemplate("关于 Tolvane", {"Tolvane，1.0 版"}, kIddTolvaneAbout,
+                             {.cx = 170, .textCx = 80, .firstTextId = kIdcTolvaneAboutVersion, .okX = 127});
   return t;
 }

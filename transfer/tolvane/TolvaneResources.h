@@ -1,5 +1,6 @@
 // Tolvane's built-in files: the two language files, registered as "bin"
-// resources 141 (Chinese) and 142 (English); and its About box.
+// resources 141 (Chinese) and 142 (English), with the texts of every window
+// and dialog the program shows; and its About box.
 #pragma once
 
 #include "ui/DialogTemplate.h"
@@ -22,12 +23,15 @@ inline constexpr int kTransferDone = 22;
 inline constexpr int kLeaveMeasuring = 26;   // the instrument shows its measuring screen
 inline constexpr int kCommFailed = 27;       // "与设备通信失败！"
 inline constexpr int kDeleted = 28;
+inline constexpr int kAboutEntry = 101;      // the window menu's About entry
 }  // namespace tolv_msg
 
 // Registers both language files (GBK, CR LF) with RegisterBinResource, as
 // the built-in copies of the files of those names.
 void RegisterTolvaneResources();
 
-// The About box (dialog 100): the icon, the program's name and version, and OK.
+// The About box (dialog 100): the icon, the program's name and version, and
+// OK; its texts come from the language file.
 inline constexpr int kIddTolvaneAbout = 100;
+inline constexpr int kIdcTolvaneAboutVersion = 1010;
 const plat::DialogTemplate& TolvaneAboutTemplate();

@@ -71,6 +71,7 @@ CEngineerDlg::CEngineerDlg(std::string langPath, QWidget* parent)
 
 bool CEngineerDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
+  ApplyLangToDialog(*this, kIddEngineer, lang_);
   ListReset(kIdcProjectList);
   const int n = std::clamp<int>(m_Count, 0, static_cast<int>(m_Names.size()));
   for (int i = 0; i < n; ++i) ListAdd(kIdcProjectList, m_Names[i]);

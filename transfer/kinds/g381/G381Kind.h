@@ -11,8 +11,9 @@ namespace g381 {
 
 class G381Converter : public kinds::StreamConverter {
  protected:
-  // No unit: MSG_16, no file; junk before the first unit or a unit not
-  // closed (bytes that cannot be read): MSG_27, no file. The report cannot be written: MSG_8, no file.
+  // No unit: MSG_16, no file; a stream that is not read whole (junk before
+  // the first unit, a cut unit, bytes of no unit): MSG_27, no file. The
+  // report cannot be written: MSG_8, no file.
   // The rebar file cannot be written: MSG_9, the report stays. Both name the
   // file and the cause, and the result's writeFailed is set. An earlier
   // file is never lost.

@@ -29,28 +29,30 @@ int G381Unit::Mean() const {
 
 std::optional<std::vector<G381Unit>> ParseG381Units(std::span<const std::uint8_t> q) {
   using g381::kUnitEnd;
-  const std::size_t n = q.size();
   std::vector<G381Unit> units;
-  // The units are read from the stream's first byte on: one that is neither
-  // a unit's 0 nor the end mark of a stream without units came from the line
-  // before the stream, and what follows it cannot be told apart from it.
-  if (n > 0 && q[0] != 0 && !(n == 1 && q[0] == g381::kStreamEnd)) return std::nullopt;
-  std::size_t s = 0;
-  while (s + 4 + 1 < n) {
-    std::size_t p = s + 4;
-    while (p + 1 < n && !(q[p] == kUnitEnd && q[p + 1] == kUnitEnd)) ++p;
-    if (p + 1 >= n) return std::nullopt;  // the unit is not closed
-    if (p == s + 4) break;                 // a unit without values ends the list
-    G381Unit u;
-    u.number = plat::ByteReader(q, s + 1).Be16();
+  if (q.empty()) return units;
+  if (q.back() != g381::kStreamEnd) return std::nullopt;  // no end mark: cut short
+  const std::size_t end = q.size() - 1;                    // the end mark's place
+  bool listEnded = false;
+  for (std::size_t s = 0; s < end;) {
+    // a unit's head, and room for its closing pair before the end mark
+    if (q[s] != 0 || s + 5 >= end) return std::nullopt;
+    const int number = plat::ByteReader(q, s + 1).Be16();
     const int code = q[s + 3];
-    u.diameter = RebarDiameterKeys[code < kRebarDiameterCount ? code : 0];
-    u.covers.assign(q.begin() + static_cast<std::ptrdiff_t>(s + 4), q.begin() + static_cast<std::ptrdiff_t>(p));
-    units.push_back(std::move(u));
-    std::size_t next = p;
-    while (next < n && q[next] != 0) ++next;
-    if (next >= n) break;
-    s = next;
+    if (number == 0 || code >= kRebarDiameterCount) return std::nullopt;
+    std::size_t p = s + 4;
+    for (; p + 1 < end && !(q[p] == kUnitEnd && q[p + 1] == kUnitEnd); ++p)
+      if (q[p] == 0) return std::nullopt;  // a cover is never 0: that byte starts a unit
+    if (p + 1 >= end) return std::nullopt;  // the unit is not closed
+    if (p == s + 4) listEnded = true;       // a unit without values ends the list
+    if (!listEnded) {
+      G381Unit u;
+      u.number = number;
+      u.diameter = RebarDiameterKeys[code];
+      u.covers.assign(q.begin() + static_cast<std::ptrdiff_t>(s + 4), q.begin() + static_cast<std::ptrdiff_t>(p));
+      units.push_back(std::move(u));
+    }
+    s = p + 2;
   }
   return units;
 }

@@ -3,7 +3,7 @@
 namespace g381 {
 
 kinds::RawStream::Step G381Stream::Feed(std::uint8_t byte, std::string& text) {
-  if (Count() > 0 && byte == kStreamEnd && Last() == kStreamEnd) return Step::End;
+  if (Count() > 0 && byte == kStreamEnd && Last() == kStreamEnd) return Count() == 1 ? Step::Empty : Step::End;
   if (!Store(byte)) return Step::TooLong;
   kinds::AppendByteText(text, "%3d", byte, Count() % 16 == 0);
   return Step::More;

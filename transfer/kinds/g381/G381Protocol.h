@@ -1,7 +1,8 @@
 // The stream of the rebar detectors G381 and G382 (kind 1): their units one
 // after the other, closed by two bytes FE. The second FE ends the stream (it
-// is not taken); the first stays the last byte taken. The capture file shows
-// every byte as "%3d", sixteen to a line. No I/O.
+// is not taken); the first stays the last byte taken. An instrument without
+// units sends the two FE alone. The capture file shows every byte as "%3d",
+// sixteen to a line. No I/O.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ class G381Stream : public kinds::RawStream {
  public:
   G381Stream() : RawStream(kStreamCapacity, kProgressEnd) {}
   Step Feed(std::uint8_t byte, std::string& text) override;
+  int EmptyMessage() const override { return kinds::kMsgNoData; }
 };
 
 std::unique_ptr<kinds::RawStream> MakeStream();

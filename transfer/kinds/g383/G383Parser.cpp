@@ -75,32 +75,69 @@ void FillMarkedLines(CQrUnitInfo& unit, plat::ByteSpan rec, std::size_t m) {
   unit.m_LineCount = static_cast<std::int16_t>(unit.m_Lines.size());
 }
 
+// Whether a record of `kind` is whole: its items, as the fill reads them,
+// end exactly where the FF FF that closes every record stands; kinds 2 and 3
+// start with a line's marker.
+bool RecordIsWhole(plat::ByteSpan rec, int kind) {
+  const std::size_t m = rec.size(), first = kind <= 1 ? 17 : 19;
+  if (m < first + 2 || rec[m - 2] != kMarkEnd || rec[m - 1] != kMarkEnd) return false;
+  const std::size_t close = m - 2;
+  std::size_t off = first;
+  switch (kind) {
+    case 0:
+      while (off < close) off += rec[off] == kExtra ? 3 : 1;
+      return off == close;
+    case 1: return (close - first) % 3 == 0;
+    default:
+      if (!IsMarker(rec[off], rec[off + 1])) return false;
+      while (off < close) {
+        if (IsMarker(rec[off], rec[off + 1])) {
+          if (rec[off] == kMarkEnd) return false;  // the end stands only at the close
+          off += 2;
+        } else {
+          off += 3;
+        }
+      }
+      return off == close;
+  }
+}
+
 }  // namespace
 
 bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
   plat::ByteReader head(s);
   const std::size_t entries = head.Be16(), dataLength = head.Be16();
-  if (!head.Ok()) return false;
+  if (!head.Ok() || entries == 0) return false;
   const std::size_t header = 4 + g383::kEntryBytes * entries;
-  if (s.size() < header + dataLength) return false;
+  // exactly the stream the header announces, and every byte of its data part in a record
+  if (s.size() != header + dataLength) return false;
   const plat::ByteSpan data = s.subspan(header, dataLength);
+  struct Entry {
+    std::size_t offset, length;
+    int kind;
+  };
+  std::vector<Entry> table(entries);
+  std::vector<std::pair<std::size_t, std::size_t>> parts(entries);
+  for (std::size_t i = 0; i < entries; ++i) {
+    // the record's offset, then its kind (2 bits) and length (14 bits)
+    plat::ByteReader entry(s, 4 + g383::kEntryBytes * i);
+    const std::size_t g = entry.Be16();
+    const unsigned kindAndLength = entry.Be16();
+    table[i] = {g, kindAndLength & 0x3FFF, static_cast<int>(kindAndLength >> 14)};
+    parts[i] = {g, table[i].length};
+  }
+  if (!kinds::FillExactly(parts, dataLength)) return false;
 
   kinds::ScanDates dates;
   CQrFile out;
   plat::SetField(out.m_Header.m_Version, kQrVersion3);
   plat::SetField(out.m_Header.m_Model, "QMT-G383");
   out.m_Units.reserve(entries);
-  for (std::size_t i = 0; i < entries; ++i) {
-    plat::ByteReader entry(s, 4 + g383::kEntryBytes * i);
-    // the record's offset, then its kind (2 bits) and length (14 bits)
-    const std::size_t g = entry.Be16();
-    const unsigned kindAndLength = entry.Be16();
-    const std::size_t m = kindAndLength & 0x3FFF;
-    const int kind = static_cast<int>(kindAndLength >> 14);
-    const std::size_t p = kind == 2 ? 13 : 11;
-    // the record, its date included, must lie within the data part
-    if (m <= p || g + std::max(m, p + 6) > dataLength) continue;
-    const plat::ByteSpan rec = data.subspan(g, std::max(m, p + 6));
+  for (const Entry& e : table) {
+    const int kind = e.kind;
+    const std::size_t m = e.length, p = kind == 2 ? 13 : 11;
+    const plat::ByteSpan rec = data.subspan(e.offset, m);
+    if (!RecordIsWhole(rec, kind)) return false;  // a whole record holds its date before its items
     CQrUnitInfo unit;
     unit.m_Type = (rec[2] & 0x80) ? 2 : 0;
     const std::uint8_t name[6] = {static_cast<std::uint8_t>(rec[2] & 0x7F), rec[3], rec[4], rec[5], rec[6], rec[7]};
@@ -120,7 +157,7 @@ bool BuildG383File(std::span<const std::uint8_t> s, CQrFile& file) {
       unit.m_StatY.m_Value2 = rec[11];
       FillMarkedLines(unit, rec, m);
     }
-    if (unit.m_LineCount == 0) continue;
+    if (unit.m_LineCount == 0) continue;  // a unit without a line holds nothing to keep
     out.m_Units.push_back(std::move(unit));
   }
   if (out.m_Units.empty()) return false;

@@ -11,8 +11,10 @@
 //     kind 0   one byte (the cover), or FE v c (cover c, extra value v)
 //     kind 1   three bytes: cover, position (big-endian)
 //     kinds 2, 3  markers FD FD (X lines follow), FC FC (Y lines), FF FF
-//              (end), and three-byte items as kind 1
-// No I/O.
+//              (end), and three-byte items as kind 1; a marker first
+//   every record closes with FF FF
+// The records lie one after the other in the data part (in any order of the
+// entries) and fill it. No I/O.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -20,7 +22,10 @@
 #include "QrFile.h"
 
 // Fills `file` ("QMTREBAR3.00", stored as 4.00; model "QMT-G383") with one
-// unit per entry whose record lies within the data part, is long enough for
-// its date and yields a line. False, `file` untouched, when the stream is
-// shorter than its header says or no unit is left.
+// unit per entry whose record yields a line. The stream is read whole: false,
+// `file` untouched, when it is not exactly as long as its header says, when
+// its records do not fill the data part, when a record is not whole (items
+// that do not end at its closing FF FF, kinds 2 and 3 without a marker
+// first), as junk in front of the stream or a cut unit make it, or when no
+// unit is left.
 bool BuildG383File(std::span<const std::uint8_t> stream, CQrFile& file);

@@ -4,10 +4,10 @@
 //           big-endian), then n entries of 4 bytes
 //   data    D bytes; the stream is complete when its last byte arrives, which
 //           is taken as FF
-// n = 0 means the instrument holds nothing. The capture file shows the first
-// four bytes as "%02x " on a line of their own, the rest of the header as
-// "%02x", sixteen to a line, and the data part from a new line in the same
-// way. No I/O.
+// n = 0 means the instrument holds nothing (then only D may follow). The
+// capture file shows the first four bytes as "%02x " on a line of their own,
+// the rest of the header as "%02x", sixteen to a line, and the data part from
+// a new line in the same way. No I/O.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,7 @@ class G383Stream : public kinds::TwoPartStream {
 
  private:
   Step HeaderByte(std::size_t count) override;
+  std::size_t EmptyTail() const override { return 2; }
 };
 
 std::unique_ptr<kinds::RawStream> MakeStream();

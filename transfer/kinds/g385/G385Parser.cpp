@@ -184,13 +184,22 @@ bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
   using namespace g385;
   if (s.size() < 2) return false;
   const std::size_t records = plat::ByteReader(s).Be16(), header = 2 + kRecordBytes * records;
-  if (s.size() < header) return false;
+  if (records == 0 || s.size() < header) return false;
   // The record of unit `i` in the header.
   auto record = [&](std::size_t i) { return s.subspan(2 + kRecordBytes * i, kRecordBytes); };
+  // every block of the data part belongs to exactly one unit
   std::size_t blocks = 0;
-  for (std::size_t i = 0; i < records; ++i) blocks += plat::ByteReader(record(i), 11).Be16();
+  std::vector<std::pair<std::size_t, std::size_t>> parts(records);
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::size_t first = plat::ByteReader(record(i), 1).Be16(), count = plat::ByteReader(record(i), 11).Be16();
+    if (first < static_cast<std::size_t>(kFirstBlock)) return false;
+    parts[i] = {first - kFirstBlock, count};
+    blocks += count;
+  }
+  if (!kinds::FillExactly(parts, blocks)) return false;
+  // exactly the stream the header announces
   const std::size_t dataLength = blocks * kBlockBytes + kDataHead;
-  if (s.size() < header + dataLength) return false;
+  if (s.size() != header + dataLength) return false;
   const plat::ByteSpan data = s.subspan(header, dataLength);
 
   static const int kKindOfCode[4] = {3, 1, 2, 0};
@@ -202,9 +211,7 @@ bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
   for (std::size_t i = 0; i < records; ++i) {
     const plat::ByteSpan r = record(i);
     const std::size_t first = plat::ByteReader(r, 1).Be16(), unitBlocks = plat::ByteReader(r, 11).Be16();
-    if (first < static_cast<std::size_t>(kFirstBlock)) continue;
     const std::size_t start = (first - kFirstBlock) * kBlockBytes + kDataHead;
-    if (start + unitBlocks * kBlockBytes > dataLength) continue;  // blocks outside the data part
     const UnitBlocks b(data.subspan(start, unitBlocks * kBlockBytes));
 
     CQrUnitInfo unit;
@@ -229,9 +236,9 @@ bool BuildG385File(std::span<const std::uint8_t> s, CQrFile& file) {
       case 2: ok = FillKind2(unit, b, unitBlocks); break;
       default: ok = FillKind3(unit, r, b, unitBlocks); break;
     }
-    if (ok) out.m_Units.push_back(std::move(unit));
+    if (!ok) return false;  // its counts ask for more than its blocks hold
+    out.m_Units.push_back(std::move(unit));
   }
-  if (out.m_Units.empty()) return false;
   out.m_Header.m_UnitCount = out.m_Header.m_UnitTotal = static_cast<std::int16_t>(out.m_Units.size());
   file = std::move(out);
   return true;

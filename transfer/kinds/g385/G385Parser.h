@@ -17,7 +17,8 @@
 //   3  S = P - (R14 > 0) - (R15 > 0) blocks of four-byte signal samples,
 //      132 a block, R13 in block S - 1; R14 three-byte items in block P - 2
 //      (P - 1 when R15 is 0); R15 four-byte items in block P - 1
-// Positions and samples are big-endian. No I/O.
+// The units' blocks lie one after the other (in any order of the records) and
+// fill the data part. Positions and samples are big-endian. No I/O.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -25,7 +26,9 @@
 #include "QrFile.h"
 
 // Fills `file` ("QMTREBAR3.00", stored as 4.00; model "QMT-G385") with one
-// unit per record whose blocks hold what its counts say. False, `file`
-// untouched, when the stream is shorter than its header says or no unit is
-// left.
+// unit per record. The stream is read whole: false, `file` untouched, when it
+// has no record, is not exactly as long as its header says, when the units'
+// blocks do not fill the data part (a unit starting before block 46, gaps,
+// overlaps), as junk in front of the stream or a cut unit make it, or when a
+// unit's blocks do not hold what its counts say.
 bool BuildG385File(std::span<const std::uint8_t> stream, CQrFile& file);

@@ -4,10 +4,10 @@
 //           bytes; record bytes 11-12 are the unit's block count (big-endian)
 //   data    10 bytes, then P x 528 bytes, P the sum of the block counts; the
 //           stream is complete when its last byte arrives, which is taken as FF
-// n = 0 means the instrument holds nothing. The capture file shows the first
-// two bytes as "%02x " on a line of their own, the records as "%02x",
-// sixteen to a line, and the data part from a new line in the same way.
-// No I/O.
+// n = 0 means the instrument holds nothing (then only the data part's 10
+// bytes may follow). The capture file shows the first two bytes as "%02x " on
+// a line of their own, the records as "%02x", sixteen to a line, and the data
+// part from a new line in the same way. No I/O.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,7 @@ class G385Stream : public kinds::TwoPartStream {
 
  private:
   Step HeaderByte(std::size_t count) override;
+  std::size_t EmptyTail() const override { return kDataHead; }
 
   std::size_t blocks_ = 0;
 };

@@ -7,6 +7,14 @@
 namespace {
 
 constexpr int kReadingsAt = 6;
+constexpr std::size_t kTailAt = 474;  // the unused bytes behind a unit's readings
+
+// Whether the bytes from `at` up to `end` (or the stream's end) are all 0.
+bool Blank(std::span<const std::uint8_t> s, std::size_t at, std::size_t end) {
+  for (std::size_t i = at; i < end && i < s.size(); ++i)
+    if (s[i] != 0) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -15,9 +23,18 @@ bool BuildCorrosionFile(std::span<const std::uint8_t> s, CXSFile& file) {
   if (s.size() < 2) return false;
   plat::ByteReader head(s);
   const std::size_t units = head.Be16();
-  // the last unit's readings end 6 bytes before its record does
-  const std::size_t needed = kHeadBytes + units * kUnitBytes - (kUnitBytes - kReadingsAt - 2 * kXsPoints);
-  if (units == 0 || s.size() < needed) return false;
+  // the stream as the capture keeps it: the count's length less its last byte
+  if (units == 0 || s.size() != kHeadBytes + units * kUnitBytes - 1) return false;
+  // Read whole from the first byte: every unit numbered from 1, and the
+  // bytes the layout leaves unused blank, where a unit shifted by junk in
+  // front or by a cut unit shows readings.
+  if (!Blank(s, 6, kHeadBytes)) return false;
+  for (std::size_t h = 0; h < units; ++h) {
+    const std::size_t at = kHeadBytes + kUnitBytes * h;
+    if (plat::ByteReader(s, at).Be16() == 0 || !Blank(s, at + 4, at + kReadingsAt) ||
+        !Blank(s, at + kTailAt, at + kUnitBytes))
+      return false;
+  }
   CXSFile out;
   plat::SetField(out.m_Header.m_Version, "QMTREBAR3.00");
   out.m_Header.m_UnitCount = out.m_Header.m_UnitTotal = static_cast<std::int16_t>(units);
@@ -44,6 +61,7 @@ bool BuildCorrosionFile(std::span<const std::uint8_t> s, CXSFile& file) {
   file = std::move(out);
   return true;
 }
+
 
 bool CorrosionStreamHoldsNothing(std::span<const std::uint8_t> s) {
   return s.size() >= 2 && plat::ByteReader(s).Be16() == 0;

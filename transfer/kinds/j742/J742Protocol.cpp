@@ -17,7 +17,7 @@ kinds::RawStream::Step J742Stream::Feed(std::uint8_t byte, std::string& text) {
   } else {
     kinds::AppendByteText(text, "%02x", byte, (Count() - 6) % 16 == 0);
   }
-  return Step::More;
+  return Count() == 2 && length_ == kHeadBytes ? Step::Empty : Step::More;
 }
 
 std::unique_ptr<kinds::RawStream> MakeStream() { return std::make_unique<J742Stream>(); }

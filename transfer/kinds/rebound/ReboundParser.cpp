@@ -112,22 +112,34 @@ std::vector<Record> RecordsOf(std::span<const std::uint8_t> stream) {
   return records;
 }
 
+bool Erased(Record r) {
+  for (int i = 0; i < rebound::kRecordBytes; ++i)
+    if (r[i] != 0xFF) return false;
+  return true;
+}
+
 // Calls `each(k, areas)` for the component record at each k, from the first
-// record after the hammer's header; other records are skipped. False when a
+// record after the hammer's header. The stream is read whole: false when it
+// is no header and whole records, when a record where a component may start
+// is neither a component's nor erased memory (junk in front of the stream
+// shifts the records; a cut component leaves its tail), or when a
 // component's records run past the end of the stream.
-template <class Each> bool WalkComponents(const std::vector<Record>& records, Each each) {
+template <class Each> bool WalkComponents(std::span<const std::uint8_t> stream, Each each) {
   using namespace rebound;
+  if (stream.size() < static_cast<std::size_t>(kHeaderBytes) || stream.size() % kRecordBytes != 0) return false;
+  const std::vector<Record> records = RecordsOf(stream);
   const std::size_t count = records.size();
   for (std::size_t k = kHeaderBytes / kRecordBytes; k < count;) {
     Record r = records[k];
     if (r[0] != kComponentMark1 || r[1] != kComponentMark2) {
+      if (!Erased(r)) return false;
       ++k;
       continue;
     }
     const std::size_t areas = r[10];
     const std::size_t span = 2 + areas + (areas + 15) / 16;
     if (span > count - k) return false;
-    each(k, areas);
+    each(records, k, areas);
     k += span;
   }
   return true;
@@ -136,15 +148,14 @@ template <class Each> bool WalkComponents(const std::vector<Record>& records, Ea
 }  // namespace
 
 bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string& todayGbk, CHTFile& file) {
-  const std::vector<Record> records = RecordsOf(stream);
   std::vector<CompData> comps;
-  comps.reserve(records.size() / 3);  // a component takes three records at least
+  comps.reserve(stream.size() / (3 * rebound::kRecordBytes));  // a component takes three records at least
   long long areaTotal = 0;
-  const bool whole = WalkComponents(records, [&](std::size_t k, std::size_t areas) {
+  const bool whole = WalkComponents(stream, [&](const std::vector<Record>& records, std::size_t k, std::size_t areas) {
     comps.push_back(MakeComponent(&records[k], todayGbk));
     areaTotal += static_cast<long long>(areas);
   });
-  if (!whole) return false;  // a component runs past the end of the stream
+  if (!whole) return false;
   constexpr long long kMaxCount = std::numeric_limits<std::int16_t>::max();
   if (comps.empty() || areaTotal == 0 || static_cast<long long>(comps.size()) > kMaxCount || areaTotal > kMaxCount)
     return false;
@@ -160,6 +171,5 @@ bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string&
 }
 
 bool ReboundStreamHoldsNothing(std::span<const std::uint8_t> stream) {
-  if (stream.size() % rebound::kRecordBytes != 0) return false;  // shifted by junk, or cut inside a record
-  return WalkComponents(RecordsOf(stream), [](std::size_t, std::size_t) {});
+  return stream.empty() || WalkComponents(stream, [](const std::vector<Record>&, std::size_t, std::size_t) {});
 }

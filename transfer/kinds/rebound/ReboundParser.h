@@ -8,7 +8,8 @@
 //   area records      A records of 16 readings
 //   carbonation       ceil(A / 16) records: value i of record j is the depth
 //                     of test area 16 j + i in 0.1 mm (above 80: not measured)
-// Any other record where a component record is expected is skipped. No I/O.
+//   erased memory     all FF, between components
+// No I/O.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -18,15 +19,16 @@
 
 // Fills `file` (version 1, "H47305V2.0") with the header texts of a fetched
 // project and one component per component record. `todayGbk` is today's date
-// text, for the header and for components whose date is no BCD date. False,
-// and `file` untouched, when the stream holds no component with a test area,
-// when a component's records run past the end of the stream, or when the
-// components or test areas are more than the file's counts hold.
+// text, for the header and for components whose date is no BCD date. The
+// stream is read whole: false, and `file` untouched, when it is not the
+// header and whole records, when a record where a component may start is
+// neither a component's nor erased memory, when a component's records run
+// past the end of the stream, when it holds no component with a test area,
+// or when the components or test areas are more than the file's counts hold.
 bool ParseReboundStream(std::span<const std::uint8_t> stream, const std::string& todayGbk, CHTFile& file);
 
 // Whether a stream that ParseReboundStream refuses holds nothing to write
-// (the hammer's header alone, records that are no component, components
-// without test areas) rather than bytes that cannot be read: a length that is
-// no whole number of records (junk before the stream, a cut inside a record)
-// or a component whose records run past the end.
+// (no byte, the hammer's header alone or with erased memory, components
+// without test areas) rather than bytes that cannot be read (a stream that is
+// not read whole: junk before it, a cut inside a record or a component).
 bool ReboundStreamHoldsNothing(std::span<const std::uint8_t> stream);

@@ -19,14 +19,13 @@ class ThicknessConverter : public kinds::StreamConverter {
   void SetPartChooser(kinds::ChooseParts choose) override { choose_ = std::move(choose); }
 
  protected:
-  // `output` is the folder. A stream whose length is not the one its first
-  // bytes announce (junk in front, bytes lost): MSG_27, nothing offered or
-  // written. No project: MSG_19. The choice cancelled:
-  // nothing, no message. A project without units: no file for it. A file
-  // that cannot be written: MSG_9 with the file and the cause, the next
-  // project is still written, and the result's writeFailed is set. A
-  // project whose units lie past the stream's end: no file for it, and
-  // MSG_27 at the end.
+  // `output` is the folder. A stream that is not read whole (its length not
+  // the one its first bytes announce: junk in front, bytes lost; a project
+  // whose units lie past its end): MSG_27, nothing offered or written. No
+  // project: MSG_19. The choice cancelled: nothing, no message. A project
+  // without units: no file for it. A file that cannot be written: MSG_9 with
+  // the file and the cause, the next project is still written, and the
+  // result's writeFailed is set.
   // Saved when every chosen project was written and one at least. A file
   // never replaces another: <name>.QTW, <name>-1.QTW, ... The projects are
   // chosen once: a later Save (into another folder) writes the same ones.
