@@ -72,7 +72,7 @@ class Parsed:
         self.uses_std = False
         line, line_start, directive = 1, True, None
         for m in TOKEN.finditer(text):
-            kind = m.lastgroup if m.lastgroup != "delim" else "raw"
+            kind = m.lastgroup
             if kind in ("nl", "splice", "comment", "ws"):
                 line += m.group().count("\n")
                 if kind == "nl":
@@ -172,8 +172,8 @@ def qualified(t, i):
 
 
 class Scope:
-    """The aliases and declarations a file sees: its own and those of the
-    headers it includes."""
+    """The aliases a file sees: its own and those of the headers it
+    includes."""
 
     def __init__(self, parsed_files):
         self.aliases, self.uses_std = {}, False
@@ -217,10 +217,9 @@ def declared_kind(t, at, scope):
         if t[at + 1].text == "=" and at + 2 < len(t):
             if t[at + 2].kind == "str":
                 return "a text"
-            name, _ = qualified(t, at + 2)
-            name = scope.resolve(name)
-            if is_std(name):
-                return "a " + "::".join(name)
+            name = scope.resolve(qualified(t, at + 2)[0])
+            if is_std_exception(name) or (is_std(name) and name[-1] in STD_TEXTS):
+                return "a text" if name[-1] in STD_TEXTS else "a " + "::".join(name)
         return ""
     start = i
     while start >= 2 and t[start - 1].text == "::" and t[start - 2].kind == "id":
@@ -405,6 +404,7 @@ KEPT = {
         "void H(const plat::UserError& e) { if (e.Cause().empty()) throw; throw e.InFile(\"p\"); }\n"
         "void I() { DbError error(\"x\", 1); std::string text = \"y\"; throw error; }\n"
         "void J() { FileError failed(\"z\"); throw std::move(failed); }\n"
+        "void K(FileError made) { auto moved = std::move(made); throw moved; }\n"
         "class Typed : public plat::FileFailure {};\n"
         "template <class T, typename U = int> struct Holder : T {};\n"
         "enum class Mode : int { A };\n"
