@@ -7,7 +7,10 @@ sizes in the programs and test binaries, strong symbols defined in two static
 libraries, and weak symbols (inline functions, inline variables, template
 members) that static libraries define from two places in the source: two
 different bodies of one inline function, of which the linker keeps one for
-every caller. Prints nothing but the counts when there are none, and exits
+every caller. The places come from the debug information (nm -l): a build
+without it leaves the weak names unchecked, and one with DWARF 5 line tables
+alone (clang's -g1) names wrong files, hence DWARF 4 in the sanitized build.
+Prints nothing but the counts when there are none, and exits
 with 1 when there are any."""
 import collections, concurrent.futures, functools, os, subprocess, sys
 
