@@ -5,11 +5,13 @@
 variants of a constructor or destructor stay apart) defined with different
 sizes in the programs and test binaries, strong symbols defined in two static
 libraries, and weak symbols (inline functions, inline variables, template
-members) that static libraries define from two places in the source: two
-different bodies of one inline function, of which the linker keeps one for
-every caller. The places come from the debug information (nm -l): a build
-without it leaves the weak names unchecked, and one with DWARF 5 line tables
-alone (clang's -g1) names wrong files, hence DWARF 4 in the sanitized build.
+members) that static libraries define from two source files: two different
+bodies of one inline function, of which the linker keeps one for every
+caller. The files come from the debug information (nm -l), which names the
+line of a function's declaration in some objects and of its definition in
+others, so only the files are compared. A build without debug information
+leaves the weak names unchecked, and one with DWARF 5 line tables alone
+(clang's -g1) names wrong files, hence DWARF 4 in the sanitized build.
 Prints nothing but the counts when there are none, and exits
 with 1 when there are any."""
 import collections, concurrent.futures, functools, os, subprocess, sys
@@ -71,8 +73,7 @@ def main():
 
     sizes = collections.defaultdict(lambda: collections.defaultdict(set))
     strong = collections.defaultdict(set)
-    # A weak name: where in the source each library defines it (the line of
-    # its first instruction, from the debug information).
+    # A weak name: the source files each library defines it from, with a line.
     weak = collections.defaultdict(lambda: collections.defaultdict(set))
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         jobs = [pool.submit(nm, ["-S", "--defined-only"], b) for b in bins]
@@ -96,7 +97,7 @@ def main():
                     strong[parts[2]].add(lib)
                 elif parts[1] in "WVu" and place and not place.startswith("??"):
                     file, _, number = place.rpartition(":")
-                    weak[parts[2]][source_file(file, src) + ":" + number].add(lib)
+                    weak[parts[2]][source_file(file, src)].add(f"{lib} (line {number})")
 
     def demangle(names):
         if not names:
@@ -108,13 +109,13 @@ def main():
     dup = [n for n, s in strong.items() if len(s) > 1]
     odr = [n for n, s in weak.items() if len(s) > 1 and not n.startswith(library_prefixes)]
     print(f"{len(bins)} binaries, {len(libs)} libraries: {len(bad)} names of two sizes, "
-          f"{len(dup)} strong names in two libraries, {len(odr)} weak names defined in two places")
+          f"{len(dup)} strong names in two libraries, {len(odr)} weak names defined from two files")
     for n, d in zip(bad, demangle(bad)):
         print("  size:", d, {k: sorted(v)[0] for k, v in sizes[n].items()})
     for n, d in zip(dup, demangle(dup)):
         print("  libs:", d, sorted(strong[n]))
     for n, d in zip(odr, demangle(odr)):
-        print("  places:", d, {k: sorted(v)[0] for k, v in sorted(weak[n].items())})
+        print("  files:", d, {k: sorted(v)[0] for k, v in sorted(weak[n].items())})
     return 1 if bad or dup or odr else 0
 
 

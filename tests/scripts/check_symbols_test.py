@@ -6,7 +6,7 @@
 Builds two static libraries with the given compiler and flags, each with its
 own `Row` whose inline `Row::Sum` differs (a program linking both would call
 one body from both), and expects the check to fail naming `Row::Sum` in both
-places; then the same two libraries sharing one header for `Row`, which it
+files; then the same two libraries sharing one header for `Row`, which it
 must pass.
 """
 import pathlib
@@ -42,8 +42,8 @@ def main():
         clash.mkdir()
         result = run_check(check, cxx, flags, clash,
                            USER.format(include=ROW_A, name="SumA"), USER.format(include=ROW_B, name="SumB"))
-        places = [line for line in result.stdout.splitlines() if "Row::Sum" in line]
-        if result.returncode != 1 or not places or "a.cpp:3" not in places[0] or "b.cpp:3" not in places[0]:
+        files = [line for line in result.stdout.splitlines() if "Row::Sum" in line]
+        if result.returncode != 1 or not files or "a.cpp" not in files[0] or "b.cpp" not in files[0]:
             failures.append("two bodies of Row::Sum pass:\n" + result.stdout + result.stderr)
 
         shared = pathlib.Path(tmp) / "shared"
