@@ -5,7 +5,7 @@
 // two kinds of it below) carrying the message text, to be shown as it stands.
 // These are the only errors a core throws, but for std::logic_error where the
 // code's own invariant is broken (tests/platform/check_errors.py keeps the
-// rule). The program that called it shows the messages (ShowError,
+// rule over every library without Qt too). The program that called it shows the messages (ShowError,
 // ShowMessages), a tool prints them. The error holds one message, or several
 // that are shown one after the other.
 #pragma once
