@@ -55,8 +55,9 @@ void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, co
   DataReader reader(dataFile);
   Header h;
   reader.ReadHeader(h);
-  MemberPage page{h, BoundsOfCurve(FixedToText(h.m_CurveName))};
-  page.members = std::min<int>(h.m_ValidCompCount, CountMembers(dataFile, ValidNonzero));
+  MemberPage page{h, PresentFile(dataFile, ValidNonzero)};
+  page.bounds = page.values.range;
+  page.members = page.values.listed;
   page.pages = PagesFor(page.members, walk.perPage);
   int left = h.m_CompCount;
   Member m;
