@@ -57,8 +57,18 @@ bool BatchEvaluated(const CommonInfoFields& h) {
   return h.m_BatchMean != 0 || h.m_BatchSd != 0 || h.m_BatchMinMean != 0 || h.m_BatchEstimate != 0;
 }
 
-FileTally::FileTally(const CommonInfoFields& header, Listing listing) : header_(header), listing_(listing) {
-  v_.range = RangeOf(header);
+FileTally::FileTally(const CommonInfoFields& h, Listing listing)
+    : batch_{BatchEvaluated(h),
+             h.m_BatchMean,
+             h.m_BatchSd,
+             h.m_BatchMinMean,
+             h.m_BatchMinArea,
+             h.m_BatchEstimate,
+             calc::RulesOf(CurveIdOf(h.m_CurveName)).HarbourVerdict(),
+             h.m_BatchQualified != 0,
+             h.m_BatchGrade},
+      listing_(listing) {
+  v_.range = RangeOf(h);
 }
 
 bool FileTally::Add(const CompDataFields& m, float highestArea) {
@@ -90,23 +100,23 @@ FileValues FileTally::Finish() const {
   }
   if (anyArea_) v.highestArea = Strength(highestArea_, r);
 
-  const CommonInfoFields& h = header_;
+  const Batch& h = batch_;
   BatchValues& b = v.batch;
-  b.result = v.listed > 0 && BatchEvaluated(h);
+  b.result = v.listed > 0 && h.evaluated;
   if (!b.result) return v;
   // a mean or deviation the evaluation could not give is stored as 0 or -1
-  const bool mean = h.m_BatchMean > 0.00001f, sd = h.m_BatchSd > 0.00001f;
-  if (mean) b.mean = Strength(h.m_BatchMean, r);
-  if (sd) b.sd = Number(h.m_BatchSd);
-  b.minimumMean = Strength(h.m_BatchMinMean, r);
-  b.minimumArea = Strength(h.m_BatchMinArea, r);
-  b.estimate = Strength(h.m_BatchEstimate, r);
+  const bool mean = h.mean > 0.00001f, sd = h.sd > 0.00001f;
+  if (mean) b.mean = Strength(h.mean, r);
+  if (sd) b.sd = Number(h.sd);
+  b.minimumMean = Strength(h.minimumMean, r);
+  b.minimumArea = Strength(h.minimumArea, r);
+  b.estimate = Strength(h.estimate, r);
   if (mean && sd) {
-    const double x = static_cast<double>(h.m_BatchMean) - 1.645 * static_cast<double>(h.m_BatchSd);
+    const double x = static_cast<double>(h.mean) - 1.645 * static_cast<double>(h.sd);
     if (std::fabs(x) <= FLT_MAX) b.characteristic = Strength(static_cast<float>(x), r);
   }
-  b.reached = calc::RulesOf(CurveIdOf(h.m_CurveName)).HarbourVerdict() ? h.m_BatchQualified != 0
-                                                                       : h.m_BatchEstimate >= h.m_BatchGrade;
+  // the harbour curve judges by its margins, as the evaluation stored; the others by the estimate
+  b.reached = h.harbour ? h.qualified : h.estimate >= static_cast<float>(h.grade);
   return v;
 }
 

@@ -123,7 +123,13 @@ class FileTally {
   FileValues Finish() const;
 
  private:
-  CommonInfoFields header_;
+  // what the batch result takes of the header
+  struct Batch {
+    bool evaluated;
+    float mean, sd, minimumMean, minimumArea, estimate;
+    bool harbour, qualified;
+    int grade;
+  } batch_;
   Listing listing_;
   FileValues v_;
   bool any_ = false, anyArea_ = false;
