@@ -697,7 +697,7 @@ void CReboundReport::DrawSummaryRows(DrawContext& dc, int top, int first, int co
         c.m_Mean < 0 ? "---" : Format("%.1f", D(c.m_Mean)),
         c.m_Sd < 0 ? "---" : Format("%.2f", D(c.m_Sd)),
         Bounded(c.m_Min),
-        Bounded(c.GetMaxAreaStrength()),
+        AreaCount(c) > 0 ? Bounded(c.GetMaxAreaStrength()) : present::kNone,  // no area, no largest
         harbour ? (c.m_Qualified ? "合格" : "不合格") : Bounded(c.m_Estimate),
     };
     dc.SelectFont(m_BodyFont);

@@ -113,6 +113,7 @@ std::vector<FileCase> Cases() {
   c.parts.push_back({"丙板", 2, 38.7f, 1.64f, 35.5f, 36.1f, {{35.5f, 1.1f}, {39.4f, 1.1f}}});
   c.parts.push_back({"丁墙", -1, 29.8f, 1.91f, 26.2f, 26.6f, {{26.2f, 1.4f}, {31.7f, 1.4f}}});
   c.parts.push_back({"戊顶", 0, 44.1f, 1.11f, 41.7f, 42.3f, {{41.7f, 1.1f}, {46.6f, 1.1f}}});
+  c.parts.push_back({"己柱", 1, -1, -1, 28.8f, 29.3f, {}});  // no test area: no largest area strength
   cases.push_back(c);
   // a header counting fewer valid members than the file holds: the tables list
   // that many, and what counts them counts those
