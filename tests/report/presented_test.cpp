@@ -263,6 +263,7 @@ Json::Value ReadBack(const std::vector<std::string>& paths, const std::string& j
 // ---- what a file's outputs may state -------------------------------------------
 
 struct Number {
+  std::string text;  // as written
   std::string sign;  // "<", ">" or ""
   double value;
   int decimals;  // -1 for a whole number without a point
@@ -277,7 +278,7 @@ std::vector<Number> Numbers(const std::string& text) {
     std::string sign = (*it)[1];
     if (sign == "＜") sign = "<";
     if (sign == "＞") sign = ">";
-    out.push_back({sign, std::stod(digits[0] == '.' ? "0" + digits : digits),
+    out.push_back({(*it)[0], sign, std::stod(digits[0] == '.' ? "0" + digits : digits),
                    point == std::string::npos ? -1 : static_cast<int>(digits.size() - point - 1)});
   }
   return out;
@@ -386,7 +387,7 @@ void CheckOutput(const std::string& output, const std::string& ext, std::string 
   for (std::size_t at; (at = text.find(note)) != std::string::npos;) text.erase(at, note.size());
 
   for (const Number& n : Numbers(text)) {
-    const std::string shown = n.sign + report::FormatNumber(n.value, n.decimals < 0 ? "0" : "0.00");
+    const std::string& shown = n.text;
     if (!n.sign.empty()) {
       // a bound is the file's own, beyond which a stated value lies; or its percentage of the grade
       const double bound = n.sign == "<" ? r.lower : r.upper;
