@@ -44,7 +44,7 @@ Value MinimumColumn(float minimum, float estimate, const Range& r) {
   return v.kind == Value::Kind::Number && e.kind == Value::Kind::Above ? e : v;
 }
 
-MemberValues Member(const CompDataFields& m, const Range& r) {
+MemberValues MemberRow(const CompDataFields& m, const Range& r) {
   return {Computed(m.m_Mean), Computed(m.m_Sd), Strength(m.m_Min, r), Strength(m.m_Estimate, r),
           MinimumColumn(m.m_Min, m.m_Estimate, r)};
 }

@@ -74,7 +74,7 @@ struct MemberValues {
   Value mean, sd, minimum, estimate;
   Value minimumColumn;  // MinimumColumn
 };
-MemberValues Member(const CompDataFields& m, const Range& r);
+MemberValues MemberRow(const CompDataFields& m, const Range& r);
 
 // Which members an output lists: those whose valid flag passes `test`, in file
 // order, at most `cap` of them.

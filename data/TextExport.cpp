@@ -177,7 +177,7 @@ void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out
   } else if (section == ComponentSection::CompResult) {
     Put(out, "构件碳化深度平均值: %.1f\n", m_Carbonation);
     WriteMeanAndSd(out, *this);
-    const present::MemberValues v = present::Member(*this, range);
+    const present::MemberValues v = present::MemberRow(*this, range);
     Put(out, "各测区强度最小值(MPa): %sMPa\n", v.minimum.Text().c_str());
     Put(out, "构件推定强度(MPa): %sMPa\n", v.estimate.Text().c_str());
   }
