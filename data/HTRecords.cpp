@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Presented.h"
+
 namespace {
 const std::string& DefaultDate() {
   static const std::string d = plat::G("2003年01月01日");
@@ -108,6 +110,11 @@ void CommonInfo::SetStrengthRange() {
   // ten times larger, fraction dropped (60.2 gives 602)
   m_StrengthLow = static_cast<std::int16_t>(static_cast<int>(r.low * 10.0));
   m_StrengthHigh = static_cast<std::int16_t>(static_cast<int>(r.high * 10.0));
+}
+
+std::string CommonInfo::MarkStrength(float value, const char* format) const {
+  const present::Range r = present::RangeOf(*this);
+  return ::MarkStrength(value, r.lower, r.upper, format);
 }
 
 // ---- CompData --------------------------------------------------------------

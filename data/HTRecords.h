@@ -24,6 +24,10 @@ struct HtaProjectData;
 struct HtaPartData;
 struct HtaAreaData;
 struct CommonInfo;
+namespace present {
+struct Range;
+struct FileValues;
+}  // namespace present
 
 inline constexpr int kHeaderSize = 1116;
 inline constexpr int kExtensionSize = 320;
@@ -75,10 +79,10 @@ struct TestAreaData {
   void FillFromHtaArea(const HtaAreaData& area);
   // Writes a piece of a text-export row (kind 0..4) for test area `index`;
   // separator 0 comma, 1 blank, any other value tab.
-  // With `marks`, the area strength outside its header's range is written as
-  // the bound with its sign (MarkStrength), as people read it.
+  // With `marks`, the area strength outside that range is written as the
+  // bound with its sign (present::Strength), as people read it.
   void WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator, std::int16_t kind,
-                    const CommonInfo* marks = nullptr) const;
+                    const present::Range* marks = nullptr) const;
 };
 
 struct CommonInfoFields {
@@ -232,14 +236,14 @@ struct CommonInfo : CommonInfoFields {
   // That range as strengths are marked against it: whole MPa, the tenth dropped.
   float ShownLow() const { return static_cast<float>(m_StrengthLow / 10); }
   float ShownHigh() const { return static_cast<float>(m_StrengthHigh / 10); }
-  // A strength marked against that range (MarkStrength).
-  std::string MarkStrength(float value, const char* format = "%.1f") const {
-    return ::MarkStrength(value, ShownLow(), ShownHigh(), format);
-  }
+  // A strength marked against the range every output marks against
+  // (present::RangeOf: this one, or the curve table's where the header holds none).
+  std::string MarkStrength(float value, const char* format = "%.1f") const;
   void SetFromHtaProject(const HtaProjectData& project);
   // Writes one of the text report's sections about the project: the project
-  // information, the calculation settings or the batch result.
-  void ExportText(plat::TextFileWriter& out, HeaderSection section) const;
+  // information, the calculation settings or the batch result, its counts and
+  // batch values those of `values` (the file's presented values).
+  void ExportText(plat::TextFileWriter& out, HeaderSection section, const present::FileValues& values) const;
 
   // The header's version text, and its code.
   std::string VersionText() const { return plat::GetField(m_Version); }
@@ -380,8 +384,8 @@ struct CompData : CompDataFields {
   void FillFromHtaPart(const HtaPartData& part);
   // Writes one of the text report's sections about the component: its information
   // (validity, grade, dates), its test settings or its results (the minimum and
-  // the estimate marked against the header's range).
-  void ExportSection(ComponentSection section, plat::TextFileWriter& out, const CommonInfo& header) const;
+  // the estimate marked against the file's range).
+  void ExportSection(ComponentSection section, plat::TextFileWriter& out, const present::Range& range) const;
   // Largest measured depth (0 or more) of the current test areas; 0 when none.
   float GetMaxCarbonation() const;
 

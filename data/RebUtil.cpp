@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "Presented.h"
 #include "fs/InputFile.h"
 #include "notify/UserError.h"
 #include "text/CFormat.h"
@@ -75,9 +76,8 @@ float RoundOnPrintedDigits(float value, int decimals) {
 }
 
 std::string MarkStrength(float value, float low, float high, const char* format) {
-  if (value > high) return plat::Format(">%.1f", static_cast<double>(high));
-  if (value < low) return plat::Format("<%.1f", static_cast<double>(low));
-  return plat::Format(format, static_cast<double>(value));
+  const present::Value v = present::Strength(value, {low, high});
+  return v.Marked() ? v.Text("%.1f") : v.Text(format);
 }
 
 float RoundHalfMm(float depth) { return RoundDecimal(2.0f * depth, 0) * 0.5f; }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "HTFile.h"
+#include "Presented.h"
 #include "TextExportChoices.h"
 #include "text/CFormat.h"
 #include "text/TextFile.h"
@@ -74,7 +75,7 @@ float CompData::GetMaxCarbonation() const {
 }
 
 void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16_t separator, std::int16_t kind,
-                                const CommonInfo* marks) const {
+                                const present::Range* marks) const {
   const char c = SeparatorChar(separator);
   switch (kind) {
     case 0:
@@ -91,7 +92,7 @@ void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16
       Put(out, "%-3.1f%c", m_MeanRebound, c);
       Put(out, "%-3.1f%c", angled, c);
       Put(out, "%-3.1f%c", faced, c);
-      if (marks) Put(out, "%s", marks->MarkStrength(m_FinalStrength, "%-3.1f").c_str());
+      if (marks) Put(out, "%s", present::Strength(m_FinalStrength, *marks).Text("%-3.1f").c_str());
       else Put(out, "%-3.1f", m_FinalStrength);
       break;
     }
@@ -110,7 +111,8 @@ void TestAreaData::WriteAreaRow(plat::TextFileWriter& out, int index, std::int16
   }
 }
 
-void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section) const {
+void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section,
+                            const present::FileValues& values) const {
   if (section == HeaderSection::ProjectInfo) {
     Put(out, "\n工程名称: %s\n", Text(m_ProjectName).c_str());
     Put(out, "工程地址: %s\n", Text(m_ProjectAddress).c_str());
@@ -127,10 +129,11 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section) co
     Put(out, "检验编号: %s\n", Text(m_InspectionNo).c_str());
     Put(out, "结构类型: %s\n", StructureName(*this).c_str());
     Put(out, "报告编号: %s\n\n", Text(m_ReportNo).c_str());
-    Put(out, "总构件数: %d\n", m_CompCount);
-    Put(out, "测区总数: %d\n", m_AreaTotal);
-    Put(out, "有效构件总数: %d\n", m_ValidCompCount);
-    Put(out, "有效测区总数: %d\n\n", m_ValidAreaCount);
+    // counted over the components the file holds and those the report lists
+    Put(out, "总构件数: %d\n", values.held);
+    Put(out, "测区总数: %d\n", values.heldAreas);
+    Put(out, "有效构件总数: %d\n", values.listed);
+    Put(out, "有效测区总数: %d\n\n", values.listedAreas);
   } else if (section == HeaderSection::CalcParams) {
     if (m_CorrectionMethod == 0) Put(out, "修正方式: 无修正\n");
     else if (m_CorrectionMethod == 1) Put(out, "修正方式: 芯样修正\n");
@@ -143,24 +146,25 @@ void CommonInfo::ExportText(plat::TextFileWriter& out, HeaderSection section) co
     }
   } else if (section == HeaderSection::BatchResult) {
     if (m_BatchMode != 0) {
-      // strengths outside the range as the batch form shows them, never bare or negative
+      // the values as every output states them: bounded, and "---" without a batch result
+      const present::BatchValues& b = values.batch;
       Put(out, "处理方式: 批处理\n");
-      if (m_BatchMean > 0.00001f) Put(out, "批处理强度平均值: %s\n", MarkStrength(m_BatchMean).c_str());
-      if (m_BatchSd > 0.00001f) Put(out, "批处理强度标准差: %.2f\n", m_BatchSd);
-      Put(out, "批处理各构件最小强度平均值: %s\n", MarkStrength(m_BatchMinMean).c_str());
-      Put(out, "批处理所有测区最小强度值: %s\n", MarkStrength(m_BatchMinArea).c_str());
+      if (b.mean.Has()) Put(out, "批处理强度平均值: %s\n", b.mean.Text().c_str());
+      if (b.sd.Has()) Put(out, "批处理强度标准差: %s\n", b.sd.Text("%.2f").c_str());
+      Put(out, "批处理各构件最小强度平均值: %s\n", b.minimumMean.Text().c_str());
+      Put(out, "批处理所有测区最小强度值: %s\n", b.minimumArea.Text().c_str());
       Put(out, "批处理强度推定系数: %.3f\n", m_BatchK);
-      Put(out, "批处理强度推定值: %s\n", MarkStrength(m_BatchEstimate).c_str());
+      Put(out, "批处理强度推定值: %s\n", b.estimate.Text().c_str());
     } else {
       Put(out, "处理方式: 单件处理\n");
     }
   }
 }
 
-void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out, const CommonInfo& header) const {
+void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out, const present::Range& range) const {
   if (section == ComponentSection::CompInfo) {
-    if (m_Valid < 1) Put(out, "构件有效性: 无效\n");
-    else Put(out, "构件有效性: 有效\n");
+    // the report lists the components it counts valid, and no other
+    Put(out, "构件有效性: 有效\n");
     Put(out, "强度等级: C%d\n", m_DesignGrade);
     Put(out, "浇筑日期: %s\n", Text(m_CastDate).c_str());
     Put(out, "测试日期: %s\n", Text(m_TestDate).c_str());
@@ -173,27 +177,30 @@ void CompData::ExportSection(ComponentSection section, plat::TextFileWriter& out
   } else if (section == ComponentSection::CompResult) {
     Put(out, "构件碳化深度平均值: %.1f\n", m_Carbonation);
     WriteMeanAndSd(out, *this);
-    Put(out, "各测区强度最小值(MPa): %sMPa\n", header.MarkStrength(m_Min).c_str());
-    Put(out, "构件推定强度(MPa): %sMPa\n", header.MarkStrength(m_Estimate).c_str());
+    const present::MemberValues v = present::MemberRow(*this, range);
+    Put(out, "各测区强度最小值(MPa): %sMPa\n", v.minimum.Text().c_str());
+    Put(out, "构件推定强度(MPa): %sMPa\n", v.estimate.Text().c_str());
   }
 }
 
 // ---- whole files -------------------------------------------------------------------
 
 void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& ch) const {
-  if (ch.m_ProjectInfo) m_Header.ExportText(out, HeaderSection::ProjectInfo);
-  if (ch.m_CalcParams) m_Header.ExportText(out, HeaderSection::CalcParams);
-  if (ch.m_BatchResult) m_Header.ExportText(out, HeaderSection::BatchResult);
+  // the components whose valid flag is not 0, as the batch evaluation pools them
+  std::vector<unsigned> listed;
+  const present::FileValues values = present::Present(*this, {}, &listed);
+  if (ch.m_ProjectInfo) m_Header.ExportText(out, HeaderSection::ProjectInfo, values);
+  if (ch.m_CalcParams) m_Header.ExportText(out, HeaderSection::CalcParams, values);
+  if (ch.m_BatchResult) m_Header.ExportText(out, HeaderSection::BatchResult, values);
   const std::string area = plat::G("测区"), readings = plat::G("16个回弹值"), depth = plat::G("碳化深度"),
                     mean = plat::G("平均回弹"), angled = plat::G("角度修正后"), faced = plat::G("测面修正后"),
                     strength = plat::G("测区强度");
-  for (int i = 0; i < CompCount(); ++i) {
+  for (const unsigned i : listed) {
     const CompData& c = m_Components[i];
-    if (!c.m_Valid) continue;
     Put(out, "\n构件名称: %s\n", Text(c.m_Name).c_str());
-    if (ch.m_CompInfo) c.ExportSection(ComponentSection::CompInfo, out, m_Header);
-    if (ch.m_TestParams) c.ExportSection(ComponentSection::TestParams, out, m_Header);
-    if (ch.m_CompResult) c.ExportSection(ComponentSection::CompResult, out, m_Header);
+    if (ch.m_CompInfo) c.ExportSection(ComponentSection::CompInfo, out, values.range);
+    if (ch.m_TestParams) c.ExportSection(ComponentSection::TestParams, out, values.range);
+    if (ch.m_CompResult) c.ExportSection(ComponentSection::CompResult, out, values.range);
     if (ch.m_AreaReadings && ch.m_AreaResults)
       Put(out, "%-10s %-50s %-10s %-10s %-15s %-15s %-10s\n", area.c_str(), readings.c_str(), depth.c_str(),
           mean.c_str(), angled.c_str(), faced.c_str(), strength.c_str());
@@ -204,7 +211,7 @@ void CHTFile::ExportReport(plat::TextFileWriter& out, const TextExportChoices& c
     // Test areas are numbered from 1, as the window and the print-out count them.
     for (int j = 0; j < CurrentAreaCount(c); ++j) {
       if (ch.m_AreaReadings) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 1);
-      if (ch.m_AreaResults) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 2, &m_Header);
+      if (ch.m_AreaResults) c.m_Areas[j].WriteAreaRow(out, j + 1, ch.m_Separator, 2, &values.range);
       Put(out, "\n");
     }
   }

@@ -129,8 +129,6 @@ int CReboundReport::BeginPrinting(DrawContext& dc) {
       m_nPageHeight - m_uy * (m_MarginTop + m_MarginBottom + m_HeaderMm + m_FooterMm + (m_bGutterTop ? m_Gutter : 0));
   m_nContentWidth =
       m_nPageWidth - m_ux * (m_MarginLeft + m_MarginRight + (m_bGutterTop ? 0 : m_Gutter));
-  m_fUpper = static_cast<float>(m_File.m_Header.m_StrengthHigh / 10);
-  m_fLower = static_cast<float>(m_File.m_Header.m_StrengthLow / 10);
   m_nCurveId = CurveIdOf(m_File.m_Header.m_CurveName);
   for (int i = 0; i < 3; ++i) m_Signatures[i].Load(plat::ProgramPath(kSignatureFiles[i]));
   return CountPages();
@@ -138,6 +136,7 @@ int CReboundReport::BeginPrinting(DrawContext& dc) {
 
 int CReboundReport::CountPages() {
   m_File.BuildValidList();
+  m_Values = present::Present(m_File, {});
   LayOut(0, 0);
   return SummaryPageCount() + ComponentPageCount();
 }
@@ -519,7 +518,11 @@ std::vector<CReboundReport::Column> CReboundReport::Columns(const std::vector<in
 }
 
 std::string CReboundReport::Bounded(float value, const char* suffix) const {
-  return m_File.m_Header.MarkStrength(value) + suffix;
+  return Shown(present::Strength(value, m_Values.range), suffix);
+}
+
+std::string CReboundReport::Shown(const present::Value& value, const char* suffix, const char* format) {
+  return value.Has() ? value.Text(format) + suffix : std::string(present::kNone);
 }
 
 bool CReboundReport::AmountCurve() const { return !calc::RulesOf(m_nCurveId).FactorAllowed(); }
@@ -637,18 +640,20 @@ void CReboundReport::DrawProjectBlock(DrawContext& dc, int top) {
 }
 
 void CReboundReport::DrawBatchBlock(DrawContext& dc, int top) {
-  const CommonInfo& h = m_File.m_Header;
   const int TW = m_nContentWidth;
   const auto x = Columns({TW / 3, TW / 6, TW / 3, 0});
   const bool harbour = HarbourVerdict();
+  // counted over the components printed; without a batch result "---" for every value
+  const present::BatchValues& b = m_Values.batch;
+  const auto batchValue = [&](const present::Value& v) { return b.result ? Shown(v, " MPa") : present::kNone; };
+  const std::string verdict = !b.result ? present::kNone : b.reached ? "合格" : "不合格";
   const std::string texts[4][4] = {
-      {"批构件总数", Format("%d", h.m_ValidCompCount), "批构件测区总数", Format("%d", h.m_ValidAreaCount)},
-      {"批构件换算强度平均值", h.m_BatchMean < 0.00001f ? "---" : Bounded(h.m_BatchMean, " MPa"),
-       "批构件换算强度标准差", h.m_BatchSd < 0.00001f ? "---" : Format("%.2f MPa", D(h.m_BatchSd))},
-      {"批构件换算强度最小值", Bounded(m_File.GetMinComponentStrength(), " MPa"), "批构件换算强度最大值",
-       Bounded(m_File.GetMaxAreaStrength(), " MPa")},
-      {"批构件最小换算强度平均值", Bounded(h.m_BatchMinMean, " MPa"), harbour ? "结      论" : "批构件强度推定值",
-       harbour ? (h.m_BatchQualified ? "合格" : "不合格") : Bounded(h.m_BatchEstimate, " MPa")},
+      {"批构件总数", Format("%d", m_Values.listed), "批构件测区总数", Format("%d", m_Values.listedAreas)},
+      {"批构件换算强度平均值", Shown(b.mean, " MPa"), "批构件换算强度标准差", Shown(b.sd, " MPa", "%.2f")},
+      {"批构件换算强度最小值", batchValue(m_Values.lowestMinimum), "批构件换算强度最大值",
+       batchValue(m_Values.highestArea)},
+      {"批构件最小换算强度平均值", Shown(b.minimumMean, " MPa"), harbour ? "结      论" : "批构件强度推定值",
+       harbour ? verdict : Shown(b.estimate, " MPa")},
   };
   for (int r = 0; r < 4; ++r) {
     const int t = top + Rows(r), b = t + m_nRowHeight;
@@ -692,7 +697,7 @@ void CReboundReport::DrawSummaryRows(DrawContext& dc, int top, int first, int co
         c.m_Mean < 0 ? "---" : Format("%.1f", D(c.m_Mean)),
         c.m_Sd < 0 ? "---" : Format("%.2f", D(c.m_Sd)),
         Bounded(c.m_Min),
-        Bounded(c.GetMaxAreaStrength()),
+        AreaCount(c) > 0 ? Bounded(c.GetMaxAreaStrength()) : present::kNone,  // no area, no largest
         harbour ? (c.m_Qualified ? "合格" : "不合格") : Bounded(c.m_Estimate),
     };
     dc.SelectFont(m_BodyFont);

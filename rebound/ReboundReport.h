@@ -21,6 +21,7 @@
 
 #include "HTFile.h"
 #include "PrintSetInfo.h"
+#include "Presented.h"
 #include "print/PrintJob.h"
 
 class CReboundReport : public plat::PrintJob {
@@ -59,11 +60,15 @@ class CReboundReport : public plat::PrintJob {
   int m_nBodyHeight = 0;  // BH
   int m_nContentWidth = 0;
   int m_nRowsPerPage = 0;  // K, landscape
-  float m_fUpper = 0, m_fLower = 0;
+  // What the report states of the file: the components it prints (valid flag
+  // not 0), the counts over them, the bounded strengths and the batch result.
+  present::FileValues m_Values;
 
   // ---- texts of the report (UTF-8)
   // A bounded strength text: ">U", "<L" or the value, each "%.1f" + suffix.
   std::string Bounded(float value, const char* suffix = "") const;
+  // A presented value: "---", or its text in "%.1f" + suffix.
+  static std::string Shown(const present::Value& value, const char* suffix = "", const char* format = "%.1f");
   // The page number of page p in the header (top) or footer area, empty when
   // the format is not one of the six.
   std::string PageNumberText(int page, bool top) const;

@@ -70,6 +70,8 @@ const ExcelFormatInfo& ExcelFormatOf(int format) {
   return kFormats[format - 1];
 }
 
+std::span<const ExcelFormatInfo> ExcelFormats() { return kFormats; }
+
 std::string ExcelTemplatePath(int format) {
   const std::string name = ExcelFormatOf(format).templateName;
   const std::string program = plat::ProgramFolder();
@@ -79,33 +81,14 @@ std::string ExcelTemplatePath(int format) {
 }
 
 CExcelExport::CExcelExport(const CHTFile& file, std::string today) : file_(file), today_(std::move(today)) {
-  for (int i = 0; i < file.CompCount(); ++i)
-    if (file.m_Components[static_cast<std::size_t>(i)].m_Valid) valid_.push_back(static_cast<unsigned>(i));
-  // The header's count, never more than the valid components there are.
-  n_ = std::clamp<int>(file.m_Header.m_ValidCompCount, 0, static_cast<int>(valid_.size()));
-  lo_ = file.m_Header.m_StrengthLow / 10;
-  hi_ = file.m_Header.m_StrengthHigh / 10;
+  values_ = present::Present(file, present::CappedByHeader(present::ValidNonzero, file.m_Header), &valid_);
+  n_ = values_.listed;
   standard_ = calc::RulesOf(CurveIdOf(file.m_Header.m_CurveName)).standard;
-  qualified_ = file.CountQualified();  // once: every summary sheet states it
   if (today_.empty()) today_ = plat::GbkToUtf8(TodayDateText());
 }
 
-std::string CExcelExport::MaxFirst(float v, const char* fmt) const {
-  if (v > hi_) return ">" + Format(fmt, hi_);
-  if (v < lo_) return "<" + Format(fmt, lo_);
-  return Format(fmt, v);
-}
-
-CExcelExport::RangeMark CExcelExport::MarkMinFirst(float v) const {
-  // the bounds are whole numbers: as floats they are the same values
-  if (v < lo_) return {"<", static_cast<float>(lo_)};
-  if (v > hi_) return {">", static_cast<float>(hi_)};
-  return {"", v};
-}
-
-std::string CExcelExport::MinFirst(float v, const char* fmt) const {
-  const RangeMark mark = MarkMinFirst(v);
-  return mark.sign + Format(fmt, mark.shown);
+std::string CExcelExport::Bounded(float v, const char* fmt) const {
+  return present::Strength(v, values_.range).Text(fmt);
 }
 
 
@@ -115,16 +98,15 @@ std::string CExcelExport::BuildConclusionText() const {
   const CommonInfo& h = file_.m_Header;
   if (h.m_BatchMode != 0) {
     const int g = h.m_BatchGrade > 0 ? h.m_BatchGrade : 30;
-    // An estimate outside the curve's range is quoted as its bound with the
-    // sign, and so is its share of the design grade (reckoned in float).
-    const RangeMark mark = MarkMinFirst(h.m_BatchEstimate);
-    const float percent = mark.shown / g * 100;
+    // "---" for the estimate and its share without a batch result
+    const present::Value estimate = values_.batch.estimate;
     return std::string("该工程所有构件的混凝土强度按批构件检测，结果如下：") + Format("共抽检%d个构件，", n_) +
-           "该批构件的混凝土强度推定值为" + mark.sign + Format("%.1f", mark.shown) + "MPa，" +
-           Format("达到混凝土设计强度等级C%d的", g) + mark.sign + Format("%.2f", percent) + "％。";
+           "该批构件的混凝土强度推定值为" + estimate.Text() + "MPa，" + Format("达到混凝土设计强度等级C%d的", g) +
+           present::Percent(estimate, static_cast<float>(g)).Text("%.2f") + "％。";
   }
+  // over the components the workbook lists
   return std::string("该工程所有构件的混凝土强度按单个构件检测，") +
-         Format("共检测%d个构件，其中%d个构件符合设计要求。", n_, qualified_);
+         Format("共检测%d个构件，其中%d个构件符合设计要求。", n_, values_.qualified);
 }
 
 void CExcelExport::FillSummarySheet(Worksheet& cells, int p) const {
@@ -148,8 +130,8 @@ void CExcelExport::FillSummarySheet(Worksheet& cells, int p) const {
     Put(cells, r, 6, CarbonationText(c.m_Carbonation));
     Put(cells, r, 7, OrDashes(c.m_Mean, "%.1f"));
     Put(cells, r, 8, OrDashes(c.m_Sd, "%.2f"));
-    Put(cells, r, 9, MaxFirst(c.m_Min));
-    Put(cells, r, 11, MinFirst(c.m_Estimate));
+    Put(cells, r, 9, Bounded(c.m_Min));
+    Put(cells, r, 11, Bounded(c.m_Estimate));
   }
   PutText(cells, 30, 3, BuildConclusionText());
 }
@@ -184,13 +166,13 @@ void CExcelExport::FillComponentBlock1(Worksheet& cells, int k) const {
     Put(cells, b + 23, col, Format("%.1f", a.m_AngleCorrection));
     Put(cells, b + 24, col, Format("%.1f", a.m_FaceCorrection));
     Put(cells, b + 25, col, Format("%.1f", a.m_MeanRebound + a.m_AngleCorrection + a.m_FaceCorrection));
-    Put(cells, b + 26, col, MaxFirst(a.m_ConvertedStrength));
-    Put(cells, b + 27, col, MaxFirst(a.m_FinalStrength));
+    Put(cells, b + 26, col, Bounded(a.m_ConvertedStrength));
+    Put(cells, b + 27, col, Bounded(a.m_FinalStrength));
   }
   Put(cells, b + 28, 3, OrDashes(c.m_Mean, "%.1f"));
-  Put(cells, b + 28, 8, MaxFirst(c.m_Min));
+  Put(cells, b + 28, 8, Bounded(c.m_Min));
   Put(cells, b + 28, 14, OrDashes(c.m_Sd, "%.2f"));
-  Put(cells, b + 29, 4, MinFirst(c.m_Estimate));
+  Put(cells, b + 29, 4, Bounded(c.m_Estimate));
 }
 
 void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const {
@@ -216,9 +198,9 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
   const int s = format4 ? a + 32 : a + 34;
   static const char* const kFaces[] = {"侧面", "表面", "底面"};
   const std::string summary =
-      "现龄期推定值=" + MinFirst(c.m_Estimate) +
+      "现龄期推定值=" + Bounded(c.m_Estimate) +
       (c.m_Mean < 0 ? std::string(" 平均值=--") : Format(" 平均值=%.1f", c.m_Mean)) +
-      (c.m_Sd < 0 ? std::string(" 标准差=--") : Format(" 标准差=%.2f", c.m_Sd)) + " 测区最小值=" + MaxFirst(c.m_Min);
+      (c.m_Sd < 0 ? std::string(" 标准差=--") : Format(" 标准差=%.2f", c.m_Sd)) + " 测区最小值=" + Bounded(c.m_Min);
   for (std::size_t j = 0; j < c.m_Areas.size(); ++j) {
     const TestAreaData& t = c.m_Areas[j];
     const int col = AreaColumn(static_cast<int>(j));
@@ -241,12 +223,13 @@ void CExcelExport::FillComponentBlock2(Worksheet& cells, int k, int flag) const 
     Put(cells, a + 28, col, Format("%.1f", t.m_FaceCorrection));
     Put(cells, a + 29, col, Format("%.1f", t.m_MeanRebound + t.m_AngleCorrection + t.m_FaceCorrection));
     Put(cells, a + 30, col, Format("%.1f", c.m_Carbonation));
-    Put(cells, a + 31, col, MaxFirst(t.m_ConvertedStrength));
+    Put(cells, a + 31, col, Bounded(t.m_ConvertedStrength));
     if (!format4) {
       Put(cells, a + 32, col, Format("%.1f", t.m_PumpedCorrection));
       std::string pumped;
-      if (t.m_ConvertedStrength > hi_) pumped = Format(">%.1f", hi_ + t.m_PumpedCorrection);
-      else if (t.m_ConvertedStrength < lo_) pumped = Format("<%.1f", lo_ + t.m_PumpedCorrection);
+      const present::Range& r = values_.range;
+      if (t.m_ConvertedStrength > r.upper) pumped = Format(">%.1f", r.upper + t.m_PumpedCorrection);
+      else if (t.m_ConvertedStrength < r.lower) pumped = Format("<%.1f", r.lower + t.m_PumpedCorrection);
       else pumped = Format("%.1f", t.m_ConvertedStrength + t.m_PumpedCorrection);
       Put(cells, a + 33, col, pumped);
     }
@@ -282,16 +265,16 @@ void CExcelExport::FillComponentBlock3(Worksheet& cells, int k) const {
     Put(cells, r, 24, Format("%0.1f", t.m_MeanRebound + t.m_AngleCorrection));
     Put(cells, r, 25, Format("%0.1f", t.m_FaceCorrection));
     Put(cells, r, 26, Format("%0.1f", t.m_MeanRebound + t.m_AngleCorrection + t.m_FaceCorrection));
-    Put(cells, r, 27, MaxFirst(t.m_ConvertedStrength, "%0.1f"));
+    Put(cells, r, 27, Bounded(t.m_ConvertedStrength, "%0.1f"));
     Put(cells, r, 28, Format("%0.1f", t.m_PumpedCorrection));
-    Put(cells, r, 29, MaxFirst(t.m_FinalStrength, "%0.1f"));
+    Put(cells, r, 29, Bounded(t.m_FinalStrength, "%0.1f"));
   }
   const int age = AgeInDays(c);
   Put(cells, b + 18, 6, Format("%d", c.m_AreaCount));
   Put(cells, b + 18, 11, OrDashes(c.m_Mean, "%0.1f MPa"));
   Put(cells, b + 18, 16, OrDashes(c.m_Sd, "%0.2f MPa"));
-  Put(cells, b + 18, 21, MaxFirst(c.m_Min, "%0.1f") + " MPa");
-  Put(cells, b + 18, 27, MinFirst(c.m_Estimate, "%0.1f") + " MPa");
+  Put(cells, b + 18, 21, Bounded(c.m_Min, "%0.1f") + " MPa");
+  Put(cells, b + 18, 27, Bounded(c.m_Estimate, "%0.1f") + " MPa");
   PutText(cells, b + 19, 7, Text(c.m_HammerModel));
   PutText(cells, b + 19, 17, Text(c.m_HammerCertNo));
   Put(cells, b + 19, 27, age > 0 ? Format("%d天", age) : "--");
@@ -335,8 +318,8 @@ void CExcelExport::FillListSheet(Worksheet& cells, int d) const {
       PutText(cells, row, 2, Text(c.m_Name));
       Put(cells, row, 4, OrDashes(c.m_Mean, "%.1f"));
       Put(cells, row, 5, OrDashes(c.m_Sd, "%.2f"));
-      Put(cells, row, 6, MaxFirst(c.m_Min));
-      Put(cells, row, 7, MinFirst(c.m_Estimate));
+      Put(cells, row, 6, Bounded(c.m_Min));
+      Put(cells, row, 7, Bounded(c.m_Estimate));
     }
   }
 }

@@ -4,10 +4,12 @@
 // and `htdtool excel` both build the workbook here, from the file as stored.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "HTFile.h"
+#include "Presented.h"
 #include "xlsx/Workbook.h"
 
 // Messages of the export (UTF-8).
@@ -30,6 +32,8 @@ struct ExcelFormatInfo {
 };
 // Throws std::logic_error for a format outside 1..5.
 const ExcelFormatInfo& ExcelFormatOf(int format);
+// The five in menu order.
+std::span<const ExcelFormatInfo> ExcelFormats();
 // The template of a format: "<program>/Tools/报表.xltx"; for a program that itself
 // sits in the Tools folder (htdtool), its own folder.
 std::string ExcelTemplatePath(int format);
@@ -60,22 +64,17 @@ class CExcelExport {
 
  private:
   const CompData& Comp(int k) const { return file_.m_Components[valid_[static_cast<std::size_t>(k)]]; }
-  // Range-marked values: the bound with "<" or ">" outside the strength range.
-  std::string MaxFirst(float v, const char* fmt = "%.1f") const;
-  std::string MinFirst(float v, const char* fmt = "%.1f") const;
-  // The mark of MinFirst: its sign ("<", ">" or none) and the value shown.
-  struct RangeMark {
-    std::string sign;
-    float shown;
-  };
-  RangeMark MarkMinFirst(float v) const;
+  // A strength as every output shows it: the bound with "<" or ">" outside the
+  // file's range, the number in `fmt`.
+  std::string Bounded(float v, const char* fmt = "%.1f") const;
   void MakeSheets(office::xlsx::Workbook& book, const char* templateName, const char* prefix, int count) const;
 
   const CHTFile& file_;
+  // The valid components (valid flag not 0), at most as many as the header
+  // counts, and what the workbook states of them.
   std::vector<unsigned> valid_;
+  present::FileValues values_;
   int n_ = 0;
-  int qualified_ = 0;  // components that reach their design grade
-  double lo_ = 0, hi_ = 0;
   std::string standard_;  // the standard designation of the curve
   std::string today_;
 };

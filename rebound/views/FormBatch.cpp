@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "HTFile.h"
+#include "Presented.h"
 #include "ReboundDoc.h"
 #include "ViewResource.h"
 #include "ViewText.h"
@@ -10,17 +11,6 @@
 #include "ui/Prompts.h"
 
 namespace b = idc_batch;
-
-namespace {
-
-// A batch that has never been evaluated holds zeros in all its results; an
-// evaluation always leaves one of them set (the mean of the members' minima
-// at the least, which no valid member makes 0).
-bool BatchEvaluated(const CommonInfo& h) {
-  return h.m_BatchMean != 0 || h.m_BatchSd != 0 || h.m_BatchMinMean != 0 || h.m_BatchEstimate != 0;
-}
-
-}  // namespace
 
 CFormBatch::CFormBatch() : plat::FormPane(FormBatchTemplate()) {
   BuildControls();
@@ -85,7 +75,7 @@ void CFormBatch::OnUpdate(plat::View*, long, void*) {
   SetItemText(b::Sd, h.m_BatchSd < 0.00001f ? std::string("---") : plat::Format("%.2f", static_cast<double>(h.m_BatchSd)));
   // before the batch has been evaluated there is no value to show, not the
   // bound that an unset 0 would be marked with
-  const bool evaluated = BatchEvaluated(h);
+  const bool evaluated = present::BatchEvaluated(h);
   SetItemText(b::MinMean, evaluated ? marked(h.m_BatchMinMean) : std::string("---"));
   if (!evaluated) SetItemText(b::Estimate, "---");
   else if (calc::RulesOf(m_nCurveId).HarbourVerdict()) SetItemText(b::Estimate, h.m_BatchQualified ? "合格" : "不合格");

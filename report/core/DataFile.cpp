@@ -135,30 +135,20 @@ std::int32_t GetBlobBlockLength(const std::string& path) {
   }
 }
 
-int CountMembers(const std::string& path, MemberTest counts) {
-  DataReader reader(path);
-  Header h;
-  reader.ReadHeader(h);
-  int found = 0;
-  Member m;
-  for (int left = h.m_CompCount; reader.NextMember(m, left, counts);) ++found;
-  return found;
-}
-
-bool GetEstimateRange(const std::string& path, float& low, float& high, MemberTest listed, int limit) {
+present::FileValues PresentFile(const std::string& path, MemberTest test, bool cappedByHeader) {
   try {
     DataReader reader(path);
     Header h;
     reader.ReadHeader(h);
+    present::FileTally tally(h, cappedByHeader ? present::CappedByHeader(test, h) : present::Listing{test});
     Member m;
-    int found = 0;
-    for (int left = h.m_CompCount; found < limit && reader.NextMember(m, left, listed); ++found) {
-      if (found == 0 || m.m_Estimate < low) low = m.m_Estimate;
-      if (found == 0 || m.m_Estimate > high) high = m.m_Estimate;
+    for (int i = 0; i < h.m_CompCount; ++i) {
+      reader.ReadMember(m);
+      tally.Add(m);
     }
-    return found > 0;
+    return tally.Finish();
   } catch (const std::exception&) {
-    return false;
+    return present::FileTally(ZeroHeader(), {test, 0}).Finish();
   }
 }
 

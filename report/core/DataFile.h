@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "HTRecords.h"
+#include "Presented.h"
 #include "archive/Archive.h"
 
 namespace report {
@@ -76,17 +77,15 @@ class DataReader {
 // The byte length of the attachment block, 0 when there is none or on any failure.
 std::int32_t GetBlobBlockLength(const std::string& path);
 // The tests of a member's valid flag that the results tables apply.
-using MemberTest = bool (*)(const Member&);
-inline bool ValidNonzero(const Member& m) { return m.m_Valid != 0; }
-inline bool ValidOne(const Member& m) { return m.m_Valid == 1; }
+using MemberTest = present::MemberTest;
+using present::ValidNonzero;
+using present::ValidOne;
 
-// The members of the file for which `counts` holds. Failures pass.
-int CountMembers(const std::string& path, MemberTest counts);
-
-// The smallest and largest estimate over the first `limit` members (in file
-// order) for which `listed` holds, the members a results table lists; false
-// (and no estimate) when there is none or the file cannot be read.
-bool GetEstimateRange(const std::string& path, float& low, float& high, MemberTest listed, int limit);
+// What a report states of the file over the members a table lists: those for
+// which `test` holds, in file order, at most the header's valid member count
+// of them with `cappedByHeader`. A file that cannot be read whole gives no
+// member and no batch result.
+present::FileValues PresentFile(const std::string& path, MemberTest test, bool cappedByHeader = true);
 // The header and the first member record, valid or not, as the header sections
 // read them: what fails to read stays zero, and no failure passes.
 void ReadHeaderAndFirstMember(const std::string& path, Header& h, Member& first);

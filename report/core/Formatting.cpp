@@ -86,12 +86,7 @@ template <class T> std::string Format(T value, std::string_view pattern) {
 std::string FormatNumber(double value, std::string_view pattern) { return Format(value, pattern); }
 std::string FormatNumber(float value, std::string_view pattern) { return Format(value, pattern); }
 
-StrengthBounds BoundsOfCurve(std::string_view name) {
-  // The curve's range as Rebound's window and print-out mark results against
-  // it: whole MPa, the tenth dropped (60.2 gives 60).
-  const calc::CurveRules& r = calc::RulesOf(CurveIdOf(plat::Utf8ToGbk(name)));
-  return {std::trunc(r.low), std::trunc(r.high)};
-}
+StrengthBounds BoundsOfCurve(std::string_view name) { return present::CurveRange(CurveIdOf(plat::Utf8ToGbk(name))); }
 
 std::string GetStandardName(std::string_view name) {
   struct Row {
@@ -123,33 +118,25 @@ std::string GetStandardName(std::string_view name) {
   return {};
 }
 
-BoundedValue Bounded(float estimate, const StrengthBounds& b) {
-  if (estimate < b.lower) return {"<", b.lower};
-  if (estimate > b.upper) return {">", b.upper};
-  return {"", estimate};
+std::string Shown(const present::Value& v, std::string_view pattern, std::string_view boundPattern) {
+  return v.Text([&](float x) { return FormatNumber(x, v.Marked() ? boundPattern : pattern); });
 }
 
 std::string RenderEstimate(float estimate, const StrengthBounds& b, std::string_view pattern) {
-  const BoundedValue v = Bounded(estimate, b);
-  return *v.sign ? v.sign + FormatNumber(v.value, "#0.0") : FormatNumber(estimate, pattern);
+  return Shown(present::Strength(estimate, b), pattern);
 }
 
 std::string RenderPercent(float estimate, const StrengthBounds& b, float grade, std::string_view pattern) {
-  const BoundedValue v = Bounded(estimate, b);
-  return v.sign + FormatNumber(v.value * 100.0f / grade, pattern);
+  return Shown(present::Percent(present::Strength(estimate, b), grade), pattern, pattern);
 }
 
 std::string RenderMinimum(float minimum, float estimate, const StrengthBounds& b, std::string_view pattern) {
-  if (minimum < b.lower) return "<" + FormatNumber(b.lower, "#0.0");
-  if (estimate > b.upper) return ">" + FormatNumber(b.upper, "#0.0");
-  return FormatNumber(minimum, pattern);
+  return Shown(present::MinimumColumn(minimum, estimate, b), pattern);
 }
 
-std::string RenderMean(float mean, std::string_view pattern) {
-  return mean < 0 ? "---" : FormatNumber(mean, pattern);
-}
+std::string RenderMean(float mean, std::string_view pattern) { return Shown(present::Computed(mean), pattern); }
 
-std::string RenderSd(float sd, std::string_view pattern) { return sd < 0 ? "---" : FormatNumber(sd, pattern); }
+std::string RenderSd(float sd, std::string_view pattern) { return Shown(present::Computed(sd), pattern); }
 
 namespace {
 

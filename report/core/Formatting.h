@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "HTRecords.h"
+#include "Presented.h"
 
 namespace office::docx {
 class Selection;
@@ -32,16 +33,20 @@ inline std::string FormatNumber(int value, std::string_view pattern) {
   return FormatNumber(static_cast<double>(value), pattern);
 }
 
-// Strength bounds of a curve (its name as the header holds it, UTF-8): the
-// range of the curve table, in whole MPa; a name outside it has 10 to 60.
-struct StrengthBounds {
-  float lower = 10.0f;
-  float upper = 60.0f;
-};
+// Strength bounds: the range strengths are marked against (present::Range);
+// a report takes the file's (present::RangeOf its header).
+using StrengthBounds = present::Range;
+// The curve table's range of a curve (its name as the header holds it, UTF-8),
+// in whole MPa; a name outside the table (a dedicated curve) has 10 to 60.
 StrengthBounds BoundsOfCurve(std::string_view curveName);
 
 // The designation of the testing standard of a curve; empty for other names.
 std::string GetStandardName(std::string_view curveName);
+
+// A presented value in a report: "---", a bound with its sign in
+// `boundPattern`, or the number in `pattern`.
+std::string Shown(const present::Value& value, std::string_view pattern = "###.0",
+                  std::string_view boundPattern = "#0.0");
 
 // The result-rendering rule for the columns of a member row. The patterns are
 // those of the number in range; the bounds are always written "#0.0".
@@ -50,21 +55,13 @@ std::string RenderMinimum(float minimum, float estimate, const StrengthBounds& b
 std::string RenderMean(float mean, std::string_view pattern = "###.0");  // "---" when negative
 std::string RenderSd(float sd, std::string_view pattern = "#0.00");      // "---" when negative
 
-// An estimate as the sentences that quote it take it: outside the bounds the
-// bound with its sign ("<" or ">"), as the estimate column shows it; within
-// them the estimate with no sign.
-struct BoundedValue {
-  const char* sign = "";
-  float value = 0;
-};
-BoundedValue Bounded(float estimate, const StrengthBounds& b);
 // The percentage of a design grade that an estimate reaches, in the pattern
 // (single precision): outside the bounds that of the bound, with its sign,
 // so that "<10.0" of C30 reads "<33.3".
 std::string RenderPercent(float estimate, const StrengthBounds& b, float grade, std::string_view pattern);
 // What a sentence shows for each value and percentage of an estimate when
 // there is none (no valid member).
-inline constexpr char kNoEstimate[] = "---";
+inline constexpr const auto& kNoEstimate = present::kNone;
 
 // A calendar date as a serial day number (days since 30 December 1899, the zero date).
 // Characters 1-4 are the year, 6-7 the month and 9-10 the day of a text such

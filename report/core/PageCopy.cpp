@@ -1,6 +1,6 @@
 #include "PageCopy.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "Report.h"
 
@@ -55,8 +55,10 @@ void WalkMemberPages(const std::string& dataFile, office::docx::Selection& s, co
   DataReader reader(dataFile);
   Header h;
   reader.ReadHeader(h);
-  MemberPage page{h, BoundsOfCurve(FixedToText(h.m_CurveName))};
-  page.members = std::min<int>(h.m_ValidCompCount, CountMembers(dataFile, ValidNonzero));
+  present::FileValues values = PresentFile(dataFile, ValidNonzero);
+  const StrengthBounds bounds = values.range;
+  const int members = values.listed;
+  MemberPage page{h, std::move(values), bounds, members};
   page.pages = PagesFor(page.members, walk.perPage);
   int left = h.m_CompCount;
   Member m;

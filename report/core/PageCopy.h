@@ -44,8 +44,8 @@ int PagesFor(int n, int perPage);
 
 // A results table that holds `perPage` members a page, the first page filled
 // first and copied whole for every further page. The walk reads the data file
-// afresh; n is the header's valid member count, but at most the members whose
-// valid flag is nonzero (a header that counts more gets no pages of dashes
+// afresh; n is the count of members the report lists (valid flag nonzero, at
+// most the header's count: a header that counts more gets no pages of dashes
 // beyond them); the pages are n / perPage rounded up, none for n <= 0. For each
 // page: a fresh copy of the first page at the end from the second page on,
 // `start` to reach the page's rows, `slot` for each of its slots k (with the
@@ -53,6 +53,8 @@ int PagesFor(int n, int perPage);
 // Failures pass to the caller.
 struct MemberPage {
   const Header& header;
+  // what the report states over the members the walk lists (PresentFile)
+  present::FileValues values;
   StrengthBounds bounds;
   int members = 0;
   int pages = 0;

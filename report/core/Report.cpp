@@ -117,18 +117,15 @@ void ReportContext::SetFont(double size, bool bold) {
   Sel().SetFontSize(size);
 }
 
-int ReportContext::ValidCount(const Header& h) const {
-  return std::clamp<int>(h.m_ValidCompCount, 0, validMembers);
-}
-
-int ReportContext::ListedCount(const Header& h, MemberTest test) const {
-  if (test == ValidNonzero) return ValidCount(h);
-  if (h.m_ValidCompCount <= 0) return 0;
-  try {
-    return std::min<int>(h.m_ValidCompCount, CountMembers(dataFileName, test));
-  } catch (const std::exception&) {
-    return 0;  // the file was checked whole before the report was begun
+const present::FileValues& ReportContext::Values(MemberTest test, bool capped) const {
+  if (valuesOf_ != dataFileName) {
+    values_.clear();
+    valuesOf_ = dataFileName;
   }
+  const auto key = std::make_pair(test, capped);
+  auto it = values_.find(key);
+  if (it == values_.end()) it = values_.emplace(key, PresentFile(dataFileName, test, capped)).first;
+  return it->second;
 }
 
 void RunTrapped(ReportContext& c, const char* message, const std::function<void()>& section) {
@@ -222,7 +219,7 @@ ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
 
   // The data file: refused as a whole when it is no rebound data file.
   try {
-    ctx.validMembers = CheckDataFile(ctx.dataFileName);
+    CheckDataFile(ctx.dataFileName);
     DataReader reader(ctx.dataFileName);
     reader.ReadHeaderRecord(ctx.header);
   } catch (const DataFormatError& e) {

@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DataFile.h"
+#include "Formatting.h"
 #include "docx/Document.h"
 #include "notify/Messages.h"
 #include "notify/UserError.h"
@@ -34,17 +36,18 @@ struct ReportContext {
   std::string reportDate;      // today, "yyyy年mm月dd日"
   office::docx::Document* word = nullptr;  // the report, for Word formats
   office::xlsx::Workbook* excel = nullptr;  // the report, for the Excel format
-  int validMembers = 0;      // the members of the file whose valid flag is not 0
   // What the run has to tell, in order (ReportResult::messages): until the
   // builder ends, the message of each section that failed and let the run go on.
   std::vector<plat::UserMessage> messages;
 
-  // The header's valid member count as far as the file holds such members:
-  // rows, pages and tables are made for at most this many (none when negative).
-  int ValidCount(const Header& h) const;
-  // The same for a table that lists the members passing `test`: the members
-  // it lists, which the texts that count the report's members count too.
-  int ListedCount(const Header& h, MemberTest test) const;
+  // What the report states of its data file over the members a table lists
+  // (PresentFile): those passing `test`, at most the header's valid member
+  // count of them unless not `capped`. Rows, pages and tables are made for
+  // these members, and every text that counts members, quotes an estimate or
+  // the batch result takes it from here. Read once for each listing.
+  const present::FileValues& Values(MemberTest test = ValidNonzero, bool capped = true) const;
+  // The range the report marks strengths against (the file's, present::RangeOf).
+  const StrengthBounds& Bounds() const { return Values().range; }
 
   office::docx::Selection& Sel() { return word->GetSelection(); }
   // Selects a bookmark and types a text there.
@@ -54,6 +57,10 @@ struct ReportContext {
   void TypeAtEach(const char* bookmark, const std::string& text);
   // The font of the selection: bold or not, 宋体, the size in points.
   void SetFont(double size, bool bold = false);
+
+ private:
+  mutable std::string valuesOf_;  // the data file the values below were read from
+  mutable std::map<std::pair<MemberTest, bool>, present::FileValues> values_;
 };
 
 class TemplateLint;

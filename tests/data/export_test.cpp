@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "Fixtures.h"
+#include "Presented.h"
 #include "TextExportChoices.h"
 #include "archive/SafeFile.h"
 #include "text/TextFile.h"
@@ -337,7 +338,8 @@ TEST(TextExport, HeaderSectionsBySettings) {
     CommonInfo h;
     h.m_StructureType = type;
     plat::SetFieldUtf8(h.m_StructureText, "钢结构");
-    const std::string text = Written([&](auto& out) { h.ExportText(out, HeaderSection::ProjectInfo); });
+    const std::string text =
+        Written([&](auto& out) { h.ExportText(out, HeaderSection::ProjectInfo, present::FileTally(h, {}).Finish()); });
     EXPECT_NE(text.find(TextMode("结构类型: " + name + "\n")), std::string::npos) << type;
   }
 
@@ -362,7 +364,7 @@ TEST(TextExport, HeaderSectionsBySettings) {
     h.m_CorrectionFactor = 0.95f;
     plat::SetFieldUtf8(h.m_CurveName, c.curve);
     h.m_BatchMode = 0;
-    const std::string text = Written([&](auto& out) { h.ExportText(out, c.section); });
+    const std::string text = Written([&](auto& out) { h.ExportText(out, c.section, present::FileTally(h, {}).Finish()); });
     EXPECT_NE(text.find(TextMode(c.line)), std::string::npos) << c.line;
     if (c.section == HeaderSection::CalcParams && c.method == 0) EXPECT_EQ(text, TextMode(c.line));
     if (c.section == HeaderSection::BatchResult) EXPECT_EQ(text, TextMode(c.line));

@@ -100,18 +100,16 @@ TEST(ExcelExport, SummarySheets) {
   ExpectCells(s2, {{"K2", "第2页"}, {"A13", "18"}, {"B13", "构件18"}, {"A14", ""}, {"B14", ""}});
 }
 
-TEST(ExcelExport, RangeMarksTestTheirBoundInOrder) {
-  // With the bounds crossed (low above high), the two orders of testing differ.
+TEST(ExcelExport, CrossedBoundsAreNoRange) {
+  // A header whose bounds cross (low above high) holds no range: the curve
+  // table's, 10 to 60 MPa, marks the strengths, as in every other output.
   CHTFile f = MakeProject(1, 1);
-  f.m_Header.m_StrengthLow = 602;  // 60.2 MPa: the bound is cut to 60
+  f.m_Header.m_StrengthLow = 602;
   f.m_Header.m_StrengthHigh = 109;
   f.m_Components[0].m_Min = 30;
-  f.m_Components[0].m_Estimate = 30;
+  f.m_Components[0].m_Estimate = 8.5f;
   Workbook book = BuildWorkbook(f, 1);
-  ExpectCells(book.Sheet(0), {
-                                 {"I13", ">10.0"},  // maximum first
-                                 {"K13", "<60.0"},  // minimum first
-                             });
+  ExpectCells(book.Sheet(0), {{"I13", "30.0"}, {"K13", "<10.0"}});
 }
 
 TEST(ExcelExport, ConclusionTexts) {

@@ -7,6 +7,7 @@
 
 #include "CalcFixtures.h"
 #include "PrintFixture.h"
+#include "Presented.h"
 #include "ReboundFixture.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
@@ -79,7 +80,7 @@ TEST_F(CurvePlacesTest, DialogPrintAndTextReportCorrectAsTheCalculationDoes) {
 
     // The text report's calculation settings.
     plat::TextFileWriter out;
-    f.m_Header.ExportText(out, HeaderSection::CalcParams);
+    f.m_Header.ExportText(out, HeaderSection::CalcParams, present::Present(f, {}));
     const std::string text = plat::GbkToUtf8(out.Bytes());
     EXPECT_EQ(text.find("修正系数: 0.900000") != std::string::npos, byFactor) << text;
     EXPECT_EQ(text.find("修正量: -1.26") != std::string::npos, !byFactor) << text;

@@ -136,6 +136,7 @@ TEST(ReportSummary, HarbourCurveConcludesAndStrengthsAreBounded) {
   f.m_Components[2].m_Estimate = 42.4f;
   f.m_Components[0].m_Mean = -1;
   f.m_Header.m_BatchMean = 0;
+  f.m_Header.m_BatchEstimate = 8.2f;  // evaluated: an estimate below the range
   CReboundReport report(f, Settings([](PrintSetInfo& s) { s.m_PrintRecord = 0; }), false);
   auto pages = PrintPages(report, TempPath("bounded.pdf"));
   ASSERT_EQ(pages.size(), 1u);

@@ -12,6 +12,14 @@ using namespace report;
 
 namespace {
 bool Above0(const Member& m) { return m.m_Valid > 0; }
+
+// The lowest and highest estimate a report quotes over the members its table
+// lists (PresentFile), as numbers; {-1, -1} when it quotes none.
+std::pair<float, float> Estimates(const std::string& path, MemberTest test, bool capped = true) {
+  const present::FileValues v = PresentFile(path, test, capped);
+  if (!v.lowestEstimate.Has()) return {-1.0f, -1.0f};
+  return {v.lowestEstimate.number, v.highestEstimate.number};
+}
 }  // namespace
 
 TEST(ReportDataFile, VersionTexts) {
@@ -43,9 +51,7 @@ TEST(ReportDataFile, EveryVersionReadsItsMembersInFileOrder) {
       EXPECT_EQ(FixedToText(m.m_Name), "构件" + std::to_string(i + 1)) << version;
     }
     EXPECT_EQ(GetBlobBlockLength(path), version >= 2 ? 2 + 4 + 3 + 4 + 5 : 0);
-    float low = 0, high = 0;
-    EXPECT_TRUE(GetEstimateRange(path, low, high, Above0, 3));
-    EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.0f, 21.0f)) << version;
+    EXPECT_EQ(Estimates(path, Above0), std::make_pair(20.0f, 21.0f)) << version;
     EXPECT_NO_THROW(CheckDataFile(path));
   }
   // a flag above 0 with no entries is a block of two bytes
@@ -68,19 +74,19 @@ TEST(ReportDataFile, EstimateRangeOverTheMembersATableLists) {
   content.members[0].valid = 0;   // 20.0, not counted
   content.members[3].valid = -1;  // 21.5, not counted (not above 0)
   content.members[2].valid = 2;   // 21.0, counted
+  content.validCount = 4;
   const std::string path = WriteDataFile("extremes.HTD", content);
-  float low = 0, high = 0;
-  EXPECT_TRUE(GetEstimateRange(path, low, high, Above0, 4));
-  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.0f));
-  // the members a table lists: by its own test, at most as many as it lists
-  EXPECT_TRUE(GetEstimateRange(path, low, high, ValidNonzero, 4));
-  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.5f));
-  EXPECT_TRUE(GetEstimateRange(path, low, high, ValidOne, 4));
-  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 20.5f));
-  EXPECT_TRUE(GetEstimateRange(path, low, high, ValidNonzero, 2));
-  EXPECT_EQ(std::make_pair(low, high), std::make_pair(20.5f, 21.0f));
-  EXPECT_FALSE(GetEstimateRange(path, low, high, ValidNonzero, 0));
-  EXPECT_EQ(CountMembers(path, ValidOne), 1);
+  EXPECT_EQ(Estimates(path, Above0), std::make_pair(20.5f, 21.0f));
+  // the members a table lists: by its own test, at most as many as the header counts
+  EXPECT_EQ(Estimates(path, ValidNonzero), std::make_pair(20.5f, 21.5f));
+  EXPECT_EQ(Estimates(path, ValidOne), std::make_pair(20.5f, 20.5f));
+  content.validCount = 2;
+  const std::string two = WriteDataFile("extremes2.HTD", content);
+  EXPECT_EQ(Estimates(two, ValidNonzero), std::make_pair(20.5f, 21.0f));
+  EXPECT_EQ(Estimates(two, ValidNonzero, false), std::make_pair(20.5f, 21.5f));
+  content.validCount = 0;
+  EXPECT_EQ(Estimates(WriteDataFile("extremes0.HTD", content), ValidNonzero), std::make_pair(-1.0f, -1.0f));
+  EXPECT_EQ(PresentFile(path, ValidOne).listed, 1);
   // the check counts every member whose valid flag is not 0
   EXPECT_EQ(CheckDataFile(path), 3);
   // a file shorter than its counts (its last member cut): the reading fails,
@@ -88,12 +94,13 @@ TEST(ReportDataFile, EstimateRangeOverTheMembersATableLists) {
   const std::string bytes = BuildDataFile(content);
   const std::string shortPath = TempFolder() + "/short.HTD";
   plat::WriteFileSafely(shortPath, bytes.substr(0, bytes.size() - 100));
-  EXPECT_FALSE(GetEstimateRange(shortPath, low, high, Above0, 4));
+  EXPECT_EQ(Estimates(shortPath, Above0), std::make_pair(-1.0f, -1.0f));
   for (auto& m : content.members) m.valid = 0;
+  content.validCount = 4;
   const std::string none = WriteDataFile("novalid.HTD", content);
-  EXPECT_FALSE(GetEstimateRange(none, low, high, ValidNonzero, 4));  // no estimate, not the start values
+  EXPECT_EQ(Estimates(none, ValidNonzero), std::make_pair(-1.0f, -1.0f));  // no estimate, not the start values
   EXPECT_EQ(CheckDataFile(none), 0);
-  EXPECT_FALSE(GetEstimateRange(TempFolder() + "/missing.HTD", low, high, ValidNonzero, 4));
+  EXPECT_EQ(Estimates(TempFolder() + "/missing.HTD", ValidNonzero), std::make_pair(-1.0f, -1.0f));
   EXPECT_THROW(CheckDataFile(shortPath), DataFormatError);
   DataReader reader(shortPath);
   Header h;

@@ -90,7 +90,9 @@ TEST(ExcelReport, BatchSheetAndEmptyFiles) {
   Workbook book = Make(content, "batch");
   const auto& b = book.Sheet(1);
   EXPECT_EQ(b.Name(), "批处理结果");
-  EXPECT_EQ(b.Text("K3"), "第1页，共1页");
+  // the page after the three member pages, which count it too
+  EXPECT_EQ(b.Text("K3"), "第4页，共4页");
+  EXPECT_EQ(book.Sheet(0).Text("K63"), "第3页，共4页");
   EXPECT_EQ(Row(b, 13), "1|共13个构件|C30|2015年02月01日|31.5|1.92|27.1|28.4");
   for (int row = 14; row <= 18; ++row) EXPECT_EQ(Row(b, row), "--|----|--|--|--|--|--|--");
   EXPECT_EQ(b.Text("D4"), "综合楼工程");

@@ -13,7 +13,6 @@ namespace {
 report::ReportContext Context(const std::string& data) {
   report::ReportContext c;
   c.dataFileName = data;
-  c.validMembers = report::CheckDataFile(data);  // as the report run counts them
   report::DataReader reader(data);
   reader.ReadHeaderRecord(c.header);
   c.batchMode = static_cast<std::int16_t>(c.header.m_BatchMode);
@@ -128,10 +127,11 @@ TEST(Conclusion, SingleAndBatchTexts) {
   EXPECT_NE(report::GetSingleConclusion(c).find("推定值为---MPa～---MPa，达到设计强度等级C30的---%～---%。"),
             std::string::npos);
 
-  // a header that cannot be read: zero values (an estimate below the range), grade 20
+  // a header that cannot be read: no member, so no batch result and "---" for
+  // each value and percentage (not the bounded text of zeros), grade 20
   c.dataFileName = Out("concl_missing.HTD");
   EXPECT_EQ(report::GetBatchConclusion(c),
             "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n"
-            "    共抽检0个构件，该批构件的强度平均值为.0MPa，强度标准差为0.00MPa，强度推定值为<10.0MPa，"
-            "达到混凝土设计强度等级C20的<50.0％");
+            "    共抽检0个构件，该批构件的强度平均值为---MPa，强度标准差为---MPa，强度推定值为---MPa，"
+            "达到混凝土设计强度等级C20的---％");
 }

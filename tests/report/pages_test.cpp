@@ -101,5 +101,6 @@ TEST(ReportPages, TheExcelTitleRowGrowsForTheWidthItIsMergedAcross) {
   EXPECT_EQ(pdf.pages, 2);  // the member page and the batch page
   const std::string text = Squeezed(pdf.text);
   EXPECT_NE(text.find(kLongTestUnit), std::string::npos) << pdf.text;
-  EXPECT_NE(text.find("第1页，共1页"), std::string::npos) << pdf.text;
+  EXPECT_NE(text.find("第1页，共2页"), std::string::npos) << pdf.text;
+  EXPECT_NE(text.find("第2页，共2页"), std::string::npos) << pdf.text;
 }

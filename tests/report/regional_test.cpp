@@ -327,11 +327,11 @@ TEST(JiangxiReport, BatchRowAndDashes) {
   EXPECT_EQ(rows[8], "1|共3个构件|C30|2015年02月01日|31.5|1.92|27.1|28.4");
   for (int r = 9; r <= 13; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r)], kDashRow) << r;
 
-  // no valid member and grade 0: "共个构件" and "C"
+  // no valid member and grade 0: "共个构件" and "C", and no batch result
   for (auto& m : content.members) m.valid = 0;
   content.grade = 0;
   d = Make(kJiangxi, "jx_batch0", content);
-  EXPECT_EQ(TableRows(d->Tables()[0])[8], "1|共个构件|C|2015年02月01日|31.5|1.92|27.1|28.4");
+  EXPECT_EQ(TableRows(d->Tables()[0])[8], "1|共个构件|C|2015年02月01日|---|---|---|---");
 }
 
 namespace {

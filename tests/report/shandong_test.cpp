@@ -94,7 +94,8 @@ TEST(ShandongReport, BatchRowFromTheBatchTemplate) {
   ASSERT_EQ(rows.size(), 7u);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(rows[r], kHeaderRows[r]);
   EXPECT_TRUE(rows[5].find("平均值－1.645×标准差") != std::string::npos);
-  EXPECT_EQ(rows[6], "###|*******|C30|2015年02月01日|2015年03月01日|18|30.0|4.00|23.4|27.1|28.4");
+  // the test areas of the members listed, not the header's 18
+  EXPECT_EQ(rows[6], "###|*******|C30|2015年02月01日|2015年03月01日|6|30.0|4.00|23.4|27.1|28.4");
   EXPECT_EQ(d->Paragraphs().back(), "检测单位：己检测中心（盖章）");
 
   // any nonzero batch flag takes the batch template and row

@@ -50,11 +50,13 @@ TEST(ReportTables, BatchRowsAndFormulasShowStrengthsOutsideTheRangeBounded) {
   if (!HaveReaders()) GTEST_SKIP() << "python3-docx or python3-openpyxl is not installed (scripts/install-deps.sh)";
   // curve range 10 to 60 MPa: below it the batch estimate 8.4, the mean of the
   // minima 9.5 and 12.0 - 1.645 * 2.19; above it 65.0, 62.0 and 70.0 - 1.645 * 3.0
+  // (the mean too: 70.0 above it)
   const struct {
     const char* tag;
     float mean, sd, estimate, minMean;
     const char* bound;
-  } cases[] = {{"low", 12.0f, 2.19f, 8.4f, 9.5f, "<10.0"}, {"high", 70.0f, 3.0f, 65.0f, 62.0f, ">60.0"}};
+    const char* meanText;
+  } cases[] = {{"low", 12.0f, 2.19f, 8.4f, 9.5f, "<10.0", "12.0"}, {"high", 70.0f, 3.0f, 65.0f, 62.0f, ">60.0", ">60.0"}};
   for (const auto& c : cases) {
     FileSpec batch = OneMember();
     batch.batch = 1;
@@ -62,7 +64,7 @@ TEST(ReportTables, BatchRowsAndFormulasShowStrengthsOutsideTheRangeBounded) {
     batch.batchSd = c.sd;
     batch.batchEstimate = c.estimate;
     batch.batchMinMean = c.minMean;
-    const std::string b = c.bound, mean = report::FormatNumber(c.mean, "##.0"), sd = report::FormatNumber(c.sd, "#0.00");
+    const std::string b = c.bound, mean = c.meanText, sd = report::FormatNumber(c.sd, "#0.00");
     const std::string tag = std::string("bounded_") + c.tag;
 
     // 北京: the formula and the verdict quote the same bounded estimate

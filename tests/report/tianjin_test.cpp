@@ -36,15 +36,16 @@ TEST(TianjinReport, ABatchGrowsTheTableAndFillsTheBatchRow) {
   content.members = Members(14);
   content.members[5].valid = 0;  // skipped, numbers still count the valid ones
   content.batch = 1;
-  content.batchMean = -1.0f;  // typed as stored
-  auto d = Make(kTianjin, content, "tj_batch", {.validAreas = 26});
+  content.batchMean = -1.0f;  // no mean: "---", as every output shows it
+  auto d = Make(kTianjin, content, "tj_batch", {.validAreas = 99});
   const auto rows = TableRows(Results(*d));
   ASSERT_EQ(rows.size(), 15u);  // three rows inserted for 13 valid members
   EXPECT_EQ(rows[5], "构件5||2|25.0|2.00|22.4|22.0");
   EXPECT_EQ(rows[6], "构件7||2|26.0|2.00|23.4|23.0");
   EXPECT_EQ(rows[13], "构件14||2|29.5|2.00|26.9|26.5");
   EXPECT_EQ(rows[14], "");  // the mark is gone
-  EXPECT_EQ(TableRows(Batch(*d))[1], "按批评定|26|-1.0|1.92|28.4");
+  // the test areas of the 13 members listed, not the header's 99
+  EXPECT_EQ(TableRows(Batch(*d))[1], "按批评定|26|---|1.92|28.4");
 }
 
 TEST(TianjinReport, OtherBatchFlagsGetTheSingleConclusion) {

@@ -46,11 +46,11 @@ TEST(XiangxiReport, ABatchRow) {
   content.members = Members(30);
   content.batch = 1;
   content.batchEstimate = 9.2f;  // below the lower bound
-  content.batchSd = -1.0f;       // typed as stored
+  content.batchSd = -1.0f;       // no deviation: "---", as every output shows it
   auto d = Make(kXiangxi, content, "xx_batch");
   const auto rows = TableRows(Results(*d));
   ASSERT_EQ(rows.size(), 5u);  // no member rows
-  EXPECT_EQ(rows[1], "|31.5|-1.00|/|<10.0|30");
+  EXPECT_EQ(rows[1], "|31.5|---|/|<10.0|30");
   EXPECT_EQ(rows[2], "|||||");
   EXPECT_EQ(rows[4], "|||||");
   EXPECT_EQ(d->TextAtBookmark("检测结论"), "该工程所有构件的混凝土强度按批构件检测，结果如下：");

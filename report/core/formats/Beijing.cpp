@@ -64,18 +64,20 @@ void WriteBjCorrection(ReportContext& c) {
   c.TypeAt("检测结果", result);
 }
 
+// The batch estimate with the sum it comes from, where the batch has a mean
+// and a deviation; the estimate alone ("---" without a batch result) where not.
+std::string BatchSum(const present::BatchValues& b) {
+  if (!b.mean.Has() || !b.sd.Has()) return Shown(b.estimate);
+  return Shown(b.mean) + "-1.645*" + Shown(b.sd, "##0.00") + "=" + Shown(b.estimate);
+}
+
 void WriteBjBatchResult(ReportContext& c) {
   RunTrapped(c, "生成批处理结果出错！", [&] {
-    Header h;
-    {
-      DataReader reader(c.dataFileName);
-      reader.ReadHeader(h);
-    }
+    const present::FileValues& v = c.Values();
     c.SetFont(12);
-    c.TypeAt("抽检", "，共" + std::to_string(c.ValidCount(h)) + "个构件。");
-    c.TypeAt("检测结果1", FormatNumber(h.m_BatchMean, "###.0") + "-1.645*" + FormatNumber(h.m_BatchSd, "##0.00") + "=" +
-                              RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "###.0"));
-    c.TypeAt("检测结果3", BatchVerdict(h));
+    c.TypeAt("抽检", "，共" + std::to_string(v.listed) + "个构件。");
+    c.TypeAt("检测结果1", BatchSum(v.batch));
+    c.TypeAt("检测结果3", BatchVerdict(v.batch));
   });
 }
 
@@ -106,7 +108,7 @@ void WriteBjBasis(ReportContext& c) {
 void MakeBjReport(ReportContext& c) {
   WriteBjCover(c);
   WriteBjParties(c);
-  WriteBjOverview(c, AddedTableMembers(c, c.header));
+  WriteBjOverview(c, AddedTableMembers(c));
   if (c.header.m_CorrectionMethod > 0) WriteBjCorrection(c);
   if (c.batchMode != 0)
     WriteBjBatchResult(c);
@@ -138,15 +140,15 @@ RegisterReportFormat beijing({
 
 }  // namespace
 
-int AddedTableMembers(const ReportContext& c, const Header& h) { return c.ListedCount(h, ValidOne); }
+int AddedTableMembers(const ReportContext& c) { return c.Values(ValidOne).listed; }
 
 void WriteAddedResultsTable(ReportContext& c, const char* bookmark) {
   RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = AddedTableMembers(c, h);  // no row is left blank
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const int n = AddedTableMembers(c);  // no row is left blank
+    const StrengthBounds& bounds = c.Bounds();
     auto& s = c.Sel();
     s.SelectBookmark(bookmark);
     s.SetFontSize(10.5);

@@ -11,7 +11,7 @@ void WriteBjOverview(ReportContext& c, int members);
 
 // The members the five-column results table lists (valid flag 1, at most the
 // header's count).
-int AddedTableMembers(const ReportContext& c, const Header& h);
+int AddedTableMembers(const ReportContext& c);
 
 // The five-column results table added at an empty paragraph holding
 // `bookmark`: a heading row and one row per member whose valid flag is 1 (also

@@ -38,14 +38,15 @@ void WriteBj2Header(ReportContext& c) {
   c.TypeAt("报告编号5", number);
 }
 
-// The members the results table lists, which the texts that count members count.
-int ListedMembers(const ReportContext& c, const Header& h) { return c.ListedCount(h, ValidOne); }
+// What the report states over the members its results table lists (valid
+// flag 1): the texts that count members, quote estimates or the batch take it.
+const present::FileValues& Listed(const ReportContext& c) { return c.Values(ValidOne); }
 
 void WriteBj2Overview(ReportContext& c) {
   const Header& h = c.header;
   std::string text = "受" + FixedToText(h.m_ClientUnit) + "的委托，";
   if (c.batchMode == 0)
-    text += "对" + std::to_string(ListedMembers(c, h)) + "个构件的混凝土抗压强度进行检测。\r\n";
+    text += "对" + std::to_string(Listed(c).listed) + "个构件的混凝土抗压强度进行检测。\r\n";
   else if (c.batchMode == 1)
     text += "对所有构件的混凝土抗压强度进行抽样检测。\r\n";
   text += "该工程为" + GetStructureType(h) +
@@ -58,7 +59,7 @@ void WriteBj2Method(ReportContext& c) {
   const Header& h = c.header;
   std::string text = "根据该工程现场的具体情况以及委托的要求，依据《回弹法检测混凝土抗压强度技术规程》（" +
                      GetStandardName(FixedToText(h.m_CurveName)) + "），";
-  text += "对该工程构件的混凝土强度进行现场检测，随机抽取" + std::to_string(ListedMembers(c, h)) + "个构件，";
+  text += "对该工程构件的混凝土强度进行现场检测，随机抽取" + std::to_string(Listed(c).listed) + "个构件，";
   if (c.batchMode == 0) text += "按单个构件进行检测。";
   else if (c.batchMode == 1) text += "按批构件进行检测。";
   text += "（详见检测数据表第2页）。";
@@ -70,8 +71,8 @@ void WriteBj2SingleTable(ReportContext& c) {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const int n = ListedMembers(c, h);  // no row is left blank
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const int n = Listed(c).listed;  // no row is left blank
+    const StrengthBounds& bounds = c.Bounds();
     auto& s = c.Sel();
     s.SelectBookmark("检测结果");
     s.SetFontSize(10.5);
@@ -111,16 +112,12 @@ void WriteBj2SingleTable(ReportContext& c) {
 
 void WriteBj2BatchResult(ReportContext& c) {
   RunTrapped(c, "生成批处理结果出错！", [&] {
-    Header h;
-    {
-      DataReader reader(c.dataFileName);
-      reader.ReadHeaderRecord(h);
-    }
+    const present::FileValues& v = Listed(c);
     c.SetFont(12);
-    std::string text = "共抽检" + std::to_string(ListedMembers(c, h)) + "个构件，该批构件强度检验结果如下：";
-    text += "强度平均值为" + FormatNumber(h.m_BatchMean, "###.0") + "MPa，";
-    text += "强度标准差为" + FormatNumber(h.m_BatchSd, "##0.00") + "MPa，";
-    text += "强度推定值为" + BatchVerdict(h);
+    std::string text = "共抽检" + std::to_string(v.listed) + "个构件，该批构件强度检验结果如下：";
+    text += "强度平均值为" + Shown(v.batch.mean) + "MPa，";
+    text += "强度标准差为" + Shown(v.batch.sd, "##0.00") + "MPa，";
+    text += "强度推定值为" + BatchVerdict(v.batch);
     c.TypeAt("批结果", text);
   });
 }
@@ -132,20 +129,27 @@ void WriteBj2Conclusion(ReportContext& c) {
   const Header& h = c.header;
   const int g = h.m_BatchGrade == 0 ? 30 : h.m_BatchGrade;
   const float grade = static_cast<float>(g);
-  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+  // over the members the table lists, by the table's test of validity
+  const present::FileValues& v = Listed(c);
   std::string text;
   if (c.batchMode == 1) {
-    text = "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n共抽检" + std::to_string(ListedMembers(c, h)) +
-           "个构件，该批构件的混凝土强度推定值为" + RenderEstimate(h.m_BatchEstimate, bounds, "###.0") +
-           "MPa，达到混凝土设计强度等级C" + std::to_string(g) + "的" +
-           RenderPercent(h.m_BatchEstimate, bounds, grade, "##0.0") + "%。";
+    text = "该工程所有构件的混凝土强度按批构件检测，结果如下：\r\n共抽检" + std::to_string(v.listed) +
+           "个构件，该批构件的混凝土强度推定值为" + Shown(v.batch.estimate) + "MPa，达到混凝土设计强度等级C" +
+           std::to_string(g) + "的" + Shown(present::Percent(v.batch.estimate, grade), "##0.0", "##0.0") + "%。";
   } else {
-    // over the members the table lists, by the table's test of validity
-    const EstimateRange r = RenderEstimateRange(c.dataFileName, bounds, grade, "##0.0", ValidOne, ListedMembers(c, h));
+    const EstimateRange r = RenderEstimateRange(v, grade, "##0.0");
     text = "该工程所有构件的混凝土强度按单个构件检测，结果如下：\r\n所抽检构件的混凝土强度推定值为" + r.low + "MPa～" +
            r.high + "MPa，达到设计强度等级C" + std::to_string(g) + "的" + r.lowPercent + "%～" + r.highPercent + "%。";
   }
   c.TypeAt("检测结论", text);
+}
+
+// The note below the results table names the file's lower bound, as the
+// table marks strengths below it.
+void WriteBj2Note(ReportContext& c) {
+  if (!c.word->HasBookmark("强度注")) return;
+  const std::string low = FormatNumber(c.Bounds().lower, "#0.0");
+  c.TypeAt("强度注", "注：强度推定值小于" + low + "MPa时记为“<" + low + "”，大于规程适用范围上限时记为“>”加上限值。");
 }
 
 void WriteBj2Basis(ReportContext& c) {
@@ -187,6 +191,7 @@ void MakeBj2Report(ReportContext& c) {
   WriteBj2Overview(c);
   WriteBj2Method(c);
   WriteBj2SingleTable(c);
+  WriteBj2Note(c);
   if (c.batchMode == 1) WriteBj2BatchResult(c);
   WriteBj2Conclusion(c);
   WriteBj2Basis(c);

@@ -60,20 +60,29 @@ void WriteUnusedRow(Worksheet& sheet, int row) {
   sheet.SetText(row, 2, "----");
 }
 
+// The printed pages of the member sheet: one for each six members listed.
+int MemberPages(const ReportContext& c) {
+  const int n = c.Values().listed;
+  return n > 0 ? (n + kSlots - 1) / kSlots : 0;
+}
+
+// The pages of the workbook: the member pages, then the batch sheet's.
+int WorkbookPages(const ReportContext& c) { return MemberPages(c) + (c.batchMode == 1 ? 1 : 0); }
+
 void WriteXlsSingleSheet(ReportContext& c, Worksheet& sheet, const office::xlsx::RangeClip& page) {
   RunTrapped(c, "生成单件处理结果表出错！", [&] {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    const int n = c.ValidCount(h);
-    const int pages = n > 0 ? (n + kSlots - 1) / kSlots : 0;
+    const StrengthBounds& bounds = c.Bounds();
+    const int n = c.Values().listed;
+    const int pages = MemberPages(c);
     int left = h.m_CompCount;
     Member m;
     for (int p = 1; p <= pages; ++p) {
       const int base = kPageRows * (p - 1);
       if (p > 1) sheet.Paste(page, {base + 1, 1});
-      sheet.SetText(base + 3, 11, "第" + FormatNumber(p, "##") + "页，共" + FormatNumber(pages, "##") + "页");
+      sheet.SetText(base + 3, 11, "第" + FormatNumber(p, "##") + "页，共" + FormatNumber(WorkbookPages(c), "##") + "页");
       for (int s = 1; s <= kSlots; ++s) {
         const int row = base + 12 + s;
         const int k = kSlots * (p - 1) + s;
@@ -107,17 +116,20 @@ void WriteXlsBatchSheet(ReportContext& c, Worksheet& sheet) {
       reader.ReadHeader(h);
       reader.ReadMemberRecord(first);
     }
-    sheet.SetText("K3", "第1页，共1页");
+    // the last page of the workbook, after the member pages
+    const std::string total = FormatNumber(WorkbookPages(c), "##");
+    sheet.SetText("K3", "第" + total + "页，共" + total + "页");
+    const present::FileValues& v = c.Values();
+    const present::BatchValues& b = v.batch;
     sheet.SetText("A13", FormatNumber(1, "###"));
-    sheet.SetText("B13:D13", "共" + FormatNumber(c.ValidCount(h), "###") + "个构件");
+    sheet.SetText("B13:D13", "共" + FormatNumber(v.listed, "###") + "个构件");
     sheet.SetText("E13", "C" + FormatNumber(static_cast<int>(h.m_BatchGrade), "##"));
     sheet.SetText("F13", FixedToText(first.m_CastDate));
-    sheet.SetText("G13", FormatNumber(h.m_BatchMean, "##.0"));
-    sheet.SetText("H13", FormatNumber(h.m_BatchSd, "#0.00"));
-    // strengths outside the curve's range as the member rows show them
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-    sheet.SetText("I13:J13", RenderEstimate(h.m_BatchMinMean, bounds, "##.0"));
-    sheet.SetText("K13", RenderEstimate(h.m_BatchEstimate, bounds, "##.0"));
+    // strengths outside the file's range as the member rows show them, "---" without a batch result
+    sheet.SetText("G13", Shown(b.mean, "##.0"));
+    sheet.SetText("H13", Shown(b.sd, "#0.00"));
+    sheet.SetText("I13:J13", Shown(b.minimumMean, "##.0"));
+    sheet.SetText("K13", Shown(b.estimate, "##.0"));
     for (int row = 14; row <= 18; ++row) WriteUnusedRow(sheet, row);
   });
 }

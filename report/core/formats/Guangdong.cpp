@@ -99,12 +99,12 @@ void WriteGdSingleTable(ReportContext& c) {
 
 void WriteGdBatchTable(ReportContext& c) {
   WriteMemberPages(c, kBatchMembers, 2, "生成广东批处理结果表出错！", [&c](Selection& s, const MemberPage& page) {
-    const Header& h = page.header;
+    // counted over the members listed; "---" without a batch result
+    const present::BatchValues& b = page.values.batch;
     s.MoveDown(Unit::Line, 3);
     s.HomeKey(Unit::Row);
-    TypeCells(s, {FormatNumber(page.members, "###"), FormatNumber(h.m_ValidAreaCount, "####"),
-                  RenderEstimate(h.m_BatchMinArea, page.bounds, "##.0"), FormatNumber(h.m_BatchMean, "##.0"),
-                  FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(h.m_BatchEstimate, page.bounds, "##.0")});
+    TypeCells(s, {FormatNumber(page.members, "###"), FormatNumber(page.values.listedAreas, "####"),
+                  Shown(b.minimumArea, "##.0"), Shown(b.mean, "##.0"), Shown(b.sd, "#0.00"), Shown(b.estimate, "##.0")});
     s.MoveDown(Unit::Line, 2);
     TypePageText(*c.word, kPageNote);
   });

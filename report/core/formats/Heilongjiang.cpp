@@ -164,7 +164,7 @@ void WriteHnjMemberPages(ReportContext& c) {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const StrengthBounds& bounds = c.Bounds();
     int written = 0;
     Member m;
     for (int i = 0; i < h.m_CompCount; ++i) {
@@ -188,7 +188,7 @@ void WriteHnjMemberPages(ReportContext& c) {
 
 void MakeHnjReport(ReportContext& c) {
   WriteHnjHeader(c);
-  WriteBjOverview(c, c.validMembers);  // every member page of a valid member
+  WriteBjOverview(c, c.Values(ValidNonzero, false).listed);  // every member page of a valid member
   auto& s = c.Sel();
   s.WholeStory();
   s.Copy();

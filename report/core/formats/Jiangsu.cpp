@@ -49,21 +49,17 @@ void WriteJsHeader(ReportContext& c) {
 
 void WriteJsBatchResult(ReportContext& c) {
   RunTrapped(c, "生成批处理结果出错！", [&] {
-    Header h;
-    {
-      DataReader reader(c.dataFileName);
-      reader.ReadHeaderRecord(h);
-    }
+    const present::FileValues& v = c.Values();
     c.SetFont(12);
-    c.TypeAt("检测结论", "本次共抽检" + std::to_string(c.ValidCount(h)) +
-                             "个构件。经计算可知，该批构件的混凝土强度推定值为" + BatchVerdict(h));
+    c.TypeAt("检测结论", "本次共抽检" + std::to_string(v.listed) +
+                             "个构件。经计算可知，该批构件的混凝土强度推定值为" + BatchVerdict(v.batch));
   });
 }
 
 void MakeJsReport(ReportContext& c) {
   WriteJsCover(c);
   WriteJsHeader(c);
-  WriteBjOverview(c, AddedTableMembers(c, c.header));
+  WriteBjOverview(c, AddedTableMembers(c));
   if (c.batchMode != 0)
     WriteJsBatchResult(c);
   else

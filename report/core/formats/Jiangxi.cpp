@@ -77,16 +77,16 @@ void WriteJxBatchTable(ReportContext& c) {
     Member first;
     reader.ReadHeader(h);
     reader.ReadMemberRecord(first);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const present::FileValues& v = c.Values();
+    const present::BatchValues& b = v.batch;
     auto& s = c.Sel();
     s.EndKey(Unit::Story);
     GoToTable(c, kPageOfPages);
     s.MoveDown(Unit::Line, 1);
     s.HomeKey(Unit::Row);
-    TypeCells(s, {FormatNumber(1, "###"), "共" + FormatNumber(c.ValidCount(h), "###") + "个构件",
-                "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate),
-                FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"),
-                RenderEstimate(h.m_BatchMinMean, bounds, "##.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
+    TypeCells(s, {FormatNumber(1, "###"), "共" + FormatNumber(v.listed, "###") + "个构件",
+                "C" + FormatNumber(h.m_BatchGrade, "##"), FixedToText(first.m_CastDate), Shown(b.mean, "##.0"),
+                Shown(b.sd, "#0.00"), Shown(b.minimumMean, "##.0"), Shown(b.estimate, "##.0")});
     for (int i = 0; i < 5; ++i) {
       s.MoveDown(Unit::Line, 1);
       s.HomeKey(Unit::Row);

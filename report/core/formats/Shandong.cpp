@@ -110,15 +110,16 @@ void WriteSdBatchTable(ReportContext& c) {
     // the fixed factor 1.645, whatever coefficient the file holds
     const double x = static_cast<double>(h.m_BatchMean) - 1.645 * static_cast<double>(h.m_BatchSd);
     if (std::isfinite(x) && std::fabs(x) > FLT_MAX) throw DataFormatError("the batch value overflows");
-    const float characteristic = static_cast<float>(x);
-    // strengths outside the curve's range as the member rows show them
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    // the test areas of the members listed; strengths outside the file's range
+    // as the member rows show them, "---" without a batch result
+    const present::FileValues& v = c.Values();
+    const present::BatchValues& b = v.batch;
     auto& s = c.Sel();
     GoToBatchRow(s);
     TypeCells(s, {"###", "*******", "C" + std::to_string(h.m_BatchGrade), FixedToText(first.m_CastDate),
-                  FixedToText(first.m_TestDate), std::to_string(h.m_ValidAreaCount), FormatNumber(h.m_BatchMean, "##.0"),
-                  FormatNumber(h.m_BatchSd, "#0.00"), RenderEstimate(characteristic, bounds, "#0.0"),
-                  RenderEstimate(h.m_BatchMinMean, bounds, "#0.0"), RenderEstimate(h.m_BatchEstimate, bounds, "##.0")});
+                  FixedToText(first.m_TestDate), std::to_string(v.listedAreas), Shown(b.mean, "##.0"),
+                  Shown(b.sd, "#0.00"), Shown(b.characteristic, "#0.0"), Shown(b.minimumMean, "#0.0"),
+                  Shown(b.estimate, "##.0")});
   });
 }
 

@@ -17,8 +17,8 @@ void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row, 
   DataReader reader(c.dataFileName);
   Header h;
   reader.ReadHeader(h);
-  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
-  const int n = c.ValidCount(h);
+  const StrengthBounds& bounds = c.Bounds();
+  const int n = c.Values().listed;
   auto& s = c.Sel();
   if (n > templateRows) {
     s.SelectBookmark("检测结果");
@@ -38,9 +38,9 @@ void WritePagedRows(ReportContext& c, int perPage, const PageEntry& enterPage, c
   DataReader reader(c.dataFileName);
   Header h;
   reader.ReadHeader(h);
-  const int n = c.ValidCount(h);
+  const int n = c.Values().listed;
   const int pages = n > 0 ? (n + perPage - 1) / perPage : 0;
-  const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+  const StrengthBounds& bounds = c.Bounds();
   int left = h.m_CompCount;
   Member m;
   for (int p = 1; p <= pages; ++p) {

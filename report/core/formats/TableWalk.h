@@ -23,17 +23,16 @@ void NextNonzeroMember(DataReader& reader, Member& m, int& left);
 
 // A results table that grows by inserted rows: reads the header afresh,
 // inserts the rows beyond the template's `templateRows` above the row of
-// "检测结果", selects "结果开始" and hands the header's valid member count of
-// members (at most as many as the file holds; valid flag not 0, in file order)
-// to `row` with their row numbers 1..n. Throws on any failure.
+// "检测结果", selects "结果开始" and hands the members the report lists
+// (ReportContext::Values: valid flag not 0, in file order, at most the
+// header's count) to `row` with their row numbers 1..n. Throws on any failure.
 // With `aboveLastRow` the rows go above the row before that of "检测结果"
 // (the template's last member row), for a "检测结果" row of another shape.
 using MemberRow = std::function<void(int i, int n, const Member& m, const StrengthBounds& bounds)>;
 void WriteGrowingRows(ReportContext& c, int templateRows, const MemberRow& row, bool aboveLastRow = false);
 
 // Results pages of `perPage` members: reads the header afresh; for page p of
-// ceil(n / perPage) (n the valid member count, at most the valid members the
-// file holds) a copy of the first page is
+// ceil(n / perPage) (n the members the report lists) a copy of the first page is
 // appended when p > 1, `enterPage` moves into the page's table, and each slot
 // s = (p - 1) * perPage + 1 ... goes to `slot` with its member (valid flag not
 // 0, in file order), or none past n. Throws on any failure.

@@ -38,16 +38,12 @@ void WriteTjTable(ReportContext& c) {
 
 void WriteTjBatchResult(ReportContext& c) {
   RunTrapped(c, "生成批处理结果表出错！", [&] {
-    Header h;
-    {
-      DataReader reader(c.dataFileName);
-      reader.ReadHeaderRecord(h);
-    }
+    // the test areas of the members listed, the batch values as every output states them
+    const present::FileValues& v = c.Values();
     auto& s = c.Sel();
     s.SelectBookmark("批评定");
-    TypeCells(s, {FormatNumber(static_cast<int>(h.m_ValidAreaCount), "###"), FormatNumber(h.m_BatchMean, "##.0"),
-                  FormatNumber(h.m_BatchSd, "#0.00"),
-                  RenderEstimate(h.m_BatchEstimate, BoundsOfCurve(FixedToText(h.m_CurveName)), "##.0")});
+    TypeCells(s, {FormatNumber(v.listedAreas, "###"), Shown(v.batch.mean, "##.0"), Shown(v.batch.sd, "#0.00"),
+                  Shown(v.batch.estimate, "##.0")});
   });
 }
 

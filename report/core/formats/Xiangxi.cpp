@@ -59,18 +59,12 @@ void WriteXxSingleTable(ReportContext& c) {
 
 void WriteXxBatchTable(ReportContext& c) {
   RunTrapped(c, "生成批处理结果表出错！", [&] {
-    Header h;
-    {
-      DataReader reader(c.dataFileName);
-      reader.ReadHeaderRecord(h);
-    }
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const present::FileValues& v = c.Values();
     auto& s = c.Sel();
     s.SelectBookmark("结果开始");
     s.MoveRight(Unit::Cell);  // the first cell is passed over
-    TypeCells(s, {FormatNumber(h.m_BatchMean, "##.0"), FormatNumber(h.m_BatchSd, "#0.00"), "/",
-                  RenderEstimate(h.m_BatchEstimate, bounds, "##.0"),
-                  FormatNumber(c.ValidCount(h), "###")});
+    TypeCells(s, {Shown(v.batch.mean, "##.0"), Shown(v.batch.sd, "#0.00"), "/", Shown(v.batch.estimate, "##.0"),
+                  FormatNumber(v.listed, "###")});
     s.SelectBookmark("检测结果");
     s.Delete(Unit::Character, 1);
   });

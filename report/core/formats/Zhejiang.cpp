@@ -86,7 +86,7 @@ void WriteZjTable(ReportContext& c) {
     DataReader reader(c.dataFileName);
     Header h;
     reader.ReadHeader(h);
-    const StrengthBounds bounds = BoundsOfCurve(FixedToText(h.m_CurveName));
+    const StrengthBounds& bounds = c.Bounds();
     const std::string buildUnit = FixedToText(h.m_BuildUnit);
     auto& s = c.Sel();
     int pages = 0;
