@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QValidator>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -38,22 +40,67 @@ std::string CutToGbk(const std::string& utf8, int maxBytes) {
   return GbkToUtf8(GbkCut(gbk, static_cast<std::size_t>(maxBytes)));
 }
 
-// What an edit accepts as typed: digits only and/or at most n GBK bytes.
+// What an edit accepts as typed: digits only and/or at most n GBK bytes. A
+// key or a paste the edit cannot take whole is not dropped without a word: a
+// tip beside the edit says why, and of a paste (or a typed text) longer than
+// the room left the edit keeps what fits, cut after the last whole character.
 class EditValidator : public QValidator {
  public:
-  EditValidator(QObject* parent, bool digits, int limit) : QValidator(parent), digits_(digits), limit_(limit) {}
-  void SetLimit(int limit) { limit_ = limit; }
-  State validate(QString& input, int&) const override {
+  EditValidator(QLineEdit* edit, bool digits, int limit)
+      : QValidator(edit), edit_(edit), digits_(digits), limit_(limit), last_(edit->text()) {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
+    QObject::connect(edit, &QLineEdit::inputRejected, this, [this] { ShowTip(refusal_); });
+  }
+  void SetLimit(int limit, std::string tip) {
+    limit_ = limit;
+    limitTip_ = std::move(tip);
+  }
+  State validate(QString& input, int& pos) const override {
     if (digits_)
       for (QChar c : input)
-        if (c < '0' || c > '9') return Invalid;
-    if (limit_ >= 0 && static_cast<int>(GbkLength(input)) > limit_) return Invalid;
+        if (c < '0' || c > '9') return Refuse(QStringLiteral("只能输入数字。"));
+    if (limit_ < 0 || static_cast<int>(GbkLength(input)) <= limit_) return Acceptable;
+    // What the change put in ends at the caret and is at least as long as the
+    // text grew; before it stands what the text kept of its start.
+    const qsizetype most = std::max<qsizetype>(0, pos - (input.size() - last_.size()));
+    qsizetype start = 0;
+    while (start < most && start < last_.size() && input[start] == last_[start]) ++start;
+    const QString kept = input.left(start) + input.mid(pos);
+    const QString piece = input.mid(start, pos - start);
+    int bytes = static_cast<int>(GbkLength(kept));
+    QString taken;
+    for (qsizetype i = 0; i < piece.size();) {
+      const qsizetype n = piece[i].isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+      const QString ch = piece.mid(i, n);
+      const int b = static_cast<int>(GbkLength(ch));
+      if (bytes + b > limit_) break;
+      bytes += b;
+      taken += ch;
+      i += n;
+    }
+    const QString tip = Qs(limitTip_);
+    if (taken.isEmpty()) return Refuse(tip);
+    input = input.left(start) + taken + input.mid(pos);
+    pos = static_cast<int>(start + taken.size());
+    ShowTip(tip);
     return Acceptable;
   }
 
  private:
+  State Refuse(const QString& why) const {
+    refusal_ = why;
+    return Invalid;
+  }
+  void ShowTip(const QString& why) const {
+    if (!why.isEmpty()) QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), why, edit_);
+  }
+
+  QLineEdit* edit_;
   bool digits_;
   int limit_;
+  std::string limitTip_;
+  QString last_;              // the text before a change
+  mutable QString refusal_;  // why the last change was refused
 };
 
 class FocusWatcher : public QObject {
@@ -445,13 +492,17 @@ void ControlHost::SelectEditText(int id, int start, int end) {
   e->setSelection(start, end - start);
 }
 
-void ControlHost::SetGbkLimit(int id, int bytes) {
+std::string GbkLimitTip(int bytes) { return Format("最多可输入%d个字节（一个汉字占两个字节），多出的部分没有输入。", bytes); }
+
+void ControlHost::SetGbkLimit(int id, int bytes) { SetGbkLimit(id, bytes, GbkLimitTip(bytes)); }
+
+void ControlHost::SetGbkLimit(int id, int bytes, const std::string& tip) {
   gbkLimits_[id] = bytes;
   QLineEdit* e = ItemAs<QLineEdit>(id);
   if (!e)
     if (auto* cb = ItemAs<QComboBox>(id)) e = cb->lineEdit();
   if (!e) return;
-  if (auto* v = dynamic_cast<EditValidator*>(const_cast<QValidator*>(e->validator()))) v->SetLimit(bytes);
+  if (auto* v = dynamic_cast<EditValidator*>(const_cast<QValidator*>(e->validator()))) v->SetLimit(bytes, tip);
 }
 
 void ControlHost::RefuseItem(int id, const std::string& message) {

@@ -14,7 +14,10 @@ TEST(Paths, HelpersAcceptBothSeparators) {
     const char* name;
     const char* ext;
   } cases[] = {
-      {"C:\\a.b\\c", "C:\\a.b", "C:\\a", "c", ""},
+      {"C:\\a.b\\c", "C:\\a.b", "C:\\a.b\\c", "c", ""},  // a folder's dot starts no extension
+      {"/data/site.v2/proj", "/data/site.v2", "/data/site.v2/proj", "proj", ""},
+      {"/data/site.v2/C001.Ht", "/data/site.v2", "/data/site.v2/C001", "C001.Ht", "Ht"},
+      {"name.", "", "name", "name.", ""},
       {"/tmp/x/data.HTD", "/tmp/x", "/tmp/x/data", "data.HTD", "HTD"},
       {"abc", "", "abc", "abc", ""},
       {"d:/mixed\\path/f.tar.gz", "d:/mixed\\path", "d:/mixed\\path/f.tar", "f.tar.gz", "gz"},
