@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QValidator>
 #include <algorithm>
@@ -26,6 +25,7 @@
 
 #include "text/CFormat.h"
 #include "text/GbkText.h"
+#include "ui/EditTip.h"
 #include "ui/Prompts.h"
 #include "ui/QtText.h"
 
@@ -92,7 +92,7 @@ class EditValidator : public QValidator {
     return Invalid;
   }
   void ShowTip(const QString& why) const {
-    if (!why.isEmpty()) QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), why, edit_);
+    ShowEditTip(edit_, why);
   }
 
   QLineEdit* edit_;
