@@ -66,6 +66,24 @@ TEST(Paths, SameFileFollowsLinksAndSpellings) {
   fs::remove_all(d);
 }
 
+// A target is one file whatever the case of its name.
+TEST(Paths, ATargetDifferingOnlyInCaseIsThatFile) {
+  namespace fs = std::filesystem;
+  const fs::path d = fs::temp_directory_path() / ("target_case_" + std::to_string(::getpid()));
+  fs::create_directories(d / "site.v2");
+  const std::string folder = (d / "site.v2").string();
+  WriteFileSafely(folder + "/C002.htd", "x");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C002.HTD"), folder + "/C002.htd");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C002.htd"), folder + "/C002.htd");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C003.HTD"), folder + "/C003.HTD");  // none: as named
+  WriteFileSafely(folder + "/C002.HTD", "y");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C002.HTD"), folder + "/C002.HTD");  // its own name first
+  EXPECT_TRUE(SameTarget(folder + "/new.HTD", folder + "/../site.v2/NEW.htd"));
+  EXPECT_FALSE(SameTarget(folder + "/new.HTD", d.string() + "/new.HTD"));
+  EXPECT_FALSE(SameTarget(folder + "/new.HTD", folder + "/new.HTA"));
+  fs::remove_all(d);
+}
+
 TEST(Paths, AbsolutePathsStartAtTheRoot) {
   const std::string cwd = std::filesystem::current_path().string();
   EXPECT_EQ(AbsolutePath("Samples/sample.HTD"), cwd + "/Samples/sample.HTD");
