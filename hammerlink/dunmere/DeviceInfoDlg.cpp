@@ -62,9 +62,8 @@ CDeviceInfoDlg::CDeviceInfoDlg(CSystemConfigureDlg& owner) : CSettingsPage(Devic
 }
 
 bool CDeviceInfoDlg::OnInitDialog() {
-  // The number typed after the prefix; the tip past it in the program's language.
-  SetGbkLimit(idc_device::Number, kNumberChars,
-              CheckText(kHammerMsgCharacters, hammer_field::kInstrumentNumber, {std::to_string(kNumberChars)}));
+  // The number typed after the prefix.
+  SetGbkLimit(idc_device::Number, kNumberChars);
   return UpdateData(false);
 }
 

@@ -21,12 +21,14 @@
 #include <QValidator>
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 #include "ui/EditTip.h"
 #include "ui/Prompts.h"
+#include "ui/Translations.h"
 #include "ui/QtText.h"
 
 namespace plat {
@@ -40,6 +42,9 @@ std::string CutToGbk(const std::string& utf8, int maxBytes) {
   return GbkToUtf8(GbkCut(gbk, static_cast<std::size_t>(maxBytes)));
 }
 
+// Set while the program itself sets an edit's text, which shows as it is set.
+bool g_settingText = false;
+
 // What an edit accepts as typed: digits only and/or at most n GBK bytes. A
 // key or a paste the edit cannot take whole is not dropped without a word: a
 // tip beside the edit says why, and of a paste (or a typed text) longer than
@@ -51,15 +56,13 @@ class EditValidator : public QValidator {
     QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
     QObject::connect(edit, &QLineEdit::inputRejected, this, [this] { ShowTip(refusal_); });
   }
-  void SetLimit(int limit, std::string tip) {
-    limit_ = limit;
-    limitTip_ = std::move(tip);
-  }
+  void SetLimit(int limit) { limit_ = limit; }
   State validate(QString& input, int& pos) const override {
     if (digits_)
       for (QChar c : input)
-        if (c < '0' || c > '9') return Refuse(QStringLiteral("只能输入数字。"));
+        if (c < '0' || c > '9') return Refuse(Qs(DigitsOnlyTip()));
     if (limit_ < 0 || static_cast<int>(GbkLength(input)) <= limit_) return Acceptable;
+    if (g_settingText) return Invalid;  // kept whole, as set
     // What the change put in ends at the caret and is at least as long as the
     // text grew; before it stands what the text kept of its start.
     const qsizetype most = std::max<qsizetype>(0, pos - (input.size() - last_.size()));
@@ -78,7 +81,7 @@ class EditValidator : public QValidator {
       taken += ch;
       i += n;
     }
-    const QString tip = Qs(limitTip_);
+    const QString tip = Qs(GbkLimitTip(limit_));
     if (taken.isEmpty()) return Refuse(tip);
     input = input.left(start) + taken + input.mid(pos);
     pos = static_cast<int>(start + taken.size());
@@ -98,7 +101,6 @@ class EditValidator : public QValidator {
   QLineEdit* edit_;
   bool digits_;
   int limit_;
-  std::string limitTip_;
   QString last_;              // the text before a change
   mutable QString refusal_;  // why the last change was refused
 };
@@ -420,6 +422,11 @@ std::string ControlHost::GetItemText(int id) const {
 void ControlHost::SetItemText(int id, const std::string& utf8) {
   QWidget* w = Item(id);
   const QString t = Qs(utf8);
+  const bool setting = std::exchange(g_settingText, true);
+  struct Restore {
+    bool was;
+    ~Restore() { g_settingText = was; }
+  } restore{setting};
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->text() != t) e->setText(t);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
@@ -492,17 +499,21 @@ void ControlHost::SelectEditText(int id, int start, int end) {
   e->setSelection(start, end - start);
 }
 
-std::string GbkLimitTip(int bytes) { return Format("最多可输入%d个字节（一个汉字占两个字节），多出的部分没有输入。", bytes); }
+std::string GbkLimitTip(int bytes) {
+  if (CurrentUiLanguage() == UiLanguage::English)
+    return Format("At most %d bytes (a Chinese character takes two): the rest was not taken.", bytes);
+  return Format("最多可输入%d个字节（一个汉字占两个字节），多出的部分没有输入。", bytes);
+}
 
-void ControlHost::SetGbkLimit(int id, int bytes) { SetGbkLimit(id, bytes, GbkLimitTip(bytes)); }
+std::string DigitsOnlyTip() { return CurrentUiLanguage() == UiLanguage::English ? "Digits only." : "只能输入数字。"; }
 
-void ControlHost::SetGbkLimit(int id, int bytes, const std::string& tip) {
+void ControlHost::SetGbkLimit(int id, int bytes) {
   gbkLimits_[id] = bytes;
   QLineEdit* e = ItemAs<QLineEdit>(id);
   if (!e)
     if (auto* cb = ItemAs<QComboBox>(id)) e = cb->lineEdit();
   if (!e) return;
-  if (auto* v = dynamic_cast<EditValidator*>(const_cast<QValidator*>(e->validator()))) v->SetLimit(bytes, tip);
+  if (auto* v = dynamic_cast<EditValidator*>(const_cast<QValidator*>(e->validator()))) v->SetLimit(bytes);
 }
 
 void ControlHost::RefuseItem(int id, const std::string& message) {
