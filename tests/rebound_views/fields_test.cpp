@@ -198,8 +198,8 @@ TEST_F(FieldsTest, FormFieldsShowWhatTheFileHolds) {
   for (int f = 0; f < 2; ++f) {
     for (int id : EditableFields(forms[f].list)) {
       SCOPED_TRACE(id);
-      auto spec = forms[f].fields.find(id);
-      ASSERT_NE(spec, forms[f].fields.end()) << "a field without cases";
+      auto entry = forms[f].fields.find(id);
+      ASSERT_NE(entry, forms[f].fields.end()) << "a field without cases";
       QLineEdit* e = EditOf(forms[f].form, id);
       ASSERT_NE(e, nullptr);
       // Tab commits the field and goes on to the next (not after a refusal).
@@ -209,25 +209,25 @@ TEST_F(FieldsTest, FormFieldsShowWhatTheFileHolds) {
         QTest::keyClick(owner, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget() == owner, refused);
       };
-      if (spec->second.limit >= 0) {
-        for (const TextCase& c : TextCases(spec->second.limit)) {
+      if (entry->second.limit >= 0) {
+        for (const TextCase& c : TextCases(entry->second.limit)) {
           SCOPED_TRACE(c.what);
           Enter(e, c.way, c.text);
-          ExpectTip(c.tip, spec->second.limit);
+          ExpectTip(c.tip, entry->second.limit);
           commit(false);
           EXPECT_EQ(e->text(), c.shown);
-          EXPECT_EQ(e->text().toStdString(), spec->second.shown(Saved()));
+          EXPECT_EQ(e->text().toStdString(), entry->second.shown(Saved()));
         }
       } else {
-        for (const FormField::Number& n : spec->second.numbers) {
+        for (const FormField::Number& n : entry->second.numbers) {
           SCOPED_TRACE(n.typed);
           script_.Clear();
-          const std::string before = spec->second.shown(Saved());
+          const std::string before = entry->second.shown(Saved());
           Enter(e, Way::Typed, QString::fromUtf8(n.typed));
           commit(n.refused);
           EXPECT_EQ(script_.MessageTexts(), n.messages);
           EXPECT_EQ(e->text().toStdString(), n.shown);
-          EXPECT_EQ(spec->second.shown(Saved()), n.refused ? before : n.shown);
+          EXPECT_EQ(entry->second.shown(Saved()), n.refused ? before : n.shown);
         }
       }
       last[{f, id}] = e->text();
