@@ -9,6 +9,9 @@
 #include <string_view>
 
 inline constexpr int kCurveCount = 26;
+// The curve that a new project, the defaults, a record that names none and a
+// text import take: 全国规程.
+inline constexpr int kDefaultCurveId = 0;
 
 namespace calc {
 

@@ -115,10 +115,8 @@ void ReadComponent(plat::ArchiveReader& ar, CompData& c, int version) {
     ReadAreas(ar, c.m_OrigAreas, c.m_OrigAreaCount, version);
   } else {
     c.SaveOriginal();
-    // the code is the name's first 9 bytes, cut by bytes, not by characters
-    const std::string name = plat::GetField(c.m_Name);
-    std::memset(c.m_Code, 0, sizeof c.m_Code);
-    std::memcpy(c.m_Code, name.data(), std::min<size_t>(name.size(), 9));
+    // the code is the name as far as its field holds it, cut between characters
+    plat::CopyField(c.m_Code, c.m_Name);
   }
 }
 

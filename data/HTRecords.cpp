@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CurveTable.h"
 #include "Presented.h"
 
 namespace {
@@ -59,7 +60,7 @@ void TestAreaData::OffsetReadings(int delta) {
 
 CommonInfo::CommonInfo() {
   plat::SetField(m_Region, plat::G("全国"));
-  plat::SetField(m_CurveName, plat::G("全国规程"));
+  plat::SetField(m_CurveName, CurveName(kDefaultCurveId));
   plat::SetField(m_ConsignDate, DefaultDate());
   plat::SetField(m_CalcDate, DefaultDate());
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "CurveTable.h"
 #include "archive/SafeFile.h"
 #include "text/CFormat.h"
 
@@ -139,7 +140,7 @@ bool CRebTable::RowsInOrder() const {
 // ---- CRebCurve: the curve ----------------------------------------------------
 
 CRebCurve::CRebCurve() {
-  plat::SetField(m_Name, plat::G("全国规程"));
+  plat::SetField(m_Name, CurveName(kDefaultCurveId));
   plat::SetField(m_Region, kRegionNames[0]);
 }
 

@@ -62,3 +62,18 @@ bool LoadCurveFor(CRebCurve& curve, const std::vector<CurveFileEntry>& files, st
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, std::string_view nameGbk, int kind);
 // The same for the curve that a data file's header names (m_CurveName, m_CurveKind).
 bool LoadCurveFor(CRebCurve& curve, const std::string& folder, const CommonInfo& header);
+
+// The header's curve kind of a curve file's regulation flag (or a curve's):
+// 0 for a regulation curve, 1 for a dedicated one.
+int CurveKindOf(std::int32_t regulation);
+inline int CurveKindOf(const CRebCurve& curve) { return CurveKindOf(curve.m_Regulation); }
+
+// Makes the curve a header names the curve computed with, so that the two
+// never differ. When one of `files` fits the header's name and kind, `curve`
+// is loaded from it and nothing is returned. Otherwise `curve` stays the
+// curve in use and the header takes its name, kind, region, coefficients and
+// strength range; the message returned names both curves: that the named one
+// is not installed here and which one is used. With no curve file at all
+// there is none to use instead, and nothing changes.
+std::optional<plat::UserMessage> UseCurveOfHeader(CRebCurve& curve, const std::vector<CurveFileEntry>& files,
+                                                  CommonInfo& header);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "CurveTable.h"
 #include "RebUtil.h"
 #include "text/CFormat.h"
 #include "text/TextFile.h"
@@ -121,7 +122,7 @@ void FillHeader(CommonInfo& h, int comps, int areas) {
   h.m_CoefA = h.m_CoefB = h.m_CoefC = 0.0f;
   h.m_CorrectionFactor = 1.0f;
   h.m_BatchGrade = 30;
-  plat::SetFieldUtf8(h.m_CurveName, "全国规程");
+  plat::SetField(h.m_CurveName, CurveName(kDefaultCurveId));
   Fill(h.m_Reserved1034, "No use2");
   h.m_BatchMode = 0;
   h.m_BatchEstimate = h.m_BatchMean = h.m_BatchSd = h.m_BatchMinMean = 0;
@@ -183,7 +184,9 @@ void ConvertTextImport(std::string_view bytes, CHTFile& out) {
   out = std::move(file);
 }
 
-std::string TextImportOutputPath(const std::string& path) { return GetPathWithoutFileExt(path) + ".HTD"; }
+std::string TextImportOutputPath(const std::string& path) {
+  return plat::ExistingCaseOf(GetPathWithoutExt(path) + ".HTD");
+}
 
 TextImportResult ImportTextFile(const std::string& path, const std::string& outPath, const ReplaceQuestion& replace) {
   std::string bytes;

@@ -38,7 +38,8 @@ inline constexpr std::uint64_t kTextImportMaxBytes = std::uint64_t{64} << 20;
 void ConvertTextImport(std::string_view bytes, CHTFile& out);
 
 // The file written for `path`: the path without the extension of its file
-// name, plus ".HTD" ("a.b.txt" gives "a.b.HTD").
+// name, plus ".HTD" ("a.b.txt" gives "a.b.HTD"); an existing file whose name
+// differs from that only in case ("a.b.htd") is that file.
 std::string TextImportOutputPath(const std::string& path);
 
 // What became of one text file (Failed: the caller showed why).

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "CurveTable.h"
 #include "archive/RecordFile.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
@@ -15,7 +16,7 @@ DefaultSetInfo::DefaultSetInfo() {
   SetField(m_ConsignDate, G("2013年01月01日"));
   SetField(m_CalcDate, G("2013年01月01日"));
   SetField(m_Region, G("全国"));
-  SetField(m_CurveName, G("全国规程"));
+  SetField(m_CurveName, CurveName(kDefaultCurveId));
   m_CorrectionFactor = 1.0f;
   m_BatchGrade = 30;
   SetField(m_CompName, G("新构件"));

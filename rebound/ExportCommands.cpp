@@ -24,7 +24,7 @@ std::optional<std::string> ChooseExportPath(const std::string& docPath, const st
   r.defaultExt = ext;
   r.filter = filter;
   r.initialFolder = folder;
-  r.initialName = docPath.empty() ? std::string() : GetPathWithoutFileExt(docPath);
+  r.initialName = docPath.empty() ? std::string() : GetPathWithoutExt(docPath);
   auto files = plat::Prompts().ChooseFiles(r);
   if (!files || files->empty()) return std::nullopt;
   return files->front();
@@ -105,6 +105,7 @@ void CReboundDoc::OnReceiveData() {
 int CReboundDoc::ImportReceivedFile(const std::string& path) {
   if (!ReadInstrumentFile(path, CInstrumentFileReader::kKindHt)) return 0;
   RemoveDefaultComponent();
+  UseHeaderCurve();
   m_File.m_CurrentComp = std::max(0, static_cast<int>(m_File.m_Components.size()) - 1);
   m_nHasData = 1;
   SetModifiedFlag(true);

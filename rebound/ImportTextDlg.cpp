@@ -46,14 +46,20 @@ void CImportTextDlg::OnClearList() {
     ListReset(kListId);
 }
 
+std::string CImportTextDlg::TargetOf(const std::string& path) const {
+  const std::string target = TextImportOutputPath(path);
+  // A name that differs from the open project's only in case is its file.
+  return !m_strOpenPath.empty() && plat::SameTarget(target, m_strOpenPath) ? m_strOpenPath : target;
+}
+
 TextImportResult CImportTextDlg::ImportTextFile(const std::string& path) {
   const auto yes = [](const std::string& question) {
     return plat::MessageBox(question, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
   };
   ReplaceQuestion ask = yes;
-  const std::string target = TextImportOutputPath(path);
+  const std::string target = TargetOf(path);
   // The open project's own file, on disk or not yet: asked for whatever stands there.
-  const bool openFile = !m_strOpenPath.empty() && plat::SameFile(target, m_strOpenPath);
+  const bool openFile = !m_strOpenPath.empty() && target == m_strOpenPath;
   if (openFile) {
     std::string question = "数据文件是当前打开的工程，是否替换？替换后窗口将重新打开该文件";
     question += m_bOpenModified ? "，当前工程未保存的修改将丢失。\n" : "。\n";
@@ -80,8 +86,8 @@ void CImportTextDlg::OnOK() {
   for (int i = 0; i < n; ++i) {
     const std::string path = ListText(kListId, i);
     switch (ImportTextFile(path)) {
-      case TextImportResult::Written: written += "\n" + TextImportOutputPath(path); break;
-      case TextImportResult::Skipped: skipped += "\n" + TextImportOutputPath(path); break;
+      case TextImportResult::Written: written += "\n" + TargetOf(path); break;
+      case TextImportResult::Skipped: skipped += "\n" + TargetOf(path); break;
       case TextImportResult::Failed: failed += "\n" + path; break;
     }
   }

@@ -23,6 +23,9 @@ class CImportTextDlg : public plat::Dialog {
   // Converts one file into the data file beside it, asking before it
   // replaces one; Failed after the message that says why.
   TextImportResult ImportTextFile(const std::string& path);
+  // The data file a text file is converted into: the open project's own file
+  // when the names differ only in case, else TextImportOutputPath.
+  std::string TargetOf(const std::string& path) const;
 
  protected:
   void OnOK() override;

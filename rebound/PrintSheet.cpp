@@ -352,11 +352,11 @@ void CPropYM1::DoDataExchange(plat::DataExchange& dx) {
   dx.Check(header_footer::PrintHeader, m_PrintHeader);
   dx.ComboIndex(header_footer::HeaderAlign, m_HeaderAlign);
   IntRange(dx, header_footer::HeaderHeight, m_HeaderHeight, kHeaderFooterHeightRange);
-  dx.Text(header_footer::HeaderText, m_strHeaderText);
+  dx.Text(header_footer::HeaderText, m_strHeaderText, Room(&PrintSetInfo::m_HeaderText));
   dx.Check(header_footer::PrintFooter, m_PrintFooter);
   dx.ComboIndex(header_footer::FooterAlign, m_FooterAlign);
   IntRange(dx, header_footer::FooterHeight, m_FooterHeight, kHeaderFooterHeightRange);
-  dx.Text(header_footer::FooterText, m_strFooterText);
+  dx.Text(header_footer::FooterText, m_strFooterText, Room(&PrintSetInfo::m_FooterText));
   dx.Text(header_footer::Face, m_strFace);
 }
 

@@ -11,9 +11,6 @@ namespace {
 
 const char* const kStructureTypes[] = {"砖混", "框架", "剪力墙", "框架-剪力墙", "筒体", "其他"};
 
-// The GBK bytes a header text field holds: its size less the closing zero.
-template <class R, std::size_t N> constexpr int Room(char (R::*)[N]) { return static_cast<int>(N) - 1; }
-
 }  // namespace
 
 QDate DateOfText(const std::string& gbk) {

@@ -23,13 +23,13 @@
 #include "ui/Profile.h"
 #include "ui/Prompts.h"
 
-using plat::G;
-
 namespace {
 
 constexpr char kSection[] = "Rebound";
 
-std::string HtdPathOf(const std::string& path) { return GetPathWithoutExt(path) + ".htd"; }
+// The data file an instrument file is kept in; an existing one whose name
+// differs only in case is that file.
+std::string HtdPathOf(const std::string& path) { return plat::ExistingCaseOf(GetPathWithoutExt(path) + ".htd"); }
 
 std::string ProfileString(const char* key) {
   plat::Profile* p = plat::CurrentProfile();
@@ -49,8 +49,12 @@ CReboundDoc::CReboundDoc() {
   LoadDefaults(m_strDefaultsPath, m_Defaults);
   LoadPrintSet(m_strPrintSetPath, m_PrintSet);
   ReloadCurveLists();
-  SetCurve(m_Defaults.m_CurveKind, plat::GetField(m_Defaults.m_CurveName));
-  LoadCurve();
+  // The curve in use from the start: the defaults' curve, else the default
+  // curve, else the first installed.
+  const std::vector<CurveFileEntry> curves = ListCurves();
+  if (!LoadCurveFor(m_Curve, curves, plat::GetField(m_Defaults.m_CurveName), m_Defaults.m_CurveKind) &&
+      !LoadCurveFor(m_Curve, curves, CurveName(kDefaultCurveId), 0) && !curves.empty())
+    LoadCurveFor(m_Curve, curves, curves.front().name, CurveKindOf(curves.front().regulation));
   RegisterCommands();
 }
 
@@ -101,11 +105,12 @@ std::string CReboundDoc::DialogFolder() const {
 }
 
 int CReboundDoc::KindOfExtension(const std::string& path) {
-  const std::string ext = GetFileExt(path);
-  if (ext == "htd" || ext == "HTD") return kOpenDataFile;
-  if (ext == "qvz") return kOpenQvz;
-  if (ext == "ht" || ext == "HT") return kOpenHt;
-  return kOpenHta;
+  if (plat::EqualsNoCase(GetFileExt(path), "htd")) return kOpenDataFile;
+  switch (CInstrumentFileReader::KindOfPath(path)) {
+    case CInstrumentFileReader::kKindQvz: return kOpenQvz;
+    case CInstrumentFileReader::kKindHt: return kOpenHt;
+    default: return kOpenHta;
+  }
 }
 
 std::string CReboundDoc::StoreTarget() {
@@ -137,19 +142,18 @@ void CReboundDoc::StoreDefaultComponent() {
 
 void CReboundDoc::FillFromDefaults(CompData& comp) const { FillComponentFromDefaults(m_Defaults, comp); }
 
-void CReboundDoc::SetCurve(int kind, const std::string& nameGbk) {
-  m_strCurveName = nameGbk.empty() ? G("全国规程") : nameGbk;
-  m_nCurveKind = kind;
-}
-
 std::vector<CurveFileEntry> CReboundDoc::ListCurves() const {
   CurveFileList list = ListCurveFiles(CurveFolder(), CurveOpenFailure::Report);
   if (list.openFailure) plat::ShowMessages({*list.openFailure});
   return std::move(list.files);
 }
 
-// Without a matching file the curve stays as it was.
-void CReboundDoc::LoadCurve() { LoadCurveFor(m_Curve, ListCurves(), m_strCurveName, m_nCurveKind); }
+void CReboundDoc::UseHeaderCurve() {
+  const std::optional<plat::UserMessage> notice = UseCurveOfHeader(m_Curve, ListCurves(), m_File.m_Header);
+  // Told once for the project, not again for every record received after it.
+  if (notice && *notice != m_CurveNotice) plat::ShowMessages({*notice});
+  if (notice) m_CurveNotice = *notice;
+}
 
 void CReboundDoc::ReloadCurveLists() {
   const auto files = ListCurves();
@@ -163,6 +167,7 @@ void CReboundDoc::DeleteContents() {
   m_File.Clear();
   m_File.m_CurrentComp = 0;
   m_BatchWarnings.clear();
+  m_CurveNotice = {};
 }
 
 bool CReboundDoc::OnNewDocument() {
@@ -185,8 +190,7 @@ bool CReboundDoc::OnNewDocument() {
   h.m_CurveOption = d.m_CurveOption;
   plat::CopyField(h.m_Region, d.m_Region);
   plat::CopyField(h.m_CurveName, d.m_CurveName);
-  SetCurve(h.m_CurveKind, plat::GetField(h.m_CurveName));
-  LoadCurve();
+  UseHeaderCurve();
   h.m_CoefA = m_Curve.m_A;
   h.m_CoefB = m_Curve.m_B;
   h.m_CoefC = m_Curve.m_C;
@@ -249,8 +253,7 @@ bool CReboundDoc::OnOpenDocument(const std::string& path) {
   }
   SetModifiedFlag(false);
   SetPathName(path);
-  SetCurve(m_File.m_Header.m_CurveKind, plat::GetField(m_File.m_Header.m_CurveName));
-  LoadCurve();
+  UseHeaderCurve();
   m_nHasData = 1;
   Calculate();
   UpdateAllViews(nullptr);
@@ -333,8 +336,7 @@ void CReboundDoc::OpenFiles(const std::vector<std::string>& paths, int kind) {
     m_File.m_Header.m_HasDataBlocks = 1;
   }
   if (kind != kOpenHta) RemoveDefaultComponent();
-  SetCurve(m_File.m_Header.m_CurveKind, plat::GetField(m_File.m_Header.m_CurveName));
-  LoadCurve();
+  UseHeaderCurve();
   Calculate();
   m_nHasData = 1;
   const std::string htd = HtdPathOf(paths.back());
@@ -515,8 +517,7 @@ void CReboundDoc::OnImportData() {
     return;
   }
   RemoveDefaultComponent();
-  SetCurve(m_File.m_Header.m_CurveKind, plat::GetField(m_File.m_Header.m_CurveName));
-  LoadCurve();
+  UseHeaderCurve();
   Calculate();
   const std::string htd = HtdPathOf(path);
   SetPathName(htd);
@@ -545,9 +546,15 @@ void CReboundDoc::OnCalcParam() {
   CommonInfo& h = m_File.m_Header;
   CCalcParamDlg dlg;
   dlg.m_strCurveFolder = CurveFolder();
+  // The dialog opens on the header's curve, which is the curve in use; were
+  // it not installed, on the curve in use, never on the first of a list.
   dlg.m_nKind = h.m_CurveKind == 1 ? 1 : 0;
   dlg.m_szCurveName = plat::GetField(h.m_CurveName);
-  if (dlg.m_szCurveName.empty()) dlg.m_szCurveName = G("全国规程");
+  const auto& listed = dlg.m_nKind == 1 ? m_DedicatedCurves : m_RegulationCurves;
+  if (std::find(listed.begin(), listed.end(), dlg.m_szCurveName) == listed.end()) {
+    dlg.m_nKind = CurveKindOf(m_Curve);
+    dlg.m_szCurveName = m_Curve.NameText();
+  }
   dlg.m_RegNames = m_RegulationCurves;
   dlg.m_DedNames = m_DedicatedCurves;
   if (m_RegulationCurves.empty() && m_DedicatedCurves.empty()) {
@@ -579,8 +586,7 @@ void CReboundDoc::OnCalcParam() {
 
   h.m_CurveKind = static_cast<std::int16_t>(dlg.m_nKind);
   plat::SetField(h.m_CurveName, dlg.m_szCurveName);
-  SetCurve(h.m_CurveKind, plat::GetField(h.m_CurveName));
-  LoadCurve();
+  UseHeaderCurve();
   plat::CopyField(h.m_Region, m_Curve.m_Region);
   h.m_CoefA = m_Curve.m_A;
   h.m_CoefB = m_Curve.m_B;

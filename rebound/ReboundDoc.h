@@ -35,9 +35,8 @@ class CReboundDoc : public plat::Document {
   std::string m_strPrintSetPath;
   std::vector<std::string> m_DedicatedCurves;   // GBK names
   std::vector<std::string> m_RegulationCurves;  // GBK names
+  // The curve in use: the one the header names, whose numbers it computes.
   CRebCurve m_Curve;
-  std::string m_strCurveName;  // GBK
-  int m_nCurveKind = -1;
   int m_bShowOutliers = 0;
   std::int16_t m_bEditAllowed = 1;
 
@@ -54,15 +53,17 @@ class CReboundDoc : public plat::Document {
   // Imports an instrument file of `kind` (CInstrumentFileReader) into the
   // data; false after the messages of its failure, the data unchanged.
   bool ReadInstrumentFile(const std::string& path, std::int16_t kind);
-  void SetCurve(int kind, const std::string& nameGbk);
-  void LoadCurve();
+  // Makes the curve the header names the curve in use; where no curve file
+  // of that name and kind is installed, the curve in use stays and the header
+  // takes its name, and the user is told once for the project.
+  void UseHeaderCurve();
   void ReloadCurveLists();
   // The curve files of the curve folder, after the message about a file that cannot be opened.
   std::vector<CurveFileEntry> ListCurves() const;
   void StoreDefaultComponent();
   void FillFromDefaults(CompData& comp) const;
-  // The import kind of a path by its extension, as File > Open and dropped
-  // files take it: "htd"/"HTD" 0, "qvz" 1, "ht"/"HT" 2, anything else 3.
+  // The import kind of a path by its extension in any case, as File > Open
+  // and dropped files take it: "htd" 0, "qvz" 1, "ht" 2, anything else 3.
   static int KindOfExtension(const std::string& path);
   // Where Save and the report launcher store: the outside launcher's file
   // while this is still the document loaded from it, else the document's path.
@@ -134,6 +135,8 @@ class CReboundDoc : public plat::Document {
   void CalcBatch(bool showAll);
   // The warnings of the project's last batch evaluation (the user has seen them).
   std::vector<plat::UserMessage> m_BatchWarnings;
+  // The last notice that the header's curve is not installed.
+  plat::UserMessage m_CurveNotice;
   void RemoveDefaultComponent();
   void SetDefaultDir(const std::string& path);
   std::string DefaultDir() const;

@@ -44,7 +44,7 @@ void PrintReport(CReboundView& view, bool preview) {
   // Printed to a PDF file, the report goes beside the project.
   const std::string folder = d->DialogFolder();
   const std::string pdf =
-      folder.empty() ? std::string() : plat::JoinPath(folder, GetPathWithoutFileExt(DocumentName(*d)) + ".pdf");
+      folder.empty() ? std::string() : plat::JoinPath(folder, GetPathWithoutExt(DocumentName(*d)) + ".pdf");
   if (preview) plat::ShowPrintPreview(report, printer, pdf);
   else plat::PrintWithDialog(report, printer, pdf);
 }

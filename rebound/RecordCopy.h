@@ -8,6 +8,10 @@
 
 #include "text/GbkText.h"
 
+// The GBK bytes an edit of a record's text field takes: the field's size less
+// its closing zero.
+template <class R, std::size_t N> constexpr int Room(char (R::*)[N]) { return static_cast<int>(N) - 1; }
+
 struct FromRecord {
   template <class T> void operator()(T& mine, const T& field) const { mine = field; }
   template <std::size_t N> void operator()(std::string& mine, const char (&field)[N]) const {

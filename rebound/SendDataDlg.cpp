@@ -132,7 +132,7 @@ bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file) 
     std::string folder = (std::filesystem::temp_directory_path() / "rebound-send-XXXXXX").string();
     if (!::mkdtemp(folder.data())) return false;
     m_strCopyFolder = folder;
-    m_strCopyPath = folder + "/" + GetFileName(GetPathWithoutFileExt(path)) + ".bak";
+    m_strCopyPath = folder + "/" + GetFileName(GetPathWithoutExt(path)) + ".bak";
     plat::WriteFileSafely(m_strCopyPath, copy);
     return true;
   } catch (const std::exception&) {

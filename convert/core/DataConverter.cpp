@@ -14,7 +14,7 @@
 void CDataConverter::SetSourceFile(const std::string& path) {
   m_SourcePath = path;
   // A dot in a folder's name is no extension: the files stay beside the source.
-  m_BasePath = GetPathWithoutFileExt(path);
+  m_BasePath = GetPathWithoutExt(path);
   m_Status = kConverted;
   m_Messages.clear();
 }

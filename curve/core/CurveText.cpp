@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TableEdit.h"
+#include "TableTexts.h"
 #include "text/CFormat.h"
 #include "text/GbkText.h"
 
@@ -61,6 +62,19 @@ class Tokens {
     return static_cast<float>(v);
   }
 
+  // A value as a table shows it (TableNumber), within the cells' range when
+  // `cells` is given (a row key has none).
+  float Cell(const std::string& what, const CellInput* cells) {
+    const std::string_view t = Next(what);
+    const std::optional<float> v = cells ? CellValue(*cells, t) : TableNumber(t);
+    if (!v) {
+      if (!cells) Fail(what + " is not a number of at most one decimal");
+      Fail(what + plat::Format(" is not a number from %.1f to %.1f of at most one decimal",
+                               static_cast<double>(cells->min), static_cast<double>(cells->max)));
+    }
+    return *v;
+  }
+
   // How many more tokens the text holds (each at least one byte and a blank).
   std::size_t MostLeft() const { return (text_.size() - pos_ + 1) / 2; }
 
@@ -100,10 +114,13 @@ void ReadTable(Tokens& in, int index, CRebTable& t) {
   t.m_Step = rows > 1 ? (last - first) / static_cast<float>(rows - 1) : 0.0f;
   SetHeader(t, DefaultHeader(index));
   BuildRows(t);
+  // What the table's cells take: the text holds only what they would.
+  const CellInput cells = CellInputOf(index);
   for (int r = 0; r < rows; ++r) {
     float* row = t.Row(r);
     for (int c = 0; c < cols; ++c)
-      row[c] = in.Value(plat::Format("value %d of the %s table's row %d", c + 1, name.c_str(), r + 1));
+      row[c] = in.Cell(plat::Format("value %d of the %s table's row %d", c + 1, name.c_str(), r + 1),
+                       c == 0 ? nullptr : &cells);
     if (r > 0 && row[0] < t.Row(r - 1)[0])
       in.Fail(plat::Format("the %s table's row %d comes before row %d (its key is smaller)", name.c_str(), r + 1, r));
   }

@@ -35,9 +35,12 @@ void WriteText(const CRebTable& table, plat::TextFileWriter& out);
 // regulation flag 1, use-formula 0 and A, B, C 0; the 50-byte text stays.
 // A text that is not exactly a curve is refused with CurveFormatError
 // ("文件格式不正确！", Detail() says where) and the curve stays as it was: a
-// token longer than the limit, a missing or extra token, a count or value
-// that is not a number, a table of more columns or rows than the limits or of
-// rows without columns, and row keys that fall.
+// token longer than the limit, a missing or extra token, a count that is not
+// a whole number, a first or last value that is not a number, a row key that
+// is not a number of at most one decimal, a table value that its cells would
+// refuse (CellValue: one decimal at most, within the table's range), a table
+// of more columns or rows than the limits or of rows without columns, and row
+// keys that fall. A value of -0 is read as 0.
 void ReadCurveText(std::string_view text, CRebCurve& curve);
 // Reads the curve text file at `path` into `curve` as ReadCurveText does (a
 // FIFO or a device is not waited on). A refused text, and a file larger than

@@ -1,5 +1,8 @@
 #include "TableTexts.h"
 
+#include <cctype>
+#include <charconv>
+
 #include "text/CFormat.h"
 
 std::string HeaderCellText(const CRebTable& t, int table, int col) {
@@ -34,4 +37,31 @@ CellInput CellInputOf(int table) {
   in.message = plat::Format("%s只能是%.1f到%.1f之间、至多一位小数的数字！", what, static_cast<double>(in.min),
                             static_cast<double>(in.max));
   return in;
+}
+
+std::optional<float> TableNumber(std::string_view text) {
+  std::string_view t = text;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  const std::size_t point = t.find('.');
+  const std::string_view whole = t.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
+  const auto digits = [](std::string_view d) {
+    for (char c : d)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+  };
+  if (whole.size() + decimals.size() == 0 || decimals.size() > 1 || !digits(whole) || !digits(decimals))
+    return std::nullopt;
+  double v = 0;
+  const std::string_view number = text.front() == '+' ? text.substr(1) : text;
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != number.data() + number.size()) return std::nullopt;
+  const float f = static_cast<float>(v);
+  return f == 0 ? 0.0f : f;  // no -0: a value written back reads "0.0"
+}
+
+std::optional<float> CellValue(const CellInput& in, std::string_view text) {
+  const std::optional<float> v = TableNumber(text);
+  if (!v || *v < in.min || *v > in.max) return std::nullopt;
+  return v;
 }

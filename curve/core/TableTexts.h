@@ -1,7 +1,9 @@
 // What the table views show (UTF-8): the header row, the cells and the focus
 // text of the status bar; and what the cells of each table take.
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "RebCurve.h"
 
@@ -26,3 +28,9 @@ struct CellInput {
   std::string message;  // why a text is refused
 };
 CellInput CellInputOf(int table);
+
+// A number as the tables show it: a plain decimal (sign, digits, at most one
+// digit after the point, no exponent), -0 read as 0; nullopt for any other text.
+std::optional<float> TableNumber(std::string_view text);
+// The value a cell of `in` stores for `text`: TableNumber within in.min..in.max.
+std::optional<float> CellValue(const CellInput& in, std::string_view text);

@@ -175,7 +175,7 @@ void CMarlockDoc::OnExportText() {
   r.filter = kTextFilter;
   // The curve file's path without its extension (a dot in a folder's name is none).
   if (!GetPathName().empty()) {
-    r.initialName = GetPathWithoutFileExt(GetPathName());
+    r.initialName = GetPathWithoutExt(GetPathName());
     r.initialFolder = GetFolderOfPath(GetPathName());
   }
   const auto chosen = plat::Prompts().ChooseFiles(r);

@@ -134,7 +134,9 @@ void CRebTableView::StoreCellValue(int row, int col, const std::string& text) {
   CRebTable& t = d->Table(m_nTable);
   if (row < 0 || row >= t.m_Rows || col < 0 || col >= t.m_Cols) return;
   // The grid hands over only a number its column input accepts.
-  t.Row(row)[col] = static_cast<float>(plat::ParseDouble(text));
+  const std::optional<float> value = CellValue(CellInputOf(m_nTable), text);
+  if (!value) return;
+  t.Row(row)[col] = *value;
   if (grid_) grid_->SetItemText(row + 1, col, CellText(t.Row(row)[col]));
   d->SetModifiedFlag(true);
 }

@@ -21,8 +21,7 @@ void CStringToAnsi(char* buffer, std::string& text, std::size_t n) {
 
 std::string GetFileTitleOfPath(std::string_view path) {
   const std::string name = GetFileName(path);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(0, dot);
+  return name.find('.') == std::string::npos ? std::string() : GetPathWithoutExt(name);
 }
 
 bool PathExists(const std::string& path) {
@@ -67,7 +66,10 @@ void NormalizeDateText(std::string& text, int mode) {
 
 std::string MakeUniqueFilePath(const std::string& path) {
   std::string result = path;
-  while (FileExists(result)) result = StripExtension(result) + "-1." + GetExtensionOfPath(result);
+  while (FileExists(result)) {
+    const std::string ext = GetFileExt(result);
+    result = GetPathWithoutExt(result) + (ext.empty() ? "-1" : "-1." + ext);
+  }
   return result;
 }
 

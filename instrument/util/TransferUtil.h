@@ -19,12 +19,8 @@ void AnsiToCString(const char* gbk, std::string& out);
 // text too), so an empty text always yields " ". n 0 writes nothing.
 void CStringToAnsi(char* buffer, std::string& text, std::size_t n);
 
-// The part before the last "." (the whole path when there is none).
-inline std::string StripExtension(std::string_view path) { return GetPathWithoutExt(path); }
 // The part after the last separator (the whole path when there is none).
 inline std::string GetFileNameOfPath(std::string_view path) { return GetFileName(path); }
-// The text after the last "." of the file name; empty when there is none.
-inline std::string GetExtensionOfPath(std::string_view path) { return GetFileExt(path); }
 // The file name cut before its last "."; empty when the name has no ".".
 std::string GetFileTitleOfPath(std::string_view path);
 

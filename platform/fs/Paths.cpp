@@ -79,6 +79,26 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::weakly_canonical(pa, ec) == std::filesystem::weakly_canonical(pb, ec);
 }
 
+std::string ExistingCaseOf(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(ToNativePath(path), ec)) return path;
+  const size_t slash = LastSeparator(path);
+  const std::string folder = slash == std::string_view::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = path.substr(folder.size());
+  const std::string found = FindEntryNoCase(folder.empty() ? "." : ToNativePath(folder), name);
+  return found.empty() ? path : folder + found.substr(found.size() - name.size());
+}
+
+bool SameTarget(const std::string& a, const std::string& b) {
+  if (SameFile(a, b)) return true;
+  const size_t sa = LastSeparator(a), sb = LastSeparator(b);
+  const std::string_view nameA = std::string_view(a).substr(sa == std::string_view::npos ? 0 : sa + 1);
+  const std::string_view nameB = std::string_view(b).substr(sb == std::string_view::npos ? 0 : sb + 1);
+  const std::string folderA = sa == std::string_view::npos ? "." : sa == 0 ? "/" : a.substr(0, sa);
+  const std::string folderB = sb == std::string_view::npos ? "." : sb == 0 ? "/" : b.substr(0, sb);
+  return EqualsNoCase(nameA, nameB) && SameFile(folderA, folderB);
+}
+
 std::string SuiteFolder() {
   const std::string folder = ProgramFolder();
   const size_t slash = LastSeparator(folder);
@@ -139,17 +159,16 @@ std::string GetFolderOfPath(std::string_view path) {
   return s == std::string_view::npos ? std::string() : std::string(path.substr(0, s));
 }
 
-std::string GetPathWithoutExt(std::string_view path) {
-  size_t d = path.rfind('.');
-  return d == std::string_view::npos ? std::string(path) : std::string(path.substr(0, d));
-}
-
-std::string GetPathWithoutFileExt(std::string_view path) {
+namespace {
+// The dot that starts the file name's extension; npos when it has none.
+size_t ExtensionDot(std::string_view path) {
   const size_t s = plat::LastSeparator(path);
   const size_t d = path.rfind('.');
-  return d == std::string_view::npos || (s != std::string_view::npos && d < s) ? std::string(path)
-                                                                              : std::string(path.substr(0, d));
+  return d != std::string_view::npos && (s == std::string_view::npos || d > s) ? d : std::string_view::npos;
 }
+}  // namespace
+
+std::string GetPathWithoutExt(std::string_view path) { return std::string(path.substr(0, ExtensionDot(path))); }
 
 std::string GetFileName(std::string_view path) {
   size_t s = plat::LastSeparator(path);
@@ -157,9 +176,8 @@ std::string GetFileName(std::string_view path) {
 }
 
 std::string GetFileExt(std::string_view path) {
-  std::string name = GetFileName(path);
-  size_t d = name.rfind('.');
-  return d == std::string::npos ? std::string() : name.substr(d + 1);
+  const size_t d = ExtensionDot(path);
+  return d == std::string_view::npos ? std::string() : std::string(path.substr(d + 1));
 }
 
 bool FileExists(const std::string& path) { return ::access(plat::ToNativePath(path).c_str(), R_OK) == 0; }

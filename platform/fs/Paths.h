@@ -36,6 +36,14 @@ std::string FindEntryNoCase(const std::string& folder, std::string_view name);
 // True when both paths name the same file: the same file on disk when both
 // exist (links followed), else the same path once made canonical.
 bool SameFile(const std::string& a, const std::string& b);
+// A target that the suite writes is one file whatever the case of its name:
+// the path of the entry of its folder whose name differs from the path's
+// only in ASCII case ("C002.htd" for "C002.HTD"), or the path itself when
+// its name exists as written or no such entry exists.
+std::string ExistingCaseOf(const std::string& path);
+// True when both paths name one target: SameFile, or names of one folder that
+// differ only in ASCII case (whether or not they exist yet).
+bool SameTarget(const std::string& a, const std::string& b);
 // The suite's folder: the program folder, or the folder above it for the
 // programs that lie in the suite's "Tools" folder.
 std::string SuiteFolder();
@@ -44,10 +52,10 @@ std::string SuiteFolder();
 
 // The path helpers the suite calls by these names; both separators count.
 std::string GetFolderOfPath(std::string_view path);    // before the last separator; "" when none
-std::string GetPathWithoutExt(std::string_view path);  // before the last dot; whole path when none
-// Before the last dot of the file name; the whole path when the file name has
-// none (a dot in a folder name never counts).
-std::string GetPathWithoutFileExt(std::string_view path);
+// The extension is what follows the last dot of the file name; a dot in a
+// folder's name never starts one ("/data/site.v2/proj" has none).
+// The path before that dot; the whole path when the file name has none.
+std::string GetPathWithoutExt(std::string_view path);
 std::string GetFileName(std::string_view path);        // after the last separator; whole path when none
-std::string GetFileExt(std::string_view path);         // after the last dot of GetFileName; "" when none
+std::string GetFileExt(std::string_view path);         // the extension, without its dot; "" when none
 bool FileExists(const std::string& path);              // true when the file can be opened for reading

@@ -10,7 +10,6 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QValidator>
 #include <QRegularExpression>
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "grid/GridModel.h"
 #include "text/CFormat.h"
+#include "ui/EditTip.h"
 #include "ui/Prompts.h"
 
 namespace plat {
@@ -435,7 +435,7 @@ void GridCtrl::OnEditorRefused() {
   const CellId cell = editCell_;
   const QString why = GetColumnInput(cell.col).RefusalText();
   QApplication::beep();
-  QToolTip::showText(ed->mapToGlobal(QPoint(0, ed->height())), why, ed);
+  ShowEditTip(ed, why);
   emit inputRefused(cell.row, cell.col, why);
 }
 

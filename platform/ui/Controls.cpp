@@ -19,12 +19,16 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QValidator>
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 #include "text/CFormat.h"
 #include "text/GbkText.h"
+#include "ui/EditTip.h"
 #include "ui/Prompts.h"
+#include "ui/Translations.h"
 #include "ui/QtText.h"
 
 namespace plat {
@@ -38,22 +42,67 @@ std::string CutToGbk(const std::string& utf8, int maxBytes) {
   return GbkToUtf8(GbkCut(gbk, static_cast<std::size_t>(maxBytes)));
 }
 
-// What an edit accepts as typed: digits only and/or at most n GBK bytes.
+// Set while the program itself sets an edit's text, which shows as it is set.
+bool g_settingText = false;
+
+// What an edit accepts as typed: digits only and/or at most n GBK bytes. A
+// key or a paste the edit cannot take whole is not dropped without a word: a
+// tip beside the edit says why, and of a paste (or a typed text) longer than
+// the room left the edit keeps what fits, cut after the last whole character.
 class EditValidator : public QValidator {
  public:
-  EditValidator(QObject* parent, bool digits, int limit) : QValidator(parent), digits_(digits), limit_(limit) {}
+  EditValidator(QLineEdit* edit, bool digits, int limit)
+      : QValidator(edit), edit_(edit), digits_(digits), limit_(limit), last_(edit->text()) {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
+    QObject::connect(edit, &QLineEdit::inputRejected, this, [this] { ShowTip(refusal_); });
+  }
   void SetLimit(int limit) { limit_ = limit; }
-  State validate(QString& input, int&) const override {
+  State validate(QString& input, int& pos) const override {
     if (digits_)
       for (QChar c : input)
-        if (c < '0' || c > '9') return Invalid;
-    if (limit_ >= 0 && static_cast<int>(GbkLength(input)) > limit_) return Invalid;
+        if (c < '0' || c > '9') return Refuse(Qs(DigitsOnlyTip()));
+    if (limit_ < 0 || static_cast<int>(GbkLength(input)) <= limit_) return Acceptable;
+    if (g_settingText) return Invalid;  // kept whole, as set
+    // What the change put in ends at the caret and is at least as long as the
+    // text grew; before it stands what the text kept of its start.
+    const qsizetype most = std::max<qsizetype>(0, pos - (input.size() - last_.size()));
+    qsizetype start = 0;
+    while (start < most && start < last_.size() && input[start] == last_[start]) ++start;
+    const QString kept = input.left(start) + input.mid(pos);
+    const QString piece = input.mid(start, pos - start);
+    int bytes = static_cast<int>(GbkLength(kept));
+    QString taken;
+    for (qsizetype i = 0; i < piece.size();) {
+      const qsizetype n = piece[i].isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+      const QString ch = piece.mid(i, n);
+      const int b = static_cast<int>(GbkLength(ch));
+      if (bytes + b > limit_) break;
+      bytes += b;
+      taken += ch;
+      i += n;
+    }
+    const QString tip = Qs(GbkLimitTip(limit_));
+    if (taken.isEmpty()) return Refuse(tip);
+    input = input.left(start) + taken + input.mid(pos);
+    pos = static_cast<int>(start + taken.size());
+    ShowTip(tip);
     return Acceptable;
   }
 
  private:
+  State Refuse(const QString& why) const {
+    refusal_ = why;
+    return Invalid;
+  }
+  void ShowTip(const QString& why) const {
+    ShowEditTip(edit_, why);
+  }
+
+  QLineEdit* edit_;
   bool digits_;
   int limit_;
+  QString last_;              // the text before a change
+  mutable QString refusal_;  // why the last change was refused
 };
 
 class FocusWatcher : public QObject {
@@ -373,6 +422,11 @@ std::string ControlHost::GetItemText(int id) const {
 void ControlHost::SetItemText(int id, const std::string& utf8) {
   QWidget* w = Item(id);
   const QString t = Qs(utf8);
+  const bool setting = std::exchange(g_settingText, true);
+  struct Restore {
+    bool was;
+    ~Restore() { g_settingText = was; }
+  } restore{setting};
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->text() != t) e->setText(t);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
@@ -444,6 +498,14 @@ void ControlHost::SelectEditText(int id, int start, int end) {
   end = end < 0 ? len : std::clamp(end, start, len);
   e->setSelection(start, end - start);
 }
+
+std::string GbkLimitTip(int bytes) {
+  if (CurrentUiLanguage() == UiLanguage::English)
+    return Format("At most %d bytes (a Chinese character takes two): the rest was not taken.", bytes);
+  return Format("最多可输入%d个字节（一个汉字占两个字节），多出的部分没有输入。", bytes);
+}
+
+std::string DigitsOnlyTip() { return CurrentUiLanguage() == UiLanguage::English ? "Digits only." : "只能输入数字。"; }
 
 void ControlHost::SetGbkLimit(int id, int bytes) {
   gbkLimits_[id] = bytes;

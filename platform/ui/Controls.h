@@ -33,6 +33,10 @@ class ControlHost;
 // "请输入一个 <min> 至 <max> 之间的整数。": what a whole-number field says of a
 // number outside its range.
 std::string RangeText(long long min, long long max);
+// The tips of an edit (UTF-8, in the program's language): its text reached
+// its limit of GBK bytes; it takes digits only.
+std::string GbkLimitTip(int bytes);
+std::string DigitsOnlyTip();
 
 // One direction of the exchange between the controls and the members.
 // Saving stops at the first value that does not convert: the message is shown,
@@ -120,7 +124,9 @@ class ControlHost {
   void SetFocusItem(int id);
   // Selects characters [start, end) of an edit; end -1 selects to the end.
   void SelectEditText(int id, int start, int end);
-  // Edits accept at most `bytes` GBK bytes (also typed text); -1 removes the limit.
+  // Edits take at most `bytes` GBK bytes, typed or pasted; -1 removes the
+  // limit. A key that does not fit is not taken, a paste keeps what fits (cut
+  // after a whole character), and a tip beside the edit says so (GbkLimitTip).
   void SetGbkLimit(int id, int bytes);
   // A value the control holds is refused: `message` (UTF-8) is shown as a
   // warning, then the control gets the focus with its whole text selected.

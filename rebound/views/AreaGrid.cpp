@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
 
+#include "RebUtil.h"
 #include "ViewText.h"
 #include "text/CFormat.h"
 #include "ui/Prompts.h"
@@ -25,6 +26,17 @@ void SetAreaRowFormat(plat::GridCtrl& grid, int row, int cols) {
   using namespace plat::gridfmt;
   grid.SetItemFormat(row, 0, Right | VCenter | SingleLine | EndEllipsis);
   for (int c = 1; c < cols; ++c) grid.SetItemFormat(row, c, Center | VCenter | SingleLine | EndEllipsis);
+}
+
+plat::GridInput DepthInput(float limit) {
+  return plat::GridInput::Number({QStringLiteral("--")}, QStringLiteral("碳化深度只能是0.0到%1 mm之间的数字，未测量时为--！")
+                                                             .arg(limit, 0, 'f', 1))
+      .Within(0, limit);
+}
+
+float DepthOfText(const std::string& text) {
+  if (text == "--") return -1.0f;
+  return RoundDecimal(static_cast<float>(plat::ParseDouble(text)) * 2, 0) / 2;
 }
 
 bool SizeAreaGrid(plat::GridCtrl& grid, int rows, int cols) {

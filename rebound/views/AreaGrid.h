@@ -18,6 +18,13 @@ void SetAreaRowFormat(plat::GridCtrl& grid, int row, int cols);
 // Columns 17 to 22 of an area row: the depth, the mean rebound, the two
 // corrections, the converted strength and the pumping correction.
 void SetComputedCells(plat::GridCtrl& grid, int row, const TestAreaData& area, float limit, float low, float high);
+// What a depth takes wherever it is entered (the grid's depth cells, the
+// input dialog): "--" (not measured) or a number from 0 to `limit`, the
+// deepest depth the component keeps.
+plat::GridInput DepthInput(float limit);
+// The depth stored for a text that DepthInput takes: -1 for "--", else the
+// number to the half millimetre, as the calculation takes it.
+float DepthOfText(const std::string& text);
 // Sizes the grid to rows x cols with the fixed row and column; false (after
 // the standard message) when the cells could not be had.
 bool SizeAreaGrid(plat::GridCtrl& grid, int rows, int cols);

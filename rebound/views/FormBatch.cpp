@@ -49,6 +49,10 @@ void CFormBatch::SetGrade(int value) {
   const auto grade = static_cast<std::int16_t>(std::min(value, 80));
   d->m_File.m_Header.m_BatchGrade = grade;
   d->m_Defaults.m_BatchGrade = grade;
+  // The field shows the grade stored (80 for a typed 90).
+  ++filling_;
+  if (const std::string g = plat::Format("%d", grade); GetItemText(b::Grade) != g) SetItemText(b::Grade, g);
+  --filling_;
   d->SetModifiedFlag(true);
 }
 

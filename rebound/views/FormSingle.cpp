@@ -8,6 +8,7 @@
 #include "HTFile.h"
 #include "RebUtil.h"
 #include "ReboundDoc.h"
+#include "RecordCopy.h"
 #include "ViewResource.h"
 #include "ViewText.h"
 #include "text/CFormat.h"
@@ -18,8 +19,10 @@ namespace s = idc_single;
 
 namespace {
 
-constexpr int kNameBytes = 50;
-constexpr int kTextBytes = 20;
+// The calibration values a component keeps and the form shows (0: none).
+constexpr int kCalibrationHigh = 89;
+
+std::string CalibrationText(int v) { return v >= 1 && v <= kCalibrationHigh ? plat::Format("%d", v) : std::string(); }
 
 QDate DateOfText(const std::string& gbk) {
   int y = 0, m = 0, d = 0;
@@ -36,23 +39,21 @@ CFormSingle::CFormSingle() : plat::FormPane(FormSingleTemplate()) {
   for (const char* t : {"光洁", "粗糙"}) ComboAdd(s::Rough, t);
   for (const char* t : {"侧面", "表面", "底面"}) ComboAdd(s::Face, t);
   for (int g = 5; g <= 80; g += 5) ComboAdd(s::Grade, plat::Format("%d", g));
-  SetGbkLimit(s::Name, kNameBytes);
-  for (int id : {s::HammerModel, s::HammerNo, s::HammerCertNo, s::Tester, s::TesterCertNo}) SetGbkLimit(id, kTextBytes);
+  // A text edit takes what its field holds, so what it shows is what is stored.
+  SetGbkLimit(s::Name, Room(&CompData::m_Name));
   SetGbkLimit(s::Grade, 2);
+  for (int id : {s::Calibration1, s::Calibration2}) SetGbkLimit(id, 2);
 
   // The name shows in the list at once: views updated before and after the flag.
   OnField(s::Name, plat::Notify::Changed, [this](CReboundDoc& d, CompData& c) {
-    const std::string gbk = plat::Utf8ToGbk(GetItemText(s::Name));
-    if (gbk.size() >= kNameBytes) return;
-    plat::SetField(c.m_Name, gbk);
+    plat::SetField(c.m_Name, plat::Utf8ToGbk(GetItemText(s::Name)));
     d.UpdateAllViews(nullptr);
     Changed(d, false);
   });
   auto textField = [this](int id, auto member) {
+    SetGbkLimit(id, Room(member));
     OnField(id, plat::Notify::Changed, [this, id, member](CReboundDoc& d, CompData& c) {
-      const std::string gbk = plat::Utf8ToGbk(GetItemText(id));
-      if (gbk.size() >= kTextBytes) return;
-      plat::SetField(c.*member, gbk);
+      plat::SetField(c.*member, plat::Utf8ToGbk(GetItemText(id)));
       Changed(d, false);
     });
   };
@@ -125,14 +126,24 @@ CFormSingle::CFormSingle() : plat::FormPane(FormSingleTemplate()) {
     c.m_Humidity = static_cast<std::int16_t>(v);
     Changed(d, false);
   });
-  OnField(s::Calibration1, plat::Notify::Changed, [this](CReboundDoc& d, CompData& c) {
-    c.m_Calibration1 = static_cast<std::int16_t>(plat::ParseInt(GetItemText(s::Calibration1)));
-    Changed(d, false);
-  });
-  OnField(s::Calibration2, plat::Notify::Changed, [this](CReboundDoc& d, CompData& c) {
-    c.m_Calibration2 = static_cast<std::int16_t>(plat::ParseInt(GetItemText(s::Calibration2)));
-    Changed(d, false);
-  });
+  auto calibrationField = [this](int id, std::int16_t CompData::*member) {
+    OnField(id, plat::Notify::Changed, [this, id, member](CReboundDoc& d, CompData& c) {
+      const int v = plat::ParseInt(GetItemText(id));
+      if (v > kCalibrationHigh) {
+        // A value the form could not show is not stored: the field shows the old one.
+        ++filling_;
+        SetItemText(id, CalibrationText(c.*member));
+        --filling_;
+        plat::MessageBox(plat::Format("回弹仪率定值只能是1到%d之间的整数！", kCalibrationHigh), plat::Buttons::Ok,
+                         plat::Icon::Warning);
+        return;
+      }
+      c.*member = static_cast<std::int16_t>(v);
+      Changed(d, false);
+    });
+  };
+  calibrationField(s::Calibration1, &CompData::m_Calibration1);
+  calibrationField(s::Calibration2, &CompData::m_Calibration2);
   On(s::Defaults, plat::Notify::Clicked, [this] { OnDefaults(); });
   On(s::ApplyAll, plat::Notify::Clicked, [this] { OnApplyAll(); });
 }
@@ -198,9 +209,8 @@ void CFormSingle::OnUpdate(plat::View*, long, void*) {
   SetItemText(s::TesterCertNo, views::FieldText(c->m_TesterCertNo));
   SetItemText(s::Code, views::FieldText(c->m_Code));
   SetItemText(s::OrigTestDate, views::FieldText(c->m_OrigTestDate));
-  auto calibration = [](int v) { return v >= 1 && v <= 89 ? plat::Format("%d", v) : std::string(); };
-  SetItemText(s::Calibration1, calibration(c->m_Calibration1));
-  SetItemText(s::Calibration2, calibration(c->m_Calibration2));
+  SetItemText(s::Calibration1, CalibrationText(c->m_Calibration1));
+  SetItemText(s::Calibration2, CalibrationText(c->m_Calibration2));
   SetItemText(s::Temperature, plat::Format("%d", c->m_Temperature));
   SetItemText(s::Humidity, plat::Format("%d", c->m_Humidity));
 

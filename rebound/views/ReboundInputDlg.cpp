@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "AreaGrid.h"
 #include "ViewResource.h"
 #include "text/CFormat.h"
 #include "ui/Prompts.h"
@@ -27,8 +28,11 @@ void CReboundInputDlg::DoDataExchange(plat::DataExchange& dx) {
 
 bool CReboundInputDlg::OnInitDialog() {
   plat::Dialog::OnInitDialog();
+  // A reading takes at most two digits, as the grid's reading cells.
+  for (int id : kReadingIds) SetGbkLimit(id, 2);
   FocusReading(0);
   m_strCarbonation = m_fCarbonation >= 0 ? plat::Format("%.2f", static_cast<double>(m_fCarbonation)) : std::string();
+  m_strShownCarbonation = m_strCarbonation;
   EnableItem(idc_input::Carbonation, m_bCarbonation != 0);
   UpdateData(false);
   return false;  // the focus is set
@@ -75,12 +79,21 @@ void CReboundInputDlg::OnRandom() {
 
 void CReboundInputDlg::OnOK() {
   if (!UpdateData(true)) return;
-  // The depth is taken whether or not its box is ticked.
-  float depth = -1;
-  if (!m_strCarbonation.empty()) {
-    depth = static_cast<float>(plat::ParseDouble(m_strCarbonation));
-    if (depth < 0.000001f || depth > 8) depth = -1;
+  // The depth is taken whether or not its box is ticked; a depth left as it
+  // was shown stays as it is, empty or "--" is not measured, and any other
+  // text is checked and rounded as the grid checks and rounds a typed depth.
+  if (m_strCarbonation != m_strShownCarbonation) {
+    const QString text = QString::fromStdString(m_strCarbonation).trimmed();
+    const plat::GridInput input = views::DepthInput(m_fCarbonationLimit);
+    if (!text.isEmpty() && !input.Accepts(text)) {
+      if (!IsItemEnabled(idc_input::Carbonation)) {
+        SetCheck(idc_input::UseCarbonation, 1);
+        EnableItem(idc_input::Carbonation, true);
+      }
+      RefuseItem(idc_input::Carbonation, input.RefusalText().toStdString());
+      return;
+    }
+    m_fCarbonation = text.isEmpty() ? -1.0f : views::DepthOfText(text.toStdString());
   }
-  m_fCarbonation = depth;
   EndDialog(plat::kIdOk);
 }

@@ -14,7 +14,10 @@ class CReboundInputDlg : public plat::Dialog {
   CReboundInputDlg();
 
   std::int16_t m_Readings[16] = {};
+  // The area's depth (-1 not measured); a changed depth text is taken as the
+  // grid's depth cells take it, up to the component's deepest depth.
   float m_fCarbonation = -1;
+  float m_fCarbonationLimit = 30;
   std::string m_strTitle = "第i测区回弹值与碳化深度";  // UTF-8
   int m_bAutoAdd = 0;
   int m_bCarbonation = 0;
@@ -37,4 +40,5 @@ class CReboundInputDlg : public plat::Dialog {
   void FocusReading(int index);
 
   std::string m_strCarbonation;  // the text of the depth edit
+  std::string m_strShownCarbonation;  // the depth as the dialog showed it
 };

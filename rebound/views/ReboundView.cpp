@@ -85,10 +85,7 @@ void CReboundView::Fill() {
   views::SetAreaHeader(g, kCols);
   // The depths the component keeps: a deeper one would show as not measured.
   const float limit = m_pComp ? m_pFile->CarbonationLimit(*m_pComp) : 0.0f;
-  g.SetColumnInput(17, plat::GridInput::Number({QStringLiteral("--")},
-                                               QStringLiteral("碳化深度只能是0.0到%1 mm之间的数字，未测量时为--！")
-                                                   .arg(limit, 0, 'f', 1))
-                           .Within(0, limit));
+  g.SetColumnInput(17, views::DepthInput(limit));
   const float low = m_pHeader->ShownLow(), high = m_pHeader->ShownHigh();
   for (int r = 1; r <= areas; ++r) {
     TestAreaData& a = m_pComp->m_Areas[r - 1];
@@ -136,12 +133,11 @@ void CReboundView::StoreCell(int row, int col, const std::string& text) {
   if (col >= 1 && col <= 16) {
     a.m_Readings[col - 1] = static_cast<std::int16_t>(plat::ParseInt(text));  // "--" and "" give 0
   } else if (col == 17) {
-    const float depth = text == "--" ? -1.0f : static_cast<float>(plat::ParseDouble(text));
+    // One depth for this area and every area whose row holds a selected cell.
+    const float depth = views::DepthOfText(text);
     a.m_Carbonation = depth;
-    // One depth for every area whose row holds a selected cell, to the half millimetre.
-    const float rounded = RoundDecimal(depth * 2, 0) / 2;
     for (int r : grid_->GetSelectedRows())
-      if (r >= 1 && r <= static_cast<int>(c->m_Areas.size())) c->m_Areas[r - 1].m_Carbonation = rounded;
+      if (r >= 1 && r <= static_cast<int>(c->m_Areas.size())) c->m_Areas[r - 1].m_Carbonation = depth;
   } else if (col == 24) {
     a.m_CoreStrength = static_cast<float>(plat::ParseDouble(text));
   } else {
@@ -169,12 +165,15 @@ void CReboundView::OnReboundInput() {
     dlg.m_strTitle = plat::Format("第%d个测区的回弹值", area + 1);
     std::copy(std::begin(c->m_Areas[area].m_Readings), std::end(c->m_Areas[area].m_Readings), dlg.m_Readings);
     dlg.m_fCarbonation = c->m_Areas[area].m_Carbonation;
+    dlg.m_fCarbonationLimit = m_pFile->CarbonationLimit(*c);
     if (dlg.DoModal() != plat::kIdOk) break;
     c = d->CurrentComponent();
     if (!c || area >= static_cast<int>(c->m_Areas.size())) break;
     TestAreaData& a = c->m_Areas[area];
     std::copy(std::begin(dlg.m_Readings), std::end(dlg.m_Readings), a.m_Readings);
     a.m_Carbonation = dlg.m_fCarbonation;
+    // recomputed as after an edit in the grid
+    d->Calculate();
     d->UpdateAllViews(nullptr);
     d->SetModifiedFlag(true);
     if (area >= c->m_AreaCount - 1) {

@@ -11,9 +11,8 @@ class CRenameCompDlg : public plat::Dialog {
 
   std::string m_strLine;     // UTF-8, "第%d个构件"
   std::string m_strOldName;  // UTF-8
-  std::string m_strNewName;  // UTF-8; after OK at most 49 GBK bytes
+  std::string m_strNewName;  // UTF-8; at most the GBK bytes a name holds
 
  protected:
   void DoDataExchange(plat::DataExchange& dx) override;
-  void OnOK() override;
 };

@@ -89,7 +89,7 @@ DialogTemplate MakeReboundInput() {
   DialogTemplate t{dlg::ReboundInput, "回弹值与碳化值输入", 226, 128, {}};
   t.controls.push_back({in::Title, ControlKind::Label, "第i测区回弹值与碳化深度", 8, 6, 200, 10, 0});
   for (int i = 0; i < 16; ++i)
-    t.controls.push_back(Edit(kReadingIds[i], 8 + 26 * (i % 8), i < 8 ? 20 : 38, 22));
+    t.controls.push_back(Edit(kReadingIds[i], 8 + 26 * (i % 8), i < 8 ? 20 : 38, 22, ctl::Digits));
   t.controls.push_back({in::UseCarbonation, ControlKind::CheckBox, "碳化深度值", 8, 59, 56, 10, 0});
   t.controls.push_back(Edit(in::Carbonation, 66, 57, 36, ctl::Disabled));
   t.controls.push_back(Label("mm", 104, 57, 14));

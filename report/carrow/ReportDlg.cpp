@@ -77,7 +77,7 @@ bool CReportDlg::OnInitDialog() {
   // The whole command line is the data file, quotes and all.
   const std::string data = Trim(commandLine_);
   SetItemText(kDataFile, data);
-  if (!data.empty()) SetItemText(kReportFile, report::StripExtension(data) + ".docx");
+  if (!data.empty()) SetItemText(kReportFile, GetPathWithoutExt(data) + ".docx");
   ComboReset(kFormat);
   for (const char* name : report::kFormatNames) ComboAdd(kFormat, name);
   ComboSetSel(kFormat, 1);
@@ -93,7 +93,7 @@ void CReportDlg::OnFormatChange() {
   const std::string path = GetItemText(kReportFile);
   if (path.empty()) return;
   const std::string wanted = WantedExtension();
-  if (Lower(report::GetExtension(path)) != wanted) SetItemText(kReportFile, report::StripExtension(path) + wanted);
+  if ("." + Lower(GetFileExt(path)) != wanted) SetItemText(kReportFile, GetPathWithoutExt(path) + wanted);
 }
 
 int CReportDlg::GetCurveType(const std::string& path) {
@@ -120,7 +120,7 @@ void CReportDlg::OnBrowseData() {
   if (!chosen || chosen->empty() || chosen->front().empty()) return;
   const std::string path = chosen->front();
   SetItemText(kDataFile, path);
-  SetItemText(kReportFile, report::StripExtension(path) + (format == report::kExcelFormat ? ".xlsx" : ".docx"));
+  SetItemText(kReportFile, GetPathWithoutExt(path) + (format == report::kExcelFormat ? ".xlsx" : ".docx"));
   ComboSetSel(kFormat, GetCurveType(path));
   OnFormatChange();
 }

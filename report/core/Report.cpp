@@ -185,29 +185,10 @@ void TemplateLint::RequireRows(const std::string& what, int rows, int cells) {
   }
 }
 
-namespace {
-// The last "." of the file name; a dot in a folder name is no extension.
-std::size_t ExtensionDot(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t sep = path.find_last_of("/\\");
-  return dot != std::string::npos && (sep == std::string::npos || dot > sep) ? dot : std::string::npos;
-}
-}  // namespace
-
-std::string StripExtension(const std::string& path) {
-  const std::size_t dot = ExtensionDot(path);
-  return dot == std::string::npos ? path : path.substr(0, dot);
-}
-
-std::string GetExtension(const std::string& path) {
-  const std::size_t dot = ExtensionDot(path);
-  return dot == std::string::npos ? std::string() : path.substr(dot);
-}
-
 std::string WithReportExtension(const std::string& path, int format) {
   const std::string wanted = format == kExcelFormat ? ".xlsx" : ".docx";
-  if (Lower(GetExtension(path)) == wanted) return path;
-  return StripExtension(path) + wanted;
+  if ("." + Lower(GetFileExt(path)) == wanted) return path;
+  return GetPathWithoutExt(path) + wanted;
 }
 
 namespace {

@@ -148,10 +148,6 @@ ReportResult MakeReport(const ReportRequest& request);
 // The report path with the extension of a format (".xlsx" for Excel, ".docx"
 // for the others) when its extension, compared without case, is another one.
 std::string WithReportExtension(const std::string& path, int format);
-// The path without the extension of its file name, and that extension with its
-// dot (empty without one). A dot in a folder's name starts no extension.
-std::string StripExtension(const std::string& path);
-std::string GetExtension(const std::string& path);
 
 // Runs a section that traps its own failures: on any it leaves the message
 // (information icon) and returns, and the builder goes on.

@@ -44,7 +44,7 @@ CRebCurve SmallCurve() {
   fill(c.m_Angle, 1, 4, 1, 20.0f, 1.0f);
   fill(c.m_Face, 2, 4, 0, 20.0f, 1.0f);
   fill(c.m_Pumping, 3, 2, 2, 20.0f, 5.0f);
-  c.m_Strength.Row(1)[2] = -3.45f;
+  c.m_Pumping.Row(1)[1] = -3.45f;
   return c;
 }
 
@@ -54,13 +54,13 @@ TEST(CurveText, WrittenBytes) {
   const std::string want = G("江苏专用  江苏") + "\r\n" +
                            "3 2 20.0 20.2\r\n"
                            "20.0\t0.2\t0.5\t\r\n"
-                           "20.2\t10.2\t-3.5\t\r\n"
+                           "20.2\t10.2\t10.5\t\r\n"
                            "4 1 20.0 20.0\r\n"
                            "20.0\t0.2\t0.5\t0.8\t\r\n"
                            "4 0 20.0 20.0\r\n"
                            "2 2 20.0 25.0\r\n"
                            "20.0\t0.2\t\r\n"
-                           "25.0\t10.2\t\r\n";
+                           "25.0\t-3.5\t\r\n";
   EXPECT_EQ(out.Bytes(), want);
 }
 
@@ -78,11 +78,11 @@ TEST(CurveText, ReadBackAsARegulationCurve) {
   want.name = "江苏专用";
   want.region = "江苏";
   want.regulation = 1;
-  want.tables[0] = {3, 20.0f, 20.2f, Carbonation(3), {{20.0f, 0.2f, 0.5f}, {20.2f, 10.2f, -3.5f}}};
+  want.tables[0] = {3, 20.0f, 20.2f, Carbonation(3), {{20.0f, 0.2f, 0.5f}, {20.2f, 10.2f, 10.5f}}};
   want.tables[1] = {4, 20.0f, 20.0f, Angles(), {{20.0f, 0.2f, 0.5f, 0.8f}}};
   want.tables[1].header.resize(4);
   want.tables[2] = {4, 20.0f, 20.0f, Faces(), {}};
-  want.tables[3] = {2, 20.0f, 25.0f, Carbonation(2), {{20.0f, 0.2f}, {25.0f, 10.2f}}};
+  want.tables[3] = {2, 20.0f, 25.0f, Carbonation(2), {{20.0f, 0.2f}, {25.0f, -3.5f}}};
   std::string bytes = FileBytes(want);
   bytes.replace(60, 4, "kept");  // the 50-byte text stays as it was
   EXPECT_EQ(Stored(c), bytes);
@@ -154,6 +154,55 @@ TEST(CurveText, RefusedTextsLeaveTheCurve) {
   EXPECT_EQ(plat::GetField(curve.m_Name), "abcdefghijklmnopqrs");
 }
 
+// A curve text holds only what the tables' cells take: a value that a cell
+// refuses (out of its table's range, more than one decimal, an exponent) or
+// a row key of more than one decimal refuses the whole text; -0 is read as 0,
+// so that it is written back as 0.0.
+TEST(CurveText, ValuesTheCellsRefuseRefuseTheText) {
+  const std::string empty = "0 0 0 0\n";
+  // One value at the given table (0 strength ... 3 pumping), keyed 20.
+  auto text = [&](int table, const std::string& key, const std::string& value) {
+    std::string t = "a  b\n";
+    for (int i = 0; i < 4; ++i) t += i == table ? "2 1 20 20\n" + key + " " + value + "\n" : empty;
+    return t;
+  };
+  const struct {
+    int table;
+    const char* key;
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {0, "20", "100.0", true},          {0, "20", "100.1", false},  {0, "20", "1e5", false},
+      {0, "20", "-5", false},            {0, "20", "123456789012345", false},
+      {0, "20", "3.14159", false},       {0, "20", "+7.5", true},    {0, "20", "-0", true},
+      {1, "20", "-99.9", true},          {1, "20", "-100", false},   {2, "20", "99.9", true},
+      {2, "20", "1e1", false},           {3, "20", "-100", true},    {3, "20", "100.5", false},
+      {3, "20", "-0.0", true},           {0, "20.25", "10", false},  {0, "2e1", "10", false},
+      {0, "-0", "10", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.table) + " " + c.key + " " + c.value);
+    CRebCurve curve;
+    const std::string before = Stored(curve);
+    try {
+      ReadCurveText(text(c.table, c.key, c.value), curve);
+      EXPECT_TRUE(c.taken);
+    } catch (const CurveFormatError& e) {
+      EXPECT_FALSE(c.taken) << e.Detail();
+      EXPECT_STREQ(e.what(), "文件格式不正确！");
+      EXPECT_EQ(Stored(curve), before);
+      continue;
+    }
+    // What was read is written back as it reads: no "-0.0".
+    plat::TextFileWriter out;
+    WriteText(curve, out);
+    EXPECT_EQ(out.Bytes().find("-0.0"), std::string::npos);
+    CRebCurve again;
+    ReadCurveText(out.Bytes(), again);
+    EXPECT_EQ(Stored(again), Stored(curve));
+  }
+}
+
 // A table holds at most the rows a table may have: one more is refused
 // before its values are read, the most are read.
 TEST(CurveText, ATableOfMoreRowsThanATableMayHaveIsRefused) {
@@ -184,7 +233,9 @@ TEST(CurveText, AFileRefusedOrLargerThanACurveTextNamesTheFileAndTheCause) {
     ReadCurveTextFile(bad, curve);
     ADD_FAILURE() << "read";
   } catch (const CurveFormatError& e) {
-    EXPECT_EQ(std::string(e.what()), "文件格式不正确！\n" + bad + ": line 4: value 2 of the strength table's row 2 is not a number");
+    EXPECT_EQ(std::string(e.what()), "文件格式不正确！\n" + bad +
+                                         ": line 4: value 2 of the strength table's row 2 is not a number from 0.0 "
+                                         "to 100.0 of at most one decimal");
   }
   plat::WriteFileSafely(big, "a  b\n");
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kCurveTextMaxBytes + 1)), 0);  // sparse: no disk space
@@ -206,7 +257,7 @@ TEST(CurveText, ARefusalNamesTheLine) {
     ReadCurveText("a  b\n2 2 20 21\n20 1\n20 x\n", curve);
     FAIL();
   } catch (const CurveFormatError& e) {
-    EXPECT_EQ(e.Detail(), "line 4: value 2 of the strength table's row 2 is not a number");
+    EXPECT_EQ(e.Detail(), "line 4: value 2 of the strength table's row 2 is not a number from 0.0 to 100.0 of at most one decimal");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <cmath>
 
 #include "MarlockFixture.h"
 #include "TableEdit.h"
@@ -101,6 +102,7 @@ TEST_F(MarlockViewsTest, TypedValuesAreStoredAndShownAsStored) {
   EXPECT_EQ(Cell(2, 3, 1), "8.0");  // the value stored, not the text typed
   Type(2, 4, 1, "-0");
   EXPECT_EQ(Cell(2, 4, 1), "0.0");
+  EXPECT_FALSE(std::signbit(Doc().m_Curve.m_Face.Row(3)[1]));  // stored, saved and exported as 0.0
   // A number the table cannot hold, or no number, is refused; the value stays.
   for (const char* text : {"12.345", "abc", "1e1", "100"}) {
     SCOPED_TRACE(text);
@@ -195,10 +197,11 @@ TEST_F(MarlockViewsTest, ColumnsShowEveryValueAfterRowCommandsAndAnImport) {
   ExpectEveryValueShown(0);
   ExpectEveryValueShown(1);
 
-  const std::string text = "imported  全国\n3 2 20.0 21.0\n20.0\t10.5\t-5.0\t\n21.0\t11.5\t-6.0\t\n"
+  const std::string text = "imported  全国\n3 2 20.0 21.0\n20.0\t10.5\t100.0\t\n21.0\t11.5\t99.5\t\n"
                            "3 2 20.0 21.0\n20.0\t-5.0\t-4.5\t\n21.0\t-5.0\t-4.5\t\n0 0 0.0 0.0\n0 0 0.0 0.0\n";
   Import(WriteText("imported.txt", plat::G(text)));
-  ASSERT_EQ(Cell(0, 1, 2), "-5.0");
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  ASSERT_EQ(Cell(0, 1, 2), "100.0");
   ExpectEveryValueShown(0);
   ExpectEveryValueShown(1);
 }

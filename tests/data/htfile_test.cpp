@@ -204,7 +204,7 @@ TEST(HTFileRules, ComponentClampsAndBuiltOriginals) {
   EXPECT_EQ(c.m_OrigAreas[1].m_Readings[0], 31);
   EXPECT_EQ(plat::GetField(c.m_TestDate), TodayDateText());  // 30 February is repaired
   EXPECT_EQ(plat::GetField(c.m_OrigTestDate), TodayDateText());
-  EXPECT_EQ(plat::GetField(c.m_Code), name.substr(0, 9));  // four characters and half of the fifth
+  EXPECT_EQ(plat::GetField(c.m_Code), name.substr(0, 8));  // four characters, not half of the fifth
   // and storing writes the originals
   EXPECT_EQ(StoreBytes(file, 1).size(), 1116u + 374 + 4 * 80);
 }

@@ -29,21 +29,17 @@ TEST(TransferUtil, PathParts) {
     const char* path;
     const char* folder;
     const char* title;
-    const char* ext;
-    const char* stripped;
   } cases[] = {
-      {"C:\\a\\b.txt", "C:\\a", "b", "txt", "C:\\a\\b"},
-      {"b.txt", "", "b", "txt", "b"},
-      {"C:\\a\\b.c.txt", "C:\\a", "b.c", "txt", "C:\\a\\b.c"},
-      {"C:\\a\\readme", "C:\\a", "", "", "C:\\a\\readme"},
-      {"C:\\x.y\\name", "C:\\x.y", "", "", "C:\\x"},  // the dot of a folder is no extension
-      {"/tmp/out/A.QRW", "/tmp/out", "A", "QRW", "/tmp/out/A"},
+      {"C:\\a\\b.txt", "C:\\a", "b"},
+      {"b.txt", "", "b"},
+      {"C:\\a\\b.c.txt", "C:\\a", "b.c"},
+      {"C:\\a\\readme", "C:\\a", ""},
+      {"C:\\x.y\\name", "C:\\x.y", ""},  // the dot of a folder is no extension
+      {"/tmp/out/A.QRW", "/tmp/out", "A"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetFolderOfPath(c.path), c.folder) << c.path;
     EXPECT_EQ(GetFileTitleOfPath(c.path), c.title) << c.path;
-    EXPECT_EQ(GetExtensionOfPath(c.path), c.ext) << c.path;
-    EXPECT_EQ(StripExtension(c.path), c.stripped) << c.path;
   }
   EXPECT_EQ(GetFileNameOfPath("C:\\a\\b.txt"), "b.txt");
   EXPECT_EQ(GetFileNameOfPath("b.txt"), "b.txt");

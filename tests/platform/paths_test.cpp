@@ -14,7 +14,10 @@ TEST(Paths, HelpersAcceptBothSeparators) {
     const char* name;
     const char* ext;
   } cases[] = {
-      {"C:\\a.b\\c", "C:\\a.b", "C:\\a", "c", ""},
+      {"C:\\a.b\\c", "C:\\a.b", "C:\\a.b\\c", "c", ""},  // a folder's dot starts no extension
+      {"/data/site.v2/proj", "/data/site.v2", "/data/site.v2/proj", "proj", ""},
+      {"/data/site.v2/C001.Ht", "/data/site.v2", "/data/site.v2/C001", "C001.Ht", "Ht"},
+      {"name.", "", "name", "name.", ""},
       {"/tmp/x/data.HTD", "/tmp/x", "/tmp/x/data", "data.HTD", "HTD"},
       {"abc", "", "abc", "abc", ""},
       {"d:/mixed\\path/f.tar.gz", "d:/mixed\\path", "d:/mixed\\path/f.tar", "f.tar.gz", "gz"},
@@ -60,6 +63,24 @@ TEST(Paths, SameFileFollowsLinksAndSpellings) {
   // Files not yet on disk: the same path however it is spelled.
   EXPECT_TRUE(SameFile((d / "new.HTD").string(), (d / "sub/../new.HTD").string()));
   EXPECT_FALSE(SameFile((d / "new.HTD").string(), (d / "sub/new.HTD").string()));
+  fs::remove_all(d);
+}
+
+// A target is one file whatever the case of its name.
+TEST(Paths, ATargetDifferingOnlyInCaseIsThatFile) {
+  namespace fs = std::filesystem;
+  const fs::path d = fs::temp_directory_path() / ("target_case_" + std::to_string(::getpid()));
+  fs::create_directories(d / "site.v2");
+  const std::string folder = (d / "site.v2").string();
+  WriteFileSafely(folder + "/C002.htd", "x");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C002.HTD"), folder + "/C002.htd");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C002.htd"), folder + "/C002.htd");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C003.HTD"), folder + "/C003.HTD");  // none: as named
+  WriteFileSafely(folder + "/C002.HTD", "y");
+  EXPECT_EQ(ExistingCaseOf(folder + "/C002.HTD"), folder + "/C002.HTD");  // its own name first
+  EXPECT_TRUE(SameTarget(folder + "/new.HTD", folder + "/../site.v2/NEW.htd"));
+  EXPECT_FALSE(SameTarget(folder + "/new.HTD", d.string() + "/new.HTD"));
+  EXPECT_FALSE(SameTarget(folder + "/new.HTD", folder + "/new.HTA"));
   fs::remove_all(d);
 }
 

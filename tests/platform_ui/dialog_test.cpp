@@ -10,6 +10,8 @@
 
 #include "text/GbkText.h"
 #include "ui/Dialog.h"
+#include "ui/EditTip.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -110,6 +112,54 @@ TEST(Dialog, ShowsMembersAndTakesTypedValues) {
   EXPECT_EQ(dlg.clicks, 0);
   EXPECT_TRUE(script.MessageTexts().empty());
   EXPECT_TRUE(script.AllAnswersUsed());
+}
+
+// An edit with a byte limit keeps what fits of a paste, cut after a whole
+// character, and refuses a key past it, each time with a tip beside it; what
+// the program itself shows there stays whole.
+TEST(Dialog, EditsKeepWhatFitsOfAPasteWithATip) {
+  plat::ScriptedPrompts script;
+  plat::ScopedPrompts use(&script);
+  SampleDlg dlg;
+  script.QueueDialog(500, [](plat::Dialog& d) {
+    auto* e = d.ItemAs<QLineEdit>(10);
+    const std::string tip = plat::GbkLimitTip(6);
+    const struct {
+      const char* before;
+      int caret;
+      const char* pasted;
+      const char* after;
+      bool tip;
+    } cases[] = {
+        {"", 0, "检测单位甲", "检测单", true},  // whole characters only
+        {"检测", 2, "abc", "检测ab", true},
+        {"ABC", 1, "BXYZ", "ABXYBC", true},   // put in where the caret was
+        {"ABCDEF", 6, "x", "ABCDEF", true},   // no room: nothing taken
+        {"AB", 2, "CD", "ABCD", false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.pasted);
+      e->setText(QString::fromUtf8(c.before));
+      e->setCursorPosition(c.caret);
+      plat::HideEditTip();
+      e->insert(QString::fromUtf8(c.pasted));
+      EXPECT_EQ(e->text().toStdString(), c.after);
+      EXPECT_EQ(plat::EditTipText().toStdString(), c.tip ? tip : "");
+    }
+    d.SetItemText(10, "程序自己的长文字");
+    EXPECT_EQ(d.GetItemText(10), "程序自己的长文字");
+    plat::HideEditTip();
+    d.TypeText(12, "4x");
+    EXPECT_EQ(plat::EditTipText().toStdString(), plat::DigitsOnlyTip());
+    d.Click(plat::kIdCancel);
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(script.MessageTexts().empty());
+  // The tips in the program's language.
+  plat::InstallQtTranslations(plat::UiLanguage::English);
+  EXPECT_EQ(plat::GbkLimitTip(6), "At most 6 bytes (a Chinese character takes two): the rest was not taken.");
+  EXPECT_EQ(plat::DigitsOnlyTip(), "Digits only.");
+  plat::InstallQtTranslations(plat::UiLanguage::Chinese);
 }
 
 TEST(Dialog, NumberCheckKeepsTheDialogOpen) {

@@ -171,8 +171,8 @@ TEST_F(CalcParamTest, DedicatedCurvesAndTheNumberCheck) {
 
 // 专用曲线 with no dedicated curve installed: OK says so and the dialog stays
 // open, so the project never takes the dedicated kind with a regulation
-// curve's name; a project that already holds such a pair gets the message on
-// opening and on OK until a curve of the chosen kind is taken.
+// curve's name; a header that holds such a pair opens the dialog on the
+// curve in use.
 TEST_F(CalcParamTest, OkWithoutACurveOfTheChosenKindKeepsTheDialogOpen) {
   for (const std::string& f : plat::ListFiles(folder_ + "/Tools", "*-0.cve")) std::remove(f.c_str());
   CReboundDoc& doc = Start();
@@ -181,7 +181,7 @@ TEST_F(CalcParamTest, OkWithoutACurveOfTheChosenKindKeepsTheDialogOpen) {
   const struct {
     int kind;
     std::vector<std::string> messages;
-  } cases[] = {{0, {"没找到相应的测强曲线"}}, {1, {"没找到相应的测强曲线", "没找到相应的测强曲线"}}};
+  } cases[] = {{0, {"没找到相应的测强曲线"}}, {1, {"没找到相应的测强曲线"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     script_.Clear();
@@ -230,11 +230,12 @@ TEST_F(CalcParamTest, ListsHoldEveryInstalledCurve) {
 
 TEST_F(CalcParamTest, MissingCurves) {
   Start();
+  // A header naming a curve not installed opens on the curve in use, not on the list's first.
   RunDialog("北京规程", 0, 0, 0.95f, [](plat::Dialog& d) {
-    EXPECT_EQ(d.ComboGetSel(1049), 0);
+    EXPECT_EQ(d.GetItemText(1049), "全国规程");
     d.Click(plat::kIdCancel);
   });
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"没找到相应的测强曲线"});
+  EXPECT_TRUE(script_.MessageTexts().empty());
   Stop();
   for (const std::string& f : plat::ListFiles(folder_ + "/Tools", "*.cve")) std::remove(f.c_str());
   script_.Clear();

@@ -14,6 +14,7 @@
 #include "ReboundFixture.h"
 #include "Password.h"
 #include "import_fixtures.h"
+#include "text/CFormat.h"
 #include "text/GbkText.h"
 #include "ui/Profile.h"
 
@@ -187,16 +188,90 @@ TEST_F(DocumentTest, FailedStoreIsReportedAndKeepsTheModifiedFlag) {
   EXPECT_TRUE(State(cmd::FileSave).enabled);
 }
 
-TEST_F(DocumentTest, CurveWithoutInstalledFileOfItsKindKeepsThePreviousCurve) {
-  CHTFile f;
-  LoadBytes(f, RawFile(3, 1, 2));
-  f.m_Header.m_CurveKind = 1;  // a dedicated "全国规程": not installed
-  f.Store(Path("d.htd"));
-  CReboundDoc& doc = Start({Path("d.htd")});
-  EXPECT_EQ(doc.m_nCurveKind, 1);
-  EXPECT_EQ(doc.m_Curve.NameText(), G("全国规程"));
-  EXPECT_EQ(doc.m_Curve.m_Regulation, 1);
-  EXPECT_TRUE(script_.MessageTexts().empty());
+// A project whose file, import or receive names a curve that has no curve
+// file here keeps the curve in use, and its header names that curve: what is
+// printed, saved and computed by htdtool is what the window computed. The
+// user is told once, naming both curves; 设置计算参数 opens on the curve in use.
+TEST_F(DocumentTest, ACurveNotInstalledIsReplacedInTheHeaderByTheCurveInUse) {
+  const std::string notice = "没有安装%s的曲线文件，本工程改用规程曲线“全国规程”计算。\n"
+                             "其他测强曲线的曲线文件须先用测强曲线编辑程序 Marlock（工具 > 建立测强曲线）制作。";
+  fixture::H476File pumped;  // a pumped record of the national curve: 全国泵送
+  pumped.pumped = 1;
+  WriteBytes(Path("in/C001.HT"), pumped.Bytes());
+  fixture::OldRecord r;
+  WriteBytes(Path("in/s.qvz"), fixture::QvzFile({r}, 1, 1));  // curve code 1: 山东普通
+  auto dataFile = [&](const char* name, const char* curve, int kind) {
+    CHTFile f;
+    LoadBytes(f, RawFile(3, 1, 2));
+    plat::SetFieldUtf8(f.m_Header.m_CurveName, curve);
+    f.m_Header.m_CurveKind = static_cast<std::int16_t>(kind);
+    f.Store(Path(name));
+    return Path(name);
+  };
+  const std::string dedicated = dataFile("d.htd", "全国规程", 1), harbour = dataFile("h.htd", "港口规程", 0);
+  const struct {
+    const char* how;
+    std::vector<std::string> startWith;
+    std::function<void()> step;
+    const char* named;
+  } cases[] = {
+      {"start file", {Path("in/C001.HT")}, [] {}, "规程曲线“全国泵送”"},
+      {"dropped", {}, [&] { Frame().DropFiles({Path("in/C001.HT")}); }, "规程曲线“全国泵送”"},
+      {"received twice", {},
+       [&] {
+         ASSERT_EQ(Doc().ImportReceivedFile(Path("in/C001.HT")), 1);
+         ASSERT_EQ(Doc().ImportReceivedFile(Path("in/C001.HT")), 1);  // told once
+       },
+       "规程曲线“全国泵送”"},
+      {"imported", {},
+       [&] {
+         script_.QueueFiles({Path("in/s.qvz")});
+         Run(cmd::ImportData);
+       },
+       "规程曲线“山东普通”"},
+      {"dedicated kind", {dedicated}, [] {}, "专用曲线“全国规程”"},
+      {"opened", {},
+       [&] {
+         script_.QueueFiles({harbour});
+         Run(cmd::FileOpen);
+       },
+       "规程曲线“港口规程”"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Stop();
+    script_.Clear();
+    Start(c.startWith);
+    c.step();
+    CReboundDoc& doc = Doc();
+    const CommonInfo& h = doc.m_File.m_Header;
+    EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{plat::Format(notice.c_str(), c.named)});
+    EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "全国规程");
+    EXPECT_EQ(h.m_CurveKind, 0);
+    EXPECT_EQ(doc.m_Curve.NameText(), G("全国规程"));
+    EXPECT_EQ(doc.m_Curve.m_Regulation, 1);
+    // A plain OK in 设置计算参数 keeps the curve.
+    script_.QueueDialog(dlg::CalcParam, [](plat::Dialog& d) {
+      EXPECT_EQ(d.GetItemText(idc_calc::RegulationCurve), "全国规程");
+      d.Click(plat::kIdOk);
+    });
+    Run(cmd::CalcParam);
+    EXPECT_EQ(GetFieldUtf8(h.m_CurveName), "全国规程");
+    // Computed, saved and computed again from the file: the same numbers.
+    Run(cmd::CalcSingle);
+    const std::string saved = Path("saved.htd");
+    script_.QueueFiles({saved});
+    Run(cmd::FileSaveAs);
+    CHTFile again;
+    again.Load(saved);
+    CRebCurve curve;
+    ASSERT_TRUE(LoadCurveFor(curve, folder_ + "/Tools", again.m_Header));
+    const float estimate = again.m_Components.back().m_Estimate;
+    curve.SetFile(&again);
+    curve.CalcAll();
+    EXPECT_FLOAT_EQ(again.m_Components.back().m_Estimate, estimate);
+    EXPECT_EQ(script_.MessageTexts().size(), 1u);
+  }
 }
 
 TEST_F(DocumentTest, DamagedCurveFileIsPassedOverWithoutAMessage) {

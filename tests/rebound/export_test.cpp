@@ -9,6 +9,7 @@
 #include "ReboundFixture.h"
 #include "ReboundView.h"
 #include "grid/GridCtrl.h"
+#include "import_fixtures.h"
 #include "text/CFormat.h"
 #include "TextExportChoices.h"
 #include "text/TextFile.h"
@@ -268,6 +269,42 @@ TEST_F(ExportTest, TextImportOntoTheOpenProjectsFileReloadsTheWindow) {
   ASSERT_FALSE(script_.MessageTexts().empty());
   EXPECT_EQ(script_.MessageTexts()[0], "数据文件是当前打开的工程，是否替换？替换后窗口将重新打开该文件。\n" + later);
   EXPECT_FALSE(std::filesystem::exists(later));
+}
+
+// A data file whose name differs from the import's target only in case is
+// that target: an existing "d.htd" is asked for and replaced (no "d.HTD"
+// beside it), and the open project's "C002.htd", not yet on disk, is the
+// open project's file.
+TEST_F(ExportTest, TextImportTargetsTheDataFileOfItsNameInAnyCase) {
+  const std::string text = plat::Utf8ToGbk("1\n柱 1 侧面 0\n30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45\n");
+  WriteBytes(Path("d.txt"), text);
+  WriteBytes(Path("C002.txt"), text);
+  MakeDataFile(Path("d.htd"), 5, 2);
+  fixture::OldRecord r;
+  WriteBytes(Path("C002.HT"), fixture::HtFile({r}));
+  CReboundDoc& doc = Start({Path("C002.HT")});
+  ASSERT_EQ(doc.GetPathName(), Path("C002.htd"));
+  script_.Clear();
+  script_.QueueDialog(kImportTextDialog, [&](plat::Dialog& d) {
+    script_.QueueFiles({Path("d.txt"), Path("C002.txt")});
+    d.Click(1101);
+    script_.QueueAnswer(plat::Answer::Yes);
+    script_.QueueAnswer(plat::Answer::Yes);
+    d.Click(plat::kIdOk);
+  });
+  Run(cmd::ImportText);
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{
+                "数据文件已存在，是否替换？\n" + Path("d.htd"),
+                "数据文件是当前打开的工程，是否替换？替换后窗口将重新打开该文件，当前工程未保存的修改将丢失。\n" +
+                    Path("C002.htd"),
+                "已写入数据文件：\n" + Path("d.htd") + "\n" + Path("C002.htd")}));
+  for (const char* other : {"d.HTD", "C002.HTD"}) EXPECT_FALSE(std::filesystem::exists(Path(other))) << other;
+  CHTFile f;
+  f.Load(Path("d.htd"));
+  EXPECT_EQ(f.m_Header.m_CompCount, 1);
+  EXPECT_EQ(doc.GetPathName(), Path("C002.htd"));
+  EXPECT_EQ(plat::GetFieldUtf8(doc.m_File.m_Components.at(0).m_Name), "柱");
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ constexpr int kGapMs = 400;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// What the first record received says: the hammer's records are pumped and
+// name 全国泵送, whose curve file is not installed here.
+const std::string kPumpedNotice =
+    "没有安装规程曲线“全国泵送”的曲线文件，本工程改用规程曲线“全国规程”计算。\n"
+    "其他测强曲线的曲线文件须先用测强曲线编辑程序 Marlock（工具 > 建立测强曲线）制作。";
+
 // A simulated hammer on a pseudo-terminal that Rebound finds as port 5.
 class TransferTest : public ReboundTest {
  protected:
@@ -88,6 +94,7 @@ TEST_F(ReceiveTest, EveryRecordBecomesAFileThatTheViewImports) {
   EXPECT_FALSE(dlg->Receiving());
   dlg->Click(plat::kIdCancel);
   EXPECT_FALSE(dlg->HasWindow());
+  Stop();
   script_.Clear();
 
   CReceiveDataDlg& d = StartReceiving();
@@ -106,15 +113,21 @@ TEST_F(ReceiveTest, EveryRecordBecomesAFileThatTheViewImports) {
   EXPECT_EQ(doc.m_File.m_CurrentComp, 2);
   EXPECT_EQ(doc.m_nHasData, 1);
   EXPECT_TRUE(doc.IsModified());
+  // The pumped records name 全国泵送, which has no curve file here: the project
+  // stays on the curve in use and its header says so; told once.
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{kPumpedNotice});
+  EXPECT_EQ(plat::GetFieldUtf8(doc.m_File.m_Header.m_CurveName), "全国规程");
+  EXPECT_EQ(doc.m_Curve.NameText(), plat::G("全国规程"));
 
   // a second start while receiving fails and leaves the reception running
   d.Click(plat::kIdOk);
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"无法打开端口！", "端口初始化失败！"}));
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{kPumpedNotice, "无法打开端口！", "端口初始化失败！"}));
   EXPECT_TRUE(d.Receiving());
   hammer.Push();
   line_->Wake();
   ASSERT_TRUE(WaitUntil([&] { return doc.m_File.m_Components.size() == 6; }));
   EXPECT_EQ(d.m_nRecord, 6);
+  EXPECT_EQ(script_.MessageTexts().size(), 3u);  // no second notice
 
   // 停止接收 closes the port and the window; the command makes it anew
   d.Click(plat::kIdCancel);
@@ -155,6 +168,7 @@ TEST_F(ReceiveTest, RecordsSentWhileNotReceivingAreNotTakenByTheNextStart) {
   ASSERT_EQ(Doc().m_File.m_Components.size(), 4u);
   EXPECT_EQ(plat::GetFieldUtf8(Doc().m_File.m_Components[1].m_Name), "C001");
   EXPECT_EQ(plat::GetFieldUtf8(Doc().m_File.m_Components[3].m_Name), "C003");
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{kPumpedNotice});
 }
 
 TEST_F(ReceiveTest, AFrameTooLongIsToldAndTheNextOneStillComes) {
@@ -168,6 +182,7 @@ TEST_F(ReceiveTest, AFrameTooLongIsToldAndTheNextOneStillComes) {
   EXPECT_TRUE(Contains(d.m_strMessage, "构件数据长度 29672 字节超出接收缓冲区（28672 字节），该构件未保存！\r\n第1个构件接收完毕！"))
       << d.m_strMessage;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("in/x").substr(0, Path("in/x").size() - 2)), {}), 1);
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{kPumpedNotice});
 }
 
 TEST_F(ReceiveTest, AStalledSenderAndAnUnpluggedPortLeaveNoPartialFile) {

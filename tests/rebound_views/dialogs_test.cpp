@@ -95,26 +95,48 @@ TEST_F(InputDlgTest, RandomReadingsLieAroundTheMiddleValue) {
   EXPECT_FALSE(std::equal(later, later + 16, dlg_.m_Readings));
 }
 
+// The depth is checked and rounded as the grid's depth cells check and round
+// it: up to the component's limit, to the half millimetre, "--" or nothing
+// for not measured; what the grid would refuse is refused with its message
+// and the dialog stays open. A depth left as shown stays as it was.
 TEST_F(InputDlgTest, CarbonationDepthOnOk) {
+  const std::string refused = "碳化深度只能是0.0到8.0 mm之间的数字，未测量时为--！";
   struct Case {
     float shown;
     const char* typed;  // nullptr: left as shown
-    float stored;
-  } cases[] = {{2.5f, nullptr, 2.5f}, {-1, "8.5", -1}, {-1, "0", -1}, {2.5f, "", -1}, {-1, "3.25", 3.25f}};
+    float stored;       // -2: refused
+  } cases[] = {{2.3f, nullptr, 2.3f}, {-1, "1.25", 1.0f}, {-1, "1.3", 1.5f}, {-1, "0", 0.0f},
+               {-1, "8", 8.0f},       {2.5f, "", -1},      {2.5f, "--", -1},  {-1, "8.5", -2},
+               {-1, "abc", -2},       {-1, "1e5", -2},     {-1, "-1", -2}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "shown");
+    script_.Clear();
     dlg_.m_fCarbonation = c.shown;
+    dlg_.m_fCarbonationLimit = 8;
     script_.QueueDialog(dlg::ReboundInput, [&c](plat::Dialog& d) {
       EXPECT_EQ(d.IsItemEnabled(idc_input::Carbonation), false);
-      if (c.shown >= 0) EXPECT_EQ(d.GetItemText(idc_input::Carbonation), "2.50");
       if (c.typed) {
         d.Click(idc_input::UseCarbonation);
         d.TypeText(idc_input::Carbonation, c.typed);
         d.Click(idc_input::UseCarbonation);
       }
       d.Click(plat::kIdOk);
+      EXPECT_EQ(d.IsEnded(), c.stored != -2);
+      if (!d.IsEnded()) {
+        // the depth field is open again, for the depth to be put right
+        EXPECT_TRUE(d.IsItemEnabled(idc_input::Carbonation));
+        d.Click(plat::kIdCancel);
+      }
     });
-    ASSERT_EQ(dlg_.DoModal(), plat::kIdOk);
-    EXPECT_FLOAT_EQ(dlg_.m_fCarbonation, c.stored) << (c.typed ? c.typed : "shown");
+    const int result = dlg_.DoModal();
+    if (c.stored == -2) {
+      EXPECT_EQ(result, plat::kIdCancel);
+      EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{refused});
+    } else {
+      EXPECT_EQ(result, plat::kIdOk);
+      EXPECT_FLOAT_EQ(dlg_.m_fCarbonation, c.stored);
+      EXPECT_TRUE(script_.MessageTexts().empty());
+    }
   }
 }
 

@@ -699,16 +699,27 @@ TEST_F(PanesTest, ListKeysToggleAndRestoreData) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"构件1", "构件3"}));
 }
 
-TEST_F(PanesTest, DroppedFilesAreOfTheKindTheirExactExtensionNames) {
+// Files are read by their extension in any case: what the receive writes
+// ("C001.Ht") opens as an instrument file, whether chosen in 文件 > 打开 or
+// dropped, and two files of one kind in other cases are one kind.
+TEST_F(PanesTest, FilesAreOfTheKindTheirExtensionNamesInAnyCase) {
   CReboundDoc& doc = Start();
+  const struct {
+    const char* ext;
+    int kind;
+  } kinds[] = {{"htd", kOpenDataFile}, {"qvz", kOpenQvz}, {"ht", kOpenHt}, {"hta", kOpenHta}};
+  for (const auto& k : kinds) {
+    const std::string lower = k.ext, upper = plat::UpperAscii(k.ext);
+    const std::string mixed = upper.substr(0, 1) + lower.substr(1);
+    for (const std::string& e : {lower, upper, mixed}) EXPECT_EQ(CReboundDoc::KindOfExtension("/d.x/f." + e), k.kind) << e;
+  }
   const struct {
     std::vector<std::string> names;
     const char* message;
   } cases[] = {
-      {{"x.htd", "y.Htd"}, "仅可选择一种类型数据打开!"},  // "Htd" is no data file
-      {{"a.qvz", "b.QVZ"}, "仅可选择一种类型数据打开!"},
-      {{"x.HTD", "y.htd"}, "仅可选择一个文件！"},
-      {{"a.QVZ", "b.HTA"}, "仅可选择一个文件！"},  // both of the other kind
+      {{"x.htd", "y.Htd"}, "仅可选择一个文件！"},
+      {{"a.qvz", "b.QVZ"}, "仅可选择一个文件！"},
+      {{"a.QVZ", "b.HTA"}, "仅可选择一种类型数据打开!"},
   };
   for (const auto& c : cases) {
     script_.Clear();
@@ -717,11 +728,21 @@ TEST_F(PanesTest, DroppedFilesAreOfTheKindTheirExactExtensionNames) {
     Frame().DropFiles(paths);
     EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{c.message}) << c.names[1];
   }
-  // A file of another extension is read as one of that kind.
+  // Opened and dropped in other cases: read by their own kind's reader.
+  WriteBytes(Path("site.v2/C001.Ht"), fixture::HtFile({fixture::OldRecord{}}));
+  WriteBytes(Path("p.Hta"), fixture::HtaFile(fixture::HtaJson(), fixture::HtaBlocks()));
   script_.Clear();
-  WriteBytes(Path("p.HTA"), fixture::HtaFile(fixture::HtaJson(), fixture::HtaBlocks()));
-  Frame().DropFiles({Path("p.HTA")});
+  script_.QueueFiles({Path("site.v2/C001.Ht")});
+  Run(cmd::FileOpen);
   EXPECT_TRUE(script_.MessageTexts().empty());
+  EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 1);
+  EXPECT_EQ(GetFieldUtf8(doc.m_File.m_Components[0].m_Name), "K12");
+  // its data file beside it, the folder's dot no extension
+  EXPECT_EQ(doc.GetPathName(), Path("site.v2/C001.htd"));
+  EXPECT_EQ(doc.ExcelTargetPath(1), Path("site.v2/C001_格式一.xlsx"));
+  script_.QueueAnswer(plat::Answer::No);  // not saved
+  Frame().DropFiles({Path("p.Hta")});
+  EXPECT_EQ(script_.MessageTexts().size(), 1u);  // the save question
   EXPECT_EQ(doc.m_File.m_Header.m_CompCount, 2);
   EXPECT_EQ(Frame().CompList()->GetListCtrl().GetItemCount(), 2);
 }
@@ -1012,7 +1033,7 @@ TEST_F(PanesTest, TheInputCommandFillsOneAreaAfterAnother) {
   const CompData& c = doc.m_File.m_Components[0];
   ASSERT_EQ(c.m_AreaCount, 3);
   EXPECT_EQ(c.m_Areas[1].m_Readings[15], 45);
-  EXPECT_FLOAT_EQ(c.m_Areas[1].m_Carbonation, 1.75f);
+  EXPECT_FLOAT_EQ(c.m_Areas[1].m_Carbonation, 2.0f);  // to the half millimetre, as the grid takes it
   EXPECT_EQ(Grid().GetItemText(2, 16), "45");
   EXPECT_TRUE(doc.IsModified());
   EXPECT_TRUE(script_.Unexpected().empty());

@@ -7,7 +7,7 @@
 
 namespace g381 {
 
-std::string RebarFilePath(const std::string& reportPath) { return GetPathWithoutFileExt(reportPath) + ".QRW"; }
+std::string RebarFilePath(const std::string& reportPath) { return GetPathWithoutExt(reportPath) + ".QRW"; }
 
 void G381Converter::Write(const std::string& output, const LangTexts& lang, kinds::SaveResult& result) {
   const std::optional<std::vector<G381Unit>> units = ParseG381Units(stream_);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BcdDate.h"
+#include "CurveTable.h"
 #include "NameAlphabet.h"
 #include "bytes/Bytes.h"
 #include "rebound/ReboundProtocol.h"
@@ -94,7 +95,7 @@ void FillHeader(CommonInfo& h, const std::string& todayGbk) {
   h.m_CoefA = h.m_CoefB = h.m_CoefC = 0.0f;
   h.m_CorrectionFactor = 1.0f;
   h.m_BatchGrade = 30;
-  text(h.m_CurveName, "全国规程");
+  plat::SetField(h.m_CurveName, CurveName(kDefaultCurveId));
   h.m_BatchMode = 0;
   h.m_BatchEstimate = h.m_BatchMean = h.m_BatchSd = h.m_BatchMinMean = 0.0f;
   text(h.m_StructureText, "No use3");
