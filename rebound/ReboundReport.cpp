@@ -132,7 +132,12 @@ int CReboundReport::BeginPrinting(DrawContext& dc) {
   m_fUpper = static_cast<float>(m_File.m_Header.m_StrengthHigh / 10);
   m_fLower = static_cast<float>(m_File.m_Header.m_StrengthLow / 10);
   m_nCurveId = CurveIdOf(m_File.m_Header.m_CurveName);
-  for (int i = 0; i < 3; ++i) m_Signatures[i].Load(plat::ProgramPath(kSignatureFiles[i]));
+  m_SignatureProblems.clear();
+  for (int i = 0; i < 3; ++i) {
+    std::string why;
+    if (!m_Signatures[i].Load(plat::ProgramPath(kSignatureFiles[i]), &why) && !why.empty())
+      m_SignatureProblems.push_back(why);
+  }
   return CountPages();
 }
 

@@ -1,7 +1,9 @@
 #include "SendDataDlg.h"
 
 #include <QProgressBar>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -124,18 +126,25 @@ bool CSendDataDlg::SetupPort() {
   return true;
 }
 
-bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file) {
+bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file, std::string& why) {
   RemoveCopy();
   try {
     const std::string copy = sendcopy::BuildSendCopy(file);
-    if (copy.empty()) return false;
+    if (copy.empty()) {
+      why = path + ": no record to send in it";
+      return false;
+    }
     std::string folder = (std::filesystem::temp_directory_path() / "rebound-send-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) return false;
+    if (!::mkdtemp(folder.data())) {
+      why = "cannot create " + folder + ": " + std::strerror(errno);
+      return false;
+    }
     m_strCopyFolder = folder;
     m_strCopyPath = folder + "/" + GetFileName(GetPathWithoutFileExt(path)) + ".bak";
     plat::WriteFileSafely(m_strCopyPath, copy);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    why = plat::CauseOf(e);
     return false;
   }
 }
@@ -197,8 +206,9 @@ void CSendDataDlg::OnOK() {
     plat::MessageBox(kFormatMessage, plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
-  if (!BuildBakFile(path, bytes)) {
-    plat::MessageBox("无法写入发送文件的副本！", plat::Buttons::Ok, plat::Icon::Warning);
+  if (std::string why; !BuildBakFile(path, bytes, why)) {
+    plat::MessageBox(plat::FailureText("无法写入发送文件的副本！", {}, why), plat::Buttons::Ok,
+                     plat::Icon::Warning);
     return;
   }
   AddMessage(plat::Format("共有 %zu 字节.\r\n", m_nSendSize));

@@ -13,6 +13,9 @@ enum class FirmwareFileError { None, CannotOpen, Empty, TooLarge };
 
 struct FirmwareFile {
   FirmwareFileError error = FirmwareFileError::None;
+  // With an error: the file and the cause ("cannot open PATH: not a regular
+  // file", "cannot read PATH: larger than N bytes", "PATH: the file is empty").
+  std::string cause;
   // The file's name (without folder) in the 8-bit code page, cut to at most
   // 99 bytes at a character boundary, and its bytes.
   FirmwareImage image;

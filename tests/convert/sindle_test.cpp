@@ -144,7 +144,7 @@ TEST_F(SindleTest, ConversionRunWithABadFile) {
   const std::vector<std::string> texts = script_.MessageTexts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts.front(), "请先选择待转换的数据文件！");
-  EXPECT_EQ(texts.back(), "共选择2个文件，有1个文件转换失败!\n\n" + bad + ": 该文件中没有有效数据！");
+  EXPECT_EQ(texts.back(), "共选择2个文件，有1个文件转换失败!\n\n该文件中没有有效数据！\n" + bad + ": no component record in it");
   EXPECT_TRUE(script_.underProgress_.empty()) << script_.underProgress_.front();
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/data/a.HTD"));
   EXPECT_FALSE(plat::ReadFileBytes(folder_ + "/data/a.txt").empty());

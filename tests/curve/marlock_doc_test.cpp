@@ -1,6 +1,8 @@
 // The document: the parameter dialog for new curves and for the current one,
 // curve files opened and saved, the text import and export, and a curve made
 // here computing a project through htdtool.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "CurveBytes.h"
@@ -225,7 +227,8 @@ TEST_F(MarlockDocTest, ImportAndExport) {
                                                                ": line 9: more follows the pumping table than its rows"}));
   EXPECT_EQ(Stored(), before);
   Import(Path("missing.txt"));
-  EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！");
+  EXPECT_EQ(script_.MessageTexts().back(),
+            "打开文件失败！\ncannot open " + Path("missing.txt") + ": " + std::strerror(ENOENT));
   // a text larger than the largest curve text is not read at all: the format message
   const std::string huge = WriteText("huge.txt", text);
   std::filesystem::resize_file(huge, kCurveTextMaxBytes + 1);  // sparse: no disk space

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -162,16 +163,32 @@ TEST_F(PellisorWindow, FilesThatCannotBeSentNeverTouchTheInstrument) {
   OpenWindow();
   prompts_.QueueFileCancel();
   dlg_->Click(kIdcStartUpdate);
+  // each told with the file and the cause; a FIFO and a device are not waited on, a file too large is not read
+  const std::string empty = FirmwareFile("empty.bin", 0), large = FirmwareFile("large.bin", 0);
+  std::filesystem::resize_file(large, std::uint64_t{1} << 30);  // sparse: no disk space
+  const std::string fifo = (dir_ / "fifo.bin").string(), folder = (dir_ / "folder.bin").string(),
+                    zero = (dir_ / "zero.bin").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink("/dev/zero", zero);
   const struct {
     std::string path;
-    const char* message;
-  } cases[] = {{FirmwareFile("empty.bin", 0), text::kFileEmpty}, {dir_.string(), "打开文件失败！"}};
+    std::string message;
+  } cases[] = {
+      {empty, std::string(text::kFileEmpty) + "\n" + empty + ": the file is empty"},
+      {large, std::string(text::kFileTooLarge) + "\ncannot read " + large + ": larger than " +
+                  std::to_string(h476::kMaxFirmwareBytes) + " bytes"},
+      {folder, "打开文件失败！\ncannot open " + folder + ": not a regular file"},
+      {fifo, "打开文件失败！\ncannot open " + fifo + ": not a regular file"},
+      {zero, "打开文件失败！\ncannot open " + zero + ": not a regular file"},
+  };
   for (const auto& c : cases) {
     prompts_.QueueFiles({c.path});
     dlg_->Click(kIdcStartUpdate);
     EXPECT_EQ(Messages().back(), c.message);
   }
-  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages().size(), std::size(cases));
+  std::filesystem::remove(large);
   EXPECT_TRUE(prompts_.Unexpected().empty());  // no progress window
   EXPECT_TRUE(device_->Requests().empty());
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());

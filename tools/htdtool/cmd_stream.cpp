@@ -7,6 +7,7 @@
 
 #include "Command.h"
 #include "KindConverter.h"
+#include "KindSave.h"
 #include "LangFile.h"
 #include "RawCapture.h"
 #include "TolvaneResources.h"
@@ -51,11 +52,15 @@ int Stream(const Args& args) {
     capture.Take(data + at, std::min<std::size_t>(100, bytes.size() - at));
   if (!capture.Ended()) {
     // the end of the file is the silence that ends a stream without an end mark
-    if (kinds::SilenceLimitMs(row) == 0) return Fail("the stream ends before its end");
+    if (kinds::SilenceLimitMs(row) == 0)
+      return Fail(plat::FailureText(lang.Message(kinds::kMsgUnreadable), args[1], "the stream ends before its end mark"));
     capture.Finish();
   }
   if (const std::string text = kinds::CaptureFailureText(capture, lang); !text.empty()) return Fail(text);
-  if (const int message = kinds::EndedMessage(capture.State()); message != 0) return Fail(lang.Message(message));
+  if (const int message = kinds::EndedMessage(capture.State()); message != 0)
+    return Fail(plat::FailureText(lang.Message(message), args[1],
+                                  message == kinds::kMsgUnreadable ? "longer than the stream the kind sends"
+                                                                   : "the instrument holds no measurement"));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
   converter->Take(stream.data(), stream.size());
