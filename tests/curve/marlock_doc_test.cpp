@@ -11,6 +11,7 @@
 #include "Fixtures.h"
 #include "MarlockFixture.h"
 #include "TableEdit.h"
+#include "archive/SafeFile.h"
 #include "fs/Paths.h"
 #include "text/TextFile.h"
 #include "ui/Profile.h"
@@ -191,6 +192,22 @@ TEST_F(MarlockDocTest, OpenRefusesAFileThatIsNoCurveAndKeepsTheFolder) {
   EXPECT_EQ(Stored(), before);
   EXPECT_EQ(Doc().GetPathName(), good);
   EXPECT_EQ(plat::Profile("Marlock").GetString("Marlock", "DefaultDir"), folder_ + "/curves");
+
+  // One larger than the largest curve (a real head announcing a table of 20 x 13,421,770 rows, 1 GB) is
+  // refused unread, naming the file and the cause.
+  const std::string huge = Path("other/huge.cve");
+  std::string head = before.substr(0, 126);
+  const std::int32_t cols = 20, rows = 13421770;
+  std::memcpy(&head[110], &cols, 4);
+  std::memcpy(&head[114], &rows, 4);
+  plat::WriteFileSafely(huge, head);
+  std::filesystem::resize_file(huge, std::uint64_t{1} << 30);  // sparse: no disk space
+  script_.QueueFiles({huge});
+  Run(mcmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts().back(), "文件格式不正确！\ncannot read " + huge + ": larger than " +
+                                               std::to_string(kCurveFileMaxBytes) + " bytes");
+  EXPECT_EQ(Stored(), before);
+  std::filesystem::remove(huge);
 
   // One that cannot be opened: the open message names the file and the cause.
   const std::string folder = Path("other/folder.cve");

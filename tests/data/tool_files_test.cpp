@@ -47,9 +47,11 @@ std::vector<std::string> Entries(const std::string& dir) {
 }
 
 // Runs htdtool (killed after two minutes, as a tool that waits would be) and
-// measures its peak memory.
+// measures its peak memory (in a sanitized build with a small quarantine of
+// freed memory, which the sanitizer would otherwise keep resident).
 testing_shell::MeasuredRun RunTool(const std::string& args, const std::string& limits = {}) {
-  return testing_shell::RunMeasured(limits + "exec timeout -s KILL 120 " + kTools + "/htdtool " + args);
+  return testing_shell::RunMeasured(limits + "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16 " +
+                                    "exec timeout -s KILL 120 " + kTools + "/htdtool " + args);
 }
 
 // The files of one kind, made once for the whole program.
@@ -143,6 +145,33 @@ TEST(ToolFiles, EveryReaderMeetsAGigabyteWithARealHeadWithinBoundsAndNamesItWhen
     }
     fs::remove_all(dir);
   }
+}
+
+// A description is made one component at a time: its memory is about the
+// text and the file it makes, never the parse of the whole text at once.
+TEST(ToolFiles, ADescriptionIsMadeInTheMemoryOfItsTextAndItsFile) {
+  const std::string dir = TempFolder() + "/description";
+  fs::create_directories(dir);
+  CHTFile sample, big;
+  sample.Load(kSample);
+  big.m_Header = sample.m_Header;
+  long long areas = 0;
+  for (int i = 0; areas + sample.m_Components[i % sample.m_Components.size()].m_AreaCount <= 16000; ++i) {
+    big.m_Components.push_back(sample.m_Components[i % sample.m_Components.size()]);
+    areas += big.m_Components.back().m_AreaCount;
+  }
+  big.m_Header.m_CompCount = big.m_Header.m_ValidCompCount = static_cast<std::int16_t>(big.m_Components.size());
+  big.m_Header.m_AreaTotal = big.m_Header.m_ValidAreaCount = static_cast<std::int16_t>(areas);
+  big.Store(dir + "/big.HTD");
+  const testing_shell::MeasuredRun dump = RunTool("dump " + dir + "/big.HTD > " + dir + "/big.json");
+  ASSERT_EQ(dump.code, 0);
+  const auto size = fs::file_size(dir + "/big.json");
+  ASSERT_GT(size, 16u << 20);
+  const testing_shell::MeasuredRun made = RunTool("make " + dir + "/big.json " + dir + "/made.HTD");
+  ASSERT_EQ(made.code, 0) << made.out;
+  EXPECT_EQ(plat::ReadFileBytes(dir + "/made.HTD"), plat::ReadFileBytes(dir + "/big.HTD"));
+  EXPECT_LT(made.peakRssKb * 1024, 2 * static_cast<long>(size) + (48l << 20)) << size << " bytes";
+  fs::remove_all(dir);
 }
 
 namespace {

@@ -205,10 +205,17 @@ TEST_F(DocumentTest, CurveWithoutInstalledFileOfItsKindKeepsThePreviousCurve) {
 }
 
 TEST_F(DocumentTest, DamagedCurveFileIsPassedOverWithoutAMessage) {
-  for (const char* file : {"0-damaged.cve", "zz-damaged.cve"}) {
+  // the last: a real head whose strength table announces 20 x 13,421,770 rows, 1 GB, never read
+  std::string huge = ReadBytes(SUITE_DIR "/Tools/national-2011.cve").substr(0, 126);
+  const std::int32_t cols = 20, rows = 13421770;
+  std::memcpy(&huge[110], &cols, 4);
+  std::memcpy(&huge[114], &rows, 4);
+  for (const char* file : {"0-damaged.cve", "zz-damaged.cve", "0-huge.cve"}) {
     SCOPED_TRACE(file);
     const std::string damaged = Path(std::string("Tools/") + file);
-    WriteBytes(damaged, "not a curve");
+    WriteBytes(damaged, file == std::string("0-huge.cve") ? huge : "not a curve");
+    if (file == std::string("0-huge.cve"))
+      ASSERT_EQ(::truncate(damaged.c_str(), static_cast<off_t>(std::uint64_t{1} << 30)), 0);  // sparse: no disk space
     CReboundDoc& doc = Start();
     EXPECT_FALSE(doc.m_RegulationCurves.empty());
     EXPECT_TRUE(script_.MessageTexts().empty());
