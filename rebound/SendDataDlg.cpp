@@ -186,24 +186,23 @@ void CSendDataDlg::OnOK() {
     plat::MessageBox("端口初始化失败！");
     return;
   }
-  // The file is read once; one that cannot be read holds no test data.
+  // The file is read once; one that cannot be read, or is larger than its
+  // records can make it (not read), is told with its cause.
   std::string bytes;
   try {
     bytes = sendcopy::ReadSendFile(plat::ToNativePath(path));
   } catch (const plat::InputFileError& e) {
-    if (e.Fault() == plat::InputFault::TooLarge) {  // larger than its records can make it: not read
-      plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-      return;
-    }
+    plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
+    return;
   }
   m_nSendSize = sendcopy::ComputeSendSize(bytes);
   if (m_nSendSize <= sendcopy::kNoDataSize) {
-    plat::MessageBox("所选文件中无测试数据！");
+    plat::MessageBox(plat::FailureText("所选文件中无测试数据！", path, "no record in it"));
     return;
   }
-  // The head announces more records than the file holds, or the last one is cut short.
   if (!sendcopy::HoldsAllRecords(bytes)) {
-    plat::MessageBox(kFormatMessage, plat::Buttons::Ok, plat::Icon::Warning);
+    plat::MessageBox(plat::FailureText(kFormatMessage, path, "its head announces more records than it holds"),
+                     plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
   if (std::string why; !BuildBakFile(path, bytes, why)) {

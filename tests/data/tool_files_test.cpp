@@ -181,8 +181,11 @@ namespace {
 struct Writer {
   std::string verb;
   std::vector<std::string> beside;  // names of files the verb writes beside OUT as well
-  // The output's name for a given stem, where the verb names it itself.
+  // The output's name for a given stem.
   std::function<std::string(const std::string& dir, const std::string& stem)> output;
+  // A verb that names its output after its input (IN): the input's extension;
+  // the sample project is put there under the output's stem.
+  std::string inputExt = {};
 };
 
 std::vector<Writer> Writers() {
@@ -210,10 +213,29 @@ std::vector<Writer> Writers() {
       {"newcurve OUT", {}, named(".cve")},
       {"report 0 " + in.htd + " OUT", {}, named(".docx")},
       {"stream rebound " + in.stream + " OUT", {"temp.txt"}, named(".HTD")},
+      {"convert htd text1 IN", {}, named(".txt"), ".HTD"},
   };
 }
 
-std::string CommandOf(const Writer& w, const std::string& out) { return Replace(w.verb, "OUT", out); }
+// The input a verb names its output after, beside the output.
+std::string InputOf(const Writer& w, const std::string& out) {
+  return w.inputExt.empty() ? std::string() : GetPathWithoutFileExt(out) + w.inputExt;
+}
+
+// The command for the output `out`, its input put in place.
+std::string CommandOf(const Writer& w, const std::string& out) {
+  if (!w.inputExt.empty()) fs::copy_file(kSample, InputOf(w, out), fs::copy_options::overwrite_existing);
+  return Replace(Replace(w.verb, "OUT", out), "IN", InputOf(w, out));
+}
+
+// What the output's folder holds once the verb has written `out`.
+std::vector<std::string> Expected(const Writer& w, const std::string& out) {
+  std::vector<std::string> names = w.beside;
+  names.push_back(GetFileName(out));
+  if (!w.inputExt.empty()) names.push_back(GetFileName(InputOf(w, out)));
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace
 
@@ -228,10 +250,7 @@ TEST(ToolFiles, EveryWriterWritesANameThatIsNotUtf8UnderThatName) {
       const std::string out = w.output(dir, stem);
       const testing_shell::MeasuredRun run = RunTool(CommandOf(w, out));
       EXPECT_EQ(run.code, 0) << w.verb << ": " << run.out;
-      std::vector<std::string> expected = w.beside;
-      expected.push_back(GetFileName(out));
-      std::sort(expected.begin(), expected.end());
-      EXPECT_EQ(Entries(dir), expected) << w.verb;
+      EXPECT_EQ(Entries(dir), Expected(w, out)) << w.verb;
       struct stat st {};
       EXPECT_TRUE(::stat(out.c_str(), &st) == 0 && st.st_size > 0) << w.verb;
     }
@@ -288,10 +307,7 @@ TEST(ToolFiles, EveryWriterPastTheFileSizeLimitKeepsTheOldFileAndSaysWhy) {
     EXPECT_NE(run.out.find(std::strerror(EFBIG)), std::string::npos) << w.verb << ": " << run.out;
     EXPECT_NE(run.out.find(dir + "/"), std::string::npos) << w.verb << ": " << run.out;
     EXPECT_EQ(plat::ReadFileBytes(out), "old") << w.verb;
-    std::vector<std::string> expected = w.beside;
-    expected.push_back(GetFileName(out));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(dir), expected) << w.verb;
+    EXPECT_EQ(Entries(dir), Expected(w, out)) << w.verb;
     fs::remove_all(dir);
   }
 }
