@@ -59,7 +59,7 @@ int Stream(const Args& args) {
   if (const std::string text = kinds::CaptureFailureText(capture, lang); !text.empty()) return Fail(text);
   if (const int message = kinds::EndedMessage(capture.State()); message != 0)
     return Fail(plat::FailureText(lang.Message(message), args[1],
-                                  message == kinds::kMsgUnreadable ? "longer than the stream the kind sends"
+                                  message == kinds::kMsgUnreadable ? "its bytes do not make the kind's records"
                                                                    : "the instrument holds no measurement"));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
