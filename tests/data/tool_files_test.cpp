@@ -243,7 +243,7 @@ std::vector<std::string> Expected(const Writer& w, const std::string& out) {
 // file written: nothing else is left beside it.
 TEST(ToolFiles, EveryWriterWritesANameThatIsNotUtf8UnderThatName) {
   for (const Writer& w : Writers()) {
-    for (const std::string stem : {std::string("\xB9\xA4\xB3\xCC"), std::string("a\xFF")}) {
+    for (const std::string& stem : {std::string("\xB9\xA4\xB3\xCC"), std::string("a\xFF")}) {
       const std::string dir = TempFolder() + "/names";
       fs::remove_all(dir);
       fs::create_directories(dir);
