@@ -231,18 +231,150 @@ std::string DumpJson(const CHTFile& file) {
   return out.str();
 }
 
-void BuildFromJson(CHTFile& file, const std::string& json) {
+namespace {
+
+// ---- the description's outline -----------------------------------------------
+// A description is read one component at a time: the outline below finds the
+// components' texts without building them, so that a description costs its
+// text, the file it makes and one component, never the parse of the whole.
+
+// The first byte from `i` that is neither a blank nor inside a comment.
+std::size_t SkipBlanks(std::string_view t, std::size_t i) {
+  while (i < t.size()) {
+    const char c = t[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+    } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+      while (i < t.size() && t[i] != '\n' && t[i] != '\r') ++i;
+    } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+      const std::size_t end = t.find("*/", i + 2);
+      i = end == std::string_view::npos ? t.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// One past the end of the value that starts at `i` (a string, an object or
+// an array with all it holds, or a number or word); npos when the text ends
+// inside it. What lies inside is not checked: the parse of the value does.
+std::size_t ValueEnd(std::string_view t, std::size_t i) {
+  std::size_t depth = 0;
+  while (i < t.size()) {
+    const char c = t[i];
+    if (c == '"') {
+      for (++i; i < t.size() && t[i] != '"'; ++i)
+        if (t[i] == '\\') ++i;
+      if (i >= t.size()) return std::string_view::npos;
+      ++i;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+      ++i;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) return i;  // the end of the list or object around a word
+      --depth;
+      ++i;
+    } else if (c == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*')) {
+      i = SkipBlanks(t, i);
+      continue;
+    } else if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':')) {
+      return i;
+    } else {
+      ++i;
+    }
+    if (depth == 0 && (c == '"' || c == '}' || c == ']')) return i;
+  }
+  return depth == 0 ? i : std::string_view::npos;
+}
+
+// The top-level member `key` of the object that is the text: the span of its
+// value (the last one of that key, as the parse keeps it); npos, npos when
+// there is none or the text is no object.
+std::pair<std::size_t, std::size_t> MemberValue(std::string_view t, std::string_view key) {
+  std::pair<std::size_t, std::size_t> found{std::string_view::npos, std::string_view::npos};
+  std::size_t i = SkipBlanks(t, 0);
+  if (i >= t.size() || t[i] != '{') return found;
+  i = SkipBlanks(t, i + 1);
+  while (i < t.size() && t[i] == '"') {
+    const std::size_t keyEnd = ValueEnd(t, i);
+    if (keyEnd == std::string_view::npos) break;
+    const std::string_view name = t.substr(i + 1, keyEnd - i - 2);
+    i = SkipBlanks(t, keyEnd);
+    if (i >= t.size() || t[i] != ':') break;
+    i = SkipBlanks(t, i + 1);
+    const std::size_t end = ValueEnd(t, i);
+    if (end == std::string_view::npos) break;
+    if (name == key) found = {i, end};
+    i = SkipBlanks(t, end);
+    if (i >= t.size() || t[i] != ',') break;
+    i = SkipBlanks(t, i + 1);
+  }
+  return found;
+}
+
+// Calls each(text) for every element of the list whose text is `list`;
+// returns the number of elements. A list that is not well formed ends with
+// DataFormatError.
+template <class Each> std::size_t EachElement(std::string_view list, Each each) {
+  std::size_t n = 0;
+  std::size_t i = SkipBlanks(list, 1);
+  while (i < list.size() && list[i] != ']') {
+    const std::size_t end = ValueEnd(list, i);
+    if (end == std::string_view::npos || end == i) throw DataFormatError("not a JSON description: a list ends early");
+    each(list.substr(i, end - i));
+    ++n;
+    i = SkipBlanks(list, end);
+    if (i < list.size() && list[i] == ',') i = SkipBlanks(list, i + 1);
+  }
+  return n;
+}
+
+Json::Value ParseJson(std::string_view text) {
   Json::Value root;
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
   std::string errors;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   try {
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject())
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
       throw DataFormatError("not a JSON description: " + errors);
   } catch (const Json::Exception& e) {
     throw DataFormatError(std::string("not a JSON description: ") + e.what());  // nested too deep
   }
+  return root;
+}
+
+CompData ReadComponent(const Json::Value& cj) {
+  CompData c;
+  JsonReader cr{cj};
+  cr("m_VersionCode", c.m_VersionCode);
+  c.VisitPrefix(cr);
+  c.VisitBody(cr);
+  if (cj.isMember("m_Areas")) c.m_Areas = ReadAreas(cj["m_Areas"]);
+  if (!cj.isMember("m_AreaCount")) c.m_AreaCount = static_cast<std::int16_t>(c.m_Areas.size());
+  if (cj.isMember("m_OrigAreas")) {
+    c.m_OrigAreas = ReadAreas(cj["m_OrigAreas"]);
+    if (!cj.isMember("m_OrigAreaCount")) c.m_OrigAreaCount = static_cast<std::int16_t>(c.m_OrigAreas.size());
+    if (!cj.isMember("m_HasOriginal")) c.m_HasOriginal = 1;
+  }
+  RequireCount("m_AreaCount", c.m_AreaCount);
+  RequireCount("m_OrigAreaCount", c.m_OrigAreaCount);
+  RequireRecords("m_AreaCount", c.m_AreaCount, c.m_Areas.size());
+  if (c.m_HasOriginal) RequireRecords("m_OrigAreaCount", c.m_OrigAreaCount, c.m_OrigAreas.size());
+  return c;
+}
+
+}  // namespace
+
+void BuildFromJson(CHTFile& file, const std::string& json) {
+  // The description without its components is parsed whole; the components one by one.
+  const std::string_view text(json);
+  const auto [listAt, listEnd] = MemberValue(text, "m_Components");
+  const bool list = listAt != std::string_view::npos && text[listAt] == '[';
+  const Json::Value root =
+      ParseJson(list ? std::string(text.substr(0, listAt)) + "[]" + std::string(text.substr(listEnd)) : json);
+  if (!root.isObject()) throw DataFormatError("not a JSON description: not an object");
   if (!root["m_Header"].isObject()) throw DataFormatError("not a description of a data file: no \"m_Header\"");
   CHTFile out;
   try {
@@ -258,30 +390,20 @@ void BuildFromJson(CHTFile& file, const std::string& json) {
     }
     if (!out.m_Header.m_DataBlocks.empty() && !h.isMember("m_HasDataBlocks")) out.m_Header.m_HasDataBlocks = 1;
     long long areaTotal = 0, validComps = 0, validAreas = 0;
-    for (const auto& cj : ListOf(root["m_Components"], "m_Components")) {
-      CompData c;
-      JsonReader cr{cj};
-      cr("m_VersionCode", c.m_VersionCode);
-      c.VisitPrefix(cr);
-      c.VisitBody(cr);
-      if (cj.isMember("m_Areas")) c.m_Areas = ReadAreas(cj["m_Areas"]);
-      if (!cj.isMember("m_AreaCount")) c.m_AreaCount = static_cast<std::int16_t>(c.m_Areas.size());
-      if (cj.isMember("m_OrigAreas")) {
-        c.m_OrigAreas = ReadAreas(cj["m_OrigAreas"]);
-        if (!cj.isMember("m_OrigAreaCount")) c.m_OrigAreaCount = static_cast<std::int16_t>(c.m_OrigAreas.size());
-        if (!cj.isMember("m_HasOriginal")) c.m_HasOriginal = 1;
-      }
-      RequireCount("m_AreaCount", c.m_AreaCount);
-      RequireCount("m_OrigAreaCount", c.m_OrigAreaCount);
-      RequireRecords("m_AreaCount", c.m_AreaCount, c.m_Areas.size());
-      if (c.m_HasOriginal) RequireRecords("m_OrigAreaCount", c.m_OrigAreaCount, c.m_OrigAreas.size());
-      areaTotal += c.m_AreaCount;
-      if (c.m_Valid) {
+    ListOf(root["m_Components"], "m_Components");  // not a list: refused
+    const std::size_t listed = !list ? 0 : EachElement(text.substr(listAt, listEnd - listAt), [&](std::string_view c) {
+      if (out.m_Components.size() == kMaxCount) return;  // too many: counted, not read
+      out.m_Components.push_back(ReadComponent(ParseJson(c)));
+      const CompData& added = out.m_Components.back();
+      areaTotal += added.m_AreaCount;
+      if (added.m_Valid) {
         ++validComps;
-        validAreas += c.m_AreaCount;
+        validAreas += added.m_AreaCount;
       }
-      out.m_Components.push_back(std::move(c));
-    }
+    });
+    if (listed > kMaxCount)
+      throw DataFormatError("m_Components holds " + std::to_string(listed) + " entries; a data file holds " +
+                            std::to_string(kMaxCount));
     // counts that the description leaves out follow the records
     const auto count = [&h](const char* name, std::int16_t& field, long long records) {
       if (!h.isMember(name)) {

@@ -88,7 +88,8 @@ void CInstrumentFileReader::ImportBytes(std::string_view buffer) {
   m_CurveCode = code;
   if (m_Kind != kKindQvz && m_Kind != kKindHt) throw DataFormatError("not a .qvz or .HT file");
   if (h476) records.push_back(ImportH476(buffer));
-  else if (ReadOldRecords(buffer, records) == 0) throw plat::UserError("该文件中没有有效数据！");
+  else if (ReadOldRecords(buffer, records) == 0)
+    throw plat::InputFailure("该文件中没有有效数据！", m_Path, "no component record in it");
   // the target's components and test areas must stay countable by its header
   std::size_t areas = 0;
   for (const CompData& c : m_Target->m_Components) areas += c.m_Areas.size();

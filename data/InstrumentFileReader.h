@@ -76,8 +76,8 @@ class CInstrumentFileReader {
   // DataFormatError naming the file and the cause for an empty, refused or
   // too large file; plat::FileFailure "打开文件失败！" naming the file and the
   // cause when it cannot be opened or read (a FIFO, a device or a folder is
-  // not waited on); plat::UserError "该文件中没有有效数据！" for a file
-  // without a record.
+  // not waited on); plat::InputFailure "该文件中没有有效数据！" naming the
+  // file (m_Path, also in ImportBytes) for a file without a record.
   void Import();
   // Imports the bytes of a file of kind 1 or 2, as Import does after reading it.
   void ImportBytes(std::string_view bytes);

@@ -7,6 +7,7 @@
 
 #include "CurveTable.h"
 #include "archive/SafeFile.h"
+#include "fs/InputFile.h"
 #include "text/CFormat.h"
 
 const char kRegionNames[kRegionCount][8] = {
@@ -19,31 +20,84 @@ const char kRegionNames[kRegionCount][8] = {
 
 // ---- CRebTable -------------------------------------------------------------
 
-void CRebTable::Serialize(plat::ArchiveReader& ar) {
+namespace {
+
+// A table's head: its shape and range.
+struct TableHead {
+  std::int32_t cols = 0, rows = 0;
+  float first = 0, last = 0;
+  // The keys and rows that follow the head.
+  std::uint64_t DataBytes() const {
+    return 4ull * static_cast<std::uint64_t>(cols) * (static_cast<std::uint64_t>(rows) + 1);
+  }
+};
+
+// Reads a table's head and checks its shape: counts that are not negative,
+// within the largest table and whose keys and rows the bytes left hold.
+TableHead ReadTableHead(plat::ArchiveReader& ar) {
   if (ar.Remaining() < 16)
     throw CurveFormatError(plat::Format("table cut short: 16 bytes needed, %llu left",
                                         static_cast<unsigned long long>(ar.Remaining())));
-  const std::int32_t cols = ar.ReadI32();
-  const std::int32_t rows = ar.ReadI32();
-  const float first = ar.ReadF32();
-  const float last = ar.ReadF32();
-  if (cols < 0 || rows < 0) throw CurveFormatError(plat::Format("table of %d columns and %d rows", cols, rows));
-  if (cols == 0 && rows > 0) throw CurveFormatError(plat::Format("table of %d rows without columns", rows));
-  // 4 * cols * (rows + 1) bytes must be present; checked without overflow
-  const std::uint64_t left = ar.Remaining();
-  const std::uint64_t perRow = 4ull * static_cast<std::uint64_t>(cols);
-  if (cols > 0 && (perRow > left || static_cast<std::uint64_t>(rows) + 1 > left / perRow))
-    throw CurveFormatError(plat::Format("table of %d columns and %d rows needs more than the %llu bytes left",
-                                        cols, rows, static_cast<unsigned long long>(left)));
-  std::vector<float> keys(static_cast<std::size_t>(cols));
-  std::vector<float> data(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+  TableHead h;
+  h.cols = ar.ReadI32();
+  h.rows = ar.ReadI32();
+  h.first = ar.ReadF32();
+  h.last = ar.ReadF32();
+  if (h.cols < 0 || h.rows < 0) throw CurveFormatError(plat::Format("table of %d columns and %d rows", h.cols, h.rows));
+  if (h.cols == 0 && h.rows > 0) throw CurveFormatError(plat::Format("table of %d rows without columns", h.rows));
+  if (h.cols > kCurveTableMaxColumns || h.rows > kCurveTableMaxRows)
+    throw CurveFormatError(plat::Format("table of %d columns and %d rows; a curve table holds at most %d and %d",
+                                        h.cols, h.rows, kCurveTableMaxColumns, kCurveTableMaxRows));
+  if (h.DataBytes() > ar.Remaining())
+    throw CurveFormatError(plat::Format("table of %d columns and %d rows needs more than the %llu bytes left", h.cols,
+                                        h.rows, static_cast<unsigned long long>(ar.Remaining())));
+  return h;
+}
+
+constexpr const char* kTableNames[4] = {"strength", "angle", "face", "pumping"};
+
+// Runs read(i) for the four tables in file order; a refused table names itself.
+template <class Read> void EachTable(Read read) {
+  for (int i = 0; i < 4; ++i) {
+    try {
+      read(i);
+    } catch (const CurveFormatError& e) {
+      throw CurveFormatError(std::string(kTableNames[i]) + " " + e.Detail());
+    }
+  }
+}
+
+void RequireHead(const plat::ArchiveReader& ar) {
+  if (ar.Remaining() < kCurveHeadBytes)
+    throw CurveFormatError(plat::Format("curve cut short: %llu bytes, at least %llu needed",
+                                        static_cast<unsigned long long>(ar.Remaining()),
+                                        static_cast<unsigned long long>(kCurveHeadBytes)));
+}
+
+// Opens a curve file for reading; one larger than the largest curve file is refused unread.
+template <class Use> auto WithCurveFile(const std::string& path, Use use) {
+  plat::ArchiveReader ar(plat::ToNativePath(path));
+  try {
+    if (ar.Size() > kCurveFileMaxBytes) throw CurveFormatError(plat::TooLargeText(path, kCurveFileMaxBytes));
+    return use(ar);
+  } catch (const CurveFormatError& e) {
+    throw e.InFile(path);
+  }
+}
+
+}  // namespace
+
+void CRebTable::Serialize(plat::ArchiveReader& ar) {
+  const TableHead h = ReadTableHead(ar);
+  std::vector<float> keys(static_cast<std::size_t>(h.cols));
+  std::vector<float> data(static_cast<std::size_t>(h.cols) * static_cast<std::size_t>(h.rows));
   if (!keys.empty()) ar.Read(keys.data(), keys.size() * sizeof(float));
   if (!data.empty()) ar.Read(data.data(), data.size() * sizeof(float));
-  m_Cols = cols;
-  m_Rows = rows;
-  m_First = first;
-  m_Last = last;
-  m_Step = rows > 1 ? (last - first) / static_cast<float>(rows - 1) : 0.0f;
+  m_Cols = h.cols;
+  m_Rows = h.rows;
+  m_First = h.first;
+  m_Last = h.last;
+  m_Step = h.rows > 1 ? (h.last - h.first) / static_cast<float>(h.rows - 1) : 0.0f;
   m_Keys = std::move(keys);
   m_Data = std::move(data);
   RowsChanged();
@@ -145,11 +199,7 @@ CRebCurve::CRebCurve() {
 }
 
 void CRebCurve::Serialize(plat::ArchiveReader& ar) {
-  constexpr std::uint64_t kHeadSize = 110;
-  if (ar.Remaining() < kHeadSize)
-    throw CurveFormatError(plat::Format("curve cut short: %llu bytes, at least %llu needed",
-                                        static_cast<unsigned long long>(ar.Remaining()),
-                                        static_cast<unsigned long long>(kHeadSize)));
+  RequireHead(ar);
   char name[20], region[20], text[50];
   ar.Read(name, sizeof name);
   ar.Read(region, sizeof region);
@@ -158,14 +208,7 @@ void CRebCurve::Serialize(plat::ArchiveReader& ar) {
   const float a = ar.ReadF32(), b = ar.ReadF32(), c = ar.ReadF32();
   ar.Read(text, sizeof text);
   CRebTable tables[4];
-  static const char* const kTableNames[4] = {"strength", "angle", "face", "pumping"};
-  for (int i = 0; i < 4; ++i) {
-    try {
-      tables[i].Serialize(ar);
-    } catch (const CurveFormatError& e) {
-      throw CurveFormatError(std::string(kTableNames[i]) + " " + e.Detail());
-    }
-  }
+  EachTable([&](int i) { tables[i].Serialize(ar); });
   std::memcpy(m_Name, name, sizeof name);
   std::memcpy(m_Region, region, sizeof region);
   m_Regulation = regulation;
@@ -196,12 +239,20 @@ void CRebCurve::Serialize(plat::ArchiveWriter& ar) const {
 }
 
 void CRebCurve::Load(const std::string& path) {
-  plat::ArchiveReader ar(plat::ToNativePath(path));
-  try {
-    Serialize(ar);
-  } catch (const CurveFormatError& e) {
-    throw e.InFile(path);
-  }
+  WithCurveFile(path, [this](plat::ArchiveReader& ar) { Serialize(ar); });
+}
+
+CurveHead ReadCurveHead(const std::string& path) {
+  return WithCurveFile(path, [](plat::ArchiveReader& ar) {
+    RequireHead(ar);
+    char name[20];
+    ar.Read(name, sizeof name);
+    ar.Skip(20);  // the region
+    CurveHead head{plat::GetField(name), ar.ReadI32()};
+    ar.Skip(kCurveHeadBytes - 44);  // the formula and the text
+    EachTable([&](int) { ar.Skip(ReadTableHead(ar).DataBytes()); });
+    return head;
+  });
 }
 
 void CRebCurve::Store(const std::string& path) const {

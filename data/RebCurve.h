@@ -31,6 +31,20 @@ class CurveCalcError : public plat::UserError {
   explicit CurveCalcError(const std::string& message) : plat::UserError(message, plat::Icon::Warning) {}
 };
 
+// The largest table a curve holds, what the curve editor builds and a curve
+// text carries: 20 columns (the key column and 19 carbonation columns) and
+// 10000 rows (a table covers at most 1000 of its x, a rebound value or a
+// strength in MPa, at the finest step a row's key is kept in, 0.1).
+inline constexpr std::int32_t kCurveTableMaxColumns = 20;
+inline constexpr std::int32_t kCurveTableMaxRows = 10000;
+// The head of a curve file (names, flags, formula and text) and the largest
+// file: the head and four tables of the largest size, each its 16-byte head,
+// its keys and its rows. A larger file is refused without being read.
+inline constexpr std::uint64_t kCurveHeadBytes = 110;
+inline constexpr std::uint64_t kCurveTableMaxBytes =
+    16 + 4ull * kCurveTableMaxColumns * (static_cast<std::uint64_t>(kCurveTableMaxRows) + 1);
+inline constexpr std::uint64_t kCurveFileMaxBytes = kCurveHeadBytes + 4 * kCurveTableMaxBytes;
+
 // A two-dimensional table: column 0 of each row is the row's x, columns 1 and
 // up hold the values for the keys of those columns.
 class CRebTable {
@@ -109,7 +123,8 @@ class CRebCurve {
   // Loads a curve; a refused file throws CurveFormatError and changes nothing.
   void Serialize(plat::ArchiveReader& ar);
   void Serialize(plat::ArchiveWriter& ar) const;
-  // Loads by path (CurveFormatError, or plat::ArchiveError when it cannot be opened).
+  // Loads by path (CurveFormatError, or plat::ArchiveError when it cannot be
+  // opened); a file larger than kCurveFileMaxBytes is refused unread.
   void Load(const std::string& path);
   // Stores by path through a safe save (plat::FileFailure on failure).
   void Store(const std::string& path) const;
@@ -193,6 +208,19 @@ class CRebCurve {
   std::vector<float> values_;         // scratch list of the statistics
   std::vector<float> currentDepths_;  // the current list's depths while the original list converts
 };
+
+// What a list of the curve files needs of one: the curve's name (GBK, as
+// stored) and its regulation flag.
+struct CurveHead {
+  std::string name;
+  std::int32_t regulation = 0;
+};
+// Reads the head of the curve file at `path` and the heads of its four
+// tables, passing over their keys and rows unread: it refuses (as Load would,
+// CurveFormatError naming the file, or plat::ArchiveError) a file whose size
+// or table shapes Load refuses, in a time and memory that do not grow with
+// the file.
+CurveHead ReadCurveHead(const std::string& path);
 
 // Carbonation coefficient of the harbour and waterway curves.
 float CarbonationCoef(float strength, float carbonation);

@@ -16,9 +16,9 @@ std::string CurveSearchFolder() {
 CurveFileList ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure) {
   CurveFileList out;
   for (const std::string& path : paths) {
-    CRebCurve scratch;
+    CurveHead head;
     try {
-      scratch.Load(path);
+      head = ReadCurveHead(path);  // the head alone: a list costs the same whatever the files hold
     } catch (const DataFormatError&) {
       continue;  // opens, but is not a curve that can be read
     } catch (const std::exception&) {
@@ -26,7 +26,7 @@ CurveFileList ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenF
         out.openFailure = plat::UserMessage{"无法打开文件：" + path, plat::Icon::Warning};
       break;
     }
-    out.files.push_back({path, scratch.NameText(), scratch.m_Regulation});
+    out.files.push_back({path, std::move(head.name), head.regulation});
   }
   return out;
 }

@@ -42,7 +42,8 @@ struct CurveFileList {
 };
 
 // The *.cve files of `folder` (extension in any case) that read as curves, in
-// name order, up to a file that cannot be opened.
+// name order, up to a file that cannot be opened. Only each file's head is
+// read (ReadCurveHead).
 CurveFileList ListCurveFiles(const std::string& folder, CurveOpenFailure onOpenFailure);
 // The same over the given paths, in their order.
 CurveFileList ReadCurveEntries(const std::vector<std::string>& paths, CurveOpenFailure onOpenFailure);

@@ -86,10 +86,22 @@ static_assert(offsetof(DefaultSetInfo, m_StructureText) == 1370);
 static_assert(offsetof(DefaultSetInfo, m_ExportChoices) == 1570);
 static_assert(offsetof(DefaultSetInfo, m_ApplyToAll) == 1592);
 
-// Reads up to 1672 bytes of `path` over `record` (a shorter file leaves the
-// rest as it was). Returns false, with m_Reserved876 set to 0, when the file
-// cannot be opened.
-bool LoadDefaults(const std::string& path, DefaultSetInfo& record);
+// Checks a record that a file of `bytes` bytes filled from its start, field
+// by field. A file that is no defaults file (empty, cut inside a number, a
+// text that does not end within its field) changes nothing and gives the
+// cause, starting "not a defaults file"; otherwise each value outside the
+// range its dialog or form gives it (a date that is none, a choice past its
+// list, a grade past 80, a factor that is no positive number up to 100, a
+// confidence that is none of the dialog's) takes the field's default, and the
+// result names them (empty when none did).
+std::string CheckDefaults(DefaultSetInfo& record, std::size_t bytes);
+// Reads `path` (at most 1672 bytes) over `record`, checked by CheckDefaults
+// (a shorter file leaves the rest as it was). Returns false, with the record
+// as it was but m_Reserved876 set to 0, when the file is missing, cannot be
+// read, is larger or is no defaults file. `why`, when given, names the file
+// and the cause of a file that is there but was not read, or the values that
+// took their defaults; it is empty otherwise.
+bool LoadDefaults(const std::string& path, DefaultSetInfo& record, std::string* why = nullptr);
 // Writes the whole record through a safe save; false when it could not be
 // written (the old file stays).
 bool StoreDefaults(const std::string& path, const DefaultSetInfo& record);

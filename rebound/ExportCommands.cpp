@@ -34,8 +34,8 @@ std::optional<std::string> ChooseExportPath(const std::string& docPath, const st
 void SaveText(const plat::TextFileWriter& out, const std::string& path) {
   try {
     out.Save(plat::ToNativePath(path));
-  } catch (const std::exception&) {
-    plat::MessageBox("写文本文件失败！");
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText("写文本文件失败！", path, e));
   }
 }
 

@@ -60,8 +60,8 @@ bool MergeDataFiles(const std::vector<std::string>& inputs, const std::string& o
   merged.m_WriteVersion = 3;
   try {
     merged.Store(output);
-  } catch (const std::exception&) {
-    plat::MessageBox("保存文件失败！", plat::Buttons::Ok, plat::Icon::Warning);
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText(plat::kSaveFailedMessage, output, e), plat::Buttons::Ok, plat::Icon::Warning);
     return false;
   }
   return true;

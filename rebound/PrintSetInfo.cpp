@@ -187,4 +187,6 @@ bool LoadPrintSet(const std::string& path, PrintSetInfo& record, std::string* wh
   return true;
 }
 
-bool StorePrintSet(const std::string& path, const PrintSetInfo& record) { return plat::WriteRecordFile(path, record); }
+bool StorePrintSet(const std::string& path, const PrintSetInfo& record, std::string* why) {
+  return plat::WriteRecordFile(path, record, why);
+}

@@ -114,5 +114,6 @@ std::string PrintSetProblem(const PrintSetInfo& record, std::size_t bytes);
 // number or holds what the sheet never writes (PrintSetProblem); `why`, when
 // given, then names the file and the cause.
 bool LoadPrintSet(const std::string& path, PrintSetInfo& record, std::string* why = nullptr);
-// Writes the whole record through a safe save; false when it could not be written.
-bool StorePrintSet(const std::string& path, const PrintSetInfo& record);
+// Writes the whole record through a safe save; false when it could not be
+// written, with `why` (when given) naming the file and the cause.
+bool StorePrintSet(const std::string& path, const PrintSetInfo& record, std::string* why = nullptr);

@@ -6,15 +6,18 @@
 #include "MainFrame.h"
 #include "ReboundDoc.h"
 #include "Resource.h"
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "text/Ascii.h"
 #include "ini/IniFile.h"
 #include "ui/Dialog.h"
 #include "ui/Icons.h"
+#include "ui/Prompts.h"
 
 namespace {
 
 constexpr char kLaunchSection[] = "activexinn";
+constexpr char kLaunchFileNotRead[] = "无法读取启动文件，该文件未被删除。";
 
 class CAboutDlg : public plat::Dialog {
  public:
@@ -23,9 +26,13 @@ class CAboutDlg : public plat::Dialog {
 
 }  // namespace
 
-void ReadLaunchIni(const std::string& path, LaunchInfo& info) {
+bool ReadLaunchIni(const std::string& path, LaunchInfo& info, std::string* why) {
   // Read once; a file larger than a launch file can be is not read (every value stays empty).
-  const plat::IniFile ini = plat::IniFile::Load(path, kLaunchFileMaxBytes);
+  std::string bytes, cause;
+  plat::InputFault fault = plat::InputFault::None;
+  const bool wasRead = plat::ReadInputFile(plat::ToNativePath(path), bytes, kLaunchFileMaxBytes, &cause, &fault);
+  if (why) *why = wasRead || fault == plat::InputFault::Missing ? std::string() : cause;
+  const plat::IniFile ini = wasRead ? plat::IniFile::Parse(bytes) : plat::IniFile();
   auto read = [&](const char* key) { return plat::GbkCutChars(ini.Find(kLaunchSection, key).value_or(""), 259); };
   info.m_Filename = read("m_Filename");
   info.m_FID = read("m_FID");
@@ -34,6 +41,7 @@ void ReadLaunchIni(const std::string& path, LaunchInfo& info) {
   info.m_Port = read("m_Port");
   info.m_IP = read("m_IP");
   info.m_Authority = read("m_Authority");
+  return wasRead;
 }
 
 CReboundApp::CReboundApp() : plat::Application("Rebound", kReboundTitle) {
@@ -67,8 +75,11 @@ bool CReboundApp::InitInstance() {
   if (auto pos = fileArg.find("##"); pos != std::string::npos) {
     const std::string launchFile = fileArg.substr(pos + 2);
     fileArg = fileArg.substr(0, pos);
-    ReadLaunchIni(launchFile, m_Launch);
-    std::remove(plat::ToNativePath(launchFile).c_str());
+    // Only a launch file that was read is deleted: never a folder, a FIFO or a file too large to be one.
+    std::string why;
+    if (ReadLaunchIni(launchFile, m_Launch, &why)) std::remove(plat::ToNativePath(launchFile).c_str());
+    else if (!why.empty())
+      plat::MessageBox(plat::FailureText(kLaunchFileNotRead, launchFile, why), plat::Buttons::Ok, plat::Icon::Warning);
   }
   // From the root, as the document keeps its path, whatever folder Rebound was started from.
   m_strCmdLineFile = plat::AbsolutePath(fileArg);

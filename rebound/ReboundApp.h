@@ -27,8 +27,11 @@ inline constexpr std::uint64_t kLaunchFileMaxBytes = std::uint64_t{64} << 10;
 
 // Reads the seven keys of section "activexinn" (each at most 259 characters);
 // a missing file, section or key gives "", as does every key of a file larger
-// than kLaunchFileMaxBytes, which is not read (nor a FIFO or a device).
-void ReadLaunchIni(const std::string& path, LaunchInfo& info);
+// than kLaunchFileMaxBytes, which is not read (nor a FIFO, a device or a
+// folder). True when the file was read; false otherwise, with `why` (when
+// given) naming a file that is there but was not read and the cause (empty
+// for a missing file).
+bool ReadLaunchIni(const std::string& path, LaunchInfo& info, std::string* why = nullptr);
 
 // The program's display title and the caption of its message boxes.
 inline constexpr char kReboundTitle[] = "Rebound";

@@ -1,7 +1,11 @@
 #include "ReboundDoc.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include "CalcParamDlg.h"
 #include "InstrumentFileReader.h"
@@ -13,9 +17,11 @@
 #include "ReboundApp.h"
 #include "Resource.h"
 #include "archive/Archive.h"
+#include "fs/InputFile.h"
 #include "fs/Paths.h"
 #include "notify/UserError.h"
 #include "text/Ascii.h"
+#include "text/CFormat.h"
 #include "text/GbkText.h"
 #include "text/TextFile.h"
 #include "ui/Application.h"
@@ -38,6 +44,55 @@ std::string ProfileString(const char* key) {
 
 }  // namespace
 
+std::vector<std::string> ReadStartList(const std::string& path) {
+  std::uint64_t size = 0;
+  std::string why;
+  plat::InputFault fault = plat::InputFault::None;
+  const int fd = plat::OpenInputFile(plat::ToNativePath(path), &size, &why, &fault);
+  if (fd < 0) throw plat::InputFileError(why, fault);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (size > kHtsListMaxBytes)
+    throw plat::InputFileError(plat::TooLargeText(path, kHtsListMaxBytes), plat::InputFault::TooLarge);
+  std::vector<std::string> paths;
+  std::string line;
+  std::size_t lineNo = 1;
+  const auto endLine = [&] {
+    if (!line.empty()) {
+      if (paths.size() == kHtsListMaxFiles)
+        throw DataFormatError(plat::Format("it names more than %zu files", kHtsListMaxFiles)).InFile(path);
+      paths.push_back(std::move(line));
+      line.clear();
+    }
+    ++lineNo;
+  };
+  bool afterCr = false;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw plat::InputFileError("cannot read " + path + ": " + std::strerror(errno), plat::InputFault::Read);
+    if (n == 0) break;
+    for (const char c : std::string_view(buf, static_cast<std::size_t>(n))) {
+      const bool lfOfCrLf = afterCr && c == '\n';
+      afterCr = c == '\r';
+      if (lfOfCrLf) continue;
+      if (c == '\r' || c == '\n') {
+        endLine();
+      } else if (line.size() == kHtsLineMaxBytes) {
+        throw DataFormatError(plat::Format("line %zu is longer than a path (%zu bytes)", lineNo, kHtsLineMaxBytes))
+            .InFile(path);
+      } else {
+        line += c;
+      }
+    }
+  }
+  endLine();
+  return paths;
+}
+
 bool StartSuiteProgram(const std::string& suitePath, const std::vector<std::string>& args) {
   return plat::StartProgram(plat::ProgramPath(suitePath), args);
 }
@@ -46,8 +101,7 @@ CReboundDoc::CReboundDoc() {
   m_bEditAllowed = ProfileString("PassWord").empty() ? 1 : 0;
   m_strDefaultsPath = plat::ProgramPath("\\rebound.ini");
   m_strPrintSetPath = plat::ProgramPath("\\printset.ini");
-  LoadDefaults(m_strDefaultsPath, m_Defaults);
-  LoadPrintSet(m_strPrintSetPath, m_PrintSet);
+  LoadSettings();
   ReloadCurveLists();
   // The curve in use from the start: the defaults' curve, else the default
   // curve, else the first installed.
@@ -56,6 +110,21 @@ CReboundDoc::CReboundDoc() {
       !LoadCurveFor(m_Curve, curves, CurveName(kDefaultCurveId), 0) && !curves.empty())
     LoadCurveFor(m_Curve, curves, curves.front().name, CurveKindOf(curves.front().regulation));
   RegisterCommands();
+}
+
+void CReboundDoc::LoadSettings() {
+  // Each settings file that is there but cannot be used is told once, with the cause.
+  std::string why;
+  const bool read = LoadDefaults(m_strDefaultsPath, m_Defaults, &why);
+  if (!why.empty())
+    plat::MessageBox(plat::FailureText(read ? "默认设置文件中有超出范围的值，这些值已改用默认值。"
+                                            : "无法读取默认设置文件，程序使用默认设置。",
+                                       m_strDefaultsPath, why),
+                     plat::Buttons::Ok, plat::Icon::Warning);
+  struct stat st {};
+  if (!LoadPrintSet(m_strPrintSetPath, m_PrintSet, &why) && ::lstat(m_strPrintSetPath.c_str(), &st) == 0)
+    plat::MessageBox(plat::FailureText("无法读取打印设置文件，程序使用默认打印设置。", m_strPrintSetPath, why),
+                     plat::Buttons::Ok, plat::Icon::Warning);
 }
 
 CReboundApp* CReboundDoc::App() const { return dynamic_cast<CReboundApp*>(plat::Application::Instance()); }
@@ -225,8 +294,8 @@ void CReboundDoc::StoreFile(const std::string& path) {
   m_File.m_WriteVersion = 3;
   try {
     m_File.Store(path);
-  } catch (const std::exception&) {
-    throw plat::FileFailure(plat::kSaveFailedMessage);
+  } catch (const std::exception& e) {
+    throw plat::FileFailure(plat::FailureText(plat::kSaveFailedMessage, path, e));
   }
   m_nHasData = 1;
   if (CReboundApp* app = App()) app->CheckSendBackRight();
@@ -264,16 +333,12 @@ bool CReboundDoc::OnOpenDocument(const std::string& path) {
 void CReboundDoc::ImportStartFiles(const std::string& path, bool isList) {
   std::vector<std::string> paths;
   if (isList) {
-    std::string list;
     try {
-      // A FIFO or a device is not waited on, a list larger than a list can be is not read.
-      list = plat::ReadFileBytes(plat::ToNativePath(path), kHtsListMaxBytes);
-    } catch (const plat::InputFileError& e) {
+      paths = ReadStartList(path);
+    } catch (const plat::UserError& e) {
       plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
       return;
     }
-    for (const std::string& line : plat::SplitLines(list))
-      if (!line.empty()) paths.push_back(line);
   } else {
     paths.push_back(path);
   }

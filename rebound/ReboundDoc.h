@@ -14,10 +14,20 @@
 
 class CReboundApp;
 
-// The largest ".hts" list read: a line (a path of at most 4095 bytes and its
-// line end) for each of the most files that a data file can hold (32767
-// components, each file giving at least one).
-inline constexpr std::uint64_t kHtsListMaxBytes = std::uint64_t{32767} * (4095 + 2);
+// A ".hts" list names at most as many files as a data file can hold
+// components (each file gives at least one), each a path of at most 4095
+// bytes on a line of its own. A larger list is not read.
+inline constexpr std::size_t kHtsListMaxFiles = 32767;
+inline constexpr std::size_t kHtsLineMaxBytes = 4095;
+inline constexpr std::uint64_t kHtsListMaxBytes = std::uint64_t{kHtsListMaxFiles} * (kHtsLineMaxBytes + 2);
+
+// The paths of a ".hts" list (lines ended by CR LF, LF or CR; empty lines
+// skipped), read piece by piece: what it holds costs no more than its paths.
+// Throws plat::InputFileError for a list that cannot be opened or read or is
+// larger than kHtsListMaxBytes (not read; a FIFO or a device is not waited
+// on), and DataFormatError naming the list for a line longer than a path or
+// more paths than the list may name.
+std::vector<std::string> ReadStartList(const std::string& path);
 
 // Import kinds of OpenFiles.
 enum : int { kOpenDataFile = 0, kOpenQvz = 1, kOpenHt = 2, kOpenHta = 3 };
@@ -129,6 +139,9 @@ class CReboundDoc : public plat::Document {
   CompData* CurrentComponent();
 
  private:
+  // Reads rebound.ini and printset.ini; a file that is there but cannot be
+  // used, and values that took their defaults, are told once.
+  void LoadSettings();
   void ImportStartFiles(const std::string& path, bool isList);
   // Evaluates the batch; showAll false: only the warnings that did not stand
   // after the last evaluation are shown.

@@ -68,17 +68,17 @@ void CReboundDoc::RunExcelExport(int format) {
   std::optional<office::xlsx::Workbook> book;
   try {
     book.emplace(excel.Build(format, ExcelTemplatePath(format)));
-  } catch (const ExcelExportError&) {
+  } catch (const ExcelExportError& e) {
     wait.Restore();
-    plat::MessageBox(kExcelCreateFailed);
+    plat::ShowError(e);  // the message, the template and the cause
     return;
   }
   const std::string target = ExcelTargetPath(format);
   try {
     book->Save(target);
-  } catch (const plat::FileFailure&) {
+  } catch (const plat::FileFailure& e) {
     wait.Restore();
-    plat::MessageBox(plat::kSaveFailedMessage, plat::Buttons::Ok, plat::Icon::Warning);
+    plat::MessageBox(plat::FailureText(plat::kSaveFailedMessage, target, e), plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
   wait.Restore();

@@ -41,6 +41,8 @@ void PrintReport(CReboundView& view, bool preview) {
     plat::MessageBox(kNothingToPrint, plat::Buttons::Ok, plat::Icon::Information);
     return;
   }
+  for (const std::string& why : report.SignatureProblems())
+    plat::MessageBox(plat::FailureText(kSignatureLeftOutMessage, {}, why), plat::Buttons::Ok, plat::Icon::Warning);
   // Printed to a PDF file, the report goes beside the project.
   const std::string folder = d->DialogFolder();
   const std::string pdf =
@@ -60,6 +62,8 @@ void CReboundView::OnPrintSetup() {
   CPropSheet sheet(&d->m_PrintSet);
   if (sheet.DoModal() != plat::kIdOk) return;
   // The whole record, through a safe save: on failure the old file stays.
-  if (!StorePrintSet(d->m_strPrintSetPath, d->m_PrintSet))
-    plat::MessageBox("保存文件失败！", plat::Buttons::Ok, plat::Icon::Warning);
+  std::string why;
+  if (!StorePrintSet(d->m_strPrintSetPath, d->m_PrintSet, &why))
+    plat::MessageBox(plat::FailureText(plat::kSaveFailedMessage, d->m_strPrintSetPath, why), plat::Buttons::Ok,
+                     plat::Icon::Warning);
 }

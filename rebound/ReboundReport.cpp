@@ -130,7 +130,12 @@ int CReboundReport::BeginPrinting(DrawContext& dc) {
   m_nContentWidth =
       m_nPageWidth - m_ux * (m_MarginLeft + m_MarginRight + (m_bGutterTop ? 0 : m_Gutter));
   m_nCurveId = CurveIdOf(m_File.m_Header.m_CurveName);
-  for (int i = 0; i < 3; ++i) m_Signatures[i].Load(plat::ProgramPath(kSignatureFiles[i]));
+  m_SignatureProblems.clear();
+  for (int i = 0; i < 3; ++i) {
+    std::string why;
+    if (!m_Signatures[i].Load(plat::ProgramPath(kSignatureFiles[i]), &why) && !why.empty())
+      m_SignatureProblems.push_back(why);
+  }
   return CountPages();
 }
 

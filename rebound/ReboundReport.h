@@ -24,6 +24,10 @@
 #include "Presented.h"
 #include "print/PrintJob.h"
 
+// What the user is told, above the file and the cause, of a signature bitmap
+// left out of the pages.
+inline constexpr char kSignatureLeftOutMessage[] = "签名位图无法使用，打印时略去。";
+
 class CReboundReport : public plat::PrintJob {
  public:
   // Prints `file` with the settings `record`; `showOutliers` strikes through
@@ -47,6 +51,9 @@ class CReboundReport : public plat::PrintJob {
   // Lays the pages out for the geometry computed by BeginPrinting; returns
   // the summary pages plus the component pages.
   int CountPages();
+  // The signature bitmaps that are there but were left out of the last job
+  // begun (too large, not readable, no bitmap): each the file and the cause.
+  const std::vector<std::string>& SignatureProblems() const { return m_SignatureProblems; }
   int SummaryPageCount() const { return m_nSummaryPages; }
   int ComponentPageCount() const { return m_nComponentPages; }
 
@@ -188,4 +195,5 @@ class CReboundReport : public plat::PrintJob {
   int m_nLaidOut = 0, m_nKeepFrom = 0, m_nKeepTo = 0;  // of the layout pass under way
   bool m_bCounting = false;
   plat::Bitmap m_Signatures[3];
+  std::vector<std::string> m_SignatureProblems;
 };

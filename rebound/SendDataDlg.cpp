@@ -1,7 +1,9 @@
 #include "SendDataDlg.h"
 
 #include <QProgressBar>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -124,18 +126,25 @@ bool CSendDataDlg::SetupPort() {
   return true;
 }
 
-bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file) {
+bool CSendDataDlg::BuildBakFile(const std::string& path, std::string_view file, std::string& why) {
   RemoveCopy();
   try {
     const std::string copy = sendcopy::BuildSendCopy(file);
-    if (copy.empty()) return false;
+    if (copy.empty()) {
+      why = path + ": no record to send in it";
+      return false;
+    }
     std::string folder = (std::filesystem::temp_directory_path() / "rebound-send-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) return false;
+    if (!::mkdtemp(folder.data())) {
+      why = "cannot create " + folder + ": " + std::strerror(errno);
+      return false;
+    }
     m_strCopyFolder = folder;
     m_strCopyPath = folder + "/" + GetFileName(GetPathWithoutExt(path)) + ".bak";
     plat::WriteFileSafely(m_strCopyPath, copy);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    why = plat::CauseOf(e);
     return false;
   }
 }
@@ -177,28 +186,28 @@ void CSendDataDlg::OnOK() {
     plat::MessageBox("端口初始化失败！");
     return;
   }
-  // The file is read once; one that cannot be read holds no test data.
+  // The file is read once; one that cannot be read, or is larger than its
+  // records can make it (not read), is told with its cause.
   std::string bytes;
   try {
     bytes = sendcopy::ReadSendFile(plat::ToNativePath(path));
   } catch (const plat::InputFileError& e) {
-    if (e.Fault() == plat::InputFault::TooLarge) {  // larger than its records can make it: not read
-      plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
-      return;
-    }
+    plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
+    return;
   }
   m_nSendSize = sendcopy::ComputeSendSize(bytes);
   if (m_nSendSize <= sendcopy::kNoDataSize) {
-    plat::MessageBox("所选文件中无测试数据！");
+    plat::MessageBox(plat::FailureText("所选文件中无测试数据！", path, "no record in it"));
     return;
   }
-  // The head announces more records than the file holds, or the last one is cut short.
   if (!sendcopy::HoldsAllRecords(bytes)) {
-    plat::MessageBox(kFormatMessage, plat::Buttons::Ok, plat::Icon::Warning);
+    plat::MessageBox(plat::FailureText(kFormatMessage, path, "its head announces more records than it holds"),
+                     plat::Buttons::Ok, plat::Icon::Warning);
     return;
   }
-  if (!BuildBakFile(path, bytes)) {
-    plat::MessageBox("无法写入发送文件的副本！", plat::Buttons::Ok, plat::Icon::Warning);
+  if (std::string why; !BuildBakFile(path, bytes, why)) {
+    plat::MessageBox(plat::FailureText("无法写入发送文件的副本！", {}, why), plat::Buttons::Ok,
+                     plat::Icon::Warning);
     return;
   }
   AddMessage(plat::Format("共有 %zu 字节.\r\n", m_nSendSize));

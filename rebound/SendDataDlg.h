@@ -29,8 +29,8 @@ class CSendDataDlg : public plat::Dialog {
   bool SetupPort();
   // Writes the working copy of the file at `path`, whose bytes are `file`,
   // into a temporary folder; its path in m_strCopyPath. False when it cannot
-  // be written.
-  bool BuildBakFile(const std::string& path, std::string_view file);
+  // be written, with `why` naming the file and the cause.
+  bool BuildBakFile(const std::string& path, std::string_view file, std::string& why);
   // Starts sending the first S - 16 bytes of the copy and the end block;
   // false when the copy cannot be read. The end comes as a posted message.
   bool SendFile(const std::string& copyPath);

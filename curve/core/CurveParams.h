@@ -22,12 +22,10 @@ struct CurveParams {
 
 inline constexpr int kCurveNameBytes = 19;
 // A strength or pumping table holds at most this many carbonation columns
-// (20 columns in all, what a curve text file can carry).
-inline constexpr int kMaxCarbonationColumns = 19;
-// The most rows a table may have: a table covers at most 1000 of its x (a
-// rebound value or a strength in MPa, far more than any of them spans) at the
-// finest step a row's key is kept in (0.1).
-inline constexpr long long kMaxRangeRows = 10000;
+// (beside the key column, the most a curve table holds).
+inline constexpr int kMaxCarbonationColumns = kCurveTableMaxColumns - 1;
+// The most rows a table may have (the most a curve table holds).
+inline constexpr long long kMaxRangeRows = kCurveTableMaxRows;
 
 // What the dialog offers for a new curve: 20 to 50 in steps of 1 (angle and
 // face), 0.2 (strength) and 5 (pumping), 13 carbonation columns, tables.

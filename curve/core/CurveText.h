@@ -19,7 +19,7 @@
 // Limits of a curve text: a token (names included) holds at most this many
 // bytes, a table at most this many columns and kMaxRangeRows rows.
 inline constexpr std::size_t kCurveTextTokenBytes = 19;
-inline constexpr int kCurveTextMaxColumns = 20;
+inline constexpr int kCurveTextMaxColumns = kCurveTableMaxColumns;
 // The largest curve text read: four tables of the most rows a table may have,
 // each row the most tokens of the most bytes with their blanks and CR LF, and
 // a little more for the name and count lines. A larger file is refused with

@@ -35,7 +35,7 @@ void Renumber(CRebTable& t, int from) {
 }
 
 void InsertAt(CRebTable& t, int at) {
-  if (t.m_Cols <= 0) return;
+  if (t.m_Cols <= 0 || t.m_Rows >= kCurveTableMaxRows) return;
   Reshape(t, t.m_Rows + 1, [at](int r) { return r < at ? r : r == at ? -1 : r - 1; });
   t.m_Last = t.m_Last + t.m_Step;
   Renumber(t, at);

@@ -30,7 +30,8 @@ void SetHeader(CRebTable& table, std::span<const float> defaults);
 // The rows become row-count blank rows keyed first + step * i.
 void BuildRows(CRebTable& table);
 // A blank row at `index`; it takes that row's key and the rows behind move
-// to the next higher key. The last value grows by step.
+// to the next higher key. The last value grows by step. A table of
+// kCurveTableMaxRows rows (the most a curve file holds) takes no more.
 void InsertRowBefore(CRebTable& table, int index);
 // A blank row behind `index`.
 void InsertRowAfter(CRebTable& table, int index);

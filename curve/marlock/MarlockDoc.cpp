@@ -72,8 +72,8 @@ void CMarlockDoc::LoadFile(const std::string& path) {
 void CMarlockDoc::StoreFile(const std::string& path) {
   try {
     m_Curve.Store(path);
-  } catch (const std::exception&) {
-    throw plat::FileFailure(plat::kSaveFailedMessage);
+  } catch (const std::exception& e) {
+    throw plat::FileFailure(plat::FailureText(plat::kSaveFailedMessage, path, e));
   }
 }
 
@@ -133,8 +133,8 @@ bool CMarlockDoc::ImportTextFile(const std::string& path) {
   } catch (const CurveFormatError& e) {
     plat::MessageBox(e.what(), plat::Buttons::Ok, plat::Icon::Warning);
     return false;
-  } catch (const std::exception&) {
-    plat::MessageBox("打开文件失败！");
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText(plat::kOpenFailedMessage, path, e));
     return false;
   }
   m_nHasData = 1;
@@ -159,8 +159,8 @@ bool CMarlockDoc::ExportTextFile(const std::string& path) {
   WriteText(m_Curve, out);
   try {
     out.Save(path);
-  } catch (const std::exception&) {
-    plat::MessageBox("写文本文件失败！");
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText("写文本文件失败！", path, e));
     return false;
   }
   return true;

@@ -167,11 +167,30 @@ template <class Op> void CRebTableView::RowCommand(Op op) {
   if (d->m_nActiveTable != m_nTable || d->m_nHasData != 1) return;
   CRebTable& t = d->Table(m_nTable);
   if (m_nFocusRow < 0 || m_nFocusRow >= t.m_Rows) return;
-  op(t, m_nFocusRow);
+  if (!op(t, m_nFocusRow)) return;
   d->SetModifiedFlag(true);
   d->UpdateAllViews(nullptr);
 }
 
-void CRebTableView::OnInsertRow() { RowCommand([](CRebTable& t, int row) { InsertRowBefore(t, row); }); }
-void CRebTableView::OnAddRow() { RowCommand([](CRebTable& t, int row) { InsertRowAfter(t, row); }); }
-void CRebTableView::OnDeleteRow() { RowCommand([](CRebTable& t, int row) { DeleteRow(t, row); }); }
+namespace {
+// A table of the most rows a curve file holds takes no more, with a word.
+bool RoomForARow(const CRebTable& t) {
+  if (t.m_Rows < kCurveTableMaxRows) return true;
+  plat::MessageBox(plat::Format("一个表格最多%d行，不能再添加！", kCurveTableMaxRows), plat::Buttons::Ok,
+                   plat::Icon::Warning);
+  return false;
+}
+}  // namespace
+
+void CRebTableView::OnInsertRow() {
+  RowCommand([](CRebTable& t, int row) { return RoomForARow(t) && (InsertRowBefore(t, row), true); });
+}
+void CRebTableView::OnAddRow() {
+  RowCommand([](CRebTable& t, int row) { return RoomForARow(t) && (InsertRowAfter(t, row), true); });
+}
+void CRebTableView::OnDeleteRow() {
+  RowCommand([](CRebTable& t, int row) {
+    DeleteRow(t, row);
+    return true;
+  });
+}

@@ -48,7 +48,8 @@ class CRebTableView : public plat::View {
   void FillGrid();
   void ShowFocusRow();
   void StoreCellValue(int row, int col, const std::string& text);
-  // Runs a row operation at the focus row of this view's table when it is the active one.
+  // Runs a row operation at the focus row of this view's table when it is the
+  // active one; an operation that returns false changed nothing.
   template <class Op> void RowCommand(Op op);
 
   QPointer<QWidget> pane_;

@@ -509,8 +509,8 @@ bool CDunmereDlg::WriteHtdFile() {
     m_DataFile.m_WriteVersion = 3;
     m_DataFile.Store(m_SavePath);  // a temporary file renamed over the target when complete
     return true;
-  } catch (const std::exception&) {
-    ShowLangMessage(kMsgFileFailed);
+  } catch (const std::exception& e) {
+    ShowText(plat::FailureText(Text(kMsgFileFailed), m_SavePath, e));  // the file and the cause
     return false;
   }
 }

@@ -1,6 +1,8 @@
 #include "FirmwareFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
@@ -15,26 +17,33 @@ namespace h476 {
 
 FirmwareFile ReadFirmwareFile(const std::string& path) {
   FirmwareFile f;
+  const auto fail = [&f](FirmwareFileError error, std::string cause) {
+    f.error = error;
+    f.cause = std::move(cause);
+    f.image.bytes.clear();
+    return f;
+  };
   const std::string name = GetFileName(path);
   constexpr std::string_view kBin = ".bin";
-  if (name.size() <= kBin.size() || !plat::EqualsNoCase(std::string_view(name).substr(name.size() - kBin.size()), kBin)) {
-    f.error = FirmwareFileError::NotBin;
-    return f;
-  }
+  if (name.size() <= kBin.size() || !plat::EqualsNoCase(std::string_view(name).substr(name.size() - kBin.size()), kBin))
+    return fail(FirmwareFileError::NotBin, {});
   const InstrumentText sent = ToInstrumentText(name);
   if (sent.fault != InstrumentText::Fault::None) {
-    f.error = sent.fault == InstrumentText::Fault::Control ? FirmwareFileError::NameControl : FirmwareFileError::NameCodePage;
     f.character = sent.character;
-    return f;
+    return fail(sent.fault == InstrumentText::Fault::Control ? FirmwareFileError::NameControl : FirmwareFileError::NameCodePage, {});
   }
-  const int fd = plat::OpenInputFile(path);  // a FIFO or a device is refused without waiting
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr, &std::fclose);
-  if (fd >= 0 && !file) ::close(fd);
+  std::uint64_t size = 0;
+  std::string why;
+  const int fd = plat::OpenInputFile(path, &size, &why);  // a FIFO or a device is refused without waiting
+  if (fd < 0) return fail(FirmwareFileError::CannotOpen, why);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
   if (!file) {
-    f.error = FirmwareFileError::CannotOpen;
-    return f;
+    ::close(fd);
+    return fail(FirmwareFileError::CannotOpen, "cannot open " + path + ": " + std::strerror(errno));
   }
-  // One byte more than an upload can carry tells a file that is too large.
+  // A file larger than an upload can carry is not read; one byte more read
+  // than that tells a file that grew meanwhile.
+  if (size > kMaxFirmwareBytes) return fail(FirmwareFileError::TooLarge, plat::TooLargeText(path, kMaxFirmwareBytes));
   std::vector<std::uint8_t>& bytes = f.image.bytes;
   std::uint8_t buf[64 * 1024];
   while (bytes.size() <= kMaxFirmwareBytes) {
@@ -42,17 +51,11 @@ FirmwareFile ReadFirmwareFile(const std::string& path) {
     bytes.insert(bytes.end(), buf, buf + n);
     if (n < sizeof buf) break;
   }
-  if (std::ferror(file.get())) {  // a folder, or a read that failed part-way
-    f.error = FirmwareFileError::CannotOpen;
-  } else if (bytes.empty()) {
-    f.error = FirmwareFileError::Empty;
-  } else if (bytes.size() > kMaxFirmwareBytes) {
-    f.error = FirmwareFileError::TooLarge;
-  }
-  if (f.error != FirmwareFileError::None) {
-    bytes.clear();
-    return f;
-  }
+  if (std::ferror(file.get()))  // a read that failed part-way
+    return fail(FirmwareFileError::CannotOpen, "cannot read " + path + ": " + std::strerror(errno));
+  if (bytes.empty()) return fail(FirmwareFileError::Empty, path + ": the file is empty");
+  if (bytes.size() > kMaxFirmwareBytes)
+    return fail(FirmwareFileError::TooLarge, plat::TooLargeText(path, kMaxFirmwareBytes));
   f.image.name = plat::GbkCut(sent.gbk, kYmodemNameBytes);
   return f;
 }

@@ -20,6 +20,9 @@ struct FirmwareFile {
   FirmwareFileError error = FirmwareFileError::None;
   // NameCodePage: the first character of the name GBK cannot hold (UTF-8).
   std::string character;
+  // With an error: the file and the cause ("cannot open PATH: not a regular
+  // file", "cannot read PATH: larger than N bytes", "PATH: the file is empty").
+  std::string cause;
   // The file's name (without folder) in the 8-bit code page, cut to at most
   // 99 bytes at a character boundary, and its bytes.
   FirmwareImage image;

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "FirmwareFile.h"
+#include "notify/UserError.h"
 #include "HammerLang.h"
 #include "ui/Prompts.h"
 
@@ -44,6 +45,11 @@ class CAboutDlg : public plat::Dialog {
 // The About entry of the window's menu (string 101).
 constexpr char kAboutEntry[] = "关于 Pellisor(&A)...";
 constexpr char kFirmwareFilter[] = "Bin (*.bin)|*.bin||";
+
+// A firmware file that cannot be uploaded: the message, then the file and the cause.
+void ShowFirmwareFailure(const std::string& message, const h476::FirmwareFile& file) {
+  plat::MessageBox(plat::FailureText(message, {}, file.cause));
+}
 
 }  // namespace
 
@@ -124,9 +130,9 @@ void CPellisorDlg::OnStartUpdate() {
     case FirmwareFileError::NameCodePage:
       plat::MessageBox(FillInMessage(pellisor_text::kNameCodePage, {file.character}));
       return;
-    case FirmwareFileError::CannotOpen: plat::MessageBox(HammerMessageText(kLangCannotOpenFile)); return;
-    case FirmwareFileError::Empty: plat::MessageBox(pellisor_text::kFileEmpty); return;
-    case FirmwareFileError::TooLarge: plat::MessageBox(pellisor_text::kFileTooLarge); return;
+    case FirmwareFileError::CannotOpen: return ShowFirmwareFailure(HammerMessageText(kLangCannotOpenFile), file);
+    case FirmwareFileError::Empty: return ShowFirmwareFailure(pellisor_text::kFileEmpty, file);
+    case FirmwareFileError::TooLarge: return ShowFirmwareFailure(pellisor_text::kFileTooLarge, file);
     case FirmwareFileError::None: break;
   }
   if (!upload_->Prepare(std::move(file.image))) return;

@@ -66,6 +66,18 @@ const unsigned char* ArchiveReader::ReadBlockSlow(std::size_t n) {
 }
 
 void ArchiveReader::Skip(std::size_t n) {
+  // Past the buffer a file is not read but sought: what is skipped costs
+  // neither time nor memory, however large.
+  if (n > Remaining()) throw ArchiveError(kShortRead);
+  const std::size_t buffered = static_cast<std::size_t>(end_ - cur_);
+  if (fd_ >= 0 && n > buffered) {
+    const std::uint64_t beyond = n - buffered;
+    if (::lseek(fd_, static_cast<off_t>(beyond), SEEK_CUR) >= 0) {
+      cur_ = end_;
+      consumed_ += beyond;
+      return;
+    }
+  }
   while (n > 0) {
     if (cur_ == end_ && !Fill()) throw ArchiveError(kShortRead);
     std::size_t take = std::min<std::size_t>(n, end_ - cur_);

@@ -44,6 +44,8 @@ class ArchiveReader {
     }
     ReadSlow(dst, n);
   }
+  // Passes over n bytes (a file's are sought, not read); throws like Read
+  // when fewer remain.
   void Skip(std::size_t n);
 
   // The next n bytes as one block, read past: a packed record whose bounds

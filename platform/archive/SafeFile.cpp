@@ -103,16 +103,26 @@ void SyncFolder(const std::string& dir, const std::string& target) {
 
 }  // namespace
 
-SafeFile::SafeFile(std::string target) : target_(std::move(target)) {
-  auto slash = target_.find_last_of('/');
-  dir_ = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
-  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  // A target that the user made read-only stays as it is.
+SafeFile::SafeFile(std::string target) : target_(std::move(target)), file_(target_) {
+  // A link is saved through: the file it leads to is replaced, the link stays.
   struct stat st {};
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(target_.c_str(), nullptr);
+    if (!real) throw SaveFailure("cannot replace " + target_ + ": the file its link leads to: " + Cause());
+    file_ = real;
+    std::free(real);
+  }
+  auto slash = file_.find_last_of('/');
+  dir_ = slash == std::string::npos ? "." : file_.substr(0, slash == 0 ? 1 : slash);
+  std::string name = slash == std::string::npos ? file_ : file_.substr(slash + 1);
+  // Never a device, a FIFO or a socket (a folder refuses the rename), nor a
+  // file that the user made read-only.
+  const bool exists = ::stat(file_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw SaveFailure("cannot replace " + target_ + ": not a regular file");
   if (exists && S_ISREG(st.st_mode)) {
     if ((st.st_mode & 0222) == 0) throw SaveFailure("cannot replace " + target_ + ": the file is read-only");
-    if (::access(target_.c_str(), W_OK) != 0) throw SaveFailure("cannot replace " + target_ + ": " + Cause());
+    if (::access(file_.c_str(), W_OK) != 0) throw SaveFailure("cannot replace " + target_ + ": " + Cause());
   }
   const std::string stem = TemporaryStem(dir_, name);
   RemoveStaleTemporaries(dir_, stem);
@@ -121,7 +131,7 @@ SafeFile::SafeFile(std::string target) : target_(std::move(target)) {
   if (fd_ < 0) throw SaveFailure("cannot create a file in " + dir_ + ": " + Cause());
   ::flock(fd_, LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed
   // Keep the permissions of an existing target; new files get the usual 0644 less the umask.
-  if (exists) {
+  if (exists && S_ISREG(st.st_mode)) {
     ::fchmod(fd_, st.st_mode & 07777);
   } else {
     mode_t mask = ::umask(0);
@@ -133,7 +143,10 @@ SafeFile::SafeFile(std::string target) : target_(std::move(target)) {
 
 SafeFile::~SafeFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temp_.c_str());
+  if (!committed_) {
+    ::unlink(temp_.c_str());
+    ::unlink((temp_ + kJournalSuffix).c_str());  // what a database engine left beside it
+  }
 }
 
 void SafeFile::Commit() {
@@ -142,7 +155,7 @@ void SafeFile::Commit() {
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) throw SaveFailure("cannot write " + target_ + ": " + Cause());
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) throw SaveFailure("cannot replace " + target_ + ": " + Cause());
+  if (::rename(temp_.c_str(), file_.c_str()) != 0) throw SaveFailure("cannot replace " + target_ + ": " + Cause());
   committed_ = true;
   SyncFolder(dir_, target_);
 }

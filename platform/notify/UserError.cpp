@@ -26,6 +26,10 @@ std::string FailureText(const std::string& message, const std::string& path, con
   return message + "\n" + path + ": " + cause;
 }
 
+std::string FailureText(const std::string& message, const std::string& path, const std::exception& e) {
+  return FailureText(message, path, CauseOf(e));
+}
+
 std::string CauseOf(const std::exception& e) {
   if (const auto* u = dynamic_cast<const UserError*>(&e); u && !u->Cause().empty()) return u->Cause();
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "out of memory";

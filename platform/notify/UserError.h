@@ -75,6 +75,10 @@ class FileFailure : public UserError {
 // name it).
 std::string FailureText(const std::string& message, const std::string& path, const std::string& cause);
 
+// FailureText with the cause of `e` (CauseOf): what a caller shows of a
+// failure on the file at `path` under a message of its own.
+std::string FailureText(const std::string& message, const std::string& path, const std::exception& e);
+
 // The cause of a failure, to put under a message of the caller's: a
 // UserError's Cause() where it has one, "out of memory" for std::bad_alloc,
 // else what().

@@ -29,14 +29,19 @@ constexpr double kEmAscent = 0.88, kEmDescent = 0.12;
 
 }  // namespace
 
-bool Bitmap::Load(const std::string& path) {
+bool Bitmap::Load(const std::string& path, std::string* why) {
+  image_ = QImage();
+  if (why) why->clear();
   QImage image;
-  std::string bytes;
-  // the image reader takes at most INT_MAX bytes
-  if (!ReadInputFile(path, bytes, INT_MAX) ||
-      !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP") ||
+  std::string bytes, cause;
+  InputFault fault = InputFault::None;
+  if (!ReadInputFile(path, bytes, kBitmapMaxBytes, &cause, &fault)) {
+    if (why && fault != InputFault::Missing) *why = cause;
+    return false;
+  }
+  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP") ||
       image.width() <= 0 || image.height() <= 0) {
-    image_ = QImage();
+    if (why) *why = path + ": not a bitmap that can be read";
     return false;
   }
   image_ = std::move(image);

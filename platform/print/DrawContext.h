@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,11 +54,17 @@ inline constexpr unsigned NoClip = 16;  // text may run past the rectangle
 inline constexpr unsigned ShrinkToFit = 32;
 }  // namespace dt
 
+// The largest bitmap file read: 32 MiB, a bitmap of eight million pixels of
+// 32 bits, far more than a signature or a logo printed in a cell needs.
+inline constexpr std::uint64_t kBitmapMaxBytes = std::uint64_t{32} << 20;
+
 // A device-independent bitmap read from a .bmp file.
 class Bitmap {
  public:
-  // False when the file is missing or not a readable bitmap.
-  bool Load(const std::string& path);
+  // False when the file is missing, larger than kBitmapMaxBytes (not read)
+  // or not a readable bitmap; `why`, when given, then names a file that is
+  // there and the cause (empty for a missing file).
+  bool Load(const std::string& path, std::string* why = nullptr);
   bool IsNull() const { return image_.isNull(); }
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }

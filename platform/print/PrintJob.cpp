@@ -82,20 +82,22 @@ int PaintPages(PrintJob& job, QPainter& painter, int width, int height, int dpiX
 }
 
 bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, std::string& error) {
+  const auto failed = [&](const std::string& cause) {
+    error = FailureText(kSaveFailedMessage, path, cause);
+    return false;
+  };
   // The PDF engine writes straight into the safe save's temporary file: a
   // report of any number of pages is never held in memory.
   std::unique_ptr<SafeFile> file;
   try {
     file = std::make_unique<SafeFile>(path);
   } catch (const std::exception& e) {
-    error = CauseOf(e);
-    return false;
+    return failed(CauseOf(e));
   }
-  QFile out(QString::fromStdString(file->TempPath()));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = "cannot write " + path + ": " + out.errorString().toStdString();
-    return false;
-  }
+  // By its descriptor: a name that is not UTF-8 would reach Qt as another name.
+  QFile out;
+  if (!out.open(file->Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+    return failed("cannot write " + path + ": " + out.errorString().toStdString());
   int count = 0;
   {
     QPdfWriter writer(&out);
@@ -108,26 +110,19 @@ bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, 
   const std::string cause = out.errorString().toStdString();
   out.close();
   if (count < 0) {
-    error = "无法生成PDF文件！";
+    error = FailureText("无法生成PDF文件！", path, "the PDF writer cannot paint");
     return false;
   }
   if (count == 0) {
     error = "没有可打印的内容！";
     return false;
   }
-  if (!written) {
-    error = "cannot write " + path + ": " + cause;
-    return false;
-  }
-  if (!FixPdfTextFile(file->TempPath())) {
-    error = "cannot write " + path;
-    return false;
-  }
+  if (!written) return failed("cannot write " + path + ": " + cause);
+  if (!FixPdfTextFile(file->TempPath())) return failed("cannot write " + path + ": the text maps of its fonts");
   try {
     file->Commit();
   } catch (const std::exception& e) {
-    error = CauseOf(e);
-    return false;
+    return failed(CauseOf(e));
   }
   return true;
 }

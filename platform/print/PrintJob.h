@@ -58,7 +58,8 @@ void KeepPrintMemory();
 // The whole job as a PDF file of the setup's paper, its printable area a
 // sixth of an inch inside the edges as on a laser printer, written through a
 // safe save. False with `error` set when there was nothing to print
-// or the file could not be written; the old file then stays.
+// ("没有可打印的内容！") or the file could not be written ("保存文件失败！",
+// the file and the cause); the old file then stays.
 bool PrintToPdf(PrintJob& job, const PageSetup& setup, const std::string& path, std::string& error);
 
 }  // namespace plat

@@ -377,7 +377,7 @@ Workbook CExcelExport::Build(int format, const std::string& templatePath) const 
     for (int i = 0; i < book.SheetCount(); ++i) book.Sheet(i).KeepPagesBetweenBreaks();
     return book;
   } catch (const office::OfficeError& e) {
-    throw ExcelExportError(kExcelCreateFailed, e.Cause());
+    throw ExcelExportError(kExcelCreateFailed, templatePath, e.Cause());
   }
 }
 

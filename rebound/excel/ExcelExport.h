@@ -22,6 +22,9 @@ inline constexpr char kExcelCreateFailed[] = "创建Excel服务失败!";
 class ExcelExportError : public plat::InputFailure {
  public:
   ExcelExportError(const char* message, const std::string& cause) : plat::InputFailure(message, {}, cause) {}
+  // The same naming the file (the template) it concerns.
+  ExcelExportError(const char* message, const std::string& path, const std::string& cause)
+      : plat::InputFailure(message, path, cause) {}
 };
 
 // The five formats, numbered as the menu names them (格式一 = 1 ... 格式五 = 5).

@@ -339,8 +339,8 @@ void CCompListView::OnSaveSelected() {
   out.m_WriteVersion = 3;
   try {
     out.Store(chosen->front());
-  } catch (const std::exception&) {
-    plat::MessageBox("打开保存文件失败!", Buttons::Ok, Icon::Warning);
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText("打开保存文件失败!", chosen->front(), e), Buttons::Ok, Icon::Warning);
   }
 }
 

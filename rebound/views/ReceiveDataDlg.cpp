@@ -142,8 +142,8 @@ void CReceiveDataDlg::WriteReceivedFile(const CReceiveFramer::Event& frame) {
   m_strLastPath = path;
   try {
     plat::WriteFileSafely(plat::ToNativePath(path), frame.bytes);
-  } catch (const std::exception&) {
-    plat::MessageBox("打开文件失败!");
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::FailureText("打开文件失败!", path, e));
     return;
   }
   ++m_nRecord;

@@ -1,14 +1,17 @@
 #include "Report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <map>
+#include <sys/stat.h>
 
 #include "Formatting.h"
 #include "HTFile.h"
 #include "docx/Body.h"
 #include "fs/Paths.h"
 #include "notify/UserError.h"
+#include "text/CFormat.h"
 #include "xlsx/Workbook.h"
 
 namespace report {
@@ -71,8 +74,9 @@ ReportOutcome Produce(const ReportFormat& format, ReportContext& ctx, const std:
   ctx.*slot = report.get();
   try {
     format.build(ctx);
-  } catch (const std::exception&) {
-    Fail();
+  } catch (const std::exception& e) {
+    // the template lacks what its format needs (a bookmark, a table, a sheet)
+    Fail("报告模板无法使用：" + templatePath + "（" + plat::CauseOf(e) + "）");
   }
   try {
     SaveReport(*report, reportPath);
@@ -209,7 +213,12 @@ ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
     Fail("无法读取数据文件：" + ctx.dataFileName + "（" + CauseOf(e, ctx.dataFileName) + "）");
   }
   ctx.fileVersion = GetFileVersion(ctx.header);
-  if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX) Fail();
+  if (ctx.header.m_BatchMode < SHRT_MIN || ctx.header.m_BatchMode > SHRT_MAX)
+    throw plat::UserError(DataFormatError(plat::Format("a batch flag of %d; it holds 16 bits",
+                                                       static_cast<int>(ctx.header.m_BatchMode)))
+                              .InFile(ctx.dataFileName)
+                              .what(),
+                          plat::Icon::Warning);
   ctx.batchMode = static_cast<std::int16_t>(ctx.header.m_BatchMode);
 
   if (req.format < 0 || req.format >= kFormatCount) return ReportOutcome::NothingMade;
@@ -218,7 +227,9 @@ ReportOutcome Run(const ReportRequest& req, ReportContext& ctx) {
 
   const std::string& name = ctx.batchMode != 0 ? format->batchTemplate : format->singleTemplate;
   const std::string templatePath = plat::JoinPath(ctx.templateDir, name);
-  if (!FileExists(templatePath)) Fail("找不到报告模板：" + templatePath);
+  // a template that is there but cannot be read says why when it is opened
+  if (struct stat st {}; ::stat(templatePath.c_str(), &st) != 0 && errno == ENOENT)
+    Fail("找不到报告模板：" + templatePath);
 
   if (format->kind == OfficeKind::Word)
     return Produce(*format, ctx, templatePath, req.reportPath, &ReportContext::word, [&](const std::string& path) {

@@ -125,7 +125,7 @@ TEST_F(ConverterTest, EachFailureHasItsStatusAndMessage) {
       {"missing qvz", CDataConverter::kSourceQvz, dir_ + "/none.qvz", CDataConverter::kQvzUnreadable,
        "打开文件失败！\ncannot open " + dir_ + "/none.qvz: " + std::strerror(ENOENT)},
       {"qvz without a record", CDataConverter::kSourceQvz, Write("empty.qvz", std::string(300, '\0')),
-       CDataConverter::kQvzUnreadable, dir_ + "/empty.qvz: 该文件中没有有效数据！"},
+       CDataConverter::kQvzUnreadable, "该文件中没有有效数据！\n" + dir_ + "/empty.qvz: no component record in it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

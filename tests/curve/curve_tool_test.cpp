@@ -95,4 +95,38 @@ TEST(CurveTool, ImportedText) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad.cve"));
 }
 
+// Every curve file that loads exports a text that imports again: a curve
+// file holds no table larger than the curve text carries. One that does is
+// refused, naming the file and the cause, and nothing is written.
+TEST(CurveTool, EveryCurveFileThatLoadsExportsATextThatImports) {
+  const std::string dir = TestFolder();
+  CRebCurve largest;
+  for (int t = 0; t < 4; ++t) {
+    CRebTable& table = t == 0 ? largest.m_Strength : t == 1 ? largest.m_Angle : t == 2 ? largest.m_Face : largest.m_Pumping;
+    std::vector<float> keys(kCurveTableMaxColumns, 0.0f);
+    for (int k = 0; k < kCurveTableMaxColumns; ++k) keys[k] = k == 0 ? -1.0f : 0.5f * static_cast<float>(k - 1);
+    table.Build(keys, kCurveTableMaxRows, 0.0f, 0.1f);
+  }
+  largest.m_Regulation = 1;
+  largest.Store(dir + "/largest.cve");
+  HtdtoolRun r = RunHtdtoolCommand("curvetext export " + dir + "/largest.cve " + dir + "/largest.txt");
+  ASSERT_EQ(r.code, 0) << r.out;
+  r = RunHtdtoolCommand("curvetext import " + dir + "/largest.txt " + dir + "/again.cve");
+  ASSERT_EQ(r.code, 0) << r.out;
+  CRebCurve again;
+  again.Load(dir + "/again.cve");
+  EXPECT_EQ(again.m_Pumping.m_Rows, kCurveTableMaxRows);
+  EXPECT_EQ(again.m_Strength.m_Cols, kCurveTableMaxColumns);
+
+  // one row more than a curve holds
+  CRebCurve over;
+  over.m_Strength.Build({-1.0f, 0.0f}, kCurveTableMaxRows + 1, 0.0f, 0.1f);
+  over.Store(dir + "/over.cve");
+  r = RunHtdtoolCommand("curvetext export " + dir + "/over.cve " + dir + "/over.txt");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "文件格式不正确！\n" + dir + "/over.cve: strength table of 2 columns and 10001 rows; a curve table " +
+                       "holds at most 20 and 10000\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/over.txt"));
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The document: the parameter dialog for new curves and for the current one,
 // curve files opened and saved, the text import and export, and a curve made
 // here computing a project through htdtool.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "CurveBytes.h"
@@ -9,6 +11,7 @@
 #include "Fixtures.h"
 #include "MarlockFixture.h"
 #include "TableEdit.h"
+#include "archive/SafeFile.h"
 #include "fs/Paths.h"
 #include "text/TextFile.h"
 #include "ui/Profile.h"
@@ -190,6 +193,22 @@ TEST_F(MarlockDocTest, OpenRefusesAFileThatIsNoCurveAndKeepsTheFolder) {
   EXPECT_EQ(Doc().GetPathName(), good);
   EXPECT_EQ(plat::Profile("Marlock").GetString("Marlock", "DefaultDir"), folder_ + "/curves");
 
+  // One larger than the largest curve (a real head announcing a table of 20 x 13,421,770 rows, 1 GB) is
+  // refused unread, naming the file and the cause.
+  const std::string huge = Path("other/huge.cve");
+  std::string head = before.substr(0, 126);
+  const std::int32_t cols = 20, rows = 13421770;
+  std::memcpy(&head[110], &cols, 4);
+  std::memcpy(&head[114], &rows, 4);
+  plat::WriteFileSafely(huge, head);
+  std::filesystem::resize_file(huge, std::uint64_t{1} << 30);  // sparse: no disk space
+  script_.QueueFiles({huge});
+  Run(mcmd::FileOpen);
+  EXPECT_EQ(script_.MessageTexts().back(), "文件格式不正确！\ncannot read " + huge + ": larger than " +
+                                               std::to_string(kCurveFileMaxBytes) + " bytes");
+  EXPECT_EQ(Stored(), before);
+  std::filesystem::remove(huge);
+
   // One that cannot be opened: the open message names the file and the cause.
   const std::string folder = Path("other/folder.cve");
   std::filesystem::create_directories(folder);
@@ -225,7 +244,8 @@ TEST_F(MarlockDocTest, ImportAndExport) {
                                                                ": line 9: more follows the pumping table than its rows"}));
   EXPECT_EQ(Stored(), before);
   Import(Path("missing.txt"));
-  EXPECT_EQ(script_.MessageTexts().back(), "打开文件失败！");
+  EXPECT_EQ(script_.MessageTexts().back(),
+            "打开文件失败！\ncannot open " + Path("missing.txt") + ": " + std::strerror(ENOENT));
   // a text larger than the largest curve text is not read at all: the format message
   const std::string huge = WriteText("huge.txt", text);
   std::filesystem::resize_file(huge, kCurveTextMaxBytes + 1);  // sparse: no disk space

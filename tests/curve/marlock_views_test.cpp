@@ -277,6 +277,34 @@ TEST_F(MarlockViewsTest, RowCommandsAtTheFocusRow) {
   EXPECT_EQ(t.m_Rows, 30);
 }
 
+// A table holds at most the rows a curve file holds: at that many, 插入行
+// and 添加行 say so and change nothing; below it they add their row.
+TEST_F(MarlockViewsTest, ATableOfTheMostRowsACurveFileHoldsTakesNoMore) {
+  Doc().SetModifiedFlag(false);  // no save question before the next new curve
+  NewCurve([](CCurveParamDlg& d) {
+    d.TypeText(1007, "0");
+    d.TypeText(1008, "999.9");
+    d.TypeText(1009, "0.1");
+  });
+  CRebTable& t = Doc().m_Curve.m_Face;
+  ASSERT_EQ(t.m_Rows, kCurveTableMaxRows);
+  Doc().SetModifiedFlag(false);
+  Show(2);
+  Click(2, 5, 1);
+  script_.Clear();
+  for (const int command : {mcmd::InsertRow, mcmd::AddRow}) {
+    EXPECT_TRUE(Run(command));
+    EXPECT_EQ(t.m_Rows, kCurveTableMaxRows);
+    EXPECT_FALSE(Doc().IsModified());
+  }
+  EXPECT_EQ(script_.MessageTexts(),
+            std::vector<std::string>(2, "一个表格最多" + std::to_string(kCurveTableMaxRows) + "行，不能再添加！"));
+  EXPECT_TRUE(Run(mcmd::DeleteRow));
+  EXPECT_TRUE(Run(mcmd::AddRow));
+  EXPECT_EQ(t.m_Rows, kCurveTableMaxRows);
+  EXPECT_EQ(script_.MessageTexts().size(), 2u);
+}
+
 // A value still being typed is stored in its own row before a row command
 // moves the rows, and before the curve is saved.
 TEST_F(MarlockViewsTest, ATypedValueIsStoredBeforeRowCommandsAndSaving) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "CalcFixtures.h"
 #include "Fixtures.h"
@@ -186,6 +188,9 @@ TEST(CurveFile, ImpossibleFilesAreRefusedAndChangeNothing) {
       {"rows beyond the file", withI32(angleAt + 4, 0x7FFFFFFF)},
       {"columns beyond the file", withI32(angleAt, 0x7FFFFFFF)},
       {"rows without columns", withI32(110, 0)},
+      // the largest table the editor and the curve text know, though the bytes are there
+      {"columns past the largest table", withI32(angleAt, kCurveTableMaxColumns + 1) + std::string(1 << 20, '\0')},
+      {"rows past the largest table", withI32(angleAt + 4, kCurveTableMaxRows + 1) + std::string(1 << 20, '\0')},
   };
   for (const auto& c : cases) {
     CRebCurve target = LinearCurve("全国普通");
@@ -198,6 +203,107 @@ TEST(CurveFile, ImpossibleFilesAreRefusedAndChangeNothing) {
       EXPECT_FALSE(e.Detail().empty());
     }
     EXPECT_EQ(Bytes(target), before) << c.what;
+  }
+}
+
+// A curve file is no larger than its four largest tables: one that is larger
+// (a real head whose strength table announces 20 x 13,421,770 rows, 1 GB) is
+// refused unread, by the loader and by the list of the curve files, which
+// reads only each file's head and the heads of its tables.
+TEST(CurveFile, AFileLargerThanTheLargestCurveIsRefusedUnread) {
+  const std::string dir = TempFolder() + "/huge-curves";
+  std::filesystem::create_directories(dir);
+  const auto peakKb = [] {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+  };
+  const long before = peakKb();
+  CRebCurve largest = LinearCurve("最大曲线");
+  largest.m_Strength.Build(std::vector<float>(kCurveTableMaxColumns, 0.0f), kCurveTableMaxRows, 0.0f, 0.1f);
+  for (CRebTable* t : {&largest.m_Angle, &largest.m_Face, &largest.m_Pumping})
+    t->Build(std::vector<float>(kCurveTableMaxColumns, 0.0f), kCurveTableMaxRows, 0.0f, 0.1f);
+  largest.Store(dir + "/a.cve");
+  ASSERT_EQ(std::filesystem::file_size(dir + "/a.cve"), kCurveFileMaxBytes);
+  std::string head = Bytes(LinearCurve("全国规程")).substr(0, 126);
+  const std::int32_t cols = 20, rows = 13421770;
+  std::memcpy(&head[110], &cols, 4);
+  std::memcpy(&head[114], &rows, 4);
+  const std::string huge = dir + "/b.cve";
+  plat::WriteFileSafely(huge, head);
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(std::uint64_t{1} << 30)), 0);  // sparse: no disk space
+  const std::string bigger = dir + "/c.cve";
+  plat::WriteFileSafely(bigger, plat::ReadFileBytes(dir + "/a.cve") + "x");
+
+  CRebCurve loaded;
+  loaded.Load(dir + "/a.cve");
+  EXPECT_EQ(loaded.m_Pumping.m_Rows, kCurveTableMaxRows);
+  for (const std::string& path : {huge, bigger}) {
+    const std::string message =
+        "文件格式不正确！\ncannot read " + path + ": larger than " + std::to_string(kCurveFileMaxBytes) + " bytes";
+    try {
+      loaded.Load(path);
+      ADD_FAILURE() << path << " was loaded";
+    } catch (const CurveFormatError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    try {
+      ReadCurveHead(path);
+      ADD_FAILURE() << path << " was listed";
+    } catch (const CurveFormatError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  const auto files = ListCurveFiles(dir, CurveOpenFailure::Report);
+  ASSERT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files[0].name, plat::G("最大曲线"));
+  EXPECT_FALSE(files.openFailure);
+  EXPECT_LT(peakKb() - before, 64 * 1024) << "a curve file was read past its head";
+  std::filesystem::remove_all(dir);
+}
+
+// The list reads each file's head and its tables' heads only, and refuses
+// exactly the files that the loader refuses, naming them.
+TEST(CurveFiles, TheHeadOfAFileIsReadAsTheLoaderReadsIt) {
+  const std::string dir = TempFolder() + "/heads";
+  std::filesystem::create_directories(dir);
+  const std::string good = Bytes(FullCurve());
+  const size_t angleAt = 110 + 16 + 4 * 14 * 3;
+  auto withI32 = [&](size_t off, std::int32_t v) {
+    std::string b = good;
+    std::memcpy(&b[off], &v, 4);
+    return b;
+  };
+  const std::string files[] = {good,
+                               good + "after the tables",
+                               good.substr(0, good.size() - 1),
+                               good.substr(0, 109),
+                               withI32(angleAt + 4, 3),
+                               withI32(angleAt, kCurveTableMaxColumns + 1),
+                               withI32(110, 0)};
+  for (const std::string& bytes : files) {
+    const std::string path = dir + "/c.cve";
+    plat::WriteFileSafely(path, bytes);
+    CRebCurve curve;
+    std::string loaded, listed;
+    try {
+      curve.Load(path);
+    } catch (const CurveFormatError& e) {
+      loaded = e.what();
+    }
+    CurveHead head;
+    try {
+      head = ReadCurveHead(path);
+    } catch (const CurveFormatError& e) {
+      listed = e.what();
+    }
+    EXPECT_EQ(listed, loaded) << bytes.size();
+    if (loaded.empty()) {
+      EXPECT_EQ(head.name, curve.NameText());
+      EXPECT_EQ(head.regulation, curve.m_Regulation);
+    } else {
+      EXPECT_EQ(loaded.rfind("文件格式不正确！\n" + path + ": ", 0), 0u) << loaded;
+    }
   }
 }
 

@@ -328,7 +328,7 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
     std::int16_t kind;
     std::string bytes;
     bool format;       // refused with the format message, the file and `text`, the cause
-    std::string text;  // otherwise the message
+    std::string text;  // otherwise the message, then the file and its cause
   } cases[] = {
       {"empty file", kHt, "", true, "the file is empty"},
       {"no record mark", kHt, std::string(300, '\x11'), false, "该文件中没有有效数据！"},
@@ -360,7 +360,8 @@ TEST(InstrumentImport, BadFilesAreRefusedAndChangeNothing) {
     const std::string before = DumpJson(f);
     const ImportRun run = ImportBytes(f, k.bytes, k.kind);
     EXPECT_EQ(run.result, 0) << k.what;
-    EXPECT_EQ(run.messages, std::vector<std::string>{k.format ? "文件格式不正确！\n" + run.path + ": " + k.text : k.text})
+    EXPECT_EQ(run.messages, std::vector<std::string>{k.format ? "文件格式不正确！\n" + run.path + ": " + k.text
+                                                              : k.text + "\n" + run.path + ": no component record in it"})
         << k.what;
     EXPECT_EQ(DumpJson(f), before) << k.what;
   }
@@ -449,9 +450,9 @@ TEST(InstrumentImport, HtdtoolImportsFilesInOrder) {
 
   const std::string bad = WriteTemp("bad.HT", "no records here");
   const std::string never = TempFolder() + "/never.HTD";
-  const HtdtoolRun r = RunHtdtoolCommand("import ht " + never + " " + first + " " + bad);
+  const HtdtoolRun r = RunHtdtoolCommand("import ht " + never + " " + first + " " + bad + " " + second);
   EXPECT_NE(r.code, 0);
-  EXPECT_NE(r.out.find("该文件中没有有效数据！"), std::string::npos);
+  EXPECT_EQ(r.out, "该文件中没有有效数据！\n" + bad + ": no component record in it\n");  // which file, and why
   EXPECT_FALSE(std::filesystem::exists(never));
   EXPECT_NE(RunHtdtoolCommand("import xyz " + never + " " + first).code, 0);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -335,10 +336,15 @@ TEST_F(DunmereWindow, NothingIsReportedDoneWithoutAFile) {
   Open(objects);
   GetList(2);
   // a folder that does not exist: MSG_44 and no "done"
-  prompts_.QueueFiles({(dir_ / "missing" / "x.HTD").string()});
+  const std::string missing = (dir_ / "missing" / "x.HTD").string();
+  prompts_.QueueFiles({missing});
   prompts_.QueueDialog(kIddDunmereProgress, UntilClosed());
   dlg_->Click(kIdcTransferObjects);
-  ASSERT_TRUE(WaitUntil([&] { return Shown("打开文件失败！"); }));
+  // the file and the cause
+  ASSERT_TRUE(WaitUntil([&] {
+    return Shown("打开文件失败！\n" + missing + ": cannot create a file in " + (dir_ / "missing").string() + ": " +
+                 std::strerror(ENOENT));
+  })) << ::testing::PrintToString(Messages());
   Settle();
   EXPECT_FALSE(Shown("数据传输完毕！"));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));

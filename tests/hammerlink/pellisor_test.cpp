@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -162,23 +163,38 @@ TEST_F(PellisorWindow, FilesThatCannotBeSentNeverTouchTheInstrument) {
   OpenWindow();
   prompts_.QueueFileCancel();
   dlg_->Click(kIdcStartUpdate);
-  // What can be told of an image before the instrument is asked anything:
-  // a "*.bin" file whose name goes to the instrument as it is, readable, not empty.
+  // What can be told of an image before the instrument is asked anything: a
+  // "*.bin" file whose name goes to the instrument as it is, readable, not
+  // empty, not too large; each failure told with the file and the cause. A
+  // FIFO and a device are not waited on, a file too large is not read.
+  const std::string empty = FirmwareFile("empty.bin", 0), large = FirmwareFile("large.bin", 0);
+  std::filesystem::resize_file(large, std::uint64_t{1} << 30);  // sparse: no disk space
+  const std::string fifo = (dir_ / "fifo.bin").string(), folder = (dir_ / "folder.bin").string(),
+                    zero = (dir_ / "zero.bin").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink("/dev/zero", zero);
   const struct {
     std::string path;
     std::string message;
-  } cases[] = {{FirmwareFile("empty.bin", 0), text::kFileEmpty},
-               {dir_.string() + "/folder.bin", "打开文件失败！"},
-               {FirmwareFile("notes.txt", 2048), text::kNotBinFile},
-               {FirmwareFile("固件😀.bin", 2048), "固件文件名中的“😀”不能发送给仪器，请将文件改名后再试！"},
-               {FirmwareFile("a\tb.bin", 2048), text::kNameControl}};
-  fs::create_directories(dir_ / "folder.bin");
+  } cases[] = {
+      {empty, std::string(text::kFileEmpty) + "\n" + empty + ": the file is empty"},
+      {large, std::string(text::kFileTooLarge) + "\ncannot read " + large + ": larger than " +
+                  std::to_string(h476::kMaxFirmwareBytes) + " bytes"},
+      {folder, "打开文件失败！\ncannot open " + folder + ": not a regular file"},
+      {fifo, "打开文件失败！\ncannot open " + fifo + ": not a regular file"},
+      {zero, "打开文件失败！\ncannot open " + zero + ": not a regular file"},
+      {FirmwareFile("notes.txt", 2048), text::kNotBinFile},
+      {FirmwareFile("固件😀.bin", 2048), "固件文件名中的“😀”不能发送给仪器，请将文件改名后再试！"},
+      {FirmwareFile("a\tb.bin", 2048), text::kNameControl},
+  };
   for (const auto& c : cases) {
     prompts_.QueueFiles({c.path});
     dlg_->Click(kIdcStartUpdate);
     EXPECT_EQ(Messages().back(), c.message);
   }
   EXPECT_EQ(Messages().size(), std::size(cases));
+  std::filesystem::remove(large);
   EXPECT_TRUE(prompts_.Unexpected().empty());  // no progress window
   EXPECT_TRUE(device_->Requests().empty());
   EXPECT_FALSE(dlg_->Link()->IsPortOpen());

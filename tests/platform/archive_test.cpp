@@ -257,6 +257,61 @@ TEST(SafeFile, TheNextSaveRemovesTheJournalsOfKilledSaves) {
                                                     ".t.db.Busy99", ".t.db.Busy99-journal", ".u.db.AbC123-journal", "t.db"}));
 }
 
+// A failed save leaves neither its temporary file nor the journal a database
+// engine kept beside it: the folder holds the old file alone.
+TEST(SafeFile, AFailedSaveRemovesItsJournalToo) {
+  const fs::path dir = FreshDir("failed-journal");
+  const std::string target = (dir / "t.db").string();
+  WriteFileSafely(target, "old");
+  {
+    SafeFile file(target);
+    std::ofstream(file.TempPath() + "-journal") << "journal";
+  }
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.db"});
+  EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
+// A link is saved through: the file it leads to takes the bytes and keeps its
+// mode, in its own folder, and the link stays. A link to a device, a device
+// itself and a link that leads nowhere are refused, naming the target.
+TEST(SafeFile, ALinkIsSavedThroughAndADeviceIsRefused) {
+  const fs::path dir = FreshDir("links"), elsewhere = FreshDir("links-target");
+  const std::string real = (elsewhere / "real.HTD").string(), link = (dir / "link.HTD").string();
+  WriteFileSafely(real, "old");
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  fs::create_symlink(real, link);
+  WriteFileSafely(link, "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"link.HTD"});
+  EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"real.HTD"});
+
+  const std::string null = (dir / "null.HTD").string(), nowhere = (dir / "nowhere.HTD").string();
+  fs::create_symlink("/dev/null", null);
+  fs::create_symlink(dir / "missing" / "x.HTD", nowhere);
+  const struct {
+    std::string target, cause;
+  } refused[] = {
+      {null, "cannot replace " + null + ": not a regular file"},
+      {"/dev/null", "cannot replace /dev/null: not a regular file"},
+      {nowhere, "cannot replace " + nowhere + ": the file its link leads to: " + std::strerror(ENOENT)},
+  };
+  for (const auto& r : refused) {
+    try {
+      WriteFileSafely(r.target, "new");
+      ADD_FAILURE() << r.target << " was written";
+    } catch (const FileFailure& e) {
+      EXPECT_EQ(std::string(e.what()), "保存文件失败！\n" + r.cause);
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(null));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.HTD", "nowhere.HTD", "null.HTD"}));
+}
+
 TEST(SafeFile, AReadOnlyTargetIsRefusedAndKept) {
   const fs::path dir = FreshDir("readonly");
   const std::string target = (dir / "t.HTD").string();

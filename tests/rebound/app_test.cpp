@@ -75,6 +75,43 @@ TEST_F(AppTest, ALaunchFileLargerThanItsLayoutIsNotRead) {
   EXPECT_EQ(none.m_FID, "");
 }
 
+// Only a launch file that was read is deleted: a folder, a FIFO or a file
+// larger than a launch file can be stays where it is, and is told once with
+// the cause; the data file opens all the same.
+TEST_F(AppTest, ALaunchFileThatIsNotReadIsNotDeleted) {
+  const std::string data = Path("a.htd");
+  MakeDataFile(data, 1, 2);
+  const std::string folder = Path("launch-folder"), fifo = Path("launch.fifo"), large = Path("large.ini");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(testing_fifo::MakeFifo(fifo));
+  WriteBytes(large, "[activexinn]\r\nm_FID=F-1\r\n");
+  ASSERT_EQ(::truncate(large.c_str(), 100 << 20), 0);  // sparse: no disk space
+  const struct {
+    std::string launch, cause;
+  } cases[] = {
+      {folder, "cannot open " + folder + ": not a regular file"},
+      {fifo, "cannot open " + fifo + ": not a regular file"},
+      {large, "cannot read " + large + ": larger than " + std::to_string(kLaunchFileMaxBytes) + " bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.launch);
+    testing_fifo::FifoWatchdog watchdog(fifo);
+    CReboundDoc& doc = Start({data + "##" + c.launch});
+    EXPECT_FALSE(watchdog.Stop()) << "the launch file was waited on";
+    EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"无法读取启动文件，该文件未被删除。\n" + c.cause});
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.launch)));
+    EXPECT_FALSE(App().IsExternalLaunch(true));
+    EXPECT_EQ(doc.GetPathName(), data);
+    Stop();
+    script_.Clear();
+  }
+  // a file that was read is deleted whether or not it held the section
+  WriteBytes(Path("noise.ini"), "no section here");
+  Start({data + "##" + Path("noise.ini")});
+  EXPECT_TRUE(script_.MessageTexts().empty());
+  EXPECT_FALSE(std::filesystem::exists(Path("noise.ini")));
+}
+
 TEST_F(AppTest, OutsideLaunchTests) {
   enum Launch { kFile, kMissingFile, kNone };
   struct Case {

@@ -3,7 +3,10 @@
 // failures that must leave files and document sound.
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <unistd.h>
 
@@ -183,7 +186,9 @@ TEST_F(DocumentTest, FailedStoreIsReportedAndKeepsTheModifiedFlag) {
   QDir().rename(QString::fromStdString(Path("gone")), QString::fromStdString(Path("kept")));
   WriteBytes(Path("gone"), "");
   Run(cmd::FileSave);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"保存文件失败！"});
+  // the file and the cause
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"保存文件失败！\n" + path + ": cannot create a file in " +
+                                                             Path("gone") + ": " + std::strerror(ENOTDIR)});
   EXPECT_TRUE(doc.IsModified());
   EXPECT_TRUE(State(cmd::FileSave).enabled);
 }
@@ -275,10 +280,17 @@ TEST_F(DocumentTest, ACurveNotInstalledIsReplacedInTheHeaderByTheCurveInUse) {
 }
 
 TEST_F(DocumentTest, DamagedCurveFileIsPassedOverWithoutAMessage) {
-  for (const char* file : {"0-damaged.cve", "zz-damaged.cve"}) {
+  // the last: a real head whose strength table announces 20 x 13,421,770 rows, 1 GB, never read
+  std::string huge = ReadBytes(SUITE_DIR "/Tools/national-2011.cve").substr(0, 126);
+  const std::int32_t cols = 20, rows = 13421770;
+  std::memcpy(&huge[110], &cols, 4);
+  std::memcpy(&huge[114], &rows, 4);
+  for (const char* file : {"0-damaged.cve", "zz-damaged.cve", "0-huge.cve"}) {
     SCOPED_TRACE(file);
     const std::string damaged = Path(std::string("Tools/") + file);
-    WriteBytes(damaged, "not a curve");
+    WriteBytes(damaged, file == std::string("0-huge.cve") ? huge : "not a curve");
+    if (file == std::string("0-huge.cve"))
+      ASSERT_EQ(::truncate(damaged.c_str(), static_cast<off_t>(std::uint64_t{1} << 30)), 0);  // sparse: no disk space
     CReboundDoc& doc = Start();
     EXPECT_FALSE(doc.m_RegulationCurves.empty());
     EXPECT_TRUE(script_.MessageTexts().empty());
@@ -408,8 +420,68 @@ TEST_F(DocumentTest, StartFilesThatAreFifosAreRefusedWithoutWaiting) {
   }
 }
 
+// rebound.ini that is no defaults file leaves the defaults and is told once
+// with the file and the cause; values out of their range take their
+// defaults, told once, and a new project starts from what stands.
+TEST_F(DocumentTest, DefaultsThatAreNoDefaultsFileOrOutOfRangeAreToldOnceAndNotUsed) {
+  const std::string ini = folder_ + "/rebound.ini";
+  std::string noise(1024, '\0');
+  unsigned seed = 51;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  WriteBytes(ini, noise);
+  CReboundDoc& first = Start();
+  ASSERT_EQ(script_.MessageTexts().size(), 1u);
+  EXPECT_EQ(script_.MessageTexts()[0].rfind("无法读取默认设置文件，程序使用默认设置。\n" + ini + ": not a defaults file: ", 0), 0u)
+      << script_.MessageTexts()[0];
+  EXPECT_EQ(Name(first.m_File.m_Components[0]), "新构件");
+  EXPECT_EQ(first.m_File.m_Components[0].m_DesignGrade, 30);
+  EXPECT_EQ(first.m_File.m_Header.m_BatchMode, 0);
+  Stop();
+  script_.Clear();
+
+  // every number at its largest, every float infinite
+  DefaultSetInfo wild;
+  for (std::int16_t* f : {&wild.m_StructureType, &wild.m_CurveKind, &wild.m_BatchGrade, &wild.m_BatchMode,
+                          &wild.m_DesignGrade, &wild.m_Face, &wild.m_Angle, &wild.m_Valid})
+    *f = 32767;
+  for (float* f : {&wild.m_CorrectionFactor, &wild.m_Confidence, &wild.m_BatchK}) *f = INFINITY;
+  std::string bytes(sizeof wild, '\0');
+  std::memcpy(bytes.data(), static_cast<const void*>(&wild), bytes.size());
+  WriteBytes(ini, bytes);
+  CReboundDoc& doc = Start();
+  ASSERT_EQ(script_.MessageTexts().size(), 1u);
+  EXPECT_EQ(script_.MessageTexts()[0].rfind("默认设置文件中有超出范围的值，这些值已改用默认值。\n" + ini +
+                                                ": values outside their range take their defaults: structure type 32767",
+                                            0),
+            0u)
+      << script_.MessageTexts()[0];
+  const CommonInfo& h = doc.m_File.m_Header;
+  EXPECT_EQ(h.m_CurveKind, 0);
+  EXPECT_EQ(h.m_StructureType, 0);
+  EXPECT_FLOAT_EQ(h.m_CorrectionFactor, 1.0f);
+  EXPECT_FLOAT_EQ(h.m_Confidence, 0.95f);
+  EXPECT_EQ(h.m_BatchGrade, 30);
+  EXPECT_EQ(h.m_BatchMode, 0);
+  const CompData& c = doc.m_File.m_Components[0];
+  EXPECT_EQ(c.m_DesignGrade, 30);
+  EXPECT_EQ(c.m_Face, 0);
+  EXPECT_EQ(c.m_Angle, 0);
+  EXPECT_EQ(c.m_Valid, 1);
+  // the curve of kind 0 computes: no refusal of a curve without rows
+  script_.Clear();
+  Run(cmd::CalcSingle);
+  EXPECT_TRUE(script_.MessageTexts().empty()) << script_.MessageTexts().front();
+  Stop();
+  script_.Clear();
+
+  // saved back whole at the end: the next start says nothing
+  Start();
+  EXPECT_TRUE(script_.MessageTexts().empty());
+}
+
 // A print settings file that holds no settings (empty, noise) leaves the
-// defaults, as a missing one does; one the sheet wrote is used.
+// defaults, as a missing one does, and is told once with the file and the
+// cause; one the sheet wrote is used.
 TEST_F(DocumentTest, PrintSettingsThatHoldNoSettingsLeaveTheDefaults) {
   const PrintSetInfo defaults;
   std::string noise(sizeof(PrintSetInfo), '\0');
@@ -425,9 +497,55 @@ TEST_F(DocumentTest, PrintSettingsThatHoldNoSettingsLeaveTheDefaults) {
     CReboundDoc& doc = Start();
     EXPECT_EQ(doc.m_PrintSet.m_RowHeight, rowHeight) << bytes.size();
     EXPECT_EQ(doc.m_PrintSet.m_MarginTop, defaults.m_MarginTop) << bytes.size();
-    EXPECT_TRUE(script_.MessageTexts().empty());
+    if (rowHeight == 12) {
+      EXPECT_TRUE(script_.MessageTexts().empty());
+    } else {
+      ASSERT_EQ(script_.MessageTexts().size(), 1u) << bytes.size();
+      EXPECT_EQ(script_.MessageTexts()[0].rfind("无法读取打印设置文件，程序使用默认打印设置。\n" + Path("printset.ini") +
+                                                    ": not a print settings file: ",
+                                                0),
+                0u)
+          << script_.MessageTexts()[0];
+    }
     Stop();
+    script_.Clear();
   }
+}
+
+// An .hts list is read piece by piece: its paths, whatever the line ends;
+// a line longer than a path, more paths than a data file takes, or a list
+// larger than a list can be are refused with the list and the cause.
+TEST(StartList, PathsAreReadWithinTheirLimits) {
+  const std::string dir = QDir::tempPath().toStdString() + "/start-list-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string list = dir + "/list.hts";
+  WriteBytes(list, "/a/b.ht\r\n\r\n/c.ht\r/d.ht\n\n" + std::string(kHtsLineMaxBytes, 'e'));
+  EXPECT_EQ(ReadStartList(list),
+            (std::vector<std::string>{"/a/b.ht", "/c.ht", "/d.ht", std::string(kHtsLineMaxBytes, 'e')}));
+  std::string most;
+  for (std::size_t i = 0; i < kHtsListMaxFiles; ++i) most += "f\n";
+  WriteBytes(list, most);
+  EXPECT_EQ(ReadStartList(list).size(), kHtsListMaxFiles);
+  const struct {
+    std::string bytes;
+    std::string message;
+  } refused[] = {
+      {"/a.ht\r\n/b.ht\r\n" + std::string(kHtsLineMaxBytes + 1, 'e') + "\n",
+       "文件格式不正确！\n" + list + ": line 3 is longer than a path (4095 bytes)"},
+      {"/a.ht\n", "文件格式不正确！\n" + list + ": line 2 is longer than a path (4095 bytes)"},  // and 100 MB after it
+      {most + "g\n", "文件格式不正确！\n" + list + ": it names more than 32767 files"},
+  };
+  for (const auto& r : refused) {
+    WriteBytes(list, r.bytes);
+    if (r.bytes == "/a.ht\n") ASSERT_EQ(::truncate(list.c_str(), 100 << 20), 0);  // sparse: no disk space
+    try {
+      ReadStartList(list);
+      ADD_FAILURE() << r.message;
+    } catch (const plat::UserError& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // An .hts list larger than the most files a data file can take is not read.

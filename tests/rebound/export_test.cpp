@@ -2,6 +2,8 @@
 // from the menu with the file dialogs answered from a script.
 #include <QListWidget>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -68,7 +70,8 @@ TEST_F(ExportTest, NdhOfAnUntitledDocumentAndAFileThatCannotBeWritten) {
 
   script_.QueueFiles({folder_ + "/missing/n.NDH"});
   Run(cmd::ExportNdh);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"写文本文件失败！"});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"写文本文件失败！\n" + folder_ + "/missing/n.NDH: cannot create a file in " +
+                                                             folder_ + "/missing: " + std::strerror(ENOENT)});
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
 }
 

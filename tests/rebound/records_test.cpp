@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <random>
@@ -84,6 +85,88 @@ TEST(DefaultSetInfo, ShortFileFillsOnlyWhatItHoldsAndMissingFileClearsTheMark) {
   ASSERT_EQ(stored.size(), 1672u);
   EXPECT_EQ(0, std::memcmp(stored.data(), &d, sizeof d));
   EXPECT_FALSE(StoreDefaults(dir.path().toStdString() + "/no/such/folder/rebound.ini", d));
+}
+
+// A file that is no defaults record is not read, naming the file and the
+// cause; in one that is, each value outside its field's range takes the
+// field's default and the cause names them, while the rest is taken as read.
+TEST(DefaultSetInfo, FilesThatHoldNoDefaultsAreRefusedAndValuesOutOfRangeTakeTheirDefaults) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/rebound.ini";
+  const DefaultSetInfo defaults;
+  std::string whole(sizeof defaults, '\0');
+  std::memcpy(whole.data(), static_cast<const void*>(&defaults), whole.size());
+  std::mt19937 rng(51);
+  std::string noise(1024, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  std::string unended = whole;
+  std::memset(unended.data() + offsetof(DefaultSetInfo, m_ProjectName), 'x', 100);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string cause;  // after the file's name
+  } refused[] = {
+      {"empty", "", ": not a defaults file: 0 bytes hold no default"},
+      {"cut inside a number", whole.substr(0, offsetof(DefaultSetInfo, m_StructureType) + 1),
+       ": not a defaults file: it ends inside the structure type"},
+      {"noise", noise, ": not a defaults file: a project name that does not end within its 100 bytes"},
+      {"a text without its end", unended, ": not a defaults file: a project name that does not end within its 100 bytes"},
+      {"larger than the record", whole + "x", ": larger than 1672 bytes"},
+  };
+  for (const auto& c : refused) {
+    WriteBytes(path, c.bytes);
+    DefaultSetInfo d;
+    plat::SetFieldUtf8(d.m_CompName, "之前");
+    std::string why;
+    EXPECT_FALSE(LoadDefaults(path, d, &why)) << c.what;
+    EXPECT_EQ(why.substr(why.find(path) + path.size()), c.cause) << c.what;
+    EXPECT_EQ(plat::GetFieldUtf8(d.m_CompName), "之前") << c.what;
+    EXPECT_EQ(d.m_Reserved876, 0) << c.what;
+  }
+  std::string why = "stale";
+  DefaultSetInfo none;
+  EXPECT_FALSE(LoadDefaults(dir.path().toStdString() + "/none.ini", none, &why));
+  EXPECT_EQ(why, "");  // a file not there yet says nothing
+
+  // every number at its largest, every float infinite, a date that is none
+  DefaultSetInfo wild = defaults;
+  plat::SetFieldUtf8(wild.m_CompName, "柱");
+  plat::SetFieldUtf8(wild.m_CastDate, "2013年02月30日");
+  for (std::int16_t* f : {&wild.m_StructureType, &wild.m_CorrectionMethod, &wild.m_CurveKind, &wild.m_CurveOption,
+                          &wild.m_BatchGrade, &wild.m_BatchMode, &wild.m_DesignGrade, &wild.m_Angle, &wild.m_Face,
+                          &wild.m_Pumped, &wild.m_Rough, &wild.m_Wet, &wild.m_Valid, &wild.m_OutliersOnly,
+                          &wild.m_ExportChoices.m_Separator, &wild.m_ApplyToAll[15]})
+    *f = 32767;
+  wild.m_DesignGrade = -14081;
+  for (float* f : {&wild.m_CorrectionFactor, &wild.m_Confidence, &wild.m_BatchK}) *f = INFINITY;
+  std::string bytes(sizeof wild, '\0');
+  std::memcpy(bytes.data(), static_cast<const void*>(&wild), bytes.size());
+  WriteBytes(path, bytes);
+  DefaultSetInfo d;
+  ASSERT_TRUE(LoadDefaults(path, d, &why));
+  EXPECT_EQ(why, path + ": values outside their range take their defaults: structure type 32767, "
+                        "correction method 32767, curve kind 32767, correction factor inf, batch design grade 32767, "
+                        "batch mode 32767, design grade -14081, casting date \"2013年02月30日\", test angle 32767, "
+                        "test face 32767, pumped flag 32767, rough-surface flag 32767, wet-surface flag 32767, "
+                        "valid flag 32767, confidence inf, outlier choice 32767, text export choice 32767, "
+                        "apply-to-all choice 32767");
+  DefaultSetInfo expected = defaults;
+  plat::SetFieldUtf8(expected.m_CompName, "柱");
+  expected.m_CurveOption = 32767;  // kept as read: no one reads it
+  expected.m_BatchK = INFINITY;    // never read back
+  EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0);
+
+  // a record the program wrote is taken whole, without a word
+  DefaultSetInfo changed = defaults;
+  changed.m_DesignGrade = 45;
+  changed.m_CorrectionFactor = 1.2f;
+  changed.m_Confidence = 0.8f;
+  changed.m_Angle = -90;
+  std::memcpy(bytes.data(), static_cast<const void*>(&changed), bytes.size());
+  WriteBytes(path, bytes);
+  ASSERT_TRUE(LoadDefaults(path, d, &why));
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(std::memcmp(&d, &changed, sizeof d), 0);
 }
 
 // The default component: the fields a component leaves in the defaults are

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <stdlib.h>
 
+#include "../platform/FifoWatchdog.h"
 #include "../platform_ui/QtWait.h"
 #include "PtySimulator.h"
 #include "ReboundFixture.h"
@@ -297,7 +298,14 @@ TEST_F(SendTest, FilesWithoutDataAreRefusedBeforeAnythingIsSent) {
   RunSend("");
   RunSend(Path("none.qvz"));
   RunSend(Path("short.qvz"));
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"请选择待发送文件！", "所选文件中无测试数据！", "文件格式不正确！"}));
+  // one that cannot be read: told with its cause
+  ASSERT_TRUE(testing_fifo::MakeFifo(Path("fifo.qvz")));
+  RunSend(Path("fifo.qvz"));
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{"请选择待发送文件！", "所选文件中无测试数据！\n" + Path("none.qvz") + ": no record in it",
+                                      "文件格式不正确！\n" + Path("short.qvz") +
+                                          ": its head announces more records than it holds",
+                                      "打开文件失败！\ncannot open " + Path("fifo.qvz") + ": not a regular file"}));
   EXPECT_EQ(hammer.BytesReceived(), 0u);
 }
 

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "ExcelExport.h"
@@ -83,7 +85,9 @@ TEST_F(ExcelCommandsTest, RefusalsKeepReboundRunning) {
   CReboundDoc& doc = Start({path});
   // No template in the Tools folder.
   Run(cmd::Excel3);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{kExcelCreateFailed});
+  // the template and the cause
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{std::string(kExcelCreateFailed) + "\ncannot open " +
+                                                             folder_ + "/Tools/报表3.xltx: " + std::strerror(ENOENT)});
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/p/数据_格式三（铁路）.xlsx"));
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(doc.m_File.m_Header.m_ValidCompCount, 3);
@@ -93,7 +97,8 @@ TEST_F(ExcelCommandsTest, RefusalsKeepReboundRunning) {
   std::filesystem::create_directories(folder_ + "/p/数据_格式一.xlsx");
   script_.Clear();
   Run(cmd::Excel1);
-  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"保存文件失败！"});
+  EXPECT_EQ(script_.MessageTexts(), std::vector<std::string>{"保存文件失败！\ncannot replace " + folder_ +
+                                                             "/p/数据_格式一.xlsx: " + std::strerror(EISDIR)});
   EXPECT_TRUE(opened_.empty());
 
   // No valid component.

@@ -307,10 +307,10 @@ TEST(ExcelExport, FailuresWriteNothing) {
     try {
       CExcelExport(f, kToday).Build(format, templ);
     } catch (const ExcelExportError& e) {
-      // the message, then the cause (the template's failure) on a line of its own
+      // the message, then the template and the cause (its failure) on a line of their own
       const std::string what = e.what();
       const std::size_t end = what.find('\n');
-      EXPECT_EQ(end == std::string::npos ? std::string() : what.substr(end + 1), e.Cause());
+      if (end != std::string::npos) EXPECT_EQ(what.substr(end + 1), plat::FailureText("", templ, e.Cause()).substr(1));
       return what.substr(0, end);
     }
     return {};

@@ -203,8 +203,8 @@ TEST(HtdtoolExcel, RefusalsLeaveNoWorkbook) {
     escaping.Save(TempFolder() + "/escaping.xltx");
     r = Htdtool("excel 1 " + Quote(in) + " " + Quote(out) + " --template " + Quote(TempFolder() + "/escaping.xltx"));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, std::string(kExcelCreateFailed) + "\npackage entry with a name that is not a plain part name: " +
-                         entry + "\n");
+    EXPECT_EQ(r.out, std::string(kExcelCreateFailed) + "\n" + TempFolder() +
+                         "/escaping.xltx: package entry with a name that is not a plain part name: " + entry + "\n");
     EXPECT_EQ(ReadFile(out), earlier);
   }
   // A target that cannot be written.

@@ -16,7 +16,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "PrintFixture.h"
 #include "PrintSheet.h"
@@ -273,7 +276,28 @@ TEST_F(PrintSheetTest, AFileThatCannotBeWrittenIsReported) {
     s.Click(plat::kIdOk);
   });
   EXPECT_EQ(Doc().m_PrintSet.m_MarginBottom, 9);
-  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"保存文件失败！"}));
+  EXPECT_EQ(script_.MessageTexts(), (std::vector<std::string>{"保存文件失败！\ncannot replace " +
+                                                               Doc().m_strPrintSetPath + ": " + std::strerror(EISDIR)}));
+}
+
+// A signature bitmap that is there but cannot be used (larger than a bitmap
+// is read, not a bitmap) is left out of the pages and told before them, once
+// a print, with the file and the cause; a missing one says nothing.
+TEST_F(PrintSheetTest, ASignatureThatCannotBeUsedIsToldAndLeftOut) {
+  Start();
+  const std::string large = folder_ + "/Tools/检测.bmp", noise = folder_ + "/Tools/计算.bmp";
+  WriteBytes(large, "BM");
+  ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(std::uint64_t{1} << 30)), 0);  // sparse: no disk space
+  WriteBytes(noise, "no bitmap");
+  std::remove((folder_ + "/Tools/审核.bmp").c_str());
+  script_.QueueWindow([](QDialog&) { return int(QDialog::Rejected); });
+  script_.Clear();
+  ASSERT_TRUE(Run(cmd::FilePrintPreview));
+  EXPECT_EQ(script_.MessageTexts(),
+            (std::vector<std::string>{"签名位图无法使用，打印时略去。\ncannot read " + large + ": larger than " +
+                                          std::to_string(plat::kBitmapMaxBytes) + " bytes",
+                                      "签名位图无法使用，打印时略去。\n" + noise + ": not a bitmap that can be read"}));
+  std::remove(large.c_str());
 }
 
 TEST_F(PrintSheetTest, PreviewAndPrintRunTheReportOnTheChosenPrinter) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 
+#include "../platform/RunCommand.h"
 #include "PrintFixture.h"
 #include "print/DrawContext.h"
 #include "text/GbkText.h"
@@ -118,6 +119,34 @@ TEST(HtdtoolPrint, FailuresWriteNoFile) {
   EXPECT_NE(Htdtool({"print", Q(ini), Q(other)}).code, 0);
   EXPECT_FALSE(QFile::exists(Q(other)));
   EXPECT_NE(Htdtool({"print", Q(data)}).code, 0);
+}
+
+// A signature bitmap that is there but cannot be used is not read past its
+// limit and is left out with a note naming it and the cause; the report is
+// written. The program runs from a folder of its own, whose Tools folder
+// holds the bitmaps.
+TEST(HtdtoolPrint, ASignatureThatCannotBeUsedIsLeftOutWithANote) {
+  const std::string suite = TempPath("signatures"), tools = suite + "/Tools";
+  std::filesystem::create_directories(tools);
+  std::filesystem::copy_file(std::string(SUITE_DIR) + "/Tools/htdtool-print", tools + "/htdtool-print");
+  const std::string large = tools + "/检测.bmp", noise = tools + "/计算.bmp";
+  std::ofstream(large) << "BM";
+  std::filesystem::resize_file(large, std::uint64_t{1} << 30);  // sparse: no disk space
+  std::ofstream(noise) << "no bitmap";
+  const std::string data = suite + "/in.HTD", pdf = suite + "/out.pdf";
+  MakeProject(2, 3).Store(data);
+  const testing_shell::MeasuredRun r = testing_shell::RunMeasured("exec " + tools + "/htdtool-print " + data + " " + pdf);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+  EXPECT_NE(r.out.find(std::string(kSignatureLeftOutMessage) + "\ncannot read " + large + ": larger than " +
+                       std::to_string(plat::kBitmapMaxBytes) + " bytes\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(std::string(kSignatureLeftOutMessage) + "\n" + noise + ": not a bitmap that can be read\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_LT(r.peakRssKb, 512 * 1024) << "the bitmap was read whole";
+  std::filesystem::remove_all(suite);
 }
 
 // Run on its own as well, a write past the file-size limit fails with its

@@ -3,6 +3,8 @@
 // validity and commands, refills that keep what the user is doing, and the
 // splitter's sizes across a restart.
 #include <QApplication>
+#include <cerrno>
+#include <cstring>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -783,7 +785,8 @@ TEST_F(PanesTest, ListCommandsDeleteSaveAndRename) {
   const std::string nowhere = folder_ + "/no such folder/two.htd";
   script_.QueueFiles({nowhere});
   Run(cmd::SaveSelected);
-  EXPECT_EQ(script_.MessageTexts().back(), "打开保存文件失败!");
+  EXPECT_EQ(script_.MessageTexts().back(), "打开保存文件失败!\n" + nowhere + ": cannot create a file in " + folder_ +
+                                               "/no such folder: " + std::strerror(ENOENT));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 
   // Rename from the current component on; a 60-character name keeps 49.

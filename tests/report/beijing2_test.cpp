@@ -186,7 +186,8 @@ TEST(Beijing2Report, RefusedDataFilesWriteNoReport) {
   FileSpec wide = ThreeMembers();
   wide.batch = 70000;  // not a 16-bit batch flag
   r = RunReport(kBeijing2, WriteDataFile("wide.HTD", wide), Out("wide.docx"));
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+  EXPECT_EQ(r.messages,
+            std::vector<std::string>{"文件格式不正确！\n" + Out("wide.HTD") + ": a batch flag of 70000; it holds 16 bits"});
   EXPECT_FALSE(fs::exists(Out("wide.docx")));
 }
 
@@ -240,9 +241,12 @@ TEST(Beijing2Report, TemplatesAndReportPathsThatFail) {
 
   // a run that fails part-way leaves an earlier report of that name as it was
   plat::WriteFileSafely(Out("earlier.docx"), "the earlier report");
-  r = RunReport(kBeijing2, data, Out("earlier.docx"), TemplateWithoutBookmark("BjReb.dotx", "工程名称", "bj2_earlier"));
+  const std::string lacking = TemplateWithoutBookmark("BjReb.dotx", "工程名称", "bj2_earlier");
+  r = RunReport(kBeijing2, data, Out("earlier.docx"), lacking);
   EXPECT_FALSE(r.written);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+  // the template and what it lacks
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n报告模板无法使用：" + lacking +
+                                                 "/BjReb.dotx（the document has no bookmark \"工程名称\"）"});
   EXPECT_EQ(plat::ReadFileBytes(Out("earlier.docx")), "the earlier report");
 
   // the results table traps its own failure; the rest of the report is written

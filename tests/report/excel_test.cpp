@@ -132,7 +132,8 @@ TEST(ExcelReport, FailuresOfTheRunAndOfTheMemberPages) {
   t.Rename(t.SheetNamed("Sheet2"), "Other");
   t.Save(dir + "/JxReb.xltx");
   r = RunReport(kExcel, WriteDataFile("nosheet.HTD", Thirteen()), Out("nosheet.xlsx"), dir);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n报告模板无法使用：" + dir +
+                                                 "/JxReb.xltx（the workbook has no sheet named Sheet2）"});
   EXPECT_FALSE(fs::exists(Out("nosheet.xlsx")));
 }
 

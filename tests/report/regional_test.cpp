@@ -535,7 +535,8 @@ TEST(RegionalReports, SectionsThatTrapTheirFailuresLetTheRestBeWritten) {
   dir = TemplateWithoutBookmark("BjRebs.dotx", "委托单位", "bj_cover");
   r = RunReport(kBeijing, data, Out("trap_bj_cover.docx"), dir);
   EXPECT_FALSE(r.written);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"生成报告出错！\n报告模板无法使用：" + dir +
+                                                 "/BjRebs.dotx（the document has no bookmark \"委托单位\"）"});
 
   // Jiangsu: the cover and header go on past a missing bookmark, typing where
   // the selection stands

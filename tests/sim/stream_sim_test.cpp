@@ -210,7 +210,8 @@ TEST(HtdtoolStream, ASimulatorsStreamIntoTheKindsFiles) {
   const std::string outFile = (dir / "tool" / "never.QRW").string();
   const ToolRun cutRun = RunTool("htdtool stream g383 " + cut + " " + outFile);
   EXPECT_NE(cutRun.code, 0);
-  EXPECT_NE(cutRun.out.find("与设备通信失败！"), std::string::npos) << cutRun.out;
+  // Tolvane's text, the file and the cause
+  EXPECT_EQ(cutRun.out, "与设备通信失败！\n" + cut + ": its bytes do not make the kind's records\n");
   EXPECT_FALSE(fs::exists(outFile));
   for (const char* kind : {"j742 --garbage 2", "g381 --garbage 7", "w591 --garbage 7", "w592 --garbage 7"}) {
     SCOPED_TRACE(kind);

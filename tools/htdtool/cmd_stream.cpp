@@ -7,6 +7,7 @@
 
 #include "Command.h"
 #include "KindConverter.h"
+#include "KindSave.h"
 #include "LangFile.h"
 #include "RawCapture.h"
 #include "TolvaneResources.h"
@@ -48,7 +49,10 @@ int Stream(const Args& args) {
   // the end of the file is the instrument falling silent
   kinds::TakeRecorded(capture, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   if (const std::string text = kinds::CaptureFailureText(capture, lang); !text.empty()) return Fail(text);
-  if (const int message = kinds::EndedMessage(capture); message != 0) return Fail(lang.Message(message));
+  if (const int message = kinds::EndedMessage(capture); message != 0)
+    return Fail(plat::FailureText(lang.Message(message), args[1],
+                                  message == kinds::kMsgUnreadable ? "its bytes do not make the kind's records"
+                                                                   : "the instrument holds no measurement"));
   std::unique_ptr<kinds::KindConverter> converter = row.makeConverter();
   const std::vector<std::uint8_t>& stream = capture.Stream().Bytes();
   converter->Take(stream.data(), stream.size());

@@ -48,6 +48,8 @@ int Print(Args args) {
   setup.title = GetFileName(args[0]);
   std::string error;
   if (!plat::PrintToPdf(report, setup, args[1], error)) return Fail(error);
+  for (const std::string& why : report.SignatureProblems())
+    std::fprintf(stderr, "%s\n", plat::FailureText(kSignatureLeftOutMessage, {}, why).c_str());
   return 0;
 }
 
