@@ -194,7 +194,7 @@ TEST_F(SindleTest, ConversionRunWithABadFile) {
     script_.QueueDialog(sdlg::Summary, [&](plat::Dialog& box) {
       EXPECT_EQ(box.windowTitle().toStdString(), "Sindle");
       EXPECT_EQ(box.GetItemText(sid::SummaryText), "共选择2个文件，有1个文件转换失败!");
-      EXPECT_EQ(box.GetItemText(sid::SummaryFailures), bad + ": 该文件中没有有效数据！");
+      EXPECT_EQ(box.GetItemText(sid::SummaryFailures), "该文件中没有有效数据！\n" + bad + ": no component record in it");
       QTest::keyClick(&box, Qt::Key_Return);
       EXPECT_EQ(box.Result(), plat::kIdOk);
     });
@@ -365,7 +365,7 @@ TEST_F(SindleTest, TheSummaryFitsTheScreen) {
     std::string failures;
     for (int i = 0; i < c.bad; ++i) {
       files.push_back(Write("bad/b" + std::to_string(i) + ".qvz", std::string(300, '\0')));
-      failures += (i ? "\n" : "") + files.back() + ": 该文件中没有有效数据！";
+      failures += std::string(i ? "\n" : "") + "该文件中没有有效数据！\n" + files.back() + ": no component record in it";
     }
     files.push_back(Write("bad/good.qvz", convertfx::QvzWithBcdDates(0x31, 0x12, 0x14)));
     Convert(files, UntilEnded(), [&](plat::Dialog& d) {

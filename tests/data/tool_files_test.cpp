@@ -219,7 +219,7 @@ std::vector<Writer> Writers() {
 
 // The input a verb names its output after, beside the output.
 std::string InputOf(const Writer& w, const std::string& out) {
-  return w.inputExt.empty() ? std::string() : GetPathWithoutFileExt(out) + w.inputExt;
+  return w.inputExt.empty() ? std::string() : GetPathWithoutExt(out) + w.inputExt;
 }
 
 // The command for the output `out`, its input put in place.
