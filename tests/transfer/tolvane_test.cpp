@@ -208,6 +208,9 @@ TEST_F(TolvaneWindow, FetchesAllComponentsIntoOneRebarFileAndDeletesThem) {
   ASSERT_TRUE(WaitUntil([&] { return Shown("数据删除完毕"); })) << ::testing::PrintToString(Messages());
   EXPECT_FALSE(dlg_->TimerRunning(kTimerKeepAlive));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"数据传输完毕，是否删除仪器内所有构件数据?", "数据删除完毕"}));
+  for (const auto& e : prompts_.Events())  // Enter deletes nothing
+    if (e.kind == plat::ScriptedPrompts::Kind::Message && e.text == Messages().front())
+      EXPECT_EQ(e.message.defaultAnswer, plat::Answer::No);
   EXPECT_EQ(dlg_->RowCount(), 0);
   EXPECT_FALSE(dlg_->IsItemEnabled(kIdcTransfer));
 

@@ -519,7 +519,10 @@ void CTolvaneDlg::OnTransferDone(plat::WindowMessage& m) {
     ShowLangMessage(tolv_msg::kTransferDone);
     return;
   }
-  if (ShowLangMessage(tolv_msg::kAskDelete, {}, plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) return;
+  // Enter keeps the data: the delete cannot be undone
+  if (ShowLangMessage(tolv_msg::kAskDelete, {}, plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No) !=
+      plat::Answer::Yes)
+    return;
   RunDelete();
 }
 
@@ -677,11 +680,13 @@ void CTolvaneDlg::OnCancel() {
   EndDialog(plat::kIdCancel);
 }
 
-plat::Answer CTolvaneDlg::ShowLangMessage(int n, const std::string& suffix, plat::Buttons buttons, plat::Icon icon) {
-  return ShowText(LoadLangMessage(n, m_LangPath) + suffix, buttons, icon);
+plat::Answer CTolvaneDlg::ShowLangMessage(int n, const std::string& suffix, plat::Buttons buttons, plat::Icon icon,
+                                          std::optional<plat::Answer> defaultAnswer) {
+  return ShowText(LoadLangMessage(n, m_LangPath) + suffix, buttons, icon, defaultAnswer);
 }
 
-plat::Answer CTolvaneDlg::ShowText(std::string utf8, plat::Buttons buttons, plat::Icon icon) {
+plat::Answer CTolvaneDlg::ShowText(std::string utf8, plat::Buttons buttons, plat::Icon icon,
+                                   std::optional<plat::Answer> defaultAnswer) {
   m_LastText = std::move(utf8);
-  return plat::MessageBox(m_LastText, buttons, icon);
+  return plat::MessageBox(m_LastText, buttons, icon, defaultAnswer);
 }

@@ -108,9 +108,12 @@ class CTolvaneDlg : public plat::Dialog {
   int DeleteStallMs() const;
 
   // Shows MSG_<n> (+ suffix), or a text, and keeps the text as the last message.
+  // A question that ends in a step on the instrument names its default answer.
   plat::Answer ShowLangMessage(int n, const std::string& suffix = {},
-                               plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None);
-  plat::Answer ShowText(std::string utf8, plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None);
+                               plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None,
+                               std::optional<plat::Answer> defaultAnswer = std::nullopt);
+  plat::Answer ShowText(std::string utf8, plat::Buttons buttons = plat::Buttons::Ok, plat::Icon icon = plat::Icon::None,
+                        std::optional<plat::Answer> defaultAnswer = std::nullopt);
 
   // Link messages.
   void OnSendFailed(plat::WindowMessage& m);
