@@ -31,16 +31,33 @@ plat::IniFile BuiltInLanguageFile(const std::string& name) {
   return {};
 }
 
+// A language file and the built-in copy of its name: a key the file lacks
+// (a file written by an earlier version of the program) is read from the
+// copy; a key the file holds, empty or not, is the file's.
+class LanguageTexts {
+ public:
+  std::optional<std::string> Find(const std::string& section, const std::string& key) const {
+    std::optional<std::string> v = file_.Find(section, key);
+    return v ? v : builtIn_.Find(section, key);
+  }
+
+  plat::IniFile file_;
+  plat::IniFile builtIn_;
+};
+
 // The language file at `path`; when it is missing, unreadable or larger than
 // a language file can be, the built-in copy registered under its file name
-// (if any).
-plat::IniFile LoadLanguageFile(const std::string& path) {
+// (if any) alone.
+LanguageTexts LoadLanguageFile(const std::string& path) {
+  LanguageTexts texts;
+  texts.builtIn_ = BuiltInLanguageFile(GetFileName(path));
   std::string bytes;
-  if (plat::ReadInputFile(plat::ToNativePath(path), bytes, kLangFileMaxBytes)) return plat::IniFile::Parse(bytes);
-  return BuiltInLanguageFile(GetFileName(path));
+  if (plat::ReadInputFile(plat::ToNativePath(path), bytes, kLangFileMaxBytes)) texts.file_ = plat::IniFile::Parse(bytes);
+  return texts;
 }
 
-std::string MessageOf(const plat::IniFile& file, int n) {
+template <class Texts>
+std::string MessageOf(const Texts& file, int n) {
   const std::optional<std::string> v = file.Find("MSG", plat::Format("MSG_%d", n));
   if (!v || v->empty()) return {};
   return ExpandLineBreaks(plat::GbkToUtf8(plat::GbkCutChars(*v, kLangBufferChars - 1)));
@@ -63,7 +80,7 @@ std::string LoadBuiltInLangMessage(int n, const std::string& fileName) {
 }
 
 void ApplyLangToDialog(LangDialogTarget& dialog, int dialogNumber, const std::string& langPath) {
-  const plat::IniFile ini = LoadLanguageFile(langPath);
+  const LanguageTexts ini = LoadLanguageFile(langPath);
   auto read = [&](const std::string& key) {
     std::optional<std::string> v = ini.Find("String", key);
     return v ? plat::GbkCutChars(*v, kLangBufferChars - 1) : std::string();

@@ -8,7 +8,9 @@
 // they are missing; an existing file is never replaced. A language file that
 // is missing or unreadable on disk (a program folder that cannot be written)
 // is read from its built-in resource, when the program registered one under
-// the file's name.
+// the file's name; so is a key that a file on disk lacks (a file written by
+// an earlier version of the program), while a key the file holds, even
+// empty, is the file's.
 #pragma once
 #include <cstdint>
 #include <string>

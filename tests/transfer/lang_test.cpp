@@ -119,7 +119,7 @@ TEST_F(LangFiles, ResourcesAreWrittenUnchanged) {
 
 // A language file that is missing or unreadable beside the program (a folder
 // that cannot be written) is read from the built-in copy of that name; a
-// readable file on disk always wins.
+// readable file on disk wins for every key it holds.
 TEST_F(LangFiles, BuiltInCopyStandsInForAMissingOrUnreadableFile) {
   const std::string en = Path(kTolvaneEnglishFile), ch = Path(kTolvaneChineseFile);
   EXPECT_EQ(LoadLangMessage(25, en), "Device is not connected!");  // missing
@@ -131,9 +131,18 @@ TEST_F(LangFiles, BuiltInCopyStandsInForAMissingOrUnreadableFile) {
   EXPECT_EQ(dialog.caption, "数据传输");
   EXPECT_EQ(dialog.texts, (std::map<int, std::string>{{1012, "传输"}}));
 
-  plat::WriteFileSafely(en, "[MSG]\r\nMSG_25=Mine\r\n");
+  // A file of an earlier version lacks the keys added since: those come from
+  // the built-in copy of its name, in its language; a key it holds is its
+  // own, even empty.
+  plat::WriteFileSafely(en, "[String]\r\nIDD102_1012=Fetch\r\nIDD102_2=\r\n[MSG]\r\nMSG_25=Mine\r\nMSG_23=\r\n");
   EXPECT_EQ(LoadLangMessage(25, en), "Mine");
-  EXPECT_EQ(LoadLangMessage(24, en), "");
+  EXPECT_EQ(LoadLangMessage(24, en), "Device disconnected!");
+  EXPECT_EQ(LoadLangMessage(23, en), "");
+  FakeDialog old;
+  old.ids = {1012, 2, 1023};
+  ApplyLangToDialog(old, 102, en);
+  EXPECT_EQ(old.caption, "Data Transmission");
+  EXPECT_EQ(old.texts, (std::map<int, std::string>{{1012, "Fetch"}, {1023, "Check all"}}));
   EXPECT_EQ(LoadLangMessage(25, Path("Other_Language.ini")), "");  // no built-in copy of that name
 
   // The reason a file could not be written is given to whoever asks.
