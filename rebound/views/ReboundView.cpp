@@ -86,7 +86,8 @@ void CReboundView::Fill() {
   // The depths the component keeps: a deeper one would show as not measured.
   const float limit = m_pComp ? m_pFile->CarbonationLimit(*m_pComp) : 0.0f;
   g.SetColumnInput(17, views::DepthInput(limit));
-  const float low = m_pHeader->ShownLow(), high = m_pHeader->ShownHigh();
+  float low = 0, high = 0;
+  views::CurveRange(*m_pHeader, low, high);
   for (int r = 1; r <= areas; ++r) {
     TestAreaData& a = m_pComp->m_Areas[r - 1];
     if (m_bShowOutliers) a.MarkExtremes();

@@ -1,5 +1,6 @@
 #include "ViewText.h"
 
+#include "Presented.h"
 #include "ReboundDoc.h"
 #include "text/CFormat.h"
 
@@ -15,11 +16,9 @@ std::string CarbonationText(float depth, float limit) {
 }
 
 void CurveRange(const CommonInfo& header, float& low, float& high) {
-  CommonInfo curve;
-  plat::CopyField(curve.m_CurveName, header.m_CurveName);
-  curve.SetStrengthRange();
-  low = curve.m_StrengthLow / 10.0f;
-  high = curve.m_StrengthHigh / 10.0f;
+  const present::Range r = present::RangeOf(header);
+  low = r.lower;
+  high = r.upper;
 }
 
 bool CheckEditPermission(CReboundDoc& doc) {

@@ -16,7 +16,8 @@ std::string ReadingText(std::int16_t reading);
 std::string CarbonationText(float depth, float limit);
 // A strength against a range (the data library's MarkStrength).
 using ::MarkStrength;
-// The range of the curve named in the header, with its tenth.
+// The range strengths are marked against: the header's, as every output marks
+// them (the curve table's where the header holds none).
 void CurveRange(const CommonInfo& header, float& low, float& high);
 
 // Editing is allowed, or the user was asked and gave the password.

@@ -982,6 +982,16 @@ TEST_F(PanesTest, GridTextsMarksAndColours) {
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(g.GetItemText(3, 23), "<60.0");
   EXPECT_EQ(g.GetItemText(4, 23), "60.1");
+  // The original readings mark against the header's range too, as every output does.
+  auto& c = doc.m_File.m_Components[0];
+  c.m_OrigAreas.assign(c.m_Areas.begin(), c.m_Areas.end());
+  c.m_OrigAreaCount = c.m_AreaCount;
+  c.m_OrigAreas[0].m_ConvertedStrength = 75.0f;
+  c.m_OrigAreas[1].m_AreaStrength = 95.0f;
+  doc.UpdateAllViews(nullptr);
+  plat::GridCtrl& org = OrgGrid();
+  EXPECT_EQ(org.GetItemText(1, 21), "75.0");
+  EXPECT_EQ(org.GetItemText(2, 23), ">90.0");
   // A component of an older file under curve 8 shows no depth deeper than 8 mm.
   plat::SetField(h.m_Version, "H47305V2.0");
   doc.m_File.m_Components[0].m_VersionCode = 2;
@@ -1003,6 +1013,7 @@ TEST_F(PanesTest, TheOriginalReadingsShadeWhatWasEdited) {
   EXPECT_EQ(org.GetItemBkColour(2, 4), QColor(255, 255, 255));
 
   plat::SetField(doc.m_File.m_Header.m_CurveName, CurveName(22));
+  doc.m_File.m_Header.SetStrengthRange();  // as a change of curve sets it
   doc.m_File.m_Components[0].m_OrigAreas[0].m_AreaStrength = 58.0f;
   doc.UpdateAllViews(nullptr);
   EXPECT_EQ(org.GetItemText(1, 23), "<60.0");
