@@ -91,6 +91,20 @@ std::string ApplyDefaultExtension(const std::string& path, const std::string& ex
   return path + "." + e;
 }
 
+std::optional<std::string> SaveTargetOf(UserPrompts& prompts, const FileDialogRequest& r, const std::string& chosen) {
+  const std::string path = ApplyDefaultExtension(chosen, r.defaultExt);
+  if (!r.save) return path;
+  const std::string existing = ExistingCaseOf(path);
+  if (existing == path) return path;
+  if (r.confirmOverwrite) {
+    // the question the dialog asks of a name that exists as typed, in its words
+    const QString text = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(Qs(GetFileName(existing)));
+    if (prompts.Message({text.toStdString(), {}, Buttons::YesNo, Icon::Warning, Answer::No}) != Answer::Yes)
+      return std::nullopt;
+  }
+  return existing;
+}
+
 void SetMessageCaption(const std::string& caption) {
   std::lock_guard<std::mutex> lock(g_captionMutex);
   g_caption = caption;
@@ -187,9 +201,19 @@ std::optional<std::vector<std::string>> QtPrompts::ChooseFiles(const FileDialogR
   dlg.setNameFilters(Qs(ToQtFilter(r.filter)).split(";;", Qt::SkipEmptyParts));
   if (!r.defaultExt.empty()) dlg.setDefaultSuffix(Qs(r.defaultExt));
   if (!r.initialName.empty()) dlg.selectFile(Qs(r.initialName));
-  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<std::string> out;
-  for (const QString& f : dlg.selectedFiles()) out.push_back(ApplyDefaultExtension(f.toStdString(), r.defaultExt));
+  while (out.empty()) {
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    for (const QString& f : dlg.selectedFiles()) {
+      // a name that another entry of the folder bears in other case is that file
+      const std::optional<std::string> target = SaveTargetOf(*this, r, f.toStdString());
+      if (!target) {  // not to be replaced: choose again
+        out.clear();
+        break;
+      }
+      out.push_back(*target);
+    }
+  }
   if (out.empty()) return std::nullopt;
   return out;
 }
@@ -320,7 +344,11 @@ std::optional<std::vector<std::string>> ScriptedPrompts::ChooseFiles(const FileD
   auto answer = files_.front();
   files_.pop_front();
   if (!answer) return std::nullopt;
-  for (auto& p : *answer) p = ApplyDefaultExtension(p, request.defaultExt);
+  for (auto& p : *answer) {
+    const std::optional<std::string> target = SaveTargetOf(*this, request, p);
+    if (!target) return std::nullopt;
+    p = *target;
+  }
   return answer;
 }
 

@@ -163,5 +163,11 @@ class UiMessageSink : public MessageSink {
 std::string ToQtFilter(const std::string& filter);
 // Adds ".ext" to a path whose file name has no extension.
 std::string ApplyDefaultExtension(const std::string& path, const std::string& ext);
+// The file a file dialog's choice names: with the default extension, and for
+// a save, the entry of the folder whose name differs from it only in case
+// (the suite's names come from a file system that ignores case), after the
+// replace question when the dialog confirms overwriting; nullopt when that
+// question is answered No.
+std::optional<std::string> SaveTargetOf(UserPrompts& prompts, const FileDialogRequest& r, const std::string& chosen);
 
 }  // namespace plat

@@ -12,8 +12,11 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 #include "QtWait.h"
 #include "ui/Prompts.h"
@@ -134,6 +137,59 @@ TEST(QtPrompts, AMessageBoxHasRoomForItsCaption) {
 
 // Qt's own dialogs speak the program's language: Chinese with the zh_CN
 // translations, English without any.
+// A save to a name that an entry of the folder bears in other case is a save
+// to that entry ("c002.htd" replaces "C002.HTD", as on the file system the
+// suite's names come from): asked first where the dialog asks before
+// replacing a file, and chosen again when the answer is No.
+TEST(Prompts, ASaveToANameInOtherCaseIsASaveToThatFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("prompts_case_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string existing = (dir / "C002.HTD").string(), typed = (dir / "c002").string();
+  std::ofstream(existing) << "x";
+  plat::FileDialogRequest r;
+  r.save = true;
+  r.defaultExt = "htd";
+
+  plat::ScriptedPrompts script;
+  script.QueueFiles({typed});
+  EXPECT_EQ(script.ChooseFiles(r).value_or(std::vector<std::string>{}), std::vector<std::string>{existing});
+  EXPECT_TRUE(script.MessageTexts().empty());  // the dialog replaces without asking
+  r.confirmOverwrite = true;
+  script.QueueFiles({typed});
+  script.QueueAnswer(plat::Answer::Yes);
+  EXPECT_EQ(script.ChooseFiles(r).value_or(std::vector<std::string>{}), std::vector<std::string>{existing});
+  ASSERT_EQ(script.Events().size(), 3u);
+  EXPECT_EQ(script.Events()[2].text, "C002.HTD already exists.\nDo you want to replace it?");
+  EXPECT_EQ(script.Events()[2].message.defaultAnswer, plat::Answer::No);
+  // A name of its own, and an open, are taken as chosen.
+  script.QueueFiles({(dir / "c003").string()});
+  EXPECT_EQ(script.ChooseFiles(r).value_or(std::vector<std::string>{}), std::vector<std::string>{(dir / "c003.htd").string()});
+  plat::FileDialogRequest open;
+  script.QueueFiles({(dir / "c002.htd").string()});
+  EXPECT_EQ(script.ChooseFiles(open).value_or(std::vector<std::string>{}), std::vector<std::string>{(dir / "c002.htd").string()});
+
+  // The real dialog: No chooses again, Yes takes the entry.
+  plat::QtPrompts real;
+  int dialogs = 0;
+  std::function<void(QFileDialog*)> type = [&](QFileDialog* d) {
+    ++dialogs;
+    d->selectFile(QString::fromStdString(typed));
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      if (dialogs == 1) {
+        WhenShown<QFileDialog>(type);
+        box->button(QMessageBox::No)->click();
+      } else {
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    static_cast<QDialog*>(d)->accept();
+  };
+  WhenShown<QFileDialog>(type);
+  EXPECT_EQ(real.ChooseFiles(r).value_or(std::vector<std::string>{}), std::vector<std::string>{existing});
+  EXPECT_EQ(dialogs, 2);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(QtPrompts, StandardDialogsSpeakTheProgramsLanguage) {
   ASSERT_TRUE(plat::InstallQtTranslations(plat::UiLanguage::Chinese));
   plat::QtPrompts real;
