@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "QtWait.h"
+#include "ScriptedPrompts.h"
 #include "ui/Prompts.h"
 #include "ui/Translations.h"
 
