@@ -19,6 +19,7 @@
 #include "MainFrame.h"
 #include "ReboundApp.h"
 #include "ReboundDoc.h"
+#include "ScriptedPrompts.h"
 #include "fs/Paths.h"
 #include "text/GbkText.h"
 #include "ui/Prompts.h"

@@ -66,6 +66,8 @@ enum class BatchRule {
 struct CurveRules {
   const char* name;      // UTF-8; its GBK form (at most 9 bytes) is what files hold
   const char* standard;  // UTF-8 designation of the standard behind the curve
+  const char* reportStandard;  // that designation as the test reports print it, where they
+                               // spell it otherwise (null: as `standard`)
   float low, high;       // the strength range (MPa) of the results
   PumpedRule pumped;
   Correction correction;
@@ -83,6 +85,7 @@ struct CurveRules {
   BatchRule batch;
   Verdict verdict;
 
+  const char* ReportStandard() const { return reportStandard ? reportStandard : standard; }
   bool FactorAllowed() const { return correction == Correction::FactorOrAmount; }
   // The batch estimate uses the coefficient k the user enters.
   bool UsesBatchK() const { return batch == BatchRule::HeaderK; }
@@ -91,6 +94,11 @@ struct CurveRules {
 
 // The rules of a curve id (0..25; any other id has the rules of id 0).
 const CurveRules& RulesOf(int curveId);
+
+// The designation the test reports print for a UTF-8 curve name: the
+// curve's, or that of a curve name older data files hold (山东规程); empty
+// for any other name (a dedicated curve).
+std::string_view ReportStandardOf(std::string_view utf8Name);
 
 }  // namespace calc
 

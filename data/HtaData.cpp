@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "HTFile.h"
+#include "InstrumentCodes.h"
 #include "bytes/Bytes.h"
 #include "text/CFormat.h"
 
@@ -86,7 +87,6 @@ void CommonInfo::SetFromHtaProject(const HtaProjectData& p) {
 }
 
 void CompData::FillFromHtaPart(const HtaPartData& part) {
-  static const std::int16_t angles[9] = {90, 60, 45, 30, 0, -30, -45, -60, -90};
   const std::string id = plat::GetField(part.m_PartId);
   m_Number = static_cast<std::int16_t>(plat::ParseInt(id));
   plat::CopyField(m_Name, part.m_PartName);
@@ -98,8 +98,8 @@ void CompData::FillFromHtaPart(const HtaPartData& part) {
   plat::CopyField(m_HammerNo, part.m_InstrumentNo);
   plat::CopyField(m_Tester, part.m_Tester);
   plat::SetField(m_Code, id);  // at most the first 9 bytes
-  m_Angle = part.m_TestAngle >= 0 && part.m_TestAngle < 9 ? angles[part.m_TestAngle] : 0;
-  m_Face = part.m_TestSide == 0 ? 1 : part.m_TestSide == 1 ? 0 : 2;
+  m_Angle = AngleOfCode(part.m_TestAngle);
+  m_Face = FaceOfCode(FaceCoding::HtaSide, part.m_TestSide);
   m_Pumped = part.m_IsPump ? 1 : 0;
   m_Rough = static_cast<std::int16_t>(part.m_TestSurface);
   m_Wet = static_cast<std::int16_t>(part.m_TestEnvironment);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "InstrumentCodes.h"
 #include "NameAlphabet.h"
 #include "RebUtil.h"
 #include "bytes/Bytes.h"
@@ -25,12 +26,6 @@ constexpr std::size_t kH476CarbonationAt = 90;
 // The header counts components and test areas in 16 bits.
 constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
 constexpr char kOpenFailedMessage[] = "打开文件失败！";
-
-// Angle of an instrument angle code; 0 for a code outside the table.
-std::int16_t AngleOfCode(int code) {
-  static const std::int16_t angles[9] = {90, 60, 45, 30, 0, -30, -45, -60, -90};
-  return code >= 0 && code < 9 ? angles[code] : 0;
-}
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -177,18 +172,8 @@ void CInstrumentFileReader::ReadOldRecord(CompData& c, std::string_view buffer, 
   plat::SetField(c.m_Name, name);
   plat::SetField(c.m_Code, name);
   c.m_AreaCount = static_cast<std::int16_t>(n);
-  c.m_Face = r[12] == 0 ? 0 : r[12] == 1 ? 2 : 1;
-  if (qvz) {
-    c.m_Angle = AngleOfCode(r[13]);
-  } else {
-    switch (r[13]) {
-      case 0xA6: c.m_Angle = -90; break;
-      case 0xC4: c.m_Angle = -60; break;
-      case 0xD3: c.m_Angle = -45; break;
-      case 0xE2: c.m_Angle = -30; break;
-      default: c.m_Angle = r[13]; break;
-    }
-  }
+  c.m_Face = FaceOfCode(FaceCoding::Hammer, r[12]);
+  c.m_Angle = qvz ? AngleOfCode(r[13]) : AngleOfDegreeByte(r[13]);
   c.m_Pumped = r[14] == 1 ? 1 : 0;
   c.m_DesignGrade = 30;
   c.m_Valid = 1;
@@ -260,7 +245,7 @@ CompData CInstrumentFileReader::ImportH476(std::string_view buffer) const {
   plat::SetField(c.m_TestDate, date);
   plat::SetField(c.m_OrigTestDate, date);
   c.m_ReadingsPerArea = b[40];
-  c.m_Face = b[41] == 1 ? 2 : b[41] == 2 ? 1 : b[41];
+  c.m_Face = FaceOfCode(FaceCoding::H476, b[41]);
   c.m_Angle = AngleOfCode(b[42]);
   c.m_Pumped = b[43];
   c.m_InstrumentCurveCode = b[46];

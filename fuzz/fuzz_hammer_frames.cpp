@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "HammerParser.h"
+#include "HammerReplies.h"
 
 namespace {
 

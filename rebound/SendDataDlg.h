@@ -3,7 +3,7 @@
 // settings chosen: a working copy of the file's records (written to a
 // temporary folder, never beside the user's file), then the end block.
 //
-// The port link's send worker (SerialKit.h) writes the bytes; the window
+// The port link's send worker (PortLink.h) writes the bytes; the window
 // shows the progress as it comes and stays usable: 退出 (or Escape, or the
 // close box) during a send stops it, and the dialog says that the instrument
 // got only part of the file. A send ends with "发送完毕！" only when every
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SerialKit.h"
+#include "PortLink.h"
 #include "message/qt/QtMessageWindow.h"
 #include "ui/Dialog.h"
 

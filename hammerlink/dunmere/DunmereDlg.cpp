@@ -11,7 +11,7 @@
 #include "DunmereResources.h"
 #include "H476Record.h"
 #include "HammerLang.h"
-#include "HammerParser.h"
+#include "HammerReplies.h"
 #include "LangFile.h"
 #include "archive/Archive.h"
 #include "bytes/Bytes.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "InstrumentCodes.h"
 #include "NameAlphabet.h"
 #include "RebUtil.h"
 #include "bytes/Bytes.h"
@@ -13,15 +14,6 @@ namespace {
 
 constexpr int kTriples = 40;
 constexpr char kHammerModel[] = "H476";
-
-// The test angle of an angle code; 0 for a code past the table.
-std::int16_t AngleOfCode(int code) {
-  static const std::int16_t angles[9] = {90, 60, 45, 30, 0, -30, -45, -60, -90};
-  return code >= 0 && code < 9 ? angles[code] : 0;
-}
-
-// Face codes 1 and 2 are exchanged; every other code is kept.
-std::int16_t FaceOfCode(int code) { return static_cast<std::int16_t>(code == 1 ? 2 : code == 2 ? 1 : code); }
 
 // A strength in 0.1 MPa, as a float.
 float Tenths(unsigned value) { return static_cast<float>(value) * 0.1f; }
@@ -46,7 +38,7 @@ std::optional<CompData> ConvertObjectRecord(std::span<const std::uint8_t> r, con
   plat::SetField(c.m_OrigTestDate, date);
 
   c.m_ReadingsPerArea = r[25];
-  c.m_Face = FaceOfCode(r[26]);
+  c.m_Face = FaceOfCode(FaceCoding::H476, r[26]);
   c.m_Angle = AngleOfCode(r[27]);
   c.m_Pumped = r[28];
   const int upper = r[29];

@@ -6,10 +6,10 @@
 //
 // What the H476 makes of the skeleton:
 //   - the line: 115200,n,8,1; chunks of at most 1063 bytes;
-//   - received chunks: the frame parser (HammerParser.h), then the reply
-//     dispatch, both on the receive worker; while the framed flag is 0 (a
-//     firmware upload) the chunks go to the raw receiver instead, on the
-//     link thread;
+//   - received chunks: the frame parser (HammerProtocol.h), then the reply
+//     dispatch (HammerReplies.h), both on the receive worker; while the
+//     framed flag is 0 (a firmware upload) the chunks go to the raw receiver
+//     instead, on the link thread;
 //   - requests (SendCommand and the senders) are built and written at once
 //     on the calling thread, never queued or repeated;
 //   - the blocks of a firmware upload are queued (QueueBlock): after every
@@ -48,8 +48,8 @@
 #include <span>
 #include <string>
 
-#include "HammerParser.h"
 #include "HammerProtocol.h"
+#include "HammerReplies.h"
 #include "LinkMessages.h"
 #include "SerialLink.h"
 

@@ -1,6 +1,6 @@
 // The one skeleton of the suite's serial links; the H476 link
 // (hammerlink/link), the G386 link (transfer/link) and Rebound's port link
-// (rebound/SerialKit.h) are built on it. It is a thread that owns a serial
+// (rebound/PortLink.h) are built on it. It is a thread that owns a serial
 // port (the USB-to-UART bridge's, 10C4:EA60, or one the user chose), three
 // worker threads with the rings between them (SlotRing.h), and the
 // owner window it reports to by posted messages. What a link makes of its

@@ -4,7 +4,7 @@
 // the chosen folder, and posts the owner view a notice carrying that file's
 // path so that the view imports exactly that file.
 //
-// The port is the port link's (SerialKit.h): its threads read the port and
+// The port is the port link's (PortLink.h): its threads read the port and
 // post what arrives to the dialog, which frames it and writes the files.
 //
 // A frame longer than the buffer, a sender that stalls inside a frame and a
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "PortLink.h"
 #include "ReceiveFramer.h"
-#include "SerialKit.h"
 #include "message/qt/QtMessageWindow.h"
 #include "ui/Dialog.h"
 

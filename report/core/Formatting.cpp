@@ -88,35 +88,7 @@ std::string FormatNumber(float value, std::string_view pattern) { return Format(
 
 StrengthBounds BoundsOfCurve(std::string_view name) { return present::CurveRange(CurveIdOf(plat::Utf8ToGbk(name))); }
 
-std::string GetStandardName(std::string_view name) {
-  struct Row {
-    const char* names[6];
-    const char* designation;
-  };
-  static const Row kRows[] = {
-      {{"全国规程"}, "JGJ/T23-2001"},
-      {{"全国普通", "全国泵送"}, "JGJ/T 23-2011"},
-      {{"江苏规程"}, "江苏DGJ32/TJ 145-2012"},
-      {{"山东泵送", "山东普通", "山东高强", "青岛普通", "青岛泵送", "青岛高强"}, "山东DB37/T 2366-2013"},
-      {{"山东规程"}, "山东DBJ14-026-2004"},
-      {{"上海规程"}, "上海DG/TJ 08-2020-2007"},
-      {{"北京规程"}, "北京DBJ/T01-78-2003"},
-      {{"福建卵石", "福建碎石", "福建泵送"}, "福建DBJ13-71-2015"},
-      {{"浙江卵石", "浙江碎石"}, "浙江DB33/T1049-2008"},
-      {{"辽宁规程"}, "辽宁DB21/T1559-2007"},
-      {{"港口规程"}, "港口JTJ/T272-99"},
-      {{"贵州规程"}, "贵州DBJ22-017-95"},
-      {{"贵州泵送"}, "贵州DBJ 52/T 017-2014"},
-      {{"铁路规程"}, "铁路TB10426-2004"},
-      {{"云南规程"}, "云南DBJ 53/T-52-2013"},
-      {{"安徽普通", "安徽高强"}, "安徽DB34/T5012-2015"},
-      {{"水运规程"}, "水运JTS239-2015"},
-  };
-  for (const Row& r : kRows)
-    for (const char* n : r.names)
-      if (n && name == n) return r.designation;
-  return {};
-}
+std::string GetStandardName(std::string_view name) { return std::string(calc::ReportStandardOf(name)); }
 
 std::string Shown(const present::Value& v, std::string_view pattern, std::string_view boundPattern) {
   return v.Text([&](float x) { return FormatNumber(x, v.Marked() ? boundPattern : pattern); });

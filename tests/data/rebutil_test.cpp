@@ -116,6 +116,18 @@ TEST(CurveNames, IdsAndStandards) {
   EXPECT_EQ(plat::GbkToUtf8(CurveName(20)), "水运规程");
 }
 
+TEST(CurveNames, TheReportsSpellTwoStandardsOtherwise) {
+  EXPECT_EQ(calc::ReportStandardOf("全国规程"), "JGJ/T23-2001");
+  EXPECT_STREQ(calc::RulesOf(0).standard, "JGJ/T 23-2001");
+  EXPECT_EQ(calc::ReportStandardOf("上海规程"), "上海DG/TJ 08-2020-2007");
+  EXPECT_STREQ(calc::RulesOf(3).standard, "上海DG/TJ08-2020-2007");
+  EXPECT_EQ(calc::ReportStandardOf("青岛高强"), "山东DB37/T 2366-2013");
+  // a name older data files hold, outside the table's ids
+  EXPECT_EQ(CurveIdOf(G("山东规程")), 0);
+  EXPECT_EQ(calc::ReportStandardOf("山东规程"), "山东DBJ14-026-2004");
+  EXPECT_EQ(calc::ReportStandardOf("我的曲线"), "");
+}
+
 TEST(Dates, ValidDateTexts) {
   EXPECT_TRUE(IsValidDateText(G("2012年02月29日")));
   EXPECT_FALSE(IsValidDateText(G("2013年02月29日")));

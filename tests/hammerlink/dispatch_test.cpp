@@ -3,7 +3,7 @@
 // entries as the window shows them and tells its objects by.
 #include <gtest/gtest.h>
 
-#include "HammerParser.h"
+#include "HammerReplies.h"
 
 using namespace h476;
 using Bytes = std::vector<std::uint8_t>;

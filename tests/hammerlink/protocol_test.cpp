@@ -158,7 +158,7 @@ TEST(HammerProtocol, DeviceInformationReply) {
   EXPECT_EQ(kept, info);
 }
 
-TEST(HammerParser, FramesInPiecesAndAmongNoise) {
+TEST(HammerFrameParser, FramesInPiecesAndAmongNoise) {
   const Bytes a = BuildReplyFrame(kCmdRead, 0xC1, Bytes{0x07, 1, 2, 3});
   const Bytes b = BuildReplyFrame(kCmdAck, 0xC2, Bytes{0x01});
   // one byte at a time, after noise
@@ -182,7 +182,7 @@ TEST(HammerParser, FramesInPiecesAndAmongNoise) {
   EXPECT_EQ(Parse(pellisor, {b}).size(), 1u);
 }
 
-TEST(HammerParser, BrokenFramesAreDroppedAndTheNextOneIsTaken) {
+TEST(HammerFrameParser, BrokenFramesAreDroppedAndTheNextOneIsTaken) {
   const Bytes good = BuildReplyFrame(kCmdAck, 0xC0, Bytes{0x02});
   Bytes badSum = good;
   badSum[badSum.size() - 2] ^= 0x01;
@@ -213,7 +213,7 @@ TEST(HammerParser, BrokenFramesAreDroppedAndTheNextOneIsTaken) {
   EXPECT_EQ(Parse(p, {Concat({cut, good})}).size(), 1u);
 }
 
-TEST(HammerParser, TheLargestFrameIsReceivedWhole) {
+TEST(HammerFrameParser, TheLargestFrameIsReceivedWhole) {
   Bytes data(kMaxDataBytes);
   std::iota(data.begin(), data.end(), 0);
   data[0] = kReadObject;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../platform_ui/WindowTest.h"
+#include "ScriptedPrompts.h"
 #include "serial/PortDiscovery.h"
 #include "ui/Prompts.h"
 #undef signals  // the simulator's lines have a member of that name

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 
+#include "ScriptedPrompts.h"
 #include "qt/ProgressDlg.h"
 #include "ui/Prompts.h"
 

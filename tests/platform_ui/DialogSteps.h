@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "QtWait.h"
+#include "ScriptedPrompts.h"
 #include "ui/Dialog.h"
 #include "ui/Prompts.h"
 

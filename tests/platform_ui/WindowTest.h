@@ -26,6 +26,7 @@
 
 #include "PollUntil.h"
 #include "QtWait.h"
+#include "ScriptedPrompts.h"
 #include "fs/Paths.h"
 #include "notify/Messages.h"
 #include "ui/Prompts.h"

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include "ScriptedPrompts.h"
 #include "text/GbkText.h"
 #include "ui/Dialog.h"
 #include "ui/EditTip.h"

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "ScriptedPrompts.h"
 #include "notify/UserError.h"
 #include "ui/Application.h"
 #include "ui/Frame.h"

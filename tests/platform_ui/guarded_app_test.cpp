@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "QtTestEnv.h"
+#include "ScriptedPrompts.h"
 #include "notify/UserError.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Prompts.h"

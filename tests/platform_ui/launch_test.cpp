@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "PollUntil.h"
+#include "ScriptedPrompts.h"
 #include "ui/Launch.h"
 #include "ui/Prompts.h"
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "QtWait.h"
+#include "ScriptedPrompts.h"
 #include "ui/Prompts.h"
 #include "ui/Translations.h"
 

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "SerialKit.h"
+#include "PortLink.h"
 #include "message/MessageThread.h"
 #include "serial/MemoryPipe.h"
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ScriptedPrompts.h"
 #include "grid/GridCtrl.h"
 #include "grid/ReportList.h"
 #include "ui/Prompts.h"

@@ -8,6 +8,7 @@
 #include "DefaultSetInfo.h"
 #include "ExportTextDlg.h"
 #include "ReboundInputDlg.h"
+#include "ScriptedPrompts.h"
 #include "SortListView.h"
 #include "ViewResource.h"
 #include "text/GbkText.h"

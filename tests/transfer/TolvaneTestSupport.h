@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform_ui/QtWait.h"
+#include "ScriptedPrompts.h"
 #include "ui/Dialog.h"
 #include "ui/Prompts.h"
 

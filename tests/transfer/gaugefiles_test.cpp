@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HTFile.h"  // DataFormatError
-#include "QtFile.h"
+#include "ThicknessFile.h"
 #include "XsFile.h"
 #include "text/GbkText.h"
 

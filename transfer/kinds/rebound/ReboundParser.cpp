@@ -5,6 +5,7 @@
 
 #include "BcdDate.h"
 #include "CurveTable.h"
+#include "InstrumentCodes.h"
 #include "NameAlphabet.h"
 #include "bytes/Bytes.h"
 #include "rebound/ReboundProtocol.h"
@@ -21,18 +22,6 @@ std::string RecordDate(Record r, const std::string& todayGbk) {
   const unsigned day = r[11], month = r[12], year = r[14];
   if (day > 0x31 || month > 0x12 || year >= 0x99) return todayGbk;
   return kinds::BcdDateText(day, month, year);
-}
-
-std::int16_t FaceOf(int code) { return code == 0 ? 0 : code == 1 ? 2 : 1; }
-
-std::int16_t AngleOf(int code) {
-  switch (code) {
-    case 166: return -90;
-    case 196: return -60;
-    case 211: return -45;
-    case 226: return -30;
-    default: return static_cast<std::int16_t>(code);
-  }
 }
 
 // A component from its component record and the records after it.
@@ -55,8 +44,8 @@ CompData MakeComponent(const Record* records, const std::string& todayGbk) {
   plat::SetField(c.m_Tester, tester);
   plat::SetField(c.m_Code, "No use1");
   c.m_AreaCount = static_cast<std::int16_t>(areas);
-  c.m_Face = FaceOf(head[12]);
-  c.m_Angle = AngleOf(head[13]);
+  c.m_Face = FaceOfCode(FaceCoding::Hammer, head[12]);
+  c.m_Angle = AngleOfDegreeByte(head[13]);
   c.m_Pumped = head[14] == 1 ? 1 : 0;
   c.m_Rough = c.m_Wet = 0;
   c.m_Valid = 1;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "QtFile.h"
+#include "ThicknessFile.h"
 #include "thickness/ThicknessProtocol.h"
 
 namespace thickness {

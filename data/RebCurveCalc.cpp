@@ -1,5 +1,6 @@
-// The calculator: test areas into strengths, component statistics and
-// estimates, the correction by cores or cubes, range check and qualification.
+// CRebCurve as the calculator: test areas into strengths, component
+// statistics and estimates, the correction by cores or cubes, range check and
+// qualification.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "HammerParser.h"
+#include "HammerReplies.h"
 
 #include <algorithm>
 

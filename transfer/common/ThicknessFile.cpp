@@ -1,4 +1,4 @@
-#include "QtFile.h"
+#include "ThicknessFile.h"
 
 #include <algorithm>
 #include <cstring>

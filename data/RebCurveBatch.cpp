@@ -1,4 +1,4 @@
-// The batch evaluation: the test areas of all valid components together.
+// CRebCurve's batch evaluation: the test areas of all valid components together.
 #include <algorithm>
 #include <cstring>
 

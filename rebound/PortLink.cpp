@@ -1,4 +1,4 @@
-#include "SerialKit.h"
+#include "PortLink.h"
 
 #include <fcntl.h>
 #include <unistd.h>
